@@ -1,0 +1,352 @@
+#include "game/data/StaticDatas.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+// The store identifier is a setting of the build; this default serves development builds.
+#ifndef REDOUBT_APP_ID
+#define REDOUBT_APP_ID "com.redoubt.game"
+#endif
+
+namespace game {
+
+// Every tuning value, written once. The list defines each member with its built-in value and is
+// replayed by ResetToDefaults(), so the two can never drift apart.
+// X(member, built-in value)
+#define REDOUBT_TUNING_VALUES(X)                                                                            \
+    /* Frame rate, ads, rating and notifications */                                                         \
+    X(targetFrameRate, 60)                                                                                  \
+    X(IsInsterstitial, true)                                                                                \
+    X(WaveInsterstialCount, 2)                                                                              \
+    X(InsterstialInterval, 120.0f)                                                                          \
+    X(LevelFailedVideo, 3)                                                                                  \
+    X(LevelVideoStart, 5)                                                                                   \
+    X(_levelSucceedVideos, {2, 2})                                                                          \
+    X(lastLevelSucceedVideosIndex, 0)                                                                       \
+    X(IsBanner, true)                                                                                       \
+    X(IsRewardRetry, true)                                                                                  \
+    X(RewardRetryWaitTime, 5.0f)                                                                            \
+    X(RewardLoadWaitTime, 3.0f)                                                                             \
+    X(RateLevels, {2, 4})                                                                                   \
+    X(RateMaxTimes, 2)                                                                                      \
+    X(RateMinBattleTime, 300.0f)                                                                            \
+    X(OpenRate, false)                                                                                      \
+    X(RateDiamond, 500)                                                                                     \
+    X(IsLocalPush, false)                                                                                   \
+    X(APP_ID, REDOUBT_APP_ID)                                                                               \
+    /* Idle earnings */                                                                                     \
+    X(EarningCycleDuration, 20.0f)                                                                          \
+    X(EarningCoinPerCycle, 1)                                                                               \
+    X(EarningMaxCycle, 4320)                                                                                \
+    X(ShowMultiplicityEarningMinCycle, 88)                                                                  \
+    X(MultiplicityEarningPower, 2)                                                                          \
+    /* Menu and settings switches */                                                                        \
+    X(ShowFPS, false)                                                                                       \
+    X(ShowClearData, false)                                                                                 \
+    X(ShowGotoArean, false)                                                                                 \
+    X(IsEnableSound, true)                                                                                  \
+    X(DefaultAUTOScope, true)                                                                               \
+    X(IsFastVerticalAim, true)                                                                              \
+    X(OpenGreenBlood, true)                                                                                 \
+    X(CameraCullDistance, 130.0f)                                                                           \
+    X(CameraCullAngleExtend, 10.0f)                                                                         \
+    X(IsCameraCull, true)                                                                                   \
+    /* Weapons */                                                                                           \
+    X(WeaponSlotCount, 3)                                                                                   \
+    X(MaxSelectWeaponNum, 3)                                                                                \
+    X(WeaponRewardPerShop, 1)                                                                               \
+    X(DefaultUnlockedWeaponIds, {1002, 1003, 1005, 1012, 1021, 1023, 1032, 1035, 1062, 1071})               \
+    X(DefualtGrenadeWeaponId, 1091)                                                                         \
+    X(DefaultWeaponIdDic, {{0, 1003}})                                                                      \
+    X(WeaponLevelMax, 100)                                                                                  \
+    X(WeaponLevelStarLibrary, {20, 40, 60, 80, 100})                                                        \
+    X(WeaponMaxLevelTrialIntervial, 3)                                                                      \
+    X(WeaponMaxLevel, 4)                                                                                    \
+    X(WeaponAttackLevelFactor, 1.2f)                                                                        \
+    X(WeaponTrialMaxLevelProb, 0.001f)                                                                      \
+    X(WeaponGradeAttackFactor, 1.2f)                                                                        \
+    X(WeaponAccuracyProgressStart, 0.2f)                                                                    \
+    X(WeaponWidgetPointNames, {"Part_01", "Part_02", "Part_03", "Part_04"})                                 \
+    X(UnlimitedAmmoCount, 9999999)                                                                          \
+    X(DefaultGunInventoryFactor, 1.0f)                                                                      \
+    X(AttackFactorBySelfHpStep, 0.2f)                                                                       \
+    X(AttackFactorBySelfFactor, 0.1f)                                                                       \
+    /* Battle, combat and buffs */                                                                          \
+    X(DefaultActorId, 101)                                                                                  \
+    X(EnemySpawnIntervalMin, 0.2f)                                                                          \
+    X(EnemySpawnIntervalMax, 0.3f)                                                                          \
+    X(HeadShotFactor, 0.5f)                                                                                 \
+    X(HeadShotCoinAdditionalFactor, 1.5f)                                                                   \
+    X(AssassinateCoinAdditionalFactor, 1.5f)                                                                \
+    X(InstantReloadingHPLostFactor, 0.2f)                                                                   \
+    X(UnlimitedAmmoMaxHPLostFactor, 0.75f)                                                                  \
+    X(FirstBulletDamageFactor, 3)                                                                           \
+    X(LastBulletDamageFactor, 5)                                                                            \
+    X(ProtectInterval, 10.0f)                                                                               \
+    X(ProtectMaterialIndex, 1)                                                                              \
+    X(ReliveInvincibleMaterialIndex, 2)                                                                     \
+    X(CoinRadarFactor, 1.5f)                                                                                \
+    X(TimeIsCoinFactor, 2.0f)                                                                               \
+    X(WormholePath, "Effects/RawArts/Skill/effects_skill_117")                                              \
+    X(BoomProb, 0.5f)                                                                                       \
+    X(BoomWeaponInfoId, 668)                                                                                \
+    X(EnemySpeedSlowFactor, 0.5f)                                                                           \
+    X(EnemySpeedSlowDuration, 3.0f)                                                                         \
+    X(EnemyProbabilitySpeedSlowProb, 0.05f)                                                                 \
+    X(TimeSlowFireDelay, 1.0f)                                                                              \
+    X(OneShotKillProb, 0.3f)                                                                                \
+    X(LifeSiphonHP, 5)                                                                                      \
+    X(LifeSiphonPath, "Effects/RawArts/Skill/effects_skill_136")                                            \
+    X(DroneId, 501)                                                                                         \
+    X(GreedMaxTimes, 3)                                                                                     \
+    X(GreedLoseHpFactor, -0.2f)                                                                             \
+    X(PowerSupplyMaxTime, 3)                                                                                \
+    X(PowerSupplyFirstFactor, 0.5f)                                                                         \
+    X(PowerSupplySecondFactor, 0.75f)                                                                       \
+    X(PowerSupplyThirdFactor, 1.0f)                                                                         \
+    X(HitShieldEffectPath, "Effects/RawArts/Weapon/Impact/effects_Impact_Metal")                            \
+    X(HeadShotKillEffectPath, "Effects/RawArts/Weapon/Impact/effects_HeadShot")                             \
+    X(HeadShotKillForceFactor, 3.0f)                                                                        \
+    X(DefaultBuffAttachedIds, {10008, 10051, 10081, 10084, 10088})                                          \
+    X(SuperFireCD, 10.0f)                                                                                   \
+    X(ShowSuperFireMinEnergy, 500)                                                                          \
+    X(NormalKillSuperFireEnergy, 13.0f)                                                                     \
+    X(HeadKillSuperFireEnergy, 17.5f)                                                                       \
+    X(KillSuperFireEnergyFactor, 0.25f)                                                                     \
+    X(KillSuperFireEnergyDan, 10)                                                                           \
+    X(MaxVideoSuperFireTimesPerBattle, 3)                                                                   \
+    X(ReliveMaxTimesPerSubLevel, 1)                                                                         \
+    X(ReliveInvincibleDuration, 5.0f)                                                                       \
+    X(LowHpAttackedWarning, 0.1f)                                                                           \
+    X(ArmorBreakTime, 2.0f)                                                                                 \
+    X(ArmorBreakTouchUpStop, true)                                                                          \
+    X(OpenGuideBattleImmuneDead, true)                                                                      \
+    X(MaxEnemyHPGrowLevel, 10000)                                                                           \
+    X(SpecialWaveDan, 10)                                                                                   \
+    X(BattleShopRemainder, 5)                                                                               \
+    X(SmallBOssRemainder, 0)                                                                                \
+    X(RelevancedProbBase, 0.0f)                                                                             \
+    X(RelevancedProbGrowFactor, 0.01f)                                                                      \
+    X(OverrideChangeAreaWaveCount, 0)                                                                       \
+    X(IsOpenGambler, false)                                                                                 \
+    /* Enemy growth and wave spawning */                                                                    \
+    X(EnemyAttackGrowBigMapFactor, 1.5f)                                                                    \
+    X(EnemyHpGrowBigMapFactor, 1.5f)                                                                        \
+    X(EnemyAttackGrowWaveFactor, 1.1f)                                                                      \
+    X(EnemyHpGrowWaveFactor, 1.3f)                                                                          \
+    X(EnemyAttackGrowWaveDan, 5)                                                                            \
+    X(EnemyHpGrowWaveDan, 3)                                                                                \
+    X(BaseEnemySpawnAmount, 3)                                                                              \
+    X(BaseEnemyGrowLength, 3)                                                                               \
+    /* Coins, diamonds and chests */                                                                        \
+    X(BaseEnemyDropCoin, 20)                                                                                \
+    X(EnemyDropCoinFactor, 10.0f)                                                                           \
+    X(BossCoinRatio, 100)                                                                                   \
+    X(LevelDiamondDropProb, 0.5f)                                                                           \
+    X(DiamondDropCountPerLevel, {15, 25})                                                                   \
+    X(DiamondDropGrowFactor, 1.2f)                                                                          \
+    X(UpLevelAddDiamondRatio, 100)                                                                          \
+    X(DiamondChestMaxTimesOneDay, 8)                                                                        \
+    X(DiamondChestRewardMin, 230)                                                                           \
+    X(DiamondChestRewardMax, 250)                                                                           \
+    X(DiamondChestRewardGrowFactor, 1.2f)                                                                   \
+    X(DiamondChestIntervals, {0, 60, 240, 540, 1140, 3600, 7200, 14400})                                    \
+    X(LowChestMaxTimesOneDay, 8)                                                                            \
+    X(LowChestEquipProb, 0.3f)                                                                              \
+    X(LowChestIntervals, {0, 180, 360, 660, 1260, 3600, 7200, 14400})                                       \
+    X(FirstLowChestWeaponId, 10001)                                                                         \
+    X(HighChestMaxTimesOneDay, 5)                                                                           \
+    X(HighChestRecoverCycle, 86400.0f)                                                                      \
+    X(HighChestFreeTimesOneCycle, 1)                                                                        \
+    X(HighChestMaxADProbTimes, 5)                                                                           \
+    X(HighChestCD, 120.0f)                                                                                  \
+    X(ChestMinDropItemCount, 2)                                                                             \
+    X(ChestMaxDropItemCount, 10)                                                                            \
+    X(ChestMaxDropAdCount, 5)                                                                               \
+    X(ChestResetQuality, 3)                                                                                 \
+    X(BossChestDiamond, 70)                                                                                 \
+    X(BossChestDiamondGrowFactor, 1.2f)                                                                     \
+    X(BossChestMaterialMin, 2)                                                                              \
+    X(BossChestMaterialMax, 4)                                                                              \
+    /* Experience */                                                                                        \
+    X(BattleLevelMax, 9)                                                                                    \
+    X(BaseBattleLevelExp, 100)                                                                              \
+    X(BattleLevelExpGrow, 90)                                                                               \
+    X(BaseExpPerUserLevel, 400)                                                                             \
+    X(BaseGrowExpPerUserLevel, 100)                                                                         \
+    X(ExpPerUserLevelDanFactor, 5.0f)                                                                       \
+    X(BaseExpPerWave, 10)                                                                                   \
+    X(BaseExpGrowFactor, 1.2f)                                                                              \
+    X(ExpDanFactor, 2.0f)                                                                                   \
+    /* Area-clear shop and tutorial thresholds */                                                           \
+    X(BattleShopItemCount, 4)                                                                               \
+    X(BattleShopFixedItemIds, {1005, 1013})                                                                 \
+    X(AreaClearItemBuyTimesGrowFactor, 1.5f)                                                                \
+    X(BaseRefreshAreaClearShopDiamond, 100)                                                                 \
+    X(AreaClearRefreshTimesGrowFactor, 1.5f)                                                                \
+    X(RefreshBattleShopMaxBuyTimes, 3)                                                                      \
+    X(BattleShopGuideMinCoin, 2000)                                                                         \
+    X(TalentGuideMinDiamond, 200)                                                                           \
+    X(FirstTalentId, 1043)                                                                                  \
+    /* Module unlocks */                                                                                    \
+    X(ChestUnlockLevel, 2)                                                                                  \
+    X(PassiveTalentUnLockLevel, 5)                                                                          \
+    X(HighChestGuideUnlockLevel, 10)                                                                        \
+    X(WeaponUnlockLevel, 10)                                                                                \
+    X(WeaponUnlockPassMapIndex, 4)                                                                          \
+    X(OpenCommentGuidePassedLevel, 3)                                                                       \
+    X(ChestUnLockPassMap, "遗弃工厂")                                                                       \
+    X(PassiveTalentUnLockPassMap, "摩天大厦")                                                               \
+    /* Talents and equipment */                                                                             \
+    X(PassiveTalentGrowRatio, 1.1f)                                                                         \
+    X(PassiveTalentDefaultPrice, 400)                                                                       \
+    X(CompoundEquipsCount, 3)                                                                               \
+    X(MaxEquipQuality, 4)                                                                                   \
+    X(EquipLevelUpItemDan, 10)                                                                              \
+    X(EquipLevelUpItemGrowFactor, 1.15f)                                                                    \
+    X(EquipLevelUpDiamondDanFactor, 25)                                                                     \
+    X(EquipLevelUpDiamondDan, 10)                                                                           \
+    X(EquipLevelUpDiamondFactor1, 200)                                                                      \
+    X(EquipLevelUpDiamondFactor2, 500)                                                                      \
+    /* Bonus UFO */                                                                                         \
+    X(UFOSpawnInterval, 60.0f)                                                                              \
+    X(UFORewardWeaponInterval, 6)                                                                           \
+    X(UFORewardWeaponIds, {108103, 100302, 100402, 110103, 100102, 103302, 102202, 110203, 101303, 103404}) \
+    /* Enemy position hints */                                                                              \
+    X(EnemyTipDistanceMax, 20.0f)                                                                           \
+    X(EnemyTipDistanceMin, 3.0f)                                                                            \
+    X(EnemyTipScaleMax, 1.5f)                                                                               \
+    X(EnemyTipScaleMin, 0.5f)                                                                               \
+    /* Table variants */                                                                                    \
+    X(BigMapConfigVersion, "B")                                                                             \
+    X(WeaponAmmoVersion, "A")                                                                               \
+    /* Colours and letters */                                                                               \
+    X(EquipQualityBgColor, {"#ffffff", "#50a736", "#1a80fd", "#ce0096", "#ff4800"})                         \
+    X(EquipQualityTextColor, {"#ffffff", "#64d661", "#86bcff", "#f390ff", "#ff8251"})                       \
+    X(WeaponBattleQualityTextColor, {"#ffffff", "#50a736", "#00baff", "#ce0096", "#ff4800"})                \
+    X(WeaponBattleQualityTextColorAlpha, {"#ffffff66", "#50a73666", "#00baff66", "#ce009666", "#ff480066"}) \
+    X(ColorInfoList, {{{80 / 255.0f, 167 / 255.0f, 54 / 255.0f, 1.0f}},                                     \
+                      {{26 / 255.0f, 128 / 255.0f, 253 / 255.0f, 1.0f}},                                    \
+                      {{206 / 255.0f, 0.0f, 150 / 255.0f, 1.0f}},                                           \
+                      {{1.0f, 72 / 255.0f, 0.0f, 1.0f}}})                                                   \
+    X(LetterLibrary, {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",                      \
+                      "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"})
+
+#define REDOUBT_DEFINE_TUNING_VALUE(member, ...) \
+    decltype(StaticDatas::member) StaticDatas::member = __VA_ARGS__;
+REDOUBT_TUNING_VALUES(REDOUBT_DEFINE_TUNING_VALUE)
+#undef REDOUBT_DEFINE_TUNING_VALUE
+
+void StaticDatas::ResetToDefaults() {
+#define REDOUBT_RESET_TUNING_VALUE(member, ...) member = __VA_ARGS__;
+    REDOUBT_TUNING_VALUES(REDOUBT_RESET_TUNING_VALUE)
+#undef REDOUBT_RESET_TUNING_VALUE
+}
+
+#undef REDOUBT_TUNING_VALUES
+
+namespace {
+
+// Float to int with C-style truncation, saturated at the int range (NaN gives 0).
+int TruncToInt(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0f) return INT_MAX;
+    if (value <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// Smallest integer not below value, saturated at the int range (NaN gives 0).
+int CeilToInt(float value) {
+    return TruncToInt(std::ceil(value));
+}
+
+// Single-precision power the way the game's formulas take it: computed wide, then kept as a float.
+float PowF(float base, float exponent) {
+    return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
+}
+
+// value / divisor as an integer step; 0 when the divisor is 0.
+int IntStep(int value, int divisor) {
+    return divisor == 0 ? 0 : value / divisor;
+}
+
+}  // namespace
+
+int StaticDatas::LevelSucceedVideo() {
+    if (_levelSucceedVideos.empty()) return 0;
+    const int count = static_cast<int>(_levelSucceedVideos.size());
+    int index = lastLevelSucceedVideosIndex;
+    if (index < 0 || index >= count) index = ((index % count) + count) % count;
+    return _levelSucceedVideos[static_cast<std::size_t>(index)];
+}
+
+void StaticDatas::UpdateLastLevelSucceedVideosIndex() {
+    ++lastLevelSucceedVideosIndex;
+    if (lastLevelSucceedVideosIndex >= static_cast<int>(_levelSucceedVideos.size())) {
+        lastLevelSucceedVideosIndex = 0;
+    }
+}
+
+int StaticDatas::GetUserLevelExp(int level) {
+    const float fLevel = static_cast<float>(level);
+    const float step =
+        ExpPerUserLevelDanFactor == 0.0f ? 0.0f : std::floor(fLevel / ExpPerUserLevelDanFactor);
+    const float exp = static_cast<float>(BaseExpPerUserLevel) +
+                      fLevel * static_cast<float>(BaseGrowExpPerUserLevel) * (step + 1.0f);
+    return TruncToInt(exp);
+}
+
+int StaticDatas::GetBattleLevelExp(int level) {
+    return BaseBattleLevelExp + level * BattleLevelExpGrow;
+}
+
+float StaticDatas::GetChestCD(int maxTimesOneDay, int remainTimes, const std::vector<int>& intervals) {
+    if (intervals.empty()) return 0.0f;
+    int opened = maxTimesOneDay - remainTimes;
+    if (opened < 0) opened = maxTimesOneDay;
+    const int last = static_cast<int>(intervals.size()) - 1;
+    const int index = std::clamp(opened, 0, last);
+    return static_cast<float>(intervals[static_cast<std::size_t>(index)]);
+}
+
+int StaticDatas::CalculaeTalentBuyPrice(int defaultPrice, float growRatio, int level,
+                                        bool useMultiplyFormula) {
+    if (useMultiplyFormula) {
+        return CeilToInt(PowF(growRatio, static_cast<float>(level)) * static_cast<float>(defaultPrice));
+    }
+    return defaultPrice + CeilToInt(static_cast<float>(level) * growRatio);
+}
+
+int StaticDatas::GetPassiveTalentBuyPrice(int talentBuyTimes) {
+    if (talentBuyTimes == 0) return 0;
+    return CeilToInt(PowF(PassiveTalentGrowRatio, static_cast<float>(talentBuyTimes - 1)) *
+                     static_cast<float>(PassiveTalentDefaultPrice));
+}
+
+int StaticDatas::GetEquipLevelUpCostItemCount(int level) {
+    const int step = IntStep(level, EquipLevelUpItemDan);
+    return CeilToInt(PowF(EquipLevelUpItemGrowFactor, static_cast<float>(step)) * static_cast<float>(level));
+}
+
+int StaticDatas::GetEquipLevelUpCostDiamondCount(int level) {
+    const double linear = static_cast<double>(EquipLevelUpDiamondFactor1);
+    if (level <= EquipLevelUpDiamondDanFactor) {
+        return static_cast<int>(std::clamp(level * linear, double(INT_MIN), double(INT_MAX)));
+    }
+    // Above the linear range every block of EquipLevelUpDiamondDan levels doubles the price; the blocks
+    // are summed whole so a huge level costs no long loop, and the total saturates at the int range.
+    double total = static_cast<double>(EquipLevelUpDiamondDanFactor) * linear;
+    const long long extra = static_cast<long long>(level) - EquipLevelUpDiamondDanFactor;
+    const long long width = EquipLevelUpDiamondDan > 0 ? EquipLevelUpDiamondDan : extra;
+    const double factor2 = static_cast<double>(EquipLevelUpDiamondFactor2);
+    for (long long first = 0, block = 0; first < extra; first += width, ++block) {
+        const long long count = std::min(width, extra - first);
+        const double exponent = EquipLevelUpDiamondDan > 0 ? static_cast<double>(block) : 0.0;
+        total += factor2 * std::ldexp(1.0, static_cast<int>(std::min(exponent, 1100.0))) * count;
+        if (total >= INT_MAX || total <= INT_MIN || factor2 == 0.0) break;
+    }
+    return static_cast<int>(std::clamp(total, double(INT_MIN), double(INT_MAX)));
+}
+
+}  // namespace game
