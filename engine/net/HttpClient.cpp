@@ -64,7 +64,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 long TimeoutMilliseconds(float seconds) {
     if (!(seconds > 0)) seconds = HttpClient::DefaultTimeoutSeconds;
-    return std::max(1L, std::lround(static_cast<double>(seconds) * 1000.0));
+    // A day is far beyond any sensible limit and keeps the conversion to milliseconds in range.
+    double milliseconds = std::min(static_cast<double>(seconds), 86400.0) * 1000.0;
+    return std::max(1L, std::lround(milliseconds));
 }
 
 bool IsCellularInterface(std::string_view name) {
