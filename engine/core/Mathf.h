@@ -8,8 +8,7 @@ namespace engine {
 /// Scalar and vector maths helpers over glm, in the conventions of the whole engine.
 ///
 /// Coordinates are left-handed with +Y up, +Z forward and +X right; angles are in degrees unless a
-/// name says otherwise. Angle results of DeltaAngle lie in [-180, 180): exactly opposite headings
-/// give -180.
+/// name says otherwise. DeltaAngle results lie in (-180, 180]: exactly opposite headings give +180.
 class Mathf {
 public:
     /// Degrees to radians factor.
@@ -40,14 +39,14 @@ public:
     /// -1 for negative values, +1 otherwise (zero included).
     static float Sign(float value);
 
-    /// t wrapped into [0, length) (length > 0); negative t wraps from the top.
+    /// t wrapped into [0, length); negative t wraps from the top; 0 when length <= 0.
     static float Repeat(float t, float length);
     /// t bounced back and forth between 0 and length.
     static float PingPong(float t, float length);
 
-    /// Shortest signed difference target - current in degrees, in [-180, 180).
+    /// Shortest signed difference target - current in degrees, in (-180, 180].
     static float DeltaAngle(float current, float target);
-    /// Angle between a and b along the shortest way, t clamped to [0, 1]; not normalised.
+    /// Angle from a towards b along the shortest way, t clamped to [0, 1]; the result is not wrapped.
     static float LerpAngle(float a, float b, float t);
     /// Unsigned angle in degrees [0, 180] between two directions; 0 when either is (near) zero.
     static float Angle(const glm::vec3& from, const glm::vec3& to);

@@ -24,8 +24,6 @@ public:
     static glm::vec3 InsideUnitSphere();
     /// Uniform direction (a point on the unit sphere).
     static glm::vec3 OnUnitSphere();
-    /// Uniform point inside (or on) the unit circle.
-    static glm::vec2 InsideUnitCircle();
     /// Uniformly distributed rotation.
     static glm::quat Rotation();
     /// The next raw 32-bit output of the generator.
@@ -33,7 +31,6 @@ public:
 
 private:
     static std::mt19937& Engine();
-    static double Unit53();
 };
 
 }  // namespace engine

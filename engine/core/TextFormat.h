@@ -16,7 +16,8 @@ namespace engine {
 /// ("1E+15", "1E-05", "1.5E-07") is used when the decimal exponent is at least the digit count
 /// (15 or 7) or below -5. RoundTrip gives the shortest text that reads back to the same value in the
 /// same style. Fixed and Thousands first take the value to those 15 (7) significant digits and then
-/// round halves away from zero ("F1" of 0.25 is "0.3", of -0.25 is "-0.3"). Negative zero prints "0".
+/// round halves away from zero ("F1" of 0.25 is "0.3", of -0.25 is "-0.3"). Negative zero, and a
+/// negative value that rounds to zero, print without a sign.
 /// Non-finite values print "NaN", "Infinity" and "-Infinity".
 class TextFormat {
 public:
@@ -36,10 +37,11 @@ public:
     static std::string ZeroPadded(int64_t value, int digits);
     /// Thousands separated with "," and fixed decimals, like "N0": 1234567 -> "1,234,567".
     static std::string Thousands(double value, int decimals = 0);
-    /// Parses a whole decimal text (optional sign, digits, fraction, exponent; no blanks, no
-    /// separators) as a double; none when it is not one.
+    /// Parses a decimal text (blanks around it, optional sign, digits, fraction, exponent; no group
+    /// separators) as a double; none when it is not one or out of range.
     static std::optional<double> ParseDouble(std::string_view text);
-    /// Parses a whole decimal integer text (optional sign) that fits into 32 bits; none otherwise.
+    /// Parses a decimal integer text (blanks around it, optional sign) that fits into 32 bits; none
+    /// otherwise.
     static std::optional<int> ParseInt(std::string_view text);
 
     /// Date and time as "MM/dd/yyyy HH:mm:ss" ("02/05/2024 07:03:09").
@@ -48,7 +50,8 @@ public:
     static std::string ShortDate(const DateTime& time);
     /// Parses "M/d/yyyy" with an optional " H:mm[:ss]" time (leading zeros optional); none otherwise.
     static std::optional<DateTime> ParseDateTime(std::string_view text);
-    /// ISO 8601 local text "yyyy-MM-ddTHH:mm:ss" (with ".fff" when there are milliseconds).
+    /// ISO 8601 local text "yyyy-MM-ddTHH:mm:ss", with the fraction of a second (up to 7 digits) when
+    /// there is one, so the text reads back to the same ticks.
     static std::string IsoText(const DateTime& time);
     /// Parses "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss" or with ".f..." fraction; none otherwise.
     static std::optional<DateTime> ParseIso(std::string_view text);

@@ -65,9 +65,9 @@ private:
     using Value = std::variant<int, float, std::string>;
 
     SettingsStore(sqlite3* db, std::filesystem::path file);
-    static sqlite3* OpenFile(const std::filesystem::path& file);
+    static sqlite3* OpenFile(const std::filesystem::path& file, int& error);
     static bool SetUp(sqlite3* db);
-    bool Load();
+    bool Load(int& error);
     const Value* Find(const std::string& key) const;
     void Put(const std::string& key, Value value);
     bool Commit();

@@ -1,0 +1,122 @@
+#include "engine/store/UserFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+std::atomic<unsigned> tempCounter{0};
+
+// Writes all bytes to the descriptor, retrying short writes.
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+UserFiles::UserFiles(std::filesystem::path folder) : folder_(std::move(folder)) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec) Log::Error("User files: cannot create folder {}: {}", folder_.string(), ec.message());
+}
+
+bool UserFiles::IsValidName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.find_first_of("/\\") != std::string_view::npos) return false;
+    if (name.find('\0') != std::string_view::npos) return false;
+    return true;
+}
+
+std::optional<std::filesystem::path> UserFiles::PathOf(std::string_view name) const {
+    if (!IsValidName(name)) {
+        Log::Error("User files: refused file name \"{}\"", name);
+        return std::nullopt;
+    }
+    return folder_ / std::filesystem::path(std::string(name));
+}
+
+std::optional<std::string> UserFiles::ReadText(std::string_view name) const {
+    auto path = PathOf(name);
+    std::error_code ec;
+    if (!path || !std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        Log::Error("User files: cannot read {}", path->string());
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<std::vector<uint8_t>> UserFiles::ReadBytes(std::string_view name) const {
+    auto text = ReadText(name);
+    if (!text) return std::nullopt;
+    return std::vector<uint8_t>(text->begin(), text->end());
+}
+
+bool UserFiles::WriteText(std::string_view name, std::string_view text) const {
+    return WriteRaw(name, text.data(), text.size());
+}
+
+bool UserFiles::WriteBytes(std::string_view name, const std::vector<uint8_t>& bytes) const {
+    return WriteRaw(name, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Writes a temporary sibling, syncs it and renames it over the target.
+bool UserFiles::WriteRaw(std::string_view name, const char* data, size_t size) const {
+    auto path = PathOf(name);
+    if (!path) return false;
+    std::filesystem::path temp = *path;
+    temp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(tempCounter++);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Error("User files: cannot write {}: {}", path->string(), std::strerror(errno));
+        return false;
+    }
+    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    std::error_code ec;
+    if (ok) std::filesystem::rename(temp, *path, ec);
+    if (!ok || ec) {
+        Log::Error("User files: cannot write {}: {}", path->string(),
+                   ec ? ec.message() : std::strerror(errno));
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool UserFiles::Exists(std::string_view name) const {
+    auto path = PathOf(name);
+    std::error_code ec;
+    return path && std::filesystem::is_regular_file(*path, ec);
+}
+
+bool UserFiles::Delete(std::string_view name) const {
+    auto path = PathOf(name);
+    if (!path) return false;
+    std::error_code ec;
+    bool removed = std::filesystem::remove(*path, ec);
+    if (ec) Log::Error("User files: cannot delete {}: {}", path->string(), ec.message());
+    return removed && !ec;
+}
+
+}  // namespace engine
