@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class SettingsStoreFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        dir_ = fs::temp_directory_path() /
+               ("redoubt_store_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = dir_ / "settings.db";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+    fs::path file_;
+};
+
+TEST(SettingsStore, EachTypeReadsBackAndOtherTypesGiveTheDefault) {
+    auto store = SettingsStore::OpenInMemory();
+    EXPECT_EQ(store->GetInt("missing"), 0);
+    EXPECT_EQ(store->GetInt("missing", 101), 101);
+    EXPECT_EQ(store->GetFloat("missing", 1.5f), 1.5f);
+    EXPECT_EQ(store->GetString("missing", "0"), "0");
+    EXPECT_EQ(store->GetString("missing"), "");
+
+    store->SetInt("i", -7);
+    store->SetFloat("f", 0.1f);
+    store->SetString("s", "[1003]");
+    EXPECT_EQ(store->GetInt("i"), -7);
+    EXPECT_EQ(store->GetFloat("f"), 0.1f);
+    EXPECT_EQ(store->GetString("s"), "[1003]");
+    // A key holds one typed value; another type reads as the default.
+    EXPECT_EQ(store->GetFloat("i", 9.0f), 9.0f);
+    EXPECT_EQ(store->GetString("i", "d"), "d");
+    EXPECT_EQ(store->GetInt("f", 3), 3);
+    EXPECT_EQ(store->GetInt("s", 4), 4);
+    // Writing another type replaces the value.
+    store->SetString("i", "text");
+    EXPECT_EQ(store->GetInt("i", 5), 5);
+    EXPECT_EQ(store->GetString("i"), "text");
+}
+
+TEST(SettingsStore, HasDeleteAndDeleteAll) {
+    auto store = SettingsStore::OpenInMemory();
+    store->SetInt("a", 1);
+    store->SetInt("b", 2);
+    EXPECT_TRUE(store->HasKey("a"));
+    store->DeleteKey("a");
+    store->DeleteKey("never there");
+    EXPECT_FALSE(store->HasKey("a"));
+    EXPECT_EQ(store->GetInt("a", -1), -1);
+    ASSERT_TRUE(store->Flush());
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("b"));
+    store->SetInt("c", 3);
+    ASSERT_TRUE(store->Flush());
+    EXPECT_FALSE(store->HasKey("b"));
+    EXPECT_EQ(store->GetInt("c"), 3);
+    EXPECT_EQ(store->PendingCount(), 0u);
+}
+
+TEST_F(SettingsStoreFile, ValuesSurviveReopeningAndDestructionFlushes) {
+    const std::string awkward = "'; DROP TABLE settings; --\"\n\xe5\xbc\xb9";
+    {
+        auto store = SettingsStore::Open(file_);
+        store->SetInt("PPKey_UserLevel", 12);
+        store->SetInt("min", INT32_MIN);
+        store->SetFloat("sensitivity", 0.333333343f);
+        store->SetString("PPKey_UnlockedWeaponIds", "[1003,1004]");
+        store->SetString("empty", "");
+        store->SetString(awkward, awkward);
+        store->SetInt("gone", 1);
+        ASSERT_TRUE(store->Flush());
+        store->DeleteKey("gone");
+        store->SetInt("late", 5);  // not flushed: the destructor does it
+    }
+    auto store = SettingsStore::Open(file_);
+    EXPECT_EQ(store->GetInt("PPKey_UserLevel"), 12);
+    EXPECT_EQ(store->GetInt("min"), INT32_MIN);
+    EXPECT_EQ(store->GetFloat("sensitivity"), 0.333333343f);
+    EXPECT_EQ(store->GetString("PPKey_UnlockedWeaponIds"), "[1003,1004]");
+    EXPECT_TRUE(store->HasKey("empty"));
+    EXPECT_EQ(store->GetString("empty", "x"), "");
+    EXPECT_EQ(store->GetString(awkward), awkward);
+    EXPECT_FALSE(store->HasKey("gone"));
+    EXPECT_EQ(store->GetInt("late"), 5);
+}
+
+TEST_F(SettingsStoreFile, DeleteAllReachesTheFile) {
+    {
+        auto store = SettingsStore::Open(file_);
+        store->SetInt("a", 1);
+        store->SetString("b", "x");
+        ASSERT_TRUE(store->Flush());
+        store->DeleteAll();
+        store->SetInt("fresh", 2);
+        ASSERT_TRUE(store->Flush());
+    }
+    auto store = SettingsStore::Open(file_);
+    EXPECT_FALSE(store->HasKey("a"));
+    EXPECT_FALSE(store->HasKey("b"));
+    EXPECT_EQ(store->GetInt("fresh"), 2);
+}
+
+TEST_F(SettingsStoreFile, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
+    const std::string garbage(4096, 'x');
+    std::ofstream(file_, std::ios::binary) << garbage;
+    LogCapture capture;
+    {
+        auto store = SettingsStore::Open(file_);
+        EXPECT_GE(capture.Count(LogLevel::Error), 1u);
+        EXPECT_FALSE(store->HasKey("anything"));
+        store->SetInt("after", 3);
+        ASSERT_TRUE(store->Flush());
+    }
+    fs::path aside = file_;
+    aside += ".corrupt";
+    ASSERT_TRUE(fs::exists(aside));
+    std::ifstream in(aside, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), garbage);
+    EXPECT_EQ(SettingsStore::Open(file_)->GetInt("after"), 3);  // the new file works
+}
+
+TEST_F(SettingsStoreFile, UnusableLocationFallsBackToMemory) {
+    std::ofstream(dir_ / "plain") << "a file, not a folder";
+    LogCapture capture;
+    auto store = SettingsStore::Open(dir_ / "plain" / "settings.db");
+    ASSERT_NE(store, nullptr);
+    EXPECT_GE(capture.Count(LogLevel::Error), 1u);
+    store->SetInt("k", 4);
+    EXPECT_EQ(store->GetInt("k"), 4);
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "plain"));  // nothing was set aside
+}
+
+TEST_F(SettingsStoreFile, FailedFlushReportsFalseAndKeepsTheChangesPending) {
+    auto store = SettingsStore::Open(file_);
+    store->SetInt("k", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture capture;
+        EXPECT_FALSE(store->Flush());  // another writer holds the lock past the busy timeout
+        EXPECT_TRUE(capture.Contains("flush failed", LogLevel::Error));
+    }
+    EXPECT_EQ(store->PendingCount(), 1u);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(store->Flush());
+    store.reset();
+    EXPECT_EQ(SettingsStore::Open(file_)->GetInt("k"), 1);
+}
+
+// The child writes batches forever: every key gets the generation number, then a flush, then the
+// generation is reported on the pipe.
+[[noreturn]] void WriteBatchesForever(const fs::path& file, int keys, int reportFd) {
+    auto store = SettingsStore::Open(file);
+    int generation = store->GetInt("k0", 0);
+    for (;;) {
+        ++generation;
+        for (int i = 0; i < keys; ++i) {
+            store->SetInt("k" + std::to_string(i), generation);
+            store->SetString("s" + std::to_string(i), std::to_string(generation));
+        }
+        if (!store->Flush()) ::_exit(3);
+        if (::write(reportFd, &generation, sizeof generation) != sizeof generation) ::_exit(4);
+    }
+}
+
+TEST_F(SettingsStoreFile, KilledWriterLeavesWholeBatches) {
+    constexpr int kKeys = 300;
+    std::mt19937 rng(20240205);
+    int lastSeen = 0;
+    for (int round = 0; round < 6; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            Log::SetConsoleEnabled(false);
+            WriteBatchesForever(file_, kKeys, fds[1]);
+        }
+        ::close(fds[1]);
+        int wanted = std::uniform_int_distribution<int>(2, 6)(rng), reported = 0, generation = 0;
+        while (reported < wanted && ::read(fds[0], &generation, sizeof generation) == sizeof generation)
+            ++reported;
+        ASSERT_EQ(reported, wanted) << "the writer stopped early";
+        ::usleep(std::uniform_int_distribution<unsigned>(0, 3000)(rng));  // land anywhere in a batch
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status);
+        while (::read(fds[0], &generation, sizeof generation) == sizeof generation) {
+        }
+        ::close(fds[0]);
+
+        auto store = SettingsStore::Open(file_);
+        int stored = store->GetInt("k0", -1);
+        // Every batch reported as flushed is there; the one in flight may or may not be.
+        EXPECT_GE(stored, generation);
+        EXPECT_LE(stored, generation + 1);
+        EXPECT_GT(stored, lastSeen);
+        for (int i = 0; i < kKeys; ++i) {
+            ASSERT_EQ(store->GetInt("k" + std::to_string(i), -1), stored)
+                << "key " << i << " round " << round;
+            ASSERT_EQ(store->GetString("s" + std::to_string(i)), std::to_string(stored));
+        }
+        lastSeen = stored;
+    }
+}
+
+}  // namespace
+}  // namespace engine
