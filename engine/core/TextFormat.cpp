@@ -57,15 +57,23 @@ std::string GeneralText(const Decimal& d, int maxDigits) {
     const std::string& D = d.digits;
     if (scale > maxDigits || scale < -3) {
         out += D[0];
-        if (D.size() > 1) out += "." + D.substr(1);
+        if (D.size() > 1) {
+            out += '.';
+            out.append(D, 1);
+        }
         int e = std::abs(d.exponent);
         out += fmt::format("E{}{:02}", d.exponent < 0 ? '-' : '+', e);
     } else if (scale <= 0) {
-        out += "0." + std::string(static_cast<size_t>(-scale), '0') + D;
+        out += "0.";
+        out.append(static_cast<size_t>(-scale), '0');
+        out += D;
     } else if (static_cast<size_t>(scale) >= D.size()) {
-        out += D + std::string(static_cast<size_t>(scale) - D.size(), '0');
+        out += D;
+        out.append(static_cast<size_t>(scale) - D.size(), '0');
     } else {
-        out += D.substr(0, static_cast<size_t>(scale)) + "." + D.substr(static_cast<size_t>(scale));
+        out.append(D, 0, static_cast<size_t>(scale));
+        out += '.';
+        out.append(D, static_cast<size_t>(scale));
     }
     return out;
 }
@@ -88,7 +96,7 @@ void FixedParts(Decimal d, int decimals, std::string& intPart, std::string& frac
     int lead = 0;
     if (scale <= 0) {
         lead = 1 - scale;  // put zeros in front so one integer digit exists
-        all = std::string(static_cast<size_t>(lead), '0') + all;
+        all.insert(0, static_cast<size_t>(lead), '0');
         scale = 1;
     }
     size_t keep = static_cast<size_t>(scale + decimals);
@@ -124,11 +132,14 @@ std::string FixedText(T value, int decimals, int precision, bool groups) {
     }
     if (groups)
         for (int i = static_cast<int>(intPart.size()) - 3; i > 0; i -= 3)
-            intPart.insert(static_cast<size_t>(i), ",");
+            intPart.insert(static_cast<size_t>(i), 1, ',');
     bool zero = intPart == "0" && fraction.find_first_not_of('0') == std::string::npos;
     std::string out = negative && !zero ? "-" : "";
     out += intPart;
-    if (decimals > 0) out += "." + fraction;
+    if (decimals > 0) {
+        out += '.';
+        out += fraction;
+    }
     return out;
 }
 
@@ -194,7 +205,8 @@ std::string TextFormat::ZeroPadded(int64_t value, int digits) {
     std::string text = std::to_string(magnitude);
     size_t width = static_cast<size_t>(std::clamp(digits, 0, 64));
     if (text.size() < width) text.insert(0, width - text.size(), '0');
-    return value < 0 ? "-" + text : text;
+    if (value < 0) text.insert(0, 1, '-');
+    return text;
 }
 
 std::optional<double> TextFormat::ParseDouble(std::string_view text) {
@@ -255,7 +267,8 @@ std::string TextFormat::IsoText(const DateTime& t) {
     if (sub != 0) {
         std::string fraction = fmt::format("{:07}", sub);
         while (fraction.back() == '0') fraction.pop_back();
-        text += "." + fraction;
+        text += '.';
+        text += fraction;
     }
     return text;
 }
