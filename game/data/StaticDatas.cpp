@@ -11,6 +11,353 @@
 
 namespace game {
 
+namespace {
+
+std::shared_ptr<QualityInfo> Quality(float baseRate, float growRate) {
+    return std::make_shared<QualityInfo>(QualityInfo{baseRate, growRate});
+}
+
+std::shared_ptr<BattleDropInfo> Drop(float baseRate, float waveGrow, float sceneGrow, int maxCount,
+                                     float growWidth) {
+    return std::make_shared<BattleDropInfo>(
+        BattleDropInfo{baseRate, waveGrow, sceneGrow, maxCount, growWidth});
+}
+
+std::shared_ptr<ScopeInfo> Scope(ScopeMode mode, float fov, float aimOffsetZ, float shakeForce,
+                                 float lockSpeed) {
+    auto scope = std::make_shared<ScopeInfo>();
+    scope->Mode = mode;
+    scope->Fov = fov;
+    scope->AimOffset = glm::vec3(0.0f, 0.0f, aimOffsetZ);
+    scope->ShakeForce = shakeForce;
+    scope->LockSpeed = lockSpeed;
+    return scope;
+}
+
+// A login reward sets only its kind, amount and, for weapons, the weapon id.
+std::shared_ptr<RewardInfo> Login(RewardType type, int count, int weaponId = 0) {
+    auto reward = std::make_shared<RewardInfo>();
+    reward->Type = type;
+    reward->Count = count;
+    reward->WeaponId = weaponId;
+    return reward;
+}
+
+// One tutorial step; the overlay name is taken under the tutorial overlay folder.
+struct StepRow {
+    int Id;
+    const char* Name;
+    int PreId;
+    GuideEvent TriggerEvent;
+    GuideEvent CompleteEvent;
+    const char* Overlay;
+    GuideObject Target;
+    std::vector<int> CloseIds;
+    int ClosedByIdOnInit;
+    int Order;
+};
+
+std::shared_ptr<GuideStaticData> Step(const StepRow& row) {
+    auto step = std::make_shared<GuideStaticData>();
+    step->Id = row.Id;
+    step->Name = row.Name;
+    step->PreId = row.PreId;
+    step->TriggerEvent = row.TriggerEvent;
+    step->CompleteEvent = row.CompleteEvent;
+    step->GuidePrefabPath = std::string("UIPrefab/Guide/") + row.Overlay;
+    step->GuideObject = row.Target;
+    step->CloseIds = row.CloseIds;
+    step->ClosedByIdOnInit = row.ClosedByIdOnInit;
+    step->Order = row.Order;
+    return step;
+}
+
+using E = GuideEvent;
+using O = GuideObject;
+
+// The main-menu steps, the same in both variants.
+std::vector<StepRow> MenuSteps() {
+    return {
+        {301,
+         "剧情简介",
+         0,
+         E::UpdateMainMenu,
+         E::OnClickNextGuideStep,
+         "GuideStep301",
+         O::None,
+         {301},
+         301,
+         5},
+        {110,
+         "点击天赋按钮",
+         0,
+         E::UpdateMainMenu,
+         E::ShowTalentPanel,
+         "GuideStep7",
+         O::TalentBtn,
+         {},
+         110,
+         10},
+        {111,
+         "点击购买天赋按钮",
+         110,
+         E::AtOnce,
+         E::OnClickBuyFirstTalent,
+         "GuideStep8",
+         O::BuyTalentBtn,
+         {},
+         110,
+         0},
+        {112,
+         "点击研究标签",
+         111,
+         E::AtOnce,
+         E::OnClickStudyTab,
+         "GuideStep9",
+         O::TalentStudyBtn,
+         {},
+         110,
+         0},
+        {113,
+         "点击开始研究按钮",
+         112,
+         E::AtOnce,
+         E::OnClickStartStudy,
+         "GuideStep10",
+         O::StartStudyBtn,
+         {},
+         110,
+         0},
+        {114,
+         "点击加速研究按钮",
+         113,
+         E::AtOnce,
+         E::OnClickStudySpeedUp,
+         "GuideStep11",
+         O::StudySpeedUpBtn,
+         {},
+         110,
+         0},
+        {1141,
+         "点击领取研究按钮",
+         114,
+         E::AtOnce,
+         E::OnClickStudyGet,
+         "GuideStep11",
+         O::StudyGetBtn,
+         {},
+         110,
+         0},
+        {115,
+         "点击选择关卡按钮",
+         1141,
+         E::AtOnce,
+         E::ShowSelectLevelPanel,
+         "GuideStep115",
+         O::SelectLevelBtn,
+         {110, 111, 112, 113, 114, 1141, 115},
+         110,
+         0},
+        {119,
+         "正式战斗介绍",
+         1181,
+         E::OnCloseWeaponPanelFromMap,
+         E::OnClickNextGuideStep,
+         "GuideStep119",
+         O::None,
+         {115, 116, 117, 118, 1181, 119},
+         115,
+         0},
+        {3001,
+         "点击武器按钮",
+         0,
+         E::UpdateMainMenu,
+         E::OnWeaponPanelShow,
+         "GuideStep1201",
+         O::MainEquipBtn,
+         {},
+         3001,
+         30},
+        {3002,
+         "点击武器界面第二个槽位",
+         3001,
+         E::AtOnce,
+         E::OnClickWeaponPanelSlot1,
+         "GuideStep3002",
+         O::WeaponPanelSlot1,
+         {},
+         3001,
+         0},
+        {3003,
+         "点击武器界面第一个武器",
+         3002,
+         E::AtOnce,
+         E::OnClickWeaponPanelFristWeapon,
+         "GuideStep3003",
+         O::WeaponPanelFirstWeapon,
+         {3001, 3002, 3003},
+         3001,
+         0},
+    };
+}
+
+std::vector<std::shared_ptr<GuideStaticData>> BuildSteps(const std::vector<StepRow>& battle) {
+    std::vector<std::shared_ptr<GuideStaticData>> steps;
+    for (const auto& row : battle) steps.push_back(Step(row));
+    for (const auto& row : MenuSteps()) steps.push_back(Step(row));
+    return steps;
+}
+
+// Variant A: the tutorial battle with the guide character and a cover step at the end.
+std::vector<std::shared_ptr<GuideStaticData>> GuideTableA() {
+    auto steps = BuildSteps({
+        {101, "战斗讲解", 0, E::StartPlay, E::EnterFire, "GuideStep1", O::PlayCtrlPanel, {101}, 101, 0},
+        {102,
+         "第一波通过",
+         101,
+         E::OnBattleGuideWave1Clear,
+         E::OnClickNextGuideStep,
+         "GuideStep2",
+         O::None,
+         {102},
+         101,
+         0},
+        {103,
+         "受伤掩体恢复护甲提示",
+         102,
+         E::OnBeHit,
+         E::OnClickNextGuideStep,
+         "GuideStep3",
+         O::None,
+         {103},
+         101,
+         0},
+        {2001,
+         "点击换枪",
+         102,
+         E::OnBattleGetWeapon,
+         E::OnClickBattleWeaponSlot,
+         "GuideStep2001",
+         O::SecondWeaponSlot,
+         {2001},
+         101,
+         0},
+        {1007,
+         "点击呼叫支援(大招)",
+         102,
+         E::CanClickSuperFire,
+         E::OnClickSuperFire,
+         "GuideStep1007",
+         O::SuperFireBtn,
+         {1007},
+         101,
+         0},
+        {1008,
+         "点击升级奖励火箭筒",
+         102,
+         E::OnLevelUpRewardPanelShowOnLevel7,
+         E::OnClickFirstLevelUpReward,
+         "GuideStep1401",
+         O::FirstLevelUpRewardBtn,
+         {1008},
+         101,
+         0},
+        {1009,
+         "点击槽位3",
+         1008,
+         E::AtOnce,
+         E::OnClickBattleWeaponSlot,
+         "GuideStep1009",
+         O::ThirdWeaponSlot,
+         {1009},
+         101,
+         0},
+        {1010,
+         "点击切换掩体",
+         1009,
+         E::EnemyWarning,
+         E::OnClickSwitchCover,
+         "GuideStep4",
+         O::None,
+         {1010},
+         101,
+         0},
+    });
+    steps[0]->ShowGuideGirl3D = true;
+    steps[0]->GuideGirlPoint = "10001";
+    steps[1]->DespawnGuideGirl3D = true;
+    return steps;
+}
+
+// Variant B: the cover step comes second, everything hangs on the first step, no guide character.
+std::vector<std::shared_ptr<GuideStaticData>> GuideTableB() {
+    return BuildSteps({
+        {101, "战斗讲解", 0, E::StartPlay, E::EnterFire, "GuideStep1", O::PlayCtrlPanel, {101}, 101, 0},
+        {102,
+         "点击切换掩体",
+         101,
+         E::EnemyWarning,
+         E::OnClickSwitchCover,
+         "GuideStep4B",
+         O::None,
+         {102},
+         101,
+         0},
+        {103,
+         "受伤掩体恢复护甲提示",
+         101,
+         E::OnBeHit,
+         E::OnClickNextGuideStep,
+         "GuideStep3",
+         O::None,
+         {103},
+         101,
+         0},
+        {2001,
+         "点击换枪",
+         101,
+         E::OnBattleGetWeapon,
+         E::OnClickBattleWeaponSlot,
+         "GuideStep2001",
+         O::SecondWeaponSlot,
+         {2001},
+         101,
+         0},
+        {1007,
+         "点击呼叫支援(大招)",
+         101,
+         E::CanClickSuperFire,
+         E::OnClickSuperFire,
+         "GuideStep1007",
+         O::SuperFireBtn,
+         {1007},
+         101,
+         0},
+        {1008,
+         "点击升级奖励火箭筒",
+         101,
+         E::OnLevelUpRewardPanelShowOnLevel6,
+         E::OnClickFirstLevelUpReward,
+         "GuideStep1401",
+         O::FirstLevelUpRewardBtn,
+         {1008},
+         101,
+         0},
+        {1009,
+         "点击槽位3",
+         1008,
+         E::AtOnce,
+         E::OnClickBattleWeaponSlot,
+         "GuideStep1009",
+         O::ThirdWeaponSlot,
+         {1009},
+         101,
+         0},
+    });
+}
+
+}  // namespace
+
 // Every tuning value, written once. The list defines each member with its built-in value and is
 // replayed by ResetToDefaults(), so the two can never drift apart.
 // X(member, built-in value)
@@ -231,7 +578,35 @@ namespace game {
                       {{206 / 255.0f, 0.0f, 150 / 255.0f, 1.0f}},                                           \
                       {{1.0f, 72 / 255.0f, 0.0f, 1.0f}}})                                                   \
     X(LetterLibrary, {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",                      \
-                      "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"})
+                      "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"})                     \
+    /* Drops and quality weights */                                                                         \
+    X(BattleEquipDropInfo, Drop(0.005f, 1.2f, 1.05f, 3, 5.0f))                                              \
+    X(BattleItemDropInfo, Drop(0.015f, 1.2f, 1.05f, 5, 5.0f))                                               \
+    X(BattleQualityInfos, {Quality(0.8f, 0.95f), Quality(0.15f, 0.98f), Quality(0.045f, 0.99f),             \
+                           Quality(0.0045f, 1.0f), Quality(0.0005f, 1.0f)})                                 \
+    X(LowChestQualityInfo, {Quality(1.0f, 1.0f)})                                                           \
+    X(HighChestQualityInfo,                                                                                 \
+      {Quality(0.0f, 0.0f), Quality(0.5f, 0.8f), Quality(0.45f, 0.9f), Quality(0.05f, 0.9f)})               \
+    X(UserDefaultSlotTypeDic, {{EquipPartType::Helmet, {0}},                                                \
+                               {EquipPartType::Armor, {1}},                                                 \
+                               {EquipPartType::Accessory, {2, 3}},                                          \
+                               {EquipPartType::DNA, {4}}})                                                  \
+    /* Small tables */                                                                                      \
+    X(LoginRewards, {Login(RewardType::Diamond, 1000), Login(RewardType::Diamond, 3000),                    \
+                     Login(RewardType::Weapon, 1, 102101), Login(RewardType::Diamond, 5000),                \
+                     Login(RewardType::Weapon, 1, 101102), Login(RewardType::Diamond, 10000),               \
+                     Login(RewardType::Weapon, 1, 103103)})                                                 \
+    X(ScopeInfos, {{1, Scope(ScopeMode::Zoom, 45.0f, -0.28f, 20.0f, 3.0f)},                                 \
+                   {2, Scope(ScopeMode::Zoom, 40.0f, -0.3f, 15.0f, 3.0f)},                                  \
+                   {3, Scope(ScopeMode::Zoom, 35.0f, -0.3f, 10.0f, 3.25f)},                                 \
+                   {4, Scope(ScopeMode::Zoom, 30.0f, -0.3f, 10.0f, 3.5f)},                                  \
+                   {6, Scope(ScopeMode::Lock, 20.0f, -0.3f, 3.0f, 4.0f)},                                   \
+                   {8, Scope(ScopeMode::Scope, 15.0f, 0.0f, 15.0f, 0.0f)},                                  \
+                   {12, Scope(ScopeMode::Scope, 10.0f, 0.0f, 15.0f, 0.0f)},                                 \
+                   {14, Scope(ScopeMode::Scope, 8.0f, 0.0f, 15.0f, 0.0f)},                                  \
+                   {16, Scope(ScopeMode::Scope, 6.0f, 0.0f, 15.0f, 0.0f)}})                                 \
+    X(GuideStaticDatas_A, GuideTableA())                                                                    \
+    X(GuideStaticDatas_B, GuideTableB())
 
 #define REDOUBT_DEFINE_TUNING_VALUE(member, ...) \
     decltype(StaticDatas::member) StaticDatas::member = __VA_ARGS__;
@@ -272,6 +647,10 @@ int IntStep(int value, int divisor) {
 }
 
 }  // namespace
+
+const std::vector<std::shared_ptr<GuideStaticData>>& StaticDatas::GuideStaticDatas() {
+    return BigMapConfigVersion == "B" ? GuideStaticDatas_B : GuideStaticDatas_A;
+}
 
 int StaticDatas::LevelSucceedVideo() {
     if (_levelSucceedVideos.empty()) return 0;

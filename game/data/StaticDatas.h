@@ -10,12 +10,22 @@
 // when that divisor is 0.
 //
 // Quality colours are kept as the HTML colour texts the screens parse ("#50a736", "#ffffff66");
-// `ColorInfoList` holds floating-point RGBA colours (glm::vec4, r g b a in 0..1).
+// `ColorInfoList` holds floating-point RGBA colours (glm::vec4, r g b a in 0..1). Records are held through
+// std::shared_ptr like the static tables, so a reader may keep one while a new configuration replaces the
+// list or map it came from.
 
 #include <glm/vec4.hpp>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "game/data/BattleDropInfo.h"
+#include "game/data/DataEnums.h"
+#include "game/data/GuideStaticData.h"
+#include "game/data/QualityInfo.h"
+#include "game/data/RewardInfo.h"
+#include "game/data/ScopeInfo.h"
 
 namespace game {
 
@@ -343,6 +353,16 @@ public:
     static int BossChestMaterialMin;
     /// Read by nothing.
     static int BossChestMaterialMax;
+    /// Equipment drops in battle.
+    static std::shared_ptr<BattleDropInfo> BattleEquipDropInfo;
+    /// Material drops in battle.
+    static std::shared_ptr<BattleDropInfo> BattleItemDropInfo;
+    /// Quality weights of battle drops, by quality.
+    static std::vector<std::shared_ptr<QualityInfo>> BattleQualityInfos;
+    /// Quality weights of low chests (quality 0 only).
+    static std::vector<std::shared_ptr<QualityInfo>> LowChestQualityInfo;
+    /// Quality weights of high chests and secret-mission rewards.
+    static std::vector<std::shared_ptr<QualityInfo>> HighChestQualityInfo;
 
     // --- Experience ---
 
@@ -415,6 +435,8 @@ public:
     static int CompoundEquipsCount;
     /// Highest equipment quality.
     static int MaxEquipQuality;
+    /// The equipment slots each body part may occupy.
+    static std::map<EquipPartType, std::vector<int>> UserDefaultSlotTypeDic;
     /// Levels per step of the equipment material cost.
     static int EquipLevelUpItemDan;
     /// Growth per step of the equipment material cost.
@@ -470,11 +492,24 @@ public:
     /// The capital letters "A" to "Z".
     static std::vector<std::string> LetterLibrary;
 
+    // --- Small tables ---
+
+    /// The seven login rewards in day order.
+    static std::vector<std::shared_ptr<RewardInfo>> LoginRewards;
+    /// The optics per scope id.
+    static std::map<int, std::shared_ptr<ScopeInfo>> ScopeInfos;
+    /// Tutorial steps of the A variant, in table order.
+    static std::vector<std::shared_ptr<GuideStaticData>> GuideStaticDatas_A;
+    /// Tutorial steps of the B variant, in table order.
+    static std::vector<std::shared_ptr<GuideStaticData>> GuideStaticDatas_B;
+
     // --- Properties and formulas ---
 
     /// The won battles before the next interstitial: the current entry of `_levelSucceedVideos`
     /// (0 when the list is empty; an index past a shortened list wraps around).
     static int LevelSucceedVideo();
+    /// The tutorial steps in use: the B table when `BigMapConfigVersion` is exactly "B", else the A table.
+    static const std::vector<std::shared_ptr<GuideStaticData>>& GuideStaticDatas();
     /// Moves the rotation of `_levelSucceedVideos` on by one, back to 0 at the end.
     static void UpdateLastLevelSucceedVideosIndex();
     /// Account experience needed to leave `level`.

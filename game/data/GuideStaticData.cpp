@@ -1,0 +1,38 @@
+#include "game/data/GuideStaticData.h"
+
+#include "game/data/JsonRead.h"
+
+namespace game {
+namespace {
+
+template <class Io, class R>
+void Fields(Io& io, R& r) {
+    io("Id", r.Id);
+    io("Name", r.Name);
+    io("PreId", r.PreId);
+    io("TriggerEvent", r.TriggerEvent);
+    io("CompleteEvent", r.CompleteEvent);
+    io("GuidePrefabPath", r.GuidePrefabPath);
+    io("GuideObject", r.GuideObject);
+    io("CloseIds", r.CloseIds);
+    io("ClosedByIdOnInit", r.ClosedByIdOnInit);
+    io("Order", r.Order);
+    io("ShowGuideGirl3D", r.ShowGuideGirl3D);
+    io("GuideGirlPoint", r.GuideGirlPoint);
+    io("DespawnGuideGirl3D", r.DespawnGuideGirl3D);
+    io("ChangeWeaponPanelShowWeapon", r.ChangeWeaponPanelShowWeapon);
+}
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, GuideStaticData& r) {
+    JsonReader in(j, "GuideStaticData");
+    Fields(in, r);
+}
+
+void to_json(nlohmann::json& j, const GuideStaticData& r) {
+    JsonWriter out(j);
+    Fields(out, r);
+}
+
+}  // namespace game
