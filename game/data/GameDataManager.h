@@ -1,0 +1,283 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/resource/Sprite.h"
+#include "game/core/GameLanguage.h"
+#include "game/data/DataEnums.h"
+
+namespace game {
+
+class ActiveSkillInfo;
+class ActorInfo;
+class AssignEnemyAnchor;
+class BattleIntervene;
+class BattleRandomEventInfo;
+class BigMapInfo;
+class BigMapUnlockReward;
+class BuffData;
+class EnemySpawnInfo;
+class EquipGrowFactor;
+class EquipLevelUpItem;
+class QAndAEventInfo;
+class QuestsStaticData;
+class RewardInfo;
+class RoleEquipInfo;
+class SecretMissionInfo;
+class SuperFireInfo;
+class TalentInfo;
+class UnitInfo;
+class WeaponInfo;
+class WeaponWidgetInfo;
+
+/// A table of records in file order; records are shared read-only with every index built from them.
+template <typename T>
+using DataTable = std::vector<std::shared_ptr<T>>;
+/// Records by integer id. Enumeration is in ascending id (the shipped tables are written that way).
+template <typename T>
+using DataDic = std::map<int, std::shared_ptr<T>>;
+
+/// The static store of the game's design data: the JSON tables under "Datas/", the lookup
+/// dictionaries, grouped indexes and derived lists built from them, the localisation tables, and a few
+/// run-time counters other subsystems keep here.
+///
+/// Storage: every table and index is a public static data member (plain storage: read and assign it
+/// directly). A table member is an std::optional that stays empty until its table is read; a table that
+/// is already present is not read again. Index members are plain containers, empty before the load.
+/// The three variant properties (`BigMapInfos`, `WeaponInfos`, `LevelUpRewards`) are functions that
+/// choose the A or B table on every call. Main thread only.
+class GameDataManager {
+public:
+    // ---- Tables -------------------------------------------------------------------------------
+
+    /// Big maps, variant A ("Datas/BigMapData_A"); the position is the big-map index.
+    static inline std::optional<DataTable<BigMapInfo>> bigMapInfosA;
+    /// Big maps, variant B ("Datas/BigMapData_B").
+    static inline std::optional<DataTable<BigMapInfo>> bigMapInfosB;
+    /// Spawn-list id (`BigMapInfo::EnemiesId`) to its waves ("Datas/SpawnInfos").
+    static inline std::optional<std::map<int, DataTable<EnemySpawnInfo>>> EnemySpawnInfos;
+    /// Actor id to actor record ("Datas/Actors"); each record's `Id` is its key.
+    static inline std::optional<DataDic<ActorInfo>> ActorInfos;
+    /// Connection id to area key to the keys of the areas that may follow ("Datas/AreaConnection").
+    static inline std::optional<std::map<int, std::map<std::string, std::vector<std::string>>>>
+        AreaConnectionDic;
+    /// Weapons, variant A ("Datas/Weapons_A").
+    static inline std::optional<DataTable<WeaponInfo>> weaponInfosA;
+    /// Weapons, variant B ("Datas/Weapons_B").
+    static inline std::optional<DataTable<WeaponInfo>> weaponInfosB;
+    /// Level-up rewards, variant A ("Datas/LevelUpRewardInfo_A").
+    static inline std::optional<DataTable<RewardInfo>> levelUpRewardsA;
+    /// Level-up rewards, variant B ("Datas/LevelUpRewardInfo_B").
+    static inline std::optional<DataTable<RewardInfo>> levelUpRewardsB;
+    /// Talents, training and study ("Datas/TalentInfo").
+    static inline std::optional<DataTable<TalentInfo>> Talents;
+    /// Units id (`BigMapInfo::UnitsId`) to zone name to its units ("Datas/AreaUnits").
+    static inline std::optional<std::map<int, std::map<std::string, DataTable<UnitInfo>>>> AreaUnits;
+    /// Id to 1-based level-up panel count to reward ids ("Datas/AssignLevelUpRewardInfo").
+    static inline std::optional<std::map<int, std::map<int, std::vector<int>>>> AssignLevelupRewardInfoDic;
+    /// Id to 1-based battle-shop refresh count to reward ids ("Datas/AssignBattleShopRewardInfo").
+    static inline std::optional<std::map<int, std::map<int, std::vector<int>>>> AssignBattleShopRewardInfoDic;
+    /// Id to 1-based wave number to experience ("Datas/AssignBattleWaveExp").
+    static inline std::optional<std::map<int, std::map<int, int>>> AssignBattleWaveExpInfoDic;
+    /// Intervention rules in table order ("Datas/BattleInterveneData").
+    static inline std::optional<DataTable<BattleIntervene>> BattleInterveneDatas;
+    /// Quest definitions ("Datas/QuestsStaticData").
+    static inline std::optional<DataTable<QuestsStaticData>> QuestsStaticDatas;
+    /// Boss group id to its fixed placements ("Datas/BossGroup").
+    static inline std::optional<std::map<int, DataTable<AssignEnemyAnchor>>> BossGroupInfos;
+    /// Equipment rows, one per id and quality ("Datas/RoleEquipInfo").
+    static inline std::optional<DataTable<RoleEquipInfo>> RoleEquipInfos;
+    /// Equipment level-up materials ("Datas/EquipLevelUpItem").
+    static inline std::optional<DataTable<EquipLevelUpItem>> EquipLevelUpItems;
+    /// Equipment growth per part type ("Datas/EquipGrowFactor").
+    static inline std::optional<DataTable<EquipGrowFactor>> EquipGrowFactors;
+    /// Weapon attachments ("Datas/WeaponWidgetInfo").
+    static inline std::optional<DataTable<WeaponWidgetInfo>> WeaponWidgetInfos;
+    /// Equipment buffs ("Datas/EquipBuffInfos").
+    static inline std::optional<DataTable<RewardInfo>> EquipBuffInfos;
+    /// Rewards that passing a map opens, one per big-map index ("Datas/BigMapUnlockRewardInfo").
+    static inline std::optional<DataTable<BigMapUnlockReward>> BigMapUnlockRewards;
+    /// Special attacks ("Datas/SuperFireInfo").
+    static inline std::optional<DataTable<SuperFireInfo>> SuperFireInfos;
+    /// Summon info id (`BigMapInfo::SummonInfoId`) to summonable actor ids ("Datas/SummonIdsByBigMap").
+    static inline std::optional<std::map<int, std::vector<int>>> SummonIdsByBigMap;
+    /// Buffs ("Datas/BuffData").
+    static inline std::optional<DataTable<BuffData>> BuffDatas;
+    /// Active skills ("Datas/ActiveSkillInfo").
+    static inline std::optional<DataTable<ActiveSkillInfo>> ActiveSkillInfos;
+    /// Random battle events ("Datas/BattleRandomEventInfo").
+    static inline std::optional<DataTable<BattleRandomEventInfo>> BattleRandomEventInfos;
+    /// Question events ("Datas/QAndAEventInfo").
+    static inline std::optional<DataTable<QAndAEventInfo>> QAndAEventInfos;
+    /// Secret missions ("Datas/SecretMissionInfo").
+    static inline std::optional<DataTable<SecretMissionInfo>> SecretMissionInfos;
+
+    // ---- Indexes ------------------------------------------------------------------------------
+
+    /// Spawn point group name to the ids of its actors, in actor-table order, each once.
+    static inline std::map<std::string, std::vector<int>> EnemySpawnPointHeadDic;
+    /// Training talents by id.
+    static inline DataDic<TalentInfo> TalentDic;
+    /// Study talents by id.
+    static inline DataDic<TalentInfo> TalentStudyDic;
+    /// Sum of `MaxLevel` over the training talents.
+    static inline int AllTalentLevels = 0;
+    /// Quests by id.
+    static inline DataDic<QuestsStaticData> QuestsStaticDataDic;
+    /// Equipment id to quality to row.
+    static inline std::map<int, std::map<int, std::shared_ptr<RoleEquipInfo>>> RoleEquipDicByQuality;
+    /// Equipment id to quality to the buff ids that quality adds.
+    static inline std::map<int, std::map<int, std::vector<int>>> RoleEquipUnlockBuffDic;
+    /// Equipment materials by id.
+    static inline DataDic<EquipLevelUpItem> EquipLevelUpItemDic;
+    /// Equipment growth rows by part type.
+    static inline std::map<EquipPartType, std::shared_ptr<EquipGrowFactor>> EquipGrowFactorDic;
+    /// Attachments by id.
+    static inline DataDic<WeaponWidgetInfo> WeaponWidgetDic;
+    /// Attachment ids in table order.
+    static inline std::vector<int> WeaponWidgetIds;
+    /// Weapon id to attachment type to the attachments usable on it, in table order.
+    static inline std::map<int, std::map<WepaonWidgetType, DataTable<WeaponWidgetInfo>>>
+        WeaponWidgetDicByWeaponIdAndType;
+    /// Attachments owned from the start (nothing fills it, so the default is none).
+    static inline std::vector<int> DefaultUnlockedWidgetIds;
+    /// Equipment buffs by id.
+    static inline DataDic<RewardInfo> EquipBuffDic;
+    /// Special attacks by id.
+    static inline DataDic<SuperFireInfo> SuperFireInfoDic;
+    /// Summon info id to spawn point group to summonable actor ids.
+    static inline std::map<int, std::map<std::string, std::vector<int>>> SummonIdDicByBigMapPoint;
+    /// Buffs by id.
+    static inline DataDic<BuffData> BuffDataDic;
+    /// Active skills by id.
+    static inline DataDic<ActiveSkillInfo> ActiveSkillInfoDic;
+    /// Question events by id.
+    static inline DataDic<QAndAEventInfo> QAndAEventInfoDic;
+    /// Secret missions by id.
+    static inline DataDic<SecretMissionInfo> SecretMissionInfoDic;
+    /// Weapons of the active variant by id.
+    static inline DataDic<WeaponInfo> WeaponInfoDic;
+    /// Weapon ids of the active variant in table order.
+    static inline std::vector<int> WeaponIds;
+    /// Shown weapons of the active variant for the light slot (`SlotLimit` 0).
+    static inline DataTable<WeaponInfo> LightWeaponInfos;
+    /// Shown weapons of the active variant for the middle slot (`SlotLimit` 1).
+    static inline DataTable<WeaponInfo> MiddleWeaponInfos;
+    /// Shown weapons of the active variant for the heavy slot (`SlotLimit` 2).
+    static inline DataTable<WeaponInfo> HeavyWeaponInfos;
+    /// Weapons owned from the start (a copy of `StaticDatas::DefaultUnlockedWeaponIds`).
+    static inline std::vector<int> DefaultUnlockedWeaponIds;
+    /// Level-up rewards of the active variant by id.
+    static inline DataDic<RewardInfo> LevelUpRewardDic;
+    /// Level-up rewards offered from the first battle on.
+    static inline DataTable<RewardInfo> DefaultLevelUpRewards;
+    /// Weapons the bonus UFO may still give.
+    static inline std::vector<int> UFORewardWeaponIds;
+    /// Scale of the attack bar: the highest attack any weapon reaches.
+    static inline int WeaponMaxAttack = 0;
+    /// Scale of the ballistic-offset bar.
+    static inline float WeaponMaxBallisticOffset = 0.0f;
+    /// Scale of the magazine bar.
+    static inline int WeaponMaxCapacity = 0;
+    /// Scale of the reserve-ammunition bar.
+    static inline int WeaponMaxBulletInventory = 0;
+
+    // ---- Run-time counters kept for other subsystems ---------------------------------------------
+
+    /// Battles won since the last count reset (ads).
+    static inline int LevelSucceedTimes = 0;
+    /// Battles lost since the last count reset (ads).
+    static inline int LevelFailedTimes = 0;
+    /// Waves since the last interstitial request.
+    static inline int WaveInterstitialTimes = 0;
+    /// The menu is entered from a battle result.
+    static inline bool IsFromBattleResult = false;
+    /// Waves between two max-level weapon trials.
+    static inline int CurrentWeaponMaxLevelTrailInterval = 0;
+    /// The menu's current 0-based wave (`GameMenu::CurrentSubLevel`); the menu controller installs it,
+    /// the data layer cannot see the menu. Unset reads as wave 0.
+    static inline std::function<int()> CurrentSubLevelSource;
+
+    // ---- Localisation -------------------------------------------------------------------------
+
+    /// Source text to its texts per language, in `GameLanguage` order ("Datas/texts").
+    static inline std::optional<std::map<std::string, std::vector<std::string>>> texts;
+    /// Sprite name to its sprite names per language ("Datas/images").
+    static inline std::optional<std::map<std::string, std::vector<std::string>>> images;
+    /// Resource folder of the current language's sprite atlas; empty when none could be found.
+    static inline std::optional<std::string> langAtlas;
+    /// The player's language as an engine system-language code.
+    static inline int CurrentLanguage = 10;
+    /// The column used for text and image lookups.
+    static inline ::game::GameLanguage GameLanguage = ::game::GameLanguage::EN;
+
+    // ---- Variant properties -------------------------------------------------------------------
+
+    /// The B maps when `StaticDatas::BigMapConfigVersion` is exactly "B", else the A maps.
+    static const std::optional<DataTable<BigMapInfo>>& BigMapInfos();
+    /// The B weapons when `StaticDatas::WeaponAmmoVersion` is exactly "B", else the A weapons.
+    static const std::optional<DataTable<WeaponInfo>>& WeaponInfos();
+    /// The B level-up rewards when `StaticDatas::WeaponAmmoVersion` is exactly "B", else the A ones.
+    static const std::optional<DataTable<RewardInfo>>& LevelUpRewards();
+
+    // ---- Loading ------------------------------------------------------------------------------
+
+    /// Start-up load: every static table, then the profile, then the UFO weapons still to give.
+    /// Throws DataLoadException (nothing of the failed call stays loaded) when a table is missing or bad.
+    static void InitDatas();
+    /// Starts the profile's run-time parts (quests).
+    static void Start();
+    /// Loads every static table not yet loaded, in the fixed order, and builds the indexes.
+    static void LoadStaticDatas();
+    /// Loads both weapon tables when needed and rebuilds the indexes of the active variant.
+    static void LoadWeaponInfos();
+    /// Loads both level-up reward tables when needed and rebuilds `LevelUpRewardDic`.
+    static void LoadLevelUpRewardInfos();
+    /// Computes the four weapon stat-bar maxima from the active weapons and their attachments.
+    static void CalculateWeaponMaxProperties();
+    /// Forgets every table, index, counter and localisation table (the state before start-up).
+    static void Clear();
+
+    // ---- Lookups and formulas -----------------------------------------------------------------
+
+    /// The training talent with that id, or null.
+    static std::shared_ptr<TalentInfo> GetTalentTrainingInfoById(int id);
+    /// The study talent with that id, or null.
+    static std::shared_ptr<TalentInfo> GetTalentStudyInfoById(int id);
+    /// The star rank (1..) of a weapon level.
+    static int CalculateStarByLevel(int level);
+    /// One stat of an equipment piece at a quality and level; 0 when its base stat is not positive.
+    static float GetEquipProperty(const RoleEquipInfo& equipInfo, EquipGrowFactorType growType, int quality,
+                                  int level);
+    /// Idle-earning coins per cycle.
+    static int GetEarningCoinPerCycle();
+    /// Idle-earning cap.
+    static int GetEarningMaxCoin();
+    /// Coins an ordinary enemy drops in the current wave.
+    static int GetBaseEnemyDropCoinCount();
+    /// The analytics application key: $REDOUBT_ANALYTICS_APP_KEY when set, else the built-in default.
+    static std::string AnalyticsAppKey();
+
+    // ---- Localisation lookups -----------------------------------------------------------------
+
+    /// Loads "Datas/texts" and "Datas/images" when not yet loaded.
+    static void InitLanguages();
+    /// Finds the sprite atlas of the current `GameLanguage` ("UIAssets/Lang<CN|JP|KR|EN>Atals").
+    static void SyncLanguages();
+    /// The localised text for a key in the current language; the key itself when no text is known.
+    static std::string GetText(const std::string& key);
+    /// The localised sprite name for a sprite name; the name itself when none is known.
+    static std::string GetImage(const std::string& key);
+    /// The sprite `name` from the language atlas when one is loaded (none when it lacks it), else `sprite`.
+    static std::optional<engine::Sprite> GetSprite(const std::string& name,
+                                                   const std::optional<engine::Sprite>& sprite);
+    /// The lookup column for an engine system-language code.
+    static ::game::GameLanguage ConvertLanguage(int systemLanguage);
+};
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#include "game/data/UserData.h"
+
+#include <algorithm>
+
+#include "game/data/BigMapUnlockReward.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/RewardInfo.h"
+
+namespace game {
+
+namespace {
+
+bool Owns(int weaponId) {
+    return std::find(UserData::UnlockedWeaponIds.begin(), UserData::UnlockedWeaponIds.end(), weaponId) !=
+           UserData::UnlockedWeaponIds.end();
+}
+
+// Owned weapons: the default ones, then the weapon rewards of every map up to the first one not passed.
+void LoadWeaponOwnedList() {
+    UserData::UnlockedWeaponIds.clear();
+    for (int id : GameDataManager::DefaultUnlockedWeaponIds) {
+        if (!Owns(id)) UserData::UnlockedWeaponIds.push_back(id);
+    }
+    if (!GameDataManager::BigMapUnlockRewards) return;
+    const auto& unlocks = *GameDataManager::BigMapUnlockRewards;
+    for (int i = 0; i <= UserData::PassedBigMapIndex + 1 && i < static_cast<int>(unlocks.size()); ++i) {
+        if (!unlocks[i]) continue;
+        for (int skill : unlocks[i]->Skills) {
+            auto it = GameDataManager::LevelUpRewardDic.find(skill);
+            if (it == GameDataManager::LevelUpRewardDic.end() || !it->second) continue;
+            const RewardInfo& reward = *it->second;
+            if (reward.Type == RewardType::Weapon && !Owns(reward.WeaponId)) {
+                UserData::UnlockedWeaponIds.push_back(reward.WeaponId);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void UserData::LoadUserData() {
+    PassedBigMapIndex = -1;
+    const auto& maps = GameDataManager::BigMapInfos();
+    int mapCount = maps ? static_cast<int>(maps->size()) : 0;
+    OpenBigMapIndex = std::max(0, std::min(PassedBigMapIndex + 1, mapCount - 1));
+    LoadWeaponOwnedList();
+    CurrentLanguage = SystemLanguage;
+    GameDataManager::CurrentLanguage = CurrentLanguage;
+    GameDataManager::GameLanguage = GameDataManager::ConvertLanguage(CurrentLanguage);
+    GameDataManager::SyncLanguages();
+}
+
+void UserData::Start() {}
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+namespace game {
+
+/// The player profile (static). This holds the part of the profile that start-up needs now: owned
+/// weapons, the passed map index and the language choice; the other fields and their persistence
+/// join it with the profile's own work.
+class UserData {
+public:
+    /// Owned weapon ids.
+    static inline std::vector<int> UnlockedWeaponIds;
+    /// Index in `GameDataManager::BigMapInfos` of the highest map won; -1 when none.
+    static inline int PassedBigMapIndex = -1;
+    /// Highest map index open to play.
+    static inline int OpenBigMapIndex = 0;
+    /// The player's language as an engine system-language code.
+    static inline int CurrentLanguage = 10;
+    /// The device's system-language code (the platform sets it before start-up; 10 is English).
+    static inline int SystemLanguage = 10;
+
+    /// Loads the profile. For now every field gets its first-start value: the default weapons plus the
+    /// weapon rewards of the maps open to play, and the device's language.
+    static void LoadUserData();
+    /// Starts the profile's run-time parts (quest progress, once quests exist).
+    static void Start();
+};
+
+}  // namespace game

@@ -1,0 +1,392 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/core/DataLoadException.h"
+#include "game/data/ActorInfo.h"
+#include "game/data/BigMapInfo.h"
+#include "game/data/EquipGrowFactor.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/RewardInfo.h"
+#include "game/data/RoleEquipInfo.h"
+#include "game/data/TalentInfo.h"
+#include "game/data/WeaponInfo.h"
+#include "game/data/WeaponWidgetInfo.h"
+#include "tests/game/data/GameDataManagerTestFixture.h"
+
+namespace game::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+template <typename T>
+std::vector<int> Ids(const DataTable<T>& table) {
+    std::vector<int> ids;
+    for (const auto& row : table) ids.push_back(row->Id);
+    return ids;
+}
+
+std::vector<int> WeaponIdsOf(const DataTable<WeaponInfo>& table) {
+    std::vector<int> ids;
+    for (const auto& row : table) ids.push_back(row->ID);
+    return ids;
+}
+
+using GameDataManagerIndexTest = DataSetFixture;
+
+TEST_F(GameDataManagerIndexTest, ActorsTakeTheirKeyAsIdAndGroupBySpawnPoint) {
+    Write("Datas/Actors",
+          R"({"201": {"Id": 7, "SpawnPointGroup": "21"}, "202": {"SpawnPointGroup": "5"}, "203": {}})");
+    Write("Datas/SummonIdsByBigMap", R"({"1": [203, 999, 202, 203]})");
+    GameDataManager::LoadStaticDatas();
+
+    EXPECT_EQ(GameDataManager::ActorInfos->at(201)->Id, 201);
+    // "21" is the record's default group, so 203 joins 201 there.
+    EXPECT_THAT(GameDataManager::EnemySpawnPointHeadDic["21"], ElementsAre(201, 203));
+    EXPECT_THAT(GameDataManager::EnemySpawnPointHeadDic["5"], ElementsAre(202));
+    // Unknown summon ids are skipped; a repeated one is listed again.
+    auto& summons = GameDataManager::SummonIdDicByBigMapPoint[1];
+    EXPECT_THAT(summons["21"], ElementsAre(203, 203));
+    EXPECT_THAT(summons["5"], ElementsAre(202));
+
+    // A second load reads nothing again but regroups the actors without duplicates.
+    Remove("Datas/Actors");
+    GameDataManager::LoadStaticDatas();
+    EXPECT_THAT(GameDataManager::EnemySpawnPointHeadDic["21"], ElementsAre(201, 203));
+}
+
+TEST_F(GameDataManagerIndexTest, TalentsSplitByTypeAndCountTrainingLevels) {
+    Write("Datas/TalentInfo", R"([
+        {"Id": 1, "TalentType": 0, "MaxLevel": 5},
+        {"Id": 2, "TalentType": 1, "MaxLevel": 7},
+        {"Id": 1, "TalentType": 0, "MaxLevel": 3}])");
+    GameDataManager::LoadStaticDatas();
+
+    EXPECT_EQ(GameDataManager::AllTalentLevels, 8);  // both rows of id 1 count
+    ASSERT_NE(GameDataManager::GetTalentTrainingInfoById(1), nullptr);
+    EXPECT_EQ(GameDataManager::GetTalentTrainingInfoById(1)->MaxLevel, 3);  // the later row replaces
+    EXPECT_EQ(GameDataManager::GetTalentTrainingInfoById(2), nullptr);
+    ASSERT_NE(GameDataManager::GetTalentStudyInfoById(2), nullptr);
+    EXPECT_EQ(GameDataManager::GetTalentStudyInfoById(1), nullptr);
+}
+
+TEST_F(GameDataManagerIndexTest, EquipmentBuffIsListedUnderTheFirstQualityNamingIt) {
+    Write("Datas/RoleEquipInfo", R"([
+        {"Id": 5, "Quality": 0, "BuffId": [1, 2]},
+        {"Id": 5, "Quality": 1},
+        {"Id": 5, "Quality": 2, "BuffId": [2, 3]},
+        {"Id": 6, "Quality": 0, "BuffId": [2]}])");
+    GameDataManager::LoadStaticDatas();
+
+    const auto& buffs = GameDataManager::RoleEquipUnlockBuffDic;
+    ASSERT_EQ(buffs.at(5).size(), 2u);
+    EXPECT_THAT(buffs.at(5).at(0), ElementsAre(1, 2));
+    EXPECT_THAT(buffs.at(5).at(2), ElementsAre(3));
+    EXPECT_THAT(buffs.at(6).at(0), ElementsAre(2));
+    EXPECT_EQ(GameDataManager::RoleEquipDicByQuality.at(5).at(1)->Quality, 1);
+}
+
+TEST_F(GameDataManagerIndexTest, AttachmentsAreGroupedByWeaponAndType) {
+    Write("Datas/WeaponWidgetInfo", R"([
+        {"Id": 1, "Type": 0, "UsableWeapon": [1002, 1003]},
+        {"Id": 2, "Type": 1, "UsableWeapon": [1002]},
+        {"Id": 3, "Type": 0, "UsableWeapon": [1002]},
+        {"Id": 4, "Type": 4}])");
+    GameDataManager::LoadStaticDatas();
+
+    auto& byWeapon = GameDataManager::WeaponWidgetDicByWeaponIdAndType;
+    EXPECT_THAT(Ids(byWeapon[1002][WepaonWidgetType::Muzzle]), ElementsAre(1, 3));
+    EXPECT_THAT(Ids(byWeapon[1002][WepaonWidgetType::Sight]), ElementsAre(2));
+    EXPECT_THAT(Ids(byWeapon[1003][WepaonWidgetType::Muzzle]), ElementsAre(1));
+    EXPECT_EQ(byWeapon.size(), 2u);
+    EXPECT_THAT(GameDataManager::WeaponWidgetIds, ElementsAre(1, 2, 3, 4));
+    EXPECT_EQ(GameDataManager::WeaponWidgetDic.size(), 4u);
+    EXPECT_THAT(GameDataManager::DefaultUnlockedWidgetIds, IsEmpty());
+}
+
+TEST_F(GameDataManagerIndexTest, DefaultLevelUpRewardsDropMapUnlocksAndWeaponsNotOwnedAtStart) {
+    StaticDatas::DefaultUnlockedWeaponIds = {1002};
+    Write("Datas/Weapons_A", R"([{"ID": 1002}, {"ID": 1999}])");
+    Write("Datas/LevelUpRewardInfo_A", R"([
+        {"Id": 1, "Type": 5},
+        {"Id": 2, "Type": 7, "WeaponId": 1002},
+        {"Id": 3, "Type": 7, "WeaponId": 1999},
+        {"Id": 4, "Type": 5},
+        {"Id": 5, "Type": 5, "WeaponId": 1999}])");
+    Write("Datas/BigMapUnlockRewardInfo", R"([{"Skills": [4, 77]}, null, {}])");
+    GameDataManager::LoadStaticDatas();
+
+    EXPECT_THAT(Ids(GameDataManager::DefaultLevelUpRewards), ElementsAre(1, 2, 5));
+    EXPECT_EQ(GameDataManager::LevelUpRewardDic.size(), 5u);
+}
+
+TEST_F(GameDataManagerIndexTest, WeaponClassListsFollowTheActiveVariant) {
+    Write("Datas/Weapons_A", R"([
+        {"ID": 1002, "SlotLimit": 0, "Features": [1, 4]},
+        {"ID": 1003, "SlotLimit": 1, "NoShowInLib": true},
+        {"ID": 1004, "SlotLimit": 2},
+        {"ID": 1005, "SlotLimit": 5}])");
+    Write("Datas/Weapons_B", R"([{"ID": 2001, "SlotLimit": 1}, {"ID": 2002, "SlotLimit": 1}])");
+    GameDataManager::LoadStaticDatas();
+
+    EXPECT_THAT(GameDataManager::WeaponIds, ElementsAre(1002, 1003, 1004, 1005));
+    EXPECT_EQ(GameDataManager::WeaponInfoDic.count(1003), 1u);
+    EXPECT_THAT(WeaponIdsOf(GameDataManager::LightWeaponInfos), ElementsAre(1002));
+    EXPECT_THAT(WeaponIdsOf(GameDataManager::MiddleWeaponInfos), IsEmpty());
+    EXPECT_THAT(WeaponIdsOf(GameDataManager::HeavyWeaponInfos), ElementsAre(1004));
+    EXPECT_EQ(GameDataManager::WeaponInfoDic.at(1002)->FeatureMask, 5);
+    EXPECT_EQ(GameDataManager::DefaultUnlockedWeaponIds, StaticDatas::DefaultUnlockedWeaponIds);
+
+    StaticDatas::WeaponAmmoVersion = "B";
+    GameDataManager::LoadWeaponInfos();
+    GameDataManager::LoadWeaponInfos();
+    EXPECT_THAT(GameDataManager::WeaponIds, ElementsAre(2001, 2002));
+    EXPECT_THAT(WeaponIdsOf(GameDataManager::LightWeaponInfos), IsEmpty());
+    EXPECT_THAT(WeaponIdsOf(GameDataManager::MiddleWeaponInfos), ElementsAre(2001, 2002));
+    EXPECT_EQ(GameDataManager::WeaponInfoDic.count(1002), 0u);
+
+    StaticDatas::WeaponAmmoVersion = "A";
+    GameDataManager::LoadWeaponInfos();
+    EXPECT_EQ(GameDataManager::WeaponInfoDic.at(1002)->FeatureMask, 5);  // not doubled by the reload
+}
+
+TEST_F(GameDataManagerIndexTest, WeaponMaximaCountMuzzleSightAndMagazineOnly) {
+    Write("Datas/Weapons_A", R"([
+        {"ID": 1002, "Attack": 100, "MagazineSize": 30, "BulletInventory": 100, "BallisticOffset": 2.0},
+        {"ID": 1003, "Attack": 5000, "NoShowInLib": true, "BulletInventory": 10},
+        {"ID": 1004, "Attack": 99999, "BulletInventory": 99999}])");
+    Write("Datas/WeaponWidgetInfo", R"([
+        {"Id": 1, "Type": 0, "Attack": 0.1, "Capacity": 2, "UsableWeapon": [1002, 1003]},
+        {"Id": 2, "Type": 0, "Attack": 0.2, "UsableWeapon": [1002]},
+        {"Id": 3, "Type": 1, "Attack": 0.1, "UsableWeapon": [1002]},
+        {"Id": 4, "Type": 2, "Capacity": 5, "BulletInventory": 30, "UsableWeapon": [1002]},
+        {"Id": 5, "Type": 3, "Attack": 5.0, "Capacity": 50, "BulletInventory": 500, "UsableWeapon": [1002]}])");
+    GameDataManager::LoadStaticDatas();
+
+    const WeaponInfo& shown = *GameDataManager::WeaponInfoDic.at(1002);
+    const WeaponInfo& hidden = *GameDataManager::WeaponInfoDic.at(1003);
+    int shownAttack = static_cast<int>(std::ceil((0.2f + 0.1f + 1.0f) * shown.GetLevelAttack(true, 100)));
+    int hiddenAttack = static_cast<int>(std::ceil((0.1f + 1.0f) * hidden.GetLevelAttack(true, 1)));
+    // Weapon 1004 has no attachments, so it is not counted at all.
+    EXPECT_EQ(GameDataManager::WeaponMaxAttack, std::max(shownAttack, hiddenAttack));
+    EXPECT_EQ(GameDataManager::WeaponMaxBulletInventory, 130);
+    EXPECT_EQ(GameDataManager::WeaponMaxCapacity,
+              std::max(7 + shown.GetLevelMagazineSize(true, 100), 2 + hidden.GetLevelMagazineSize(true, 1)));
+    EXPECT_FLOAT_EQ(
+        GameDataManager::WeaponMaxBallisticOffset,
+        std::max(shown.GetLevelBallisticOffset(true, 100), hidden.GetLevelBallisticOffset(true, 1)));
+}
+
+TEST_F(GameDataManagerIndexTest, InitDatasRemovesOwnedWeaponsFromTheUfoListOnce) {
+    StaticDatas::DefaultUnlockedWeaponIds = {1002};
+    StaticDatas::UFORewardWeaponIds = {1002, 5000, 1002};
+    Write("Datas/Weapons_A", R"([{"ID": 1002}, {"ID": 5000}])");
+    GameDataManager::InitDatas();
+
+    EXPECT_THAT(UserData::UnlockedWeaponIds, ElementsAre(1002));
+    EXPECT_THAT(GameDataManager::UFORewardWeaponIds, ElementsAre(5000, 1002));
+}
+
+// ---- Variants -------------------------------------------------------------------------------------
+
+class GameDataManagerVariantTest : public DataSetFixture,
+                                   public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GameDataManagerVariantTest, OnlyAnExactBSelectsTheBTables) {
+    Write("Datas/BigMapData_A", R"([{"Id": 1}])");
+    Write("Datas/BigMapData_B", R"([{"Id": 2}])");
+    Write("Datas/Weapons_A", R"([{"ID": 1}])");
+    Write("Datas/Weapons_B", R"([{"ID": 2}])");
+    Write("Datas/LevelUpRewardInfo_A", R"([{"Id": 1}])");
+    Write("Datas/LevelUpRewardInfo_B", R"([{"Id": 2}])");
+    GameDataManager::LoadStaticDatas();
+    StaticDatas::BigMapConfigVersion = GetParam();
+    StaticDatas::WeaponAmmoVersion = GetParam();
+
+    int expected = std::string(GetParam()) == "B" ? 2 : 1;
+    EXPECT_EQ(GameDataManager::BigMapInfos()->front()->Id, expected);
+    EXPECT_EQ(GameDataManager::WeaponInfos()->front()->ID, expected);
+    EXPECT_EQ(GameDataManager::LevelUpRewards()->front()->Id, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, GameDataManagerVariantTest,
+                         ::testing::Values("B", "A", "b", "", "C", "B "));
+
+// ---- Formulas -------------------------------------------------------------------------------------
+
+TEST(GameDataManagerFormulaTest, StarRankOfWeaponLevels) {
+    StaticDatas::ResetToDefaults();
+    const std::vector<std::pair<int, int>> cases = {{0, 1},  {1, 1},  {19, 1}, {20, 2},  {39, 2},
+                                                    {40, 3}, {79, 4}, {80, 5}, {100, 5}, {150, 5}};
+    for (auto [level, stars] : cases) EXPECT_EQ(GameDataManager::CalculateStarByLevel(level), stars) << level;
+}
+
+TEST_F(GameDataManagerIndexTest, EquipPropertyGrowsByQualityAndLevel) {
+    Write("Datas/EquipGrowFactor", R"([
+        {"Type": 1, "Hp": 2.5, "Attack": 1.2, "CritPower": 0.05, "Armor": 4, "DamageReduction": 0.01,
+         "ReloadSpeed": 0.5}])");
+    GameDataManager::LoadStaticDatas();
+    RoleEquipInfo equip;
+    equip.Type = EquipPartType::Armor;
+    equip.Hp = 10.5f;
+    equip.Attack = 3.0f;
+    equip.CritPower = 0.1f;
+    equip.Armor = 0;
+    equip.DamageReduction = 0.02f;
+    equip.ReloadSpeed = 0.0f;
+
+    using T = EquipGrowFactorType;
+    // Quality 1 and level 3: the growth counts (1 + 1) x (3 - 1) = 4 steps.
+    EXPECT_FLOAT_EQ(GameDataManager::GetEquipProperty(equip, T::Hp, 1, 3), 21.0f);     // 20.5 rounded up
+    EXPECT_FLOAT_EQ(GameDataManager::GetEquipProperty(equip, T::Attack, 1, 3), 8.0f);  // 7.8 rounded up
+    EXPECT_FLOAT_EQ(GameDataManager::GetEquipProperty(equip, T::CritPower, 1, 3), 0.1f + 0.05f * 4.0f);
+    EXPECT_FLOAT_EQ(GameDataManager::GetEquipProperty(equip, T::DamageReduction, 1, 3), 0.02f + 0.01f * 4.0f);
+    EXPECT_EQ(GameDataManager::GetEquipProperty(equip, T::Armor, 1, 3), 0.0f);         // no base armour
+    EXPECT_EQ(GameDataManager::GetEquipProperty(equip, T::ReloadSpeed, 4, 50), 0.0f);  // no base reload
+    // Level 1 is the base value, rounded up where the stat is whole.
+    EXPECT_FLOAT_EQ(GameDataManager::GetEquipProperty(equip, T::Hp, 4, 1), 11.0f);
+    EXPECT_FLOAT_EQ(GameDataManager::GetEquipProperty(equip, T::CritPower, 4, 1), 0.1f);
+    equip.Armor = 3;
+    EXPECT_FLOAT_EQ(GameDataManager::GetEquipProperty(equip, T::Armor, 0, 2), 7.0f);
+    EXPECT_EQ(GameDataManager::GetEquipProperty(equip, static_cast<T>(9), 1, 3), 0.0f);
+}
+
+TEST(GameDataManagerFormulaTest, IdleEarningsGrowWithThePassedMap) {
+    StaticDatas::ResetToDefaults();
+    const std::vector<std::pair<int, int>> cases = {{-1, 1}, {0, 1}, {3, 2}, {6, 3}};
+    for (auto [passed, coins] : cases) {
+        UserData::PassedBigMapIndex = passed;
+        EXPECT_EQ(GameDataManager::GetEarningCoinPerCycle(), coins) << passed;
+        EXPECT_EQ(GameDataManager::GetEarningMaxCoin(), StaticDatas::EarningMaxCycle * coins) << passed;
+    }
+    UserData::PassedBigMapIndex = -1;
+}
+
+TEST(GameDataManagerFormulaTest, EnemyDropCoinsStepEveryTenWaves) {
+    StaticDatas::ResetToDefaults();
+    const std::vector<std::pair<int, int>> cases = {{0, 20}, {9, 20}, {10, 40}, {19, 40}, {20, 60}};
+    int wave = 0;
+    GameDataManager::CurrentSubLevelSource = [&wave] { return wave; };
+    for (auto [w, coins] : cases) {
+        wave = w;
+        EXPECT_EQ(GameDataManager::GetBaseEnemyDropCoinCount(), coins) << w;
+    }
+    GameDataManager::CurrentSubLevelSource = nullptr;
+    EXPECT_EQ(GameDataManager::GetBaseEnemyDropCoinCount(), 20);
+}
+
+// ---- Failures -------------------------------------------------------------------------------------
+
+using GameDataManagerLoadErrorTest = DataSetFixture;
+
+TEST_F(GameDataManagerLoadErrorTest, MalformedTableNamesItselfAndTheBytePosition) {
+    Write("Datas/Actors", R"({"201": {"SpawnPointGroup": "21",}})");
+    try {
+        GameDataManager::InitDatas();
+        FAIL() << "no exception";
+    } catch (const DataLoadException& e) {
+        EXPECT_EQ(e.Table(), "Datas/Actors");
+        EXPECT_THAT(e.what(), HasSubstr("Datas/Actors"));
+        EXPECT_THAT(e.what(), HasSubstr("byte 34"));
+    }
+    // Nothing of the failed call stays: tables read before the bad one are dropped again.
+    EXPECT_FALSE(GameDataManager::bigMapInfosA.has_value());
+    EXPECT_FALSE(GameDataManager::EnemySpawnInfos.has_value());
+    EXPECT_FALSE(GameDataManager::ActorInfos.has_value());
+
+    Write("Datas/Actors", R"({"201": {"SpawnPointGroup": "21"}})");
+    GameDataManager::InitDatas();
+    EXPECT_EQ(GameDataManager::ActorInfos->size(), 1u);
+    EXPECT_TRUE(GameDataManager::SecretMissionInfos.has_value());
+}
+
+TEST_F(GameDataManagerLoadErrorTest, MissingTableEndsTheLoad) {
+    Remove("Datas/BuffData");
+    try {
+        GameDataManager::LoadStaticDatas();
+        FAIL() << "no exception";
+    } catch (const DataLoadException& e) {
+        EXPECT_EQ(e.Table(), "Datas/BuffData");
+        EXPECT_THAT(e.what(), HasSubstr("not found"));
+    }
+    EXPECT_FALSE(GameDataManager::ActorInfos.has_value());
+    EXPECT_FALSE(GameDataManager::ActiveSkillInfos.has_value());
+}
+
+TEST_F(GameDataManagerLoadErrorTest, ValueOfTheWrongTypeNamesTheField) {
+    Write("Datas/Actors", R"({"201": {"SpawnPointGroup": 21}})");
+    try {
+        GameDataManager::LoadStaticDatas();
+        FAIL() << "no exception";
+    } catch (const DataLoadException& e) {
+        EXPECT_THAT(e.what(), HasSubstr("Datas/Actors"));
+        EXPECT_THAT(e.what(), HasSubstr("201.SpawnPointGroup"));
+    }
+}
+
+TEST_F(GameDataManagerLoadErrorTest, ARowOfTheWrongShapeIsRejected) {
+    Write("Datas/TalentInfo", R"({"Id": 1})");
+    EXPECT_THROW(GameDataManager::LoadStaticDatas(), DataLoadException);
+    EXPECT_FALSE(GameDataManager::Talents.has_value());
+}
+
+// ---- Localisation ---------------------------------------------------------------------------------
+
+using GameDataManagerTextTest = DataSetFixture;
+
+TEST_F(GameDataManagerTextTest, TextsFallBackToTheirKey) {
+    Write("Datas/texts", R"({"你好": ["你好", "こんにちは", "안녕", "Hello"], "短": ["短"]})");
+    Write("Datas/images", R"({"btn": ["btn_cn", "btn_jp", "btn_kr", "btn_en"]})");
+    EXPECT_EQ(GameDataManager::GetText("你好"), "你好");  // nothing loaded yet
+    GameDataManager::InitLanguages();
+
+    GameDataManager::GameLanguage = GameLanguage::EN;
+    EXPECT_EQ(GameDataManager::GetText("你好"), "Hello");
+    EXPECT_EQ(GameDataManager::GetImage("btn"), "btn_en");
+    EXPECT_EQ(GameDataManager::GetText("没有"), "没有");
+    EXPECT_EQ(GameDataManager::GetText(""), "");
+    EXPECT_EQ(GameDataManager::GetText("短"), "短");  // row too short for the column
+    GameDataManager::GameLanguage = GameLanguage::JP;
+    EXPECT_EQ(GameDataManager::GetText("你好"), "こんにちは");
+}
+
+TEST(GameDataManagerLanguageTest, SystemLanguageCodesMapToColumns) {
+    const std::vector<std::pair<int, GameLanguage>> cases = {
+        {6, GameLanguage::CN},  {40, GameLanguage::CN}, {41, GameLanguage::CN}, {22, GameLanguage::JP},
+        {23, GameLanguage::KR}, {10, GameLanguage::EN}, {42, GameLanguage::EN}, {0, GameLanguage::EN}};
+    for (auto [code, language] : cases) EXPECT_EQ(GameDataManager::ConvertLanguage(code), language) << code;
+}
+
+TEST_F(GameDataManagerTextTest, ProfileLoadPicksTheDeviceLanguageAndItsAtlas) {
+    std::filesystem::create_directories(root_ / "UIAssets/LangKRAtals");
+    UserData::SystemLanguage = 23;
+    GameDataManager::InitDatas();
+    UserData::SystemLanguage = 10;
+
+    EXPECT_EQ(GameDataManager::CurrentLanguage, 23);
+    EXPECT_EQ(GameDataManager::GameLanguage, GameLanguage::KR);
+    EXPECT_EQ(GameDataManager::langAtlas, "UIAssets/LangKRAtals");
+    // With an atlas loaded a sprite it lacks is none; without one the given sprite stays.
+    engine::Sprite given;
+    given.name = "given";
+    EXPECT_FALSE(GameDataManager::GetSprite("missing", given).has_value());
+    GameDataManager::langAtlas.reset();
+    EXPECT_EQ(GameDataManager::GetSprite("missing", given)->name, "given");
+}
+
+TEST(GameDataManagerKeyTest, AnalyticsKeyIsASettingWithABuiltInDefault) {
+    ::unsetenv("REDOUBT_ANALYTICS_APP_KEY");
+    std::string key = GameDataManager::AnalyticsAppKey();
+    EXPECT_EQ(key.size(), 24u);
+    EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos);
+    ::setenv("REDOUBT_ANALYTICS_APP_KEY", "fedcba9876543210fedcba98", 1);
+    EXPECT_EQ(GameDataManager::AnalyticsAppKey(), "fedcba9876543210fedcba98");
+    ::unsetenv("REDOUBT_ANALYTICS_APP_KEY");
+}
+
+}  // namespace
+}  // namespace game::test
