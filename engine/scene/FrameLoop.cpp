@@ -1,0 +1,413 @@
+#include "engine/scene/FrameLoop.h"
+
+#include <algorithm>
+#include <exception>
+#include <typeinfo>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+FrameLoop* currentLoop = nullptr;
+// Tolerance when comparing the physics accumulator with the fixed step, so that equal frame and fixed steps
+// give exactly one physics step per frame despite rounding.
+constexpr double kStepTolerance = 1e-7;
+
+}  // namespace
+
+FrameLoop::FrameLoop() {
+    FrameLoop* previous = currentLoop;
+    currentLoop = this;
+    scenes_ = std::make_unique<SceneManager>();
+    routines_ = std::make_unique<RoutineScheduler>(*this);
+    if (previous) currentLoop = previous;
+}
+
+FrameLoop::~FrameLoop() {
+    FrameLoop* previous = currentLoop;
+    currentLoop = this;
+    tearingDown_ = true;
+    // Callbacks during teardown may create nodes: repeat a few times until everything is gone.
+    for (int round = 0; round < 8; ++round) {
+        std::vector<Node*> roots;
+        for (Scene* scene : scenes_->Scenes()) {
+            for (Node* root : scene->RootNodes()) roots.push_back(root);
+        }
+        for (Node* root : scenes_->PersistentScene()->RootNodes()) roots.push_back(root);
+        if (roots.empty()) break;
+        for (Node* root : roots) DestroyNode(*root);
+    }
+    routines_->Clear();
+    routines_.reset();
+    scenes_.reset();
+    currentLoop = previous == this ? nullptr : previous;
+}
+
+FrameLoop* FrameLoop::Current() {
+    return currentLoop;
+}
+
+void FrameLoop::MakeCurrent() {
+    currentLoop = this;
+}
+
+void FrameLoop::SetFixedStep(float step) {
+    if (step > 0.0f) fixedStep_ = step;
+}
+
+void FrameLoop::SetFrameStep(float step) {
+    if (step > 0.0f) frameStep_ = step;
+}
+
+void FrameLoop::SetMaximumDeltaTime(float seconds) {
+    if (seconds > 0.0f) maximumDeltaTime_ = seconds;
+}
+
+void FrameLoop::SetTimeScale(float scale) {
+    timeScale_ = std::max(scale, 0.0f);
+}
+
+void FrameLoop::Step() {
+    Step(frameStep_);
+}
+
+void FrameLoop::Step(float unscaledDelta) {
+    MakeCurrent();
+    unscaledDelta = std::max(unscaledDelta, 0.0f);
+    ++frameCount_;
+    realTime_ += unscaledDelta;
+    unscaledDeltaTime_ = std::min(unscaledDelta, maximumDeltaTime_);
+    unscaledTime_ += unscaledDeltaTime_;
+    deltaTime_ = unscaledDeltaTime_ * timeScale_;
+    gameTime_ += deltaTime_;
+
+    RunHooks(inputHooks_);
+    accumulator_ += deltaTime_;
+    inPhysics_ = true;
+    while (accumulator_ + kStepTolerance >= fixedStep_) {
+        accumulator_ -= fixedStep_;
+        ++physicsSteps_;
+        RunStarts();
+        RunList(kFixedList, &Component::FixedUpdate, "FixedUpdate");
+        RunPhysicsHooks();
+        routines_->RunPhysicsPass();
+    }
+    accumulator_ = std::max(accumulator_, 0.0);
+    inPhysics_ = false;
+
+    RunStarts();
+    RunList(kUpdateList, &Component::Update, "Update");
+    RunHooks(pollHooks_);
+    routines_->RunFramePass();
+    RunList(kLateList, &Component::LateUpdate, "LateUpdate");
+    ++endOfFramePasses_;
+    routines_->RunEndOfFramePass();
+    RunDestruction();
+    scenes_->RemoveUnloaded();
+}
+
+FrameLoop::HookId FrameLoop::AddHook(HookList& list, std::function<void()> frame,
+                                     std::function<void(float)> physics) {
+    auto hook = std::make_shared<Hook>();
+    hook->id = nextHook_++;
+    hook->frame = std::move(frame);
+    hook->physics = std::move(physics);
+    list.push_back(hook);
+    return hook->id;
+}
+
+FrameLoop::HookId FrameLoop::AddInputHook(std::function<void()> hook) {
+    return AddHook(inputHooks_, std::move(hook), {});
+}
+
+FrameLoop::HookId FrameLoop::AddPhysicsHook(std::function<void(float)> hook) {
+    return AddHook(physicsHooks_, {}, std::move(hook));
+}
+
+FrameLoop::HookId FrameLoop::AddPollHook(std::function<void()> hook) {
+    return AddHook(pollHooks_, std::move(hook), {});
+}
+
+void FrameLoop::RemoveHook(HookId id) {
+    for (HookList* list : {&inputHooks_, &physicsHooks_, &pollHooks_}) {
+        for (auto& hook : *list) {
+            if (hook->id == id) hook->id = 0;  // removed after the current run
+        }
+    }
+}
+
+void FrameLoop::RunHooks(HookList& hooks) {
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        std::shared_ptr<Hook> hook = hooks[i];  // kept alive while it runs, even if the list grows
+        if (hook->id != 0 && hook->frame) hook->frame();
+    }
+    std::erase_if(hooks, [](const auto& hook) { return hook->id == 0; });
+}
+
+void FrameLoop::RunPhysicsHooks() {
+    for (size_t i = 0; i < physicsHooks_.size(); ++i) {
+        std::shared_ptr<Hook> hook = physicsHooks_[i];
+        if (hook->id != 0 && hook->physics) hook->physics(fixedStep_);
+    }
+    std::erase_if(physicsHooks_, [](const auto& hook) { return hook->id == 0; });
+}
+
+void FrameLoop::AddTo(ListKind kind, Component& component) {
+    if (component.slots_[kind] >= 0) return;
+    CallbackList& list = lists_[kind];
+    component.slots_[kind] = static_cast<int>(list.items.size());
+    list.items.push_back(&component);
+    ++list.live;
+}
+
+void FrameLoop::RemoveFrom(ListKind kind, Component& component) {
+    int slot = component.slots_[kind];
+    if (slot < 0) return;
+    CallbackList& list = lists_[kind];
+    list.items[slot] = nullptr;
+    component.slots_[kind] = -1;
+    --list.live;
+    list.holes = true;
+}
+
+void FrameLoop::Close(ListKind kind) {
+    CallbackList& list = lists_[kind];
+    if (!list.holes) return;
+    size_t kept = 0;
+    for (Component* component : list.items) {
+        if (!component) continue;
+        component->slots_[kind] = static_cast<int>(kept);
+        list.items[kept++] = component;
+    }
+    list.items.resize(kept);
+    list.holes = false;
+}
+
+void FrameLoop::RunStarts() {
+    CallbackList& list = lists_[kStartList];
+    if (list.items.empty()) return;
+    // Start may enable further components: the list may grow while it is read.
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        Component* component = list.items[i];
+        if (!component) continue;
+        list.items[i] = nullptr;
+        component->slots_[kStartList] = -1;
+        if (component->onEnabled_ && !component->started_) {
+            component->started_ = true;
+            Guard(*component, "Start", [component] { component->Start(); });
+        }
+    }
+    list.items.clear();
+    list.live = 0;
+    list.holes = false;
+}
+
+void FrameLoop::RunList(ListKind kind, void (Component::*callback)(), const char* what) {
+    CallbackList& list = lists_[kind];
+    // Components added during the pass wait for the next one (they have not started yet).
+    const size_t count = list.items.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = list.items[i];
+        if (component && component->started_) Guard(*component, what, [&] { (component->*callback)(); });
+    }
+    Close(kind);
+}
+
+void FrameLoop::Refresh(Component& component) {
+    Node* node = component.node_;
+    auto live = [&] {
+        return node && node->scene_ && node->activeInHierarchy_ && !node->dying_ && !component.dying_ &&
+               component.node_ == node;
+    };
+    if (live() && !component.awoken_) {
+        component.awoken_ = true;
+        Guard(component, "Awake", [&] { component.Awake(); });
+    }
+    bool want = live() && component.enabled_;
+    if (want == component.onEnabled_) return;
+    component.onEnabled_ = want;
+    if (want) {
+        unsigned mask = component.CallbackMask();
+        if (mask & kCallbackFixedUpdate) AddTo(kFixedList, component);
+        if (mask & kCallbackUpdate) AddTo(kUpdateList, component);
+        if (mask & kCallbackLateUpdate) AddTo(kLateList, component);
+        if (!component.started_) {
+            if (mask & kCallbackStart) {
+                AddTo(kStartList, component);
+            } else {
+                component.started_ = true;
+            }
+        }
+        Guard(component, "OnEnable", [&] { component.OnEnable(); });
+    } else {
+        for (int kind = 0; kind < 4; ++kind) RemoveFrom(static_cast<ListKind>(kind), component);
+        Guard(component, "OnDisable", [&] { component.OnDisable(); });
+    }
+}
+
+void FrameLoop::RefreshTree(Node& node) {
+    for (size_t i = 0; i < node.components_.size(); ++i) Refresh(*node.components_[i]);
+    for (size_t i = 0; i < node.children_.size(); ++i) RefreshTree(*node.children_[i]);
+}
+
+void FrameLoop::StopTreeRoutines(Node& node) {
+    for (auto& component : node.components_) routines_->StopAll(component.get());
+    for (auto& child : node.children_) StopTreeRoutines(*child);
+}
+
+void FrameLoop::Forget(Component& component) {
+    for (int kind = 0; kind < 4; ++kind) RemoveFrom(static_cast<ListKind>(kind), component);
+    if (routines_) routines_->StopAll(&component);
+}
+
+void FrameLoop::QueueDestroy(Object* object, float delaySeconds) {
+    if (!object || object->dying_) return;
+    if (delaySeconds > 0.0f) {
+        delayed_.push_back({object->Life(), gameTime_ + delaySeconds});
+        return;
+    }
+    if (object->destroyPending_) return;
+    object->destroyPending_ = true;
+    destroyQueue_.push_back(object->Life());
+}
+
+void FrameLoop::RunDestruction() {
+    if (!delayed_.empty()) {
+        for (auto& delayed : delayed_) {
+            if (delayed.life->object && delayed.due <= gameTime_ + kStepTolerance) {
+                QueueDestroy(delayed.life->object, 0.0f);
+                delayed.life = nullptr;
+            } else if (!delayed.life->object) {
+                delayed.life = nullptr;
+            }
+        }
+        std::erase_if(delayed_, [](const Delayed& d) { return !d.life; });
+    }
+    // OnDestroy may destroy more: repeat until nothing is queued.
+    while (!destroyQueue_.empty()) {
+        destroyBatch_.swap(destroyQueue_);
+        for (auto& life : destroyBatch_) {
+            if (life->object) DestroyNow(life->object);
+        }
+        destroyBatch_.clear();
+    }
+    routines_->Collect();
+}
+
+void FrameLoop::DestroyNow(Object* object) {
+    if (auto* node = dynamic_cast<Node*>(object)) {
+        DestroyNode(*node);
+    } else if (auto* component = dynamic_cast<Component*>(object)) {
+        DestroyComponent(*component);
+    }
+}
+
+void FrameLoop::Teardown(Node& node) {
+    node.dying_ = true;
+    for (auto& component : node.components_) component->dying_ = true;
+    for (auto& child : node.children_) Teardown(*child);
+}
+
+void FrameLoop::DestroyNode(Node& node) {
+    std::shared_ptr<ObjectLife> life = node.Life();
+    Teardown(node);
+    RefreshTree(node);  // OnDisable for the whole subtree
+    if (!life->object) return;
+    StopTreeRoutines(node);
+    // OnDestroy, parents before children; by index since callbacks may change the tree.
+    std::vector<std::shared_ptr<ObjectLife>> order;
+    auto collect = [&](auto& self, Node& at) -> void {
+        for (auto& component : at.components_) {
+            if (component->awoken_) order.push_back(component->Life());
+        }
+        for (auto& child : at.children_) self(self, *child);
+    };
+    collect(collect, node);
+    for (auto& entry : order) {
+        if (auto* component = static_cast<Component*>(entry->object)) {
+            component->awoken_ = false;
+            Guard(*component, "OnDestroy", [component] { component->OnDestroy(); });
+        }
+    }
+    if (!life->object) return;
+    std::unique_ptr<Node> owned = node.ReleaseFromOwner();
+    owned.reset();
+}
+
+void FrameLoop::DestroyComponent(Component& component) {
+    std::shared_ptr<ObjectLife> life = component.Life();
+    component.dying_ = true;
+    Refresh(component);
+    routines_->StopAll(&component);
+    if (life->object && component.awoken_) {
+        component.awoken_ = false;
+        Guard(component, "OnDestroy", [&] { component.OnDestroy(); });
+    }
+    if (!life->object) return;
+    Node* node = component.node_;
+    if (!node) return;
+    auto& list = node->components_;
+    auto found = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
+    if (found != list.end()) list.erase(found);
+}
+
+void FrameLoop::BroadcastAll(const std::function<void(Component&)>& call) {
+    std::vector<std::shared_ptr<ObjectLife>> targets;
+    auto collect = [&](auto& self, Node& node) -> void {
+        for (auto& component : node.components_) {
+            if (component->onEnabled_) targets.push_back(component->Life());
+        }
+        for (auto& child : node.children_) self(self, *child);
+    };
+    for (Scene* scene : scenes_->Scenes()) {
+        for (Node* root : scene->RootNodes()) collect(collect, *root);
+    }
+    for (Node* root : scenes_->PersistentScene()->RootNodes()) collect(collect, *root);
+    for (auto& life : targets) {
+        if (auto* component = static_cast<Component*>(life->object)) call(*component);
+    }
+}
+
+void FrameLoop::SendApplicationPause(bool paused) {
+    BroadcastAll(
+        [&](Component& c) { Guard(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
+}
+
+void FrameLoop::SendApplicationFocus(bool focused) {
+    BroadcastAll(
+        [&](Component& c) { Guard(c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); }); });
+}
+
+void FrameLoop::SendApplicationQuit() {
+    BroadcastAll([&](Component& c) { Guard(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
+}
+
+int FrameLoop::UpdateListSize() const {
+    return lists_[kUpdateList].live;
+}
+
+int FrameLoop::FixedUpdateListSize() const {
+    return lists_[kFixedList].live;
+}
+
+int FrameLoop::LateUpdateListSize() const {
+    return lists_[kLateList].live;
+}
+
+void FrameLoop::LogException(Component& component, const char* what) {
+    std::string type = Component::TypeName(typeid(component).name());
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error("{} of {} on '{}' failed: {}", what, type, component.Name(), e.what());
+    } catch (...) {
+        Log::Error("{} of {} on '{}' failed with an unknown exception", what, type, component.Name());
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,306 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
+#include <stdexcept>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+Node::Node(std::string name) : name_(std::move(name)) {}
+
+Node::~Node() {
+    // Components first (they may look at their node while going), then children.
+    components_.clear();
+    children_.clear();
+}
+
+Node* Node::Create(std::string name, Node* parent) {
+    std::unique_ptr<Node> node(new Node(std::move(name)));
+    if (parent) return parent->AddChild(std::move(node));
+    FrameLoop* loop = FrameLoop::Current();
+    if (!loop) throw std::logic_error("Node::Create without a parent needs a frame loop");
+    return loop->Scenes().ActiveScene()->AddRoot(std::move(node));
+}
+
+std::unique_ptr<Node> Node::CreateDetached(std::string name) {
+    return std::unique_ptr<Node>(new Node(std::move(name)));
+}
+
+void Node::SetLayer(int layer) {
+    layer_ = std::clamp(layer, 0, 31);
+}
+
+void Node::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool wasActive = activeInHierarchy_;
+    activeSelf_ = active;
+    PropagateActive();
+    if (wasActive != activeInHierarchy_) Joined(scene_, wasActive);
+}
+
+void Node::PropagateActive() {
+    activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    for (auto& child : children_) child->PropagateActive();
+}
+
+void Node::SetSceneRecursive(Scene* scene) {
+    scene_ = scene;
+    for (auto& child : children_) child->SetSceneRecursive(scene);
+}
+
+void Node::Joined(Scene* oldScene, bool wasActive) {
+    FrameLoop* loop = FrameLoop::Current();
+    if (!loop || (!oldScene && !scene_)) return;
+    bool live = scene_ && activeInHierarchy_;
+    bool wasLive = oldScene && wasActive;
+    loop->RefreshTree(*this);
+    if (wasLive && !live) loop->StopTreeRoutines(*this);
+}
+
+Node* Node::Root() {
+    Node* node = this;
+    while (node->parent_) node = node->parent_;
+    return node;
+}
+
+std::unique_ptr<Node> Node::ReleaseFromOwner() {
+    auto& owner = parent_ ? parent_->children_ : scene_ ? scene_->roots_ : children_;
+    if (&owner == &children_) return nullptr;
+    auto found = std::find_if(owner.begin(), owner.end(), [this](const auto& n) { return n.get() == this; });
+    if (found == owner.end()) return nullptr;
+    std::unique_ptr<Node> self = std::move(*found);
+    owner.erase(found);
+    parent_ = nullptr;
+    return self;
+}
+
+Node* Node::AddChild(std::unique_ptr<Node> child) {
+    if (!child) return nullptr;
+    Node* node = child.get();
+    Scene* oldScene = node->scene_;
+    bool wasActive = node->activeInHierarchy_;
+    node->parent_ = this;
+    children_.push_back(std::move(child));
+    node->SetSceneRecursive(scene_);
+    node->PropagateActive();
+    node->Joined(oldScene, wasActive);
+    return node;
+}
+
+bool Node::SetParent(Node* parent, bool worldPositionStays) {
+    if (parent == parent_ && (parent || scene_)) return true;
+    if (parent && parent->IsChildOf(*this)) return false;
+    glm::vec3 position = Position();
+    glm::quat rotation = Rotation();
+    glm::vec3 scale = LossyScale();
+    Scene* target = parent ? parent->scene_ : scene_;
+    std::unique_ptr<Node> self = ReleaseFromOwner();
+    if (!self) return false;  // a detached root is owned by its holder: attach it with AddChild/AddRoot
+    parent_ = parent;         // so that the world-to-local conversion below sees the new parent
+    if (worldPositionStays) {
+        SetPosition(position);
+        SetRotation(rotation);
+        glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
+        localScale_ = scale / parentScale;
+    }
+    parent_ = nullptr;
+    if (parent) {
+        parent->AddChild(std::move(self));
+    } else {
+        if (!target) target = FrameLoop::Current() ? FrameLoop::Current()->Scenes().ActiveScene() : nullptr;
+        if (!target) return false;
+        target->AddRoot(std::move(self));
+    }
+    return true;
+}
+
+Node* Node::GetChild(int index) const {
+    return index >= 0 && index < ChildCount() ? children_[index].get() : nullptr;
+}
+
+int Node::SiblingIndex() const {
+    const auto* owner = parent_ ? &parent_->children_ : scene_ ? &scene_->roots_ : nullptr;
+    if (!owner) return 0;
+    for (size_t i = 0; i < owner->size(); ++i) {
+        if ((*owner)[i].get() == this) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+void Node::SetSiblingIndex(int index) {
+    auto* owner = parent_ ? &parent_->children_ : scene_ ? &scene_->roots_ : nullptr;
+    if (!owner || owner->empty()) return;
+    int from = SiblingIndex();
+    int to = std::clamp(index, 0, static_cast<int>(owner->size()) - 1);
+    if (from < to) {
+        std::rotate(owner->begin() + from, owner->begin() + from + 1, owner->begin() + to + 1);
+    } else if (from > to) {
+        std::rotate(owner->begin() + to, owner->begin() + from, owner->begin() + from + 1);
+    }
+}
+
+void Node::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+
+bool Node::IsChildOf(const Node& ancestor) const {
+    for (const Node* node = this; node; node = node->parent_) {
+        if (node == &ancestor) return true;
+    }
+    return false;
+}
+
+Node* Node::Find(std::string_view path, bool includeInactive) const {
+    const Node* node = this;
+    while (!path.empty() && node) {
+        size_t slash = path.find('/');
+        std::string_view step = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (step.empty()) continue;
+        const Node* next = nullptr;
+        for (const auto& child : node->children_) {
+            if (child->name_ == step && (includeInactive || child->activeInHierarchy_)) {
+                next = child.get();
+                break;
+            }
+        }
+        node = next;
+    }
+    return node == this ? nullptr : const_cast<Node*>(node);
+}
+
+Node* Node::FindDescendant(std::string_view name, bool includeInactive) const {
+    for (const auto& child : children_) {
+        if (!includeInactive && !child->activeInHierarchy_) continue;
+        if (child->name_ == name) return child.get();
+        if (Node* found = child->FindDescendant(name, includeInactive)) return found;
+    }
+    return nullptr;
+}
+
+glm::mat4 Node::LocalToWorld() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1.0f), localScale_);
+    return parent_ ? parent_->LocalToWorld() * local : local;
+}
+
+glm::mat4 Node::WorldToLocal() const {
+    return glm::inverse(LocalToWorld());
+}
+
+glm::vec3 Node::Position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Node::SetPosition(glm::vec3 position) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+}
+
+glm::quat Node::Rotation() const {
+    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
+
+void Node::SetRotation(glm::quat rotation) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * rotation : rotation);
+}
+
+void Node::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+glm::vec3 Node::LossyScale() const {
+    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+}
+
+glm::vec3 Node::Forward() const {
+    return Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+}
+
+glm::vec3 Node::Right() const {
+    return Rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+}
+
+glm::vec3 Node::Up() const {
+    return Rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+void Node::LookAt(glm::vec3 target, glm::vec3 up) {
+    glm::vec3 direction = target - Position();
+    if (glm::length(direction) < 1e-6f) return;
+    direction = glm::normalize(direction);
+    if (glm::length(up) < 1e-6f || glm::length(glm::cross(direction, glm::normalize(up))) < 1e-6f) {
+        up = std::abs(direction.z) < 0.9f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(1.0f, 0.0f, 0.0f);
+    }
+    SetRotation(glm::quatLookAtLH(direction, glm::normalize(up)));
+}
+
+glm::vec3 Node::TransformPoint(glm::vec3 point) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(point, 1.0f));
+}
+
+glm::vec3 Node::InverseTransformPoint(glm::vec3 point) const {
+    return glm::vec3(WorldToLocal() * glm::vec4(point, 1.0f));
+}
+
+glm::vec3 Node::TransformDirection(glm::vec3 direction) const {
+    return Rotation() * direction;
+}
+
+glm::vec3 Node::InverseTransformDirection(glm::vec3 direction) const {
+    return glm::inverse(Rotation()) * direction;
+}
+
+glm::vec3 Node::TransformVector(glm::vec3 vector) const {
+    return glm::mat3(LocalToWorld()) * vector;
+}
+
+glm::vec3 Node::InverseTransformVector(glm::vec3 vector) const {
+    return glm::inverse(glm::mat3(LocalToWorld())) * vector;
+}
+
+Component* Node::AddComponent(std::unique_ptr<Component> component) {
+    if (!component) return nullptr;
+    Component* added = component.get();
+    added->node_ = this;
+    components_.push_back(std::move(component));
+    if (scene_) {
+        if (FrameLoop* loop = FrameLoop::Current()) loop->Refresh(*added);
+    }
+    return added;
+}
+
+Component* Node::ComponentAtIndex(int index) const {
+    return index >= 0 && index < ComponentCount() ? components_[index].get() : nullptr;
+}
+
+void Node::SendMessage(std::string_view name) {
+    SendRaw(name, typeid(void), "", nullptr);
+}
+
+void Node::BroadcastMessage(std::string_view name) {
+    BroadcastRaw(name, typeid(void), "", nullptr);
+}
+
+void Node::SendRaw(std::string_view name, std::type_index type, const char* typeName, void* argument) {
+    // By index: a handler may add components to this node.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* component = components_[i].get();
+        if (component->enabled_) component->Deliver(name, type, typeName, argument);
+    }
+}
+
+void Node::BroadcastRaw(std::string_view name, std::type_index type, const char* typeName, void* argument) {
+    if (!activeInHierarchy_) return;
+    SendRaw(name, type, typeName, argument);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->BroadcastRaw(name, type, typeName, argument);
+}
+
+}  // namespace engine

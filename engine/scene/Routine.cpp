@@ -1,0 +1,53 @@
+#include "engine/scene/Routine.h"
+
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/RoutineScheduler.h"
+
+namespace engine {
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> self) noexcept {
+    promise_type& promise = self.promise();
+    if (promise.parent) {
+        if (promise.entry) promise.entry->leaf = promise.parent;
+        return promise.parent;
+    }
+    return std::noop_coroutine();
+}
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+    if (this != &other) {
+        if (handle_) handle_.destroy();
+        handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+    promise_type& child = handle_.promise();
+    child.parent = parent;
+    child.entry = parent.promise().entry;
+    if (child.entry) child.entry->leaf = handle_;
+    return handle_;
+}
+
+void Routine::await_resume() {
+    if (handle_ && handle_.promise().exception) std::rethrow_exception(handle_.promise().exception);
+}
+
+bool RoutineHandle::IsRunning() const {
+    FrameLoop* loop = FrameLoop::Current();
+    return id_ != 0 && loop && loop->Routines().IsRunning(id_);
+}
+
+void SetRoutineWait(Routine::Handle routine, RoutineWait kind, double seconds,
+                    std::function<bool()> condition) {
+    RoutineEntry* entry = routine.promise().entry;
+    if (entry && entry->scheduler) entry->scheduler->SetWait(*entry, kind, seconds, std::move(condition));
+}
+
+}  // namespace engine

@@ -1,0 +1,224 @@
+#include "engine/scene/RoutineScheduler.h"
+
+#include <algorithm>
+#include <exception>
+#include <typeinfo>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/FrameLoop.h"
+
+namespace engine {
+
+namespace {
+
+std::string Describe(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+}  // namespace
+
+RoutineScheduler::RoutineScheduler(FrameLoop& loop) : loop_(loop) {}
+
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+    if (!routine.Valid()) return {};
+    std::unique_ptr<RoutineEntry> entry;
+    if (!spare_.empty()) {
+        entry = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        entry = std::make_unique<RoutineEntry>();
+    }
+    RoutineEntry& e = *entry;
+    e.id = nextId_++;
+    e.scheduler = this;
+    e.owner = owner;
+    e.root = routine.Release();
+    e.leaf = e.root;
+    e.wait = RoutineWait::None;
+    e.dead = false;
+    e.root.promise().entry = &e;
+    entries_.push_back(std::move(entry));
+    if (owner) owner->routineCount_++;
+    uint64_t id = e.id;
+    Resume(e);
+    if (running_ == 0 && !inPass_ && dirty_) Compact();
+    return RoutineHandle(id);
+}
+
+void RoutineScheduler::Stop(uint64_t id) {
+    for (auto& entry : entries_) {
+        if (entry->id == id) {
+            Kill(*entry);
+            return;
+        }
+    }
+}
+
+void RoutineScheduler::StopAll(Component* owner) {
+    if (!owner || owner->routineCount_ == 0) return;
+    for (auto& entry : entries_) {
+        if (entry->owner == owner) Kill(*entry);
+    }
+}
+
+bool RoutineScheduler::IsRunning(uint64_t id) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [id](const auto& e) { return e->id == id && !e->dead; });
+}
+
+int RoutineScheduler::RunningCount() const {
+    return static_cast<int>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->dead; }));
+}
+
+void RoutineScheduler::SetWait(RoutineEntry& entry, RoutineWait kind, double seconds,
+                               std::function<bool()> condition) {
+    entry.wait = kind;
+    entry.condition = std::move(condition);
+    switch (kind) {
+        case RoutineWait::PhysicsStep:
+            entry.mark = loop_.PhysicsStepCount();
+            break;
+        case RoutineWait::EndOfFrame:
+            entry.mark = loop_.EndOfFramePassCount();
+            break;
+        default:
+            entry.mark = loop_.FrameCount();
+            break;
+    }
+    if (kind == RoutineWait::Seconds) entry.until = loop_.GameTime() + seconds;
+    if (kind == RoutineWait::RealSeconds) entry.until = loop_.RealTime() + seconds;
+}
+
+bool RoutineScheduler::Due(const RoutineEntry& entry, RoutineWait pass) const {
+    if (entry.dead) return false;
+    if (pass == RoutineWait::PhysicsStep) {
+        return entry.wait == RoutineWait::PhysicsStep && loop_.PhysicsStepCount() > entry.mark;
+    }
+    if (pass == RoutineWait::EndOfFrame) {
+        return entry.wait == RoutineWait::EndOfFrame && loop_.EndOfFramePassCount() > entry.mark;
+    }
+    if (loop_.FrameCount() <= entry.mark) return false;
+    switch (entry.wait) {
+        case RoutineWait::None:
+        case RoutineWait::Frame:
+            return true;
+        case RoutineWait::Seconds:
+            return loop_.GameTime() >= entry.until;
+        case RoutineWait::RealSeconds:
+            return loop_.RealTime() >= entry.until;
+        case RoutineWait::Until:
+            return entry.condition && entry.condition();
+        default:
+            return false;
+    }
+}
+
+void RoutineScheduler::Resume(RoutineEntry& entry) {
+    entry.wait = RoutineWait::None;
+    entry.mark = loop_.FrameCount();
+    entry.condition = nullptr;
+    ++running_;
+    entry.leaf.resume();
+    --running_;
+    if (entry.root.done()) {
+        if (entry.root.promise().exception) {
+            Log::Error("Routine of {} on '{}' ended by an exception: {}",
+                       entry.owner ? Component::TypeName(typeid(*entry.owner).name()) : std::string("none"),
+                       entry.owner ? entry.owner->Name() : std::string(),
+                       Describe(entry.root.promise().exception));
+        }
+        Kill(entry);
+    }
+}
+
+void RoutineScheduler::Kill(RoutineEntry& entry) {
+    if (entry.dead) return;
+    entry.dead = true;
+    if (entry.owner) entry.owner->routineCount_--;
+    dirty_ = true;
+}
+
+void RoutineScheduler::RunPass(RoutineWait pass) {
+    bool outer = inPass_;
+    inPass_ = true;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        RoutineEntry& entry = *entries_[i];
+        bool due = false;
+        try {
+            due = Due(entry, pass);
+        } catch (const std::exception& e) {
+            Log::Error("Routine condition of '{}' failed: {}", entry.owner ? entry.owner->Name() : "",
+                       e.what());
+            Kill(entry);
+        }
+        if (due) Resume(entry);
+    }
+    inPass_ = outer;
+    if (!inPass_) Collect();
+}
+
+void RoutineScheduler::RunFramePass() {
+    RunPass(RoutineWait::Frame);
+}
+
+void RoutineScheduler::RunPhysicsPass() {
+    RunPass(RoutineWait::PhysicsStep);
+}
+
+void RoutineScheduler::RunEndOfFramePass() {
+    RunPass(RoutineWait::EndOfFrame);
+}
+
+void RoutineScheduler::Collect() {
+    if (running_ == 0 && !inPass_ && dirty_) Compact();
+}
+
+void RoutineScheduler::Compact() {
+    dirty_ = false;
+    scratch_.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i]->dead) {
+            scratch_.push_back(std::move(entries_[i]));
+        } else {
+            if (kept != i) entries_[kept] = std::move(entries_[i]);
+            ++kept;
+        }
+    }
+    entries_.resize(kept);
+    // Destroying a frame runs destructors of its locals, which may start routines: entries_ is consistent
+    // now, and the pass flag keeps such a start from compacting again while this loop runs.
+    bool outer = inPass_;
+    inPass_ = true;
+    for (auto& entry : scratch_) {
+        if (entry->root) entry->root.destroy();
+        entry->root = {};
+        entry->leaf = {};
+        entry->owner = nullptr;
+        entry->condition = nullptr;
+        spare_.push_back(std::move(entry));
+    }
+    scratch_.clear();
+    inPass_ = outer;
+}
+
+void RoutineScheduler::Clear() {
+    for (auto& entry : entries_) Kill(*entry);
+    running_ = 0;
+    inPass_ = false;
+    Compact();
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/scene/Routine.h"
+#include "engine/scene/RoutineWaits.h"
+
+namespace engine {
+
+class Component;
+class FrameLoop;
+class RoutineScheduler;
+
+/// The scheduler's record of one started routine.
+struct RoutineEntry {
+    /// Unique id (RoutineHandle).
+    uint64_t id = 0;
+    /// The scheduler running it.
+    RoutineScheduler* scheduler = nullptr;
+    /// The owning component.
+    Component* owner = nullptr;
+    /// The started (outermost) coroutine, owned by the entry.
+    Routine::Handle root;
+    /// The innermost running coroutine (the one to resume).
+    Routine::Handle leaf;
+    /// What it waits for.
+    RoutineWait wait = RoutineWait::None;
+    /// Deadline of a timed wait (game or real seconds).
+    double until = 0.0;
+    /// Frame or pass counter at which the wait began.
+    int64_t mark = 0;
+    /// Condition of a WaitUntil or Await.
+    std::function<bool()> condition;
+    /// Stopped or finished; the frame is freed when no routine is running.
+    bool dead = false;
+};
+
+/// Runs the routines of a frame loop: starts them, resumes them in the frame, physics and end-of-frame
+/// passes, stops them, and frees their coroutine frames.
+class RoutineScheduler {
+public:
+    /// A scheduler reading the clocks of the loop.
+    explicit RoutineScheduler(FrameLoop& loop);
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    /// Starts a routine for the owner, running it at once up to its first wait.
+    RoutineHandle Start(Component* owner, Routine routine);
+    /// Stops a routine (ignored when it already ended).
+    void Stop(uint64_t id);
+    /// Stops every routine of the owner.
+    void StopAll(Component* owner);
+    /// True while the routine runs.
+    bool IsRunning(uint64_t id) const;
+    /// Number of running routines.
+    int RunningCount() const;
+
+    /// Resumes routines waiting for a frame, seconds or a condition.
+    void RunFramePass();
+    /// Resumes routines waiting for a physics step.
+    void RunPhysicsPass();
+    /// Resumes routines waiting for the end of the frame.
+    void RunEndOfFramePass();
+    /// Records the wait of the routine the coroutine belongs to.
+    void SetWait(RoutineEntry& entry, RoutineWait kind, double seconds, std::function<bool()> condition);
+    /// Frees the frames of ended routines when no routine is running.
+    void Collect();
+    /// Stops and frees every routine.
+    void Clear();
+
+private:
+    bool Due(const RoutineEntry& entry, RoutineWait pass) const;
+    void Resume(RoutineEntry& entry);
+    void Kill(RoutineEntry& entry);
+    void Compact();
+    void RunPass(RoutineWait pass);
+
+    FrameLoop& loop_;
+    std::vector<std::unique_ptr<RoutineEntry>> entries_;
+    std::vector<std::unique_ptr<RoutineEntry>> spare_;
+    uint64_t nextId_ = 1;
+    std::vector<std::unique_ptr<RoutineEntry>> scratch_;
+    int running_ = 0;
+    bool inPass_ = false;
+    bool dirty_ = false;
+};
+
+}  // namespace engine
