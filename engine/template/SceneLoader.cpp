@@ -1,0 +1,281 @@
+#include "engine/template/SceneLoader.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/resource/Resources.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/template/NodeReader.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+int nodesPerFrame = 64;
+
+/// A scene whose nodes are being built.
+struct PendingLoad {
+    std::shared_ptr<SceneLoadOperation> operation;
+    int sceneId = 0;
+    std::string path;
+    json nodes;
+    size_t next = 0;
+    int totalNodes = 0;
+    int builtNodes = 0;
+    std::vector<std::unique_ptr<Node>> built;
+    int64_t requestFrame = 0;
+    bool additive = true;
+};
+
+/// An unloaded scene whose operation finishes once its nodes are gone.
+struct PendingUnload {
+    std::shared_ptr<SceneLoadOperation> operation;
+    int64_t requestFrame = 0;
+};
+
+/// The loading work of one frame loop, owned by the poll hook it registers (so it ends with the loop).
+struct LoaderState {
+    FrameLoop* loop = nullptr;
+    std::vector<PendingLoad> loads;
+    std::vector<PendingUnload> unloads;
+};
+
+std::vector<std::weak_ptr<LoaderState>>& States() {
+    static std::vector<std::weak_ptr<LoaderState>> states;
+    return states;
+}
+
+void Tick(LoaderState& state);
+
+/// The loading state of the current frame loop, created (with its poll hook) on first use.
+std::shared_ptr<LoaderState> StateFor(FrameLoop& loop) {
+    auto& states = States();
+    std::erase_if(states, [](const auto& weak) { return weak.expired(); });
+    for (const auto& weak : states) {
+        auto state = weak.lock();
+        if (state && state->loop == &loop) return state;
+    }
+    auto state = std::make_shared<LoaderState>();
+    state->loop = &loop;
+    loop.AddPollHook([state] { Tick(*state); });
+    states.push_back(state);
+    return state;
+}
+
+std::string ScenePath(std::string_view name) {
+    if (name.find('/') != std::string_view::npos) return std::string(name);
+    return "Scenes/" + std::string(name);
+}
+
+std::string SceneNameOf(std::string_view name) {
+    size_t slash = name.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+std::shared_ptr<SceneLoadOperation> Failed(std::string name) {
+    auto operation = std::make_shared<SceneLoadOperation>(std::move(name));
+    operation->Fail();
+    return operation;
+}
+
+/// The scene file's node list, or none (logged) when the file is missing or malformed.
+std::optional<json> ReadSceneNodes(const std::string& path, const std::string& name) {
+    if (!Resources::IsSafePath(path)) return std::nullopt;
+    if (!Resources::Find(path, {".json"})) {
+        Log::Error("Scene '{}' not found: no file '{}.json' under the assets root", name, path);
+        return std::nullopt;
+    }
+    auto file = Resources::LoadJson(path);
+    if (!file || !file->is_object()) {
+        Log::Error("Scene '{}' cannot be loaded: '{}' is not a scene description", name, path);
+        return std::nullopt;
+    }
+    auto nodes = file->find("nodes");
+    if (nodes == file->end() || nodes->is_null()) return json::array();
+    if (!nodes->is_array()) {
+        Log::Error("Scene '{}' cannot be loaded: \"nodes\" in '{}' is not a list", name, path);
+        return std::nullopt;
+    }
+    return *nodes;
+}
+
+/// Builds root nodes until the budget is spent (at least one root); true when every root is built.
+bool BuildSome(PendingLoad& load, int budget) {
+    int spent = 0;
+    while (load.next < load.nodes.size() && (spent == 0 || spent < budget)) {
+        const json& description = load.nodes[load.next++];
+        int count = NodeReader::CountNodes(description);
+        spent += count;
+        load.builtNodes += count;
+        if (!description.is_object()) {
+            Log::Error("Node entry {} of '{}' is not an object", load.next - 1, load.path);
+            continue;
+        }
+        load.built.push_back(NodeReader::Read(description, load.path));
+    }
+    return load.next >= load.nodes.size();
+}
+
+/// Puts the built nodes into the scene, marks it loaded and lets its components wake up.
+void Complete(PendingLoad& load, SceneManager& manager, const std::vector<int>& stillLoading) {
+    Scene* scene = manager.GetSceneById(load.sceneId);
+    if (scene == nullptr) {
+        load.operation->Fail();
+        return;
+    }
+    if (!load.additive) {
+        for (Scene* other : manager.Scenes()) {
+            bool loading =
+                std::find(stillLoading.begin(), stillLoading.end(), other->Id()) != stillLoading.end();
+            if (other != scene && other->IsLoaded() && !loading) manager.UnloadScene(other);
+        }
+    }
+    std::vector<std::pair<Node*, bool>> roots;
+    roots.reserve(load.built.size());
+    for (auto& root : load.built) {
+        bool active = root->ActiveSelf();
+        root->SetActive(false);
+        roots.emplace_back(scene->AddRoot(std::move(root)), active);
+    }
+    load.built.clear();
+    scene->MarkLoaded();
+    if (!load.additive) manager.SetActiveScene(scene);
+    load.operation->Finish();
+    for (auto [node, active] : roots) {
+        if (active) node->SetActive(true);
+    }
+}
+
+std::vector<int> LoadingIds(const std::vector<PendingLoad>& loads) {
+    std::vector<int> ids;
+    for (const auto& load : loads) ids.push_back(load.sceneId);
+    return ids;
+}
+
+void Tick(LoaderState& state) {
+    SceneManager& manager = state.loop->Scenes();
+    int64_t frame = state.loop->FrameCount();
+    std::erase_if(state.unloads, [frame](PendingUnload& unload) {
+        if (frame <= unload.requestFrame) return false;
+        unload.operation->Finish();
+        unload.operation->ClearScene();
+        return true;
+    });
+    if (state.loads.empty()) return;
+    std::vector<PendingLoad> loads = std::move(state.loads);
+    state.loads.clear();
+    std::vector<PendingLoad> remaining;
+    for (auto& load : loads) {
+        if (frame <= load.requestFrame || !BuildSome(load, nodesPerFrame)) {
+            if (load.totalNodes > 0) load.operation->SetProgress(0.9f * load.builtNodes / load.totalNodes);
+            remaining.push_back(std::move(load));
+            continue;
+        }
+        std::vector<int> loading = LoadingIds(remaining);
+        for (const auto& other : state.loads) loading.push_back(other.sceneId);
+        Complete(load, manager, loading);
+    }
+    for (auto& added : state.loads) remaining.push_back(std::move(added));
+    state.loads = std::move(remaining);
+}
+
+/// Reads the file and creates the scene (not loaded); none (logged) when there is nothing to load.
+std::optional<PendingLoad> Begin(std::string_view name, bool additive, FrameLoop& loop,
+                                 const std::shared_ptr<LoaderState>& state) {
+    std::string path = ScenePath(name);
+    std::string sceneName = SceneNameOf(name);
+    auto nodes = ReadSceneNodes(path, sceneName);
+    if (!nodes) return std::nullopt;
+    PendingLoad load;
+    load.operation = std::make_shared<SceneLoadOperation>(sceneName);
+    load.path = path;
+    load.nodes = std::move(*nodes);
+    for (const json& node : load.nodes) load.totalNodes += NodeReader::CountNodes(node);
+    load.requestFrame = loop.FrameCount();
+    load.additive = additive;
+    Scene* scene = loop.Scenes().CreateScene(sceneName, false);
+    load.sceneId = scene->Id();
+    load.operation->SetScene(&loop.Scenes(), scene->Id(), state);
+    return load;
+}
+
+FrameLoop* RequireLoop(std::string_view what, std::string_view name) {
+    FrameLoop* loop = FrameLoop::Current();
+    if (loop == nullptr) Log::Error("Cannot {} scene '{}' without a frame loop", what, name);
+    return loop;
+}
+
+}  // namespace
+
+std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(std::string_view name, bool additive) {
+    FrameLoop* loop = RequireLoop("load", name);
+    if (loop == nullptr) return Failed(SceneNameOf(name));
+    auto state = StateFor(*loop);
+    auto load = Begin(name, additive, *loop, state);
+    if (!load) return Failed(SceneNameOf(name));
+    auto operation = load->operation;
+    state->loads.push_back(std::move(*load));
+    return operation;
+}
+
+Scene* SceneLoader::LoadScene(std::string_view name, bool additive) {
+    FrameLoop* loop = RequireLoop("load", name);
+    if (loop == nullptr) return nullptr;
+    auto state = StateFor(*loop);
+    auto load = Begin(name, additive, *loop, state);
+    if (!load) return nullptr;
+    BuildSome(*load, static_cast<int>(load->totalNodes) + 1);
+    Complete(*load, loop->Scenes(), LoadingIds(state->loads));
+    return load->operation->GetScene();
+}
+
+std::shared_ptr<SceneLoadOperation> SceneLoader::UnloadSceneAsync(Scene* scene) {
+    std::string name = scene ? scene->Name() : std::string();
+    FrameLoop* loop = RequireLoop("unload", name);
+    if (loop == nullptr) return Failed(name);
+    SceneManager& manager = loop->Scenes();
+    if (scene == nullptr || scene->IsPersistent() || manager.GetSceneById(scene->Id()) != scene) {
+        Log::Error("Cannot unload scene '{}': it is not a loaded scene", name);
+        return Failed(name);
+    }
+    auto state = StateFor(*loop);
+    std::erase_if(state->loads, [scene](PendingLoad& load) {
+        if (load.sceneId != scene->Id()) return false;
+        Log::Warning("Loading of scene '{}' was cancelled by its unload", scene->Name());
+        load.operation->Fail();
+        return true;
+    });
+    if (!manager.UnloadScene(scene)) {
+        Log::Error("Cannot unload scene '{}'", name);
+        return Failed(name);
+    }
+    auto operation = std::make_shared<SceneLoadOperation>(name);
+    operation->SetScene(&manager, scene->Id(), state);
+    state->unloads.push_back(PendingUnload{operation, loop->FrameCount()});
+    return operation;
+}
+
+bool SceneLoader::UnloadScene(Scene* scene) {
+    return !UnloadSceneAsync(scene)->HasError();
+}
+
+bool SceneLoader::SetActiveScene(Scene* scene) {
+    SceneManager* manager = SceneManager::Current();
+    return manager != nullptr && manager->SetActiveScene(scene);
+}
+
+int SceneLoader::NodesPerFrame() {
+    return nodesPerFrame;
+}
+
+void SceneLoader::SetNodesPerFrame(int nodes) {
+    nodesPerFrame = std::max(1, nodes);
+}
+
+}  // namespace engine
