@@ -1,0 +1,469 @@
+#include "game/data/DataCheck.h"
+
+#include <set>
+#include <string>
+
+#include "engine/resource/Resources.h"
+#include "game/core/DataLoadException.h"
+#include "game/data/ActiveSkillInfo.h"
+#include "game/data/ActorInfo.h"
+#include "game/data/AssignEnemyAnchor.h"
+#include "game/data/BigMapInfo.h"
+#include "game/data/BigMapUnlockReward.h"
+#include "game/data/BuffData.h"
+#include "game/data/EnemySpawnInfo.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/RewardInfo.h"
+#include "game/data/RoleEquipInfo.h"
+#include "game/data/StaticDatas.h"
+#include "game/data/SuperFireInfo.h"
+#include "game/data/UnitInfo.h"
+#include "game/data/WeaponInfo.h"
+#include "game/data/WeaponWidgetInfo.h"
+
+namespace game {
+
+namespace {
+
+// Weapon id of the explosive barrel's explosion.
+constexpr int kExplosiveBarrelWeaponId = 667;
+
+// What a map's anchor template declares: area keys (area node + list node), zone names
+// (area key + "_" + template node) and every node name (anchor ids).
+struct AnchorTemplate {
+    std::set<std::string> areas;
+    std::set<std::string> zones;
+    std::set<std::string> nodes;
+};
+
+std::string NodeName(const nlohmann::json& node) {
+    auto it = node.find("name");
+    return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+const nlohmann::json& Children(const nlohmann::json& node) {
+    static const nlohmann::json kNone = nlohmann::json::array();
+    auto it = node.find("children");
+    return it != node.end() && it->is_array() ? *it : kNone;
+}
+
+void CollectNames(const nlohmann::json& node, std::set<std::string>& names) {
+    if (!node.is_object()) return;
+    names.insert(NodeName(node));
+    for (const auto& child : Children(node)) CollectNames(child, names);
+}
+
+AnchorTemplate ReadAnchorTemplate(const nlohmann::json& root) {
+    AnchorTemplate anchors;
+    CollectNames(root, anchors.nodes);
+    for (const auto& area : Children(root)) {
+        std::string areaName = NodeName(area);
+        if (areaName.empty() || (areaName[0] != 'A' && areaName[0] != 'B')) continue;
+        for (const auto& list : Children(area)) {
+            std::string key = areaName + NodeName(list);
+            anchors.areas.insert(key);
+            for (const auto& zone : Children(list)) anchors.zones.insert(key + "_" + NodeName(zone));
+        }
+    }
+    return anchors;
+}
+
+class Checker {
+public:
+    explicit Checker(std::ostream& out) : out_(out) {}
+
+    int Count() const { return count_; }
+
+    void Problem(const std::string& table, const std::string& key, const std::string& field,
+                 const std::string& problem) {
+        out_ << table << ", " << key << ", " << field << ": " << problem << "\n";
+        ++count_;
+    }
+
+    template <typename Dic>
+    void Id(const Dic& dic, int id, const std::string& what, const std::string& table, const std::string& key,
+            const std::string& field) {
+        if (dic.find(id) == dic.end())
+            Problem(table, key, field, what + " " + std::to_string(id) + " does not exist");
+    }
+
+    void Weapon(int id, const std::string& table, const std::string& key, const std::string& field) {
+        WeaponIn(GameDataManager::weaponInfosA, "Datas/Weapons_A", id, table, key, field);
+        WeaponIn(GameDataManager::weaponInfosB, "Datas/Weapons_B", id, table, key, field);
+    }
+
+    void Actor(int id, const std::string& table, const std::string& key, const std::string& field) {
+        Id(*GameDataManager::ActorInfos, id, "actor", table, key, field);
+    }
+
+    void Buff(int id, const std::string& table, const std::string& key, const std::string& field) {
+        Id(GameDataManager::BuffDataDic, id, "buff", table, key, field);
+    }
+
+    void Widget(int id, const std::string& table, const std::string& key, const std::string& field) {
+        Id(GameDataManager::WeaponWidgetDic, id, "attachment", table, key, field);
+    }
+
+    void Reward(int id, const std::string& table, const std::string& key, const std::string& field) {
+        RewardIn(GameDataManager::levelUpRewardsA, "Datas/LevelUpRewardInfo_A", id, table, key, field);
+        RewardIn(GameDataManager::levelUpRewardsB, "Datas/LevelUpRewardInfo_B", id, table, key, field);
+    }
+
+    void Name(const std::set<std::string>& names, const std::string& name, const std::string& what,
+              const std::string& templatePath, const std::string& table, const std::string& key,
+              const std::string& field) {
+        if (names.count(name) == 0) {
+            Problem(table, key, field, what + " '" + name + "' is not declared in " + templatePath);
+        }
+    }
+
+private:
+    void WeaponIn(const std::optional<DataTable<WeaponInfo>>& weapons, const std::string& variant, int id,
+                  const std::string& table, const std::string& key, const std::string& field) {
+        if (!weapons) return;
+        for (const auto& weapon : *weapons) {
+            if (weapon && weapon->ID == id) return;
+        }
+        Problem(table, key, field, "weapon " + std::to_string(id) + " does not exist in " + variant);
+    }
+
+    void RewardIn(const std::optional<DataTable<RewardInfo>>& rewards, const std::string& variant, int id,
+                  const std::string& table, const std::string& key, const std::string& field) {
+        if (!rewards) return;
+        for (const auto& reward : *rewards) {
+            if (reward && reward->Id == id) return;
+        }
+        Problem(table, key, field, "reward " + std::to_string(id) + " does not exist in " + variant);
+    }
+
+    std::ostream& out_;
+    int count_ = 0;
+};
+
+std::string Index(const std::string& field, size_t i) {
+    return field + "[" + std::to_string(i) + "]";
+}
+
+void CheckRewardWeapons(Checker& check, const std::optional<DataTable<RewardInfo>>& rewards,
+                        const std::string& table) {
+    if (!rewards) return;
+    for (const auto& reward : *rewards) {
+        if (reward && reward->Type == RewardType::Weapon) {
+            check.Weapon(reward->WeaponId, table, std::to_string(reward->Id), "WeaponId");
+        }
+    }
+}
+
+void CheckWeapons(Checker& check, const std::optional<DataTable<WeaponInfo>>& weapons,
+                  const std::string& table) {
+    if (!weapons) return;
+    for (const auto& weapon : *weapons) {
+        if (!weapon) continue;
+        std::string key = std::to_string(weapon->ID);
+        for (size_t i = 0; i < weapon->BuffIds.size(); ++i)
+            check.Buff(weapon->BuffIds[i], table, key, Index("BuffIds", i));
+        for (size_t i = 0; i < weapon->SlotInfos.size(); ++i) {
+            int widget = weapon->SlotInfos[i].DefaultWidgetId;
+            if (widget != 0) check.Widget(widget, table, key, Index("SlotInfos", i) + ".DefaultWidgetId");
+        }
+        for (const auto& [star, buffs] : weapon->WeaponStarBuffsDic) {
+            for (int buff : buffs) check.Buff(buff, table, key, "WeaponStarBuffsDic." + std::to_string(star));
+        }
+        for (const auto& [star, widget] : weapon->WeaponStarWidgetsDic) {
+            check.Widget(widget, table, key, "WeaponStarWidgetsDic." + std::to_string(star));
+        }
+    }
+}
+
+// Rows of a table are shared pointers (null for a JSON null row); records nested in a row are values.
+template <typename T>
+const T* Row(const std::shared_ptr<T>& row) {
+    return row.get();
+}
+template <typename T>
+const T* Row(const T& row) {
+    return &row;
+}
+
+template <typename List>
+void CheckAnchors(Checker& check, const List& anchors, const std::string& table, const std::string& key,
+                  const std::string& field) {
+    for (size_t i = 0; i < anchors.size(); ++i) {
+        if (const AssignEnemyAnchor* anchor = Row(anchors[i])) {
+            check.Actor(anchor->ActorId, table, key, Index(field, i) + ".ActorId");
+        }
+    }
+}
+
+void CheckSpawnInfos(Checker& check) {
+    const std::string table = "Datas/SpawnInfos";
+    for (const auto& [listId, waves] : *GameDataManager::EnemySpawnInfos) {
+        for (size_t w = 0; w < waves.size(); ++w) {
+            if (!waves[w]) continue;
+            const EnemySpawnInfo& wave = *waves[w];
+            std::string key = std::to_string(listId) + "[" + std::to_string(w) + "]";
+            for (const auto& [actor, weight] : wave.EnemyProbDic)
+                check.Actor(actor, table, key, "EnemyProbDic");
+            for (const auto& [actor, weight] : wave.PresetEnemyProbDic) {
+                check.Actor(actor, table, key, "PresetEnemyProbDic");
+            }
+            CheckAnchors(check, wave.FixedPresetEnemys, table, key, "FixedPresetEnemys");
+            CheckAnchors(check, wave.FixedReserveEnemys, table, key, "FixedReserveEnemys");
+            for (size_t g = 0; g < wave.AssignEnemyAnchors.size(); ++g) {
+                CheckAnchors(check, wave.AssignEnemyAnchors[g], table, key, Index("AssignEnemyAnchors", g));
+            }
+        }
+    }
+}
+
+void CheckTables(Checker& check) {
+    for (const auto& [id, actor] : *GameDataManager::ActorInfos) {
+        if (actor && actor->WeaponId != 0)
+            check.Weapon(actor->WeaponId, "Datas/Actors", std::to_string(id), "WeaponId");
+    }
+    CheckWeapons(check, GameDataManager::weaponInfosA, "Datas/Weapons_A");
+    CheckWeapons(check, GameDataManager::weaponInfosB, "Datas/Weapons_B");
+    CheckRewardWeapons(check, GameDataManager::levelUpRewardsA, "Datas/LevelUpRewardInfo_A");
+    CheckRewardWeapons(check, GameDataManager::levelUpRewardsB, "Datas/LevelUpRewardInfo_B");
+    for (const auto& buff : *GameDataManager::BuffDatas) {
+        if (!buff) continue;
+        for (size_t i = 0; i < buff->AdditionalBuffIds.size(); ++i) {
+            check.Buff(buff->AdditionalBuffIds[i], "Datas/BuffData", std::to_string(buff->Id),
+                       Index("AdditionalBuffIds", i));
+        }
+    }
+    for (const auto& skill : *GameDataManager::ActiveSkillInfos) {
+        if (!skill) continue;
+        std::string key = std::to_string(skill->Id);
+        for (size_t i = 0; i < skill->BuffIds.size(); ++i) {
+            check.Buff(skill->BuffIds[i], "Datas/ActiveSkillInfo", key, Index("BuffIds", i));
+        }
+        if (skill->PassiveBuffId != 0)
+            check.Buff(skill->PassiveBuffId, "Datas/ActiveSkillInfo", key, "PassiveBuffId");
+    }
+    for (const auto& equip : *GameDataManager::RoleEquipInfos) {
+        if (!equip) continue;
+        std::string key = std::to_string(equip->Id) + "/" + std::to_string(equip->Quality);
+        for (size_t i = 0; i < equip->BuffId.size(); ++i) {
+            check.Id(GameDataManager::EquipBuffDic, equip->BuffId[i], "equipment buff", "Datas/RoleEquipInfo",
+                     key, Index("BuffId", i));
+        }
+        check.Id(GameDataManager::EquipLevelUpItemDic, equip->LevelUpCostId, "material",
+                 "Datas/RoleEquipInfo", key, "LevelUpCostId");
+        if (GameDataManager::EquipGrowFactorDic.count(equip->Type) == 0) {
+            check.Problem("Datas/RoleEquipInfo", key, "Type",
+                          "no growth row for part type " + std::to_string(static_cast<int>(equip->Type)));
+        }
+    }
+    for (const auto& widget : *GameDataManager::WeaponWidgetInfos) {
+        if (!widget) continue;
+        std::string key = std::to_string(widget->Id);
+        for (size_t i = 0; i < widget->UsableWeapon.size(); ++i) {
+            check.Weapon(widget->UsableWeapon[i], "Datas/WeaponWidgetInfo", key, Index("UsableWeapon", i));
+        }
+        for (size_t i = 0; i < widget->BuffId.size(); ++i) {
+            check.Buff(widget->BuffId[i], "Datas/WeaponWidgetInfo", key, Index("BuffId", i));
+        }
+    }
+    const auto& unlocks = *GameDataManager::BigMapUnlockRewards;
+    for (size_t m = 0; m < unlocks.size(); ++m) {
+        if (!unlocks[m]) continue;
+        std::string key = std::to_string(m);
+        for (size_t i = 0; i < unlocks[m]->Skills.size(); ++i) {
+            check.Reward(unlocks[m]->Skills[i], "Datas/BigMapUnlockRewardInfo", key, Index("Skills", i));
+        }
+        for (size_t i = 0; i < unlocks[m]->WeaponWidgets.size(); ++i) {
+            check.Widget(unlocks[m]->WeaponWidgets[i].WeaponWidgetId, "Datas/BigMapUnlockRewardInfo", key,
+                         Index("WeaponWidgets", i) + ".WeaponWidgetId");
+        }
+    }
+    for (const auto& superFire : *GameDataManager::SuperFireInfos) {
+        if (superFire)
+            check.Weapon(superFire->WeaponId, "Datas/SuperFireInfo", std::to_string(superFire->Id),
+                         "WeaponId");
+    }
+    for (const auto& [id, actors] : *GameDataManager::SummonIdsByBigMap) {
+        for (size_t i = 0; i < actors.size(); ++i)
+            check.Actor(actors[i], "Datas/SummonIdsByBigMap", std::to_string(id), Index("", i));
+    }
+    for (const auto& [id, anchors] : *GameDataManager::BossGroupInfos) {
+        CheckAnchors(check, anchors, "Datas/BossGroup", std::to_string(id), "");
+    }
+    for (const auto* dic :
+         {&*GameDataManager::AssignLevelupRewardInfoDic, &*GameDataManager::AssignBattleShopRewardInfoDic}) {
+        std::string table = dic == &*GameDataManager::AssignLevelupRewardInfoDic
+                                ? "Datas/AssignLevelUpRewardInfo"
+                                : "Datas/AssignBattleShopRewardInfo";
+        for (const auto& [id, byCount] : *dic) {
+            for (const auto& [count, rewards] : byCount) {
+                for (int reward : rewards)
+                    check.Reward(reward, table, std::to_string(id), std::to_string(count));
+            }
+        }
+    }
+    CheckSpawnInfos(check);
+}
+
+void CheckConstants(Checker& check) {
+    const std::string table = "StaticDatas";
+    for (int id : StaticDatas::DefaultUnlockedWeaponIds)
+        check.Weapon(id, table, "DefaultUnlockedWeaponIds", std::to_string(id));
+    for (int id : StaticDatas::UFORewardWeaponIds)
+        check.Weapon(id, table, "UFORewardWeaponIds", std::to_string(id));
+    for (const auto& [slot, id] : StaticDatas::DefaultWeaponIdDic) {
+        check.Weapon(id, table, "DefaultWeaponIdDic", std::to_string(slot));
+    }
+    for (size_t i = 0; i < StaticDatas::LoginRewards.size(); ++i) {
+        if (!StaticDatas::LoginRewards[i]) continue;
+        const RewardInfo& reward = *StaticDatas::LoginRewards[i];
+        if (reward.Type == RewardType::Weapon)
+            check.Weapon(reward.WeaponId, table, "LoginRewards", Index("", i) + ".WeaponId");
+    }
+    for (int id : StaticDatas::DefaultBuffAttachedIds)
+        check.Buff(id, table, "DefaultBuffAttachedIds", std::to_string(id));
+    for (int id : StaticDatas::BattleShopFixedItemIds)
+        check.Reward(id, table, "BattleShopFixedItemIds", std::to_string(id));
+    check.Weapon(StaticDatas::DefualtGrenadeWeaponId, table, "DefualtGrenadeWeaponId", "value");
+    check.Weapon(StaticDatas::BoomWeaponInfoId, table, "BoomWeaponInfoId", "value");
+    check.Weapon(kExplosiveBarrelWeaponId, "ExplosiveBarrel", "weapon", "value");
+    check.Actor(StaticDatas::DroneId, table, "DroneId", "value");
+    check.Actor(StaticDatas::DefaultActorId, table, "DefaultActorId", "value");
+}
+
+template <typename List>
+void CheckUnits(Checker& check, const List& units, const AnchorTemplate& anchors,
+                const std::string& templatePath, const std::string& table, const std::string& key,
+                const std::string& field) {
+    for (size_t i = 0; i < units.size(); ++i) {
+        const UnitInfo* unit = Row(units[i]);
+        if (!unit || unit->ObstaclePath.empty()) continue;
+        check.Name(anchors.nodes, std::to_string(unit->AnchorId), "anchor", templatePath, table, key,
+                   Index(field, i) + ".AnchorId");
+    }
+}
+
+template <typename List>
+void CheckPlacements(Checker& check, const List& placements, const AnchorTemplate& anchors,
+                     const std::string& templatePath, const std::string& table, const std::string& key,
+                     const std::string& field) {
+    for (size_t i = 0; i < placements.size(); ++i) {
+        if (!Row(placements[i])) continue;
+        const AssignEnemyAnchor& placement = *Row(placements[i]);
+        check.Name(anchors.nodes, std::to_string(placement.AnchorId), "anchor", templatePath, table, key,
+                   Index(field, i) + ".AnchorId");
+        if (!placement.BossAreaName.empty()) {
+            check.Name(anchors.areas, placement.BossAreaName, "area", templatePath, table, key,
+                       Index(field, i) + ".BossAreaName");
+        }
+    }
+}
+
+void CheckMap(Checker& check, const BigMapInfo& map, const std::string& table, size_t index) {
+    std::string key = std::to_string(index);
+    check.Id(*GameDataManager::EnemySpawnInfos, map.EnemiesId, "spawn list", table, key, "EnemiesId");
+    check.Id(*GameDataManager::AreaConnectionDic, map.ConnectionId, "connection", table, key, "ConnectionId");
+    check.Id(*GameDataManager::AssignLevelupRewardInfoDic, map.AssignLevelUpRewardId, "entry", table, key,
+             "AssignLevelUpRewardId");
+    check.Id(*GameDataManager::AssignBattleShopRewardInfoDic, map.AssignBattleShopRewardId, "entry", table,
+             key, "AssignBattleShopRewardId");
+    check.Id(*GameDataManager::AssignBattleWaveExpInfoDic, map.AssignBattleWaveExpId, "entry", table, key,
+             "AssignBattleWaveExpId");
+    check.Id(GameDataManager::SuperFireInfoDic, map.SuperFireId, "special attack", table, key, "SuperFireId");
+    check.Id(*GameDataManager::SummonIdsByBigMap, map.SummonInfoId, "summon list", table, key,
+             "SummonInfoId");
+    for (size_t i = 0; i < map.BossGroupIds.size(); ++i) {
+        check.Id(*GameDataManager::BossGroupInfos, map.BossGroupIds[i], "boss group", table, key,
+                 Index("BossGroupIds", i));
+    }
+    if (!engine::Resources::LoadJson("Scenes/" + map.SceneName)) {
+        check.Problem(table, key, "SceneName", "scene 'Scenes/" + map.SceneName + "' does not exist");
+    }
+    std::optional<nlohmann::json> root = engine::Resources::LoadJson(map.SceneAnchorPath);
+    if (!root || !root->is_object()) {
+        check.Problem(table, key, "SceneAnchorPath",
+                      "anchor template '" + map.SceneAnchorPath + "' does not exist");
+        return;
+    }
+    const std::string& path = map.SceneAnchorPath;
+    AnchorTemplate anchors = ReadAnchorTemplate(*root);
+    if (!map.AssignStartArea.empty())
+        check.Name(anchors.areas, map.AssignStartArea, "area", path, table, key, "AssignStartArea");
+    if (!map.ReplaceSmallBossAFName.empty()) {
+        check.Name(anchors.zones, map.ReplaceSmallBossAFName, "zone", path, table, key,
+                   "ReplaceSmallBossAFName");
+    }
+    CheckUnits(check, map.UnitInfos, anchors, path, table, key, "UnitInfos");
+    auto connections = GameDataManager::AreaConnectionDic->find(map.ConnectionId);
+    if (connections != GameDataManager::AreaConnectionDic->end()) {
+        std::string connectionKey = std::to_string(map.ConnectionId);
+        for (const auto& [from, next] : connections->second) {
+            check.Name(anchors.areas, from, "area", path, "Datas/AreaConnection", connectionKey, from);
+            for (const auto& to : next)
+                check.Name(anchors.areas, to, "area", path, "Datas/AreaConnection", connectionKey, from);
+        }
+    }
+    auto units = GameDataManager::AreaUnits->find(map.UnitsId);
+    if (units != GameDataManager::AreaUnits->end()) {
+        std::string unitsKey = std::to_string(map.UnitsId);
+        for (const auto& [zone, list] : units->second) {
+            check.Name(anchors.zones, zone, "zone", path, "Datas/AreaUnits", unitsKey, zone);
+            CheckUnits(check, list, anchors, path, "Datas/AreaUnits", unitsKey, zone);
+        }
+    }
+    auto waves = GameDataManager::EnemySpawnInfos->find(map.EnemiesId);
+    if (waves != GameDataManager::EnemySpawnInfos->end()) {
+        for (size_t w = 0; w < waves->second.size(); ++w) {
+            if (!waves->second[w]) continue;
+            const EnemySpawnInfo& wave = *waves->second[w];
+            std::string waveKey = std::to_string(map.EnemiesId) + "[" + std::to_string(w) + "]";
+            CheckPlacements(check, wave.FixedPresetEnemys, anchors, path, "Datas/SpawnInfos", waveKey,
+                            "FixedPresetEnemys");
+            CheckPlacements(check, wave.FixedReserveEnemys, anchors, path, "Datas/SpawnInfos", waveKey,
+                            "FixedReserveEnemys");
+            for (size_t g = 0; g < wave.AssignEnemyAnchors.size(); ++g) {
+                CheckPlacements(check, wave.AssignEnemyAnchors[g], anchors, path, "Datas/SpawnInfos", waveKey,
+                                Index("AssignEnemyAnchors", g));
+            }
+        }
+    }
+    for (int groupId : map.BossGroupIds) {
+        auto group = GameDataManager::BossGroupInfos->find(groupId);
+        if (group == GameDataManager::BossGroupInfos->end()) continue;
+        CheckPlacements(check, group->second, anchors, path, "Datas/BossGroup", std::to_string(groupId), "");
+    }
+}
+
+void CheckMaps(Checker& check, const std::optional<DataTable<BigMapInfo>>& maps, const std::string& table) {
+    if (!maps) return;
+    for (size_t i = 0; i < maps->size(); ++i) {
+        if ((*maps)[i]) CheckMap(check, *(*maps)[i], table, i);
+    }
+}
+
+}  // namespace
+
+int DataCheck::CheckData(std::ostream& report) {
+    Checker check(report);
+    if (!GameDataManager::ActorInfos || !GameDataManager::SecretMissionInfos) {
+        check.Problem("GameDataManager", "-", "-", "the static tables are not loaded");
+        return check.Count();
+    }
+    CheckTables(check);
+    CheckConstants(check);
+    CheckMaps(check, GameDataManager::bigMapInfosA, "Datas/BigMapData_A");
+    CheckMaps(check, GameDataManager::bigMapInfosB, "Datas/BigMapData_B");
+    return check.Count();
+}
+
+int DataCheck::CheckShippedData(std::ostream& report) {
+    GameDataManager::Clear();
+    try {
+        GameDataManager::LoadStaticDatas();
+    } catch (const DataLoadException& e) {
+        report << e.Table() << ", -, -: " << e.what() << "\n";
+        return 1;
+    }
+    return CheckData(report);
+}
+
+}  // namespace game

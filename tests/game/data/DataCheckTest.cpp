@@ -1,0 +1,151 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "game/data/DataCheck.h"
+#include "tests/game/data/GameDataManagerTestFixture.h"
+
+namespace game::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(DataCheckShippedTest, ShippedDataSetIsConsistent) {
+    engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
+    StaticDatas::ResetToDefaults();
+    std::ostringstream report;
+    int problems = DataCheck::CheckShippedData(report);
+    EXPECT_EQ(problems, 0) << report.str();
+    GameDataManager::Clear();
+}
+
+// A small map whose tables and anchor template agree, so each test breaks exactly one reference.
+class DataCheckFixtureTest : public DataSetFixture {
+protected:
+    void SetUp() override {
+        DataSetFixture::SetUp();
+        StaticDatas::DefaultUnlockedWeaponIds = {1002};
+        StaticDatas::UFORewardWeaponIds = {};
+        StaticDatas::DefaultWeaponIdDic = {};
+        StaticDatas::LoginRewards = {};
+        StaticDatas::DefaultBuffAttachedIds = {};
+        StaticDatas::BattleShopFixedItemIds = {};
+        StaticDatas::DefualtGrenadeWeaponId = 1002;
+        StaticDatas::BoomWeaponInfoId = 1002;
+        StaticDatas::DroneId = 101;
+        StaticDatas::DefaultActorId = 101;
+        Write("Datas/Weapons_A", R"([{"ID": 1002}, {"ID": 667}])");
+        Write("Datas/Weapons_B", R"([{"ID": 1002}, {"ID": 667}])");
+        Write("Datas/Actors", R"({"101": {"WeaponId": 1002}, "201": {"WeaponId": 1002}})");
+        Write("Datas/SpawnInfos", R"({"1": [{"EnemyProbDic": {"201": 1.0}}]})");
+        Write("Datas/AreaConnection", R"({"1": {"A1a": ["A1b"]}})");
+        Write("Datas/AreaUnits", R"({"1": {"A1a_1": [{"AnchorId": 301, "ObstaclePath": "Units/Door"}]}})");
+        Write("Datas/AssignLevelUpRewardInfo", R"({"1": {}})");
+        Write("Datas/AssignBattleShopRewardInfo", R"({"1": {}})");
+        Write("Datas/AssignBattleWaveExp", R"({"1": {"1": 10}})");
+        Write("Datas/BossGroup", R"({"1": [{"ActorId": 201, "AnchorId": 401, "BossAreaName": "B1a"}]})");
+        Write("Datas/SuperFireInfo", R"([{"Id": 1, "WeaponId": 1002}])");
+        Write("Datas/SummonIdsByBigMap", R"({"1": [201]})");
+        Write("Scenes/Battle_Test", R"({"name": "Battle_Test", "nodes": []})");
+        Write("SceneAnchors/Anchors_Test", R"({"name": "Anchors", "children": [
+            {"name": "A1", "children": [
+                {"name": "a", "children": [{"name": "1", "children": [{"name": "points", "children": [{"name": "301"}]}]}]},
+                {"name": "b", "children": [{"name": "1"}]}]},
+            {"name": "B1", "children": [
+                {"name": "a", "children": [{"name": "1", "children": [{"name": "points", "children": [{"name": "401"}]}]}]}]}]})");
+        WriteMap(R"("AssignStartArea": "A1a")");
+    }
+
+    void WriteMap(const std::string& extra) {
+        Write("Datas/BigMapData_A", R"([{"Id": 1, "EnemiesId": 1, "ConnectionId": 1, "UnitsId": 1,
+            "AssignLevelUpRewardId": 1, "AssignBattleShopRewardId": 1, "AssignBattleWaveExpId": 1,
+            "SuperFireId": 1, "SummonInfoId": 1, "BossGroupIds": [1], "SceneName": "Battle_Test",
+            "SceneAnchorPath": "SceneAnchors/Anchors_Test", )" +
+                                        extra + "}]");
+    }
+
+    int Check() {
+        report_.str("");
+        GameDataManager::Clear();
+        GameDataManager::LoadStaticDatas();
+        return DataCheck::CheckData(report_);
+    }
+
+    std::ostringstream report_;
+};
+
+TEST_F(DataCheckFixtureTest, ConsistentFixturePasses) {
+    EXPECT_EQ(Check(), 0) << report_.str();
+}
+
+// One broken reference: the table to overwrite (empty JSON removes it) and the line it must produce.
+struct BrokenReference {
+    const char* path;
+    const char* json;
+    const char* line;
+};
+
+class DataCheckBrokenTest : public DataCheckFixtureTest,
+                            public ::testing::WithParamInterface<BrokenReference> {};
+
+TEST_P(DataCheckBrokenTest, IsReportedByTableKeyAndField) {
+    const BrokenReference& c = GetParam();
+    if (std::string(c.json).empty()) {
+        Remove(c.path);
+    } else {
+        Write(c.path, c.json);
+    }
+    EXPECT_GE(Check(), 1);
+    EXPECT_THAT(report_.str(), HasSubstr(std::string(c.line) + "\n")) << report_.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, DataCheckBrokenTest,
+    ::testing::Values(
+        BrokenReference{"Datas/Actors", R"({"101": {"WeaponId": 1002}, "201": {"WeaponId": 9999}})",
+                        "Datas/Actors, 201, WeaponId: weapon 9999 does not exist in Datas/Weapons_A"},
+        BrokenReference{"Datas/SpawnInfos", R"({"1": [{"EnemyProbDic": {"205": 1.0}}]})",
+                        "Datas/SpawnInfos, 1[0], EnemyProbDic: actor 205 does not exist"},
+        BrokenReference{
+            "Datas/BossGroup", R"({"1": [{"ActorId": 201, "AnchorId": 401, "BossAreaName": "B2a"}]})",
+            "Datas/BossGroup, 1, [0].BossAreaName: area 'B2a' is not declared in SceneAnchors/Anchors_Test"},
+        BrokenReference{
+            "Datas/BossGroup", R"({"1": [{"ActorId": 201, "AnchorId": 402, "BossAreaName": "B1a"}]})",
+            "Datas/BossGroup, 1, [0].AnchorId: anchor '402' is not declared in SceneAnchors/Anchors_Test"},
+        BrokenReference{
+            "Datas/AreaConnection", R"({"1": {"A1a": ["A1c"]}})",
+            "Datas/AreaConnection, 1, A1a: area 'A1c' is not declared in SceneAnchors/Anchors_Test"},
+        BrokenReference{
+            "Datas/AreaUnits", R"({"1": {"A1a_2": []}})",
+            "Datas/AreaUnits, 1, A1a_2: zone 'A1a_2' is not declared in SceneAnchors/Anchors_Test"},
+        BrokenReference{"Datas/SummonIdsByBigMap", R"({"2": [201]})",
+                        "Datas/BigMapData_A, 0, SummonInfoId: summon list 1 does not exist"},
+        BrokenReference{
+            "Datas/WeaponWidgetInfo", R"([{"Id": 1, "UsableWeapon": [1002, 1003]}])",
+            "Datas/WeaponWidgetInfo, 1, UsableWeapon[1]: weapon 1003 does not exist in Datas/Weapons_A"},
+        BrokenReference{
+            "Datas/Weapons_B", R"([{"ID": 667}])",
+            "StaticDatas, DefaultUnlockedWeaponIds, 1002: weapon 1002 does not exist in Datas/Weapons_B"},
+        BrokenReference{"Scenes/Battle_Test", "",
+                        "Datas/BigMapData_A, 0, SceneName: scene 'Scenes/Battle_Test' does not exist"}));
+
+TEST_F(DataCheckFixtureTest, MapNamesMustBeDeclaredInItsTemplate) {
+    WriteMap(R"("AssignStartArea": "A9x", "ReplaceSmallBossAFName": "A1b_7")");
+    EXPECT_EQ(Check(), 2) << report_.str();
+    EXPECT_THAT(report_.str(), HasSubstr("Datas/BigMapData_A, 0, AssignStartArea: area 'A9x'"));
+    EXPECT_THAT(report_.str(), HasSubstr("Datas/BigMapData_A, 0, ReplaceSmallBossAFName: zone 'A1b_7'"));
+
+    WriteMap(R"("AssignStartArea": "A1b", "ReplaceSmallBossAFName": "A1b_1")");
+    EXPECT_EQ(Check(), 0) << report_.str();
+}
+
+TEST_F(DataCheckFixtureTest, ShippedCheckReportsATableThatDoesNotLoad) {
+    Write("Datas/BuffData", "[{");
+    std::ostringstream report;
+    EXPECT_EQ(DataCheck::CheckShippedData(report), 1);
+    EXPECT_THAT(report.str(), HasSubstr("Datas/BuffData"));
+}
+
+}  // namespace
+}  // namespace game::test
