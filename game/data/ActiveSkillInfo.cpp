@@ -1,0 +1,34 @@
+#include "game/data/ActiveSkillInfo.h"
+
+#include "game/data/JsonRead.h"
+
+namespace game {
+namespace {
+
+template <class Io, class R>
+void Fields(Io& io, R& r) {
+    io("Id", r.Id);
+    io("Name", r.Name);
+    io("IconPath", r.IconPath);
+    io("MaxEnergy", r.MaxEnergy);
+    io("MaxCount", r.MaxCount);
+    io("BuffIds", r.BuffIds);
+    io("PassiveBuffId", r.PassiveBuffId);
+    io("IsPassive", r.IsPassive);
+    io("CanCancelSkill", r.CanCancelSkill);
+    io("CanUseConditions", r.CanUseConditions);
+}
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, ActiveSkillInfo& r) {
+    JsonReader in(j, "ActiveSkillInfo");
+    Fields(in, r);
+}
+
+void to_json(nlohmann::json& j, const ActiveSkillInfo& r) {
+    JsonWriter out(j);
+    Fields(out, r);
+}
+
+}  // namespace game

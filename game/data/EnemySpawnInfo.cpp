@@ -1,0 +1,35 @@
+#include "game/data/EnemySpawnInfo.h"
+
+#include "game/data/JsonRead.h"
+
+namespace game {
+namespace {
+
+template <class Io, class R>
+void Fields(Io& io, R& r) {
+    io("Delay", r.Delay);
+    io("PresetTriggerId", r.PresetTriggerId);
+    io("WaitTriggerId", r.WaitTriggerId);
+    io("TotalEnemyCount", r.TotalEnemyCount);
+    io("FixedPresetEnemys", r.FixedPresetEnemys);
+    io("FixedReserveEnemys", r.FixedReserveEnemys);
+    io("AssignEnemyAnchors", r.AssignEnemyAnchors);
+    io("PresetEnemyProbDic", r.PresetEnemyProbDic);
+    io("EnemyProbDic", r.EnemyProbDic);
+    io("OpenDoorIds", r.OpenDoorIds);
+    io("IsBossWave", r.IsBossWave);
+}
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, EnemySpawnInfo& r) {
+    JsonReader in(j, "EnemySpawnInfo");
+    Fields(in, r);
+}
+
+void to_json(nlohmann::json& j, const EnemySpawnInfo& r) {
+    JsonWriter out(j);
+    Fields(out, r);
+}
+
+}  // namespace game

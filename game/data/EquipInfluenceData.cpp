@@ -1,0 +1,49 @@
+#include "game/data/EquipInfluenceData.h"
+
+#include "game/data/JsonRead.h"
+
+namespace game {
+namespace {
+
+template <class Io, class R>
+void Fields(Io& io, R& r) {
+    io("Hp", r.Hp);
+    io("HpFactor", r.HpFactor);
+    io("Attack", r.Attack);
+    io("AttackFactor", r.AttackFactor);
+    io("CritPower", r.CritPower);
+    io("Armor", r.Armor);
+    io("ArmorFactor", r.ArmorFactor);
+    io("DamageReduction", r.DamageReduction);
+    io("ThreeStarSkillAppearFactor", r.ThreeStarSkillAppearFactor);
+    io("BattleDiamondFactor", r.BattleDiamondFactor);
+    io("ReloadSpeed", r.ReloadSpeed);
+    io("ThroughShield", r.ThroughShield);
+    io("AimSpeed", r.AimSpeed);
+    io("DefaultAmmoFactor", r.DefaultAmmoFactor);
+    io("DefaultDroneCount", r.DefaultDroneCount);
+    io("DefaultDroneId", r.DefaultDroneId);
+    io("DroneAttackFactor", r.DroneAttackFactor);
+    io("InvincibleInWaveSecond", r.InvincibleInWaveSecond);
+    io("RecoverHPFactor", r.RecoverHPFactor);
+    io("KillRecoverHPFactor", r.KillRecoverHPFactor);
+    io("BattleShopEnergyFactor", r.BattleShopEnergyFactor);
+    io("AttackFactorBySelfHp", r.AttackFactorBySelfHp);
+    io("DamageFactorByTargetHp", r.DamageFactorByTargetHp);
+    io("HeavyWeaponMasterDamageFactor", r.HeavyWeaponMasterDamageFactor);
+    io("MiddleWeaponMasterDamageFactor", r.MiddleWeaponMasterDamageFactor);
+}
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, EquipInfluenceData& r) {
+    JsonReader in(j, "EquipInfluenceData");
+    Fields(in, r);
+}
+
+void to_json(nlohmann::json& j, const EquipInfluenceData& r) {
+    JsonWriter out(j);
+    Fields(out, r);
+}
+
+}  // namespace game

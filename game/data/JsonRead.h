@@ -1,0 +1,246 @@
+#pragma once
+
+// Binding of the static data records to JSON by property name.
+//
+// Every record type gets an ADL pair `from_json` / `to_json` (so `json.get<ActorInfo>()` and
+// `nlohmann::json j = record;` work) written from one field list:
+//
+//     template <class Io, class R> void Fields(Io& io, R& r) { io("Id", r.Id); io("Name", r.Name); }
+//     void from_json(const nlohmann::json& j, ActorInfo& r) { JsonReader in(j, "ActorInfo"); Fields(in, r); }
+//     void to_json(nlohmann::json& j, const ActorInfo& r) { JsonWriter out(j); Fields(out, r); }
+//
+// Reading rules:
+// - a key that is missing keeps the value the record already holds (its constructor default);
+// - JSON null reads as the empty value for texts, lists, maps, optional and shared records, and
+//   leaves a record held by value at its defaults; null for a number, bool or enum is a type error;
+// - integer-keyed maps are JSON objects whose keys are integers written as strings ("1002": ...);
+// - enums are their numbers; 3-vectors are objects {"x", "y", "z"} (a missing component is 0);
+// - a present key whose value has the wrong type throws `JsonFieldError`, whose `Field()` is the
+//   path of the offending value inside the record ("SlotInfos[2].Type"), so the loader can name
+//   the table and the field in its start-up error.
+
+#include <glm/vec3.hpp>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace game {
+
+/// A JSON value that does not fit the record field it is read into.
+class JsonFieldError : public std::runtime_error {
+public:
+    /// Builds the error for the field path and the reason.
+    JsonFieldError(std::string field, const std::string& reason)
+        : std::runtime_error("field '" + field + "': " + reason), field_(std::move(field)), reason_(reason) {}
+    /// The path of the offending value inside the record ("" for the record itself).
+    const std::string& Field() const { return field_; }
+    /// The reason without the path.
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string field_;
+    std::string reason_;
+};
+
+/// Conversions of single JSON values with the reading rules above.
+class JsonRead {
+public:
+    /// Reads the value of `key` into `out` when `j` holds the key; keeps `out` otherwise.
+    template <class T>
+    static void Field(const nlohmann::json& j, std::string_view key, T& out) {
+        if (!j.is_object()) return;
+        auto it = j.find(key);
+        if (it == j.end()) return;
+        Guard(std::string(key), [&] { Get(*it, out); });
+    }
+
+    /// Parses an integer map key ("1002"); throws `JsonFieldError` for anything else.
+    static int IntKey(const std::string& key) {
+        std::size_t used = 0;
+        int value = 0;
+        try {
+            value = std::stoi(key, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != key.size()) throw JsonFieldError(key, "map key is not an integer");
+        return value;
+    }
+
+    /// Reads one JSON value into `out` (the whole value, no key lookup).
+    template <class T>
+    static void Get(const nlohmann::json& v, T& out) {
+        if constexpr (std::is_same_v<T, std::string>) {
+            out = v.is_null() ? std::string() : v.get<std::string>();
+        } else if constexpr (IsVector<T>::value) {
+            out.clear();
+            if (v.is_null()) return;
+            RequireType(v.is_array(), "array", v);
+            out.resize(v.size());
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                Guard("[" + std::to_string(i) + "]", [&] { Get(v[i], out[i]); });
+            }
+        } else if constexpr (IsIntMap<T>::value) {
+            out.clear();
+            if (v.is_null()) return;
+            RequireType(v.is_object(), "object", v);
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                auto& slot = out[IntKey(it.key())];
+                Guard(it.key(), [&] { Get(it.value(), slot); });
+            }
+        } else if constexpr (IsStringMap<T>::value) {
+            out.clear();
+            if (v.is_null()) return;
+            RequireType(v.is_object(), "object", v);
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                auto& slot = out[it.key()];
+                Guard(it.key(), [&] { Get(it.value(), slot); });
+            }
+        } else if constexpr (IsOptional<T>::value) {
+            if (v.is_null()) {
+                out.reset();
+                return;
+            }
+            out.emplace();
+            Get(v, *out);
+        } else if constexpr (IsSharedPtr<T>::value) {
+            if (v.is_null()) {
+                out.reset();
+                return;
+            }
+            auto made = std::make_shared<typename T::element_type>();
+            Get(v, *made);
+            out = std::move(made);
+        } else if constexpr (std::is_same_v<T, glm::vec3>) {
+            RequireType(v.is_object(), "object", v);
+            out = glm::vec3(0.0f);
+            Field(v, "x", out.x);
+            Field(v, "y", out.y);
+            Field(v, "z", out.z);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            RequireType(v.is_boolean(), "boolean", v);
+            out = v.get<bool>();
+        } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+            RequireType(v.is_number(), "number", v);
+            if constexpr (std::is_enum_v<T>) {
+                out = static_cast<T>(v.get<std::underlying_type_t<T>>());
+            } else {
+                out = v.get<T>();
+            }
+        } else {
+            // A record: its own from_json (found by ADL).
+            v.get_to(out);
+        }
+    }
+
+    /// Converts one value to JSON with the same rules (the inverse of `Get`).
+    template <class T>
+    static nlohmann::json Put(const T& value) {
+        if constexpr (IsVector<T>::value) {
+            nlohmann::json a = nlohmann::json::array();
+            for (const auto& e : value) a.push_back(Put(e));
+            return a;
+        } else if constexpr (IsIntMap<T>::value || IsStringMap<T>::value) {
+            nlohmann::json o = nlohmann::json::object();
+            for (const auto& [k, e] : value) {
+                if constexpr (IsIntMap<T>::value) {
+                    o[std::to_string(k)] = Put(e);
+                } else {
+                    o[k] = Put(e);
+                }
+            }
+            return o;
+        } else if constexpr (IsOptional<T>::value || IsSharedPtr<T>::value) {
+            return value ? Put(*value) : nlohmann::json();
+        } else if constexpr (std::is_same_v<T, glm::vec3>) {
+            return nlohmann::json{{"x", value.x}, {"y", value.y}, {"z", value.z}};
+        } else if constexpr (std::is_enum_v<T>) {
+            return static_cast<std::underlying_type_t<T>>(value);
+        } else {
+            return nlohmann::json(value);
+        }
+    }
+
+private:
+    template <class T>
+    struct IsVector : std::false_type {};
+    template <class T, class A>
+    struct IsVector<std::vector<T, A>> : std::true_type {};
+    template <class T>
+    struct IsIntMap : std::false_type {};
+    template <class V, class C, class A>
+    struct IsIntMap<std::map<int, V, C, A>> : std::true_type {};
+    template <class T>
+    struct IsStringMap : std::false_type {};
+    template <class V, class C, class A>
+    struct IsStringMap<std::map<std::string, V, C, A>> : std::true_type {};
+    template <class T>
+    struct IsOptional : std::false_type {};
+    template <class T>
+    struct IsOptional<std::optional<T>> : std::true_type {};
+    template <class T>
+    struct IsSharedPtr : std::false_type {};
+    template <class T>
+    struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+    static void RequireType(bool ok, const char* expected, const nlohmann::json& v) {
+        if (!ok)
+            throw JsonFieldError("", std::string("type must be ") + expected + ", but is " + v.type_name());
+    }
+
+    // Runs a read step and puts `step` in front of the path of any error it raises.
+    template <class F>
+    static void Guard(const std::string& step, F&& read) {
+        try {
+            read();
+        } catch (const JsonFieldError& e) {
+            std::string path = step;
+            if (!e.Field().empty()) path += (e.Field().front() == '[' ? "" : ".") + e.Field();
+            throw JsonFieldError(path, e.Reason());
+        } catch (const nlohmann::json::exception& e) {
+            throw JsonFieldError(step, e.what());
+        }
+    }
+};
+
+/// Field visitor that reads a record from a JSON object (see the top of this file).
+class JsonReader {
+public:
+    /// Starts reading `j` as a record named `typeName`; null reads as all defaults.
+    JsonReader(const nlohmann::json& j, std::string_view typeName) : j_(j) {
+        if (!j.is_object() && !j.is_null()) {
+            throw JsonFieldError("", std::string(typeName) + " must be an object, but is " + j.type_name());
+        }
+    }
+    /// Reads one field when present.
+    template <class T>
+    void operator()(std::string_view key, T& out) {
+        JsonRead::Field(j_, key, out);
+    }
+
+private:
+    const nlohmann::json& j_;
+};
+
+/// Field visitor that writes a record as a JSON object.
+class JsonWriter {
+public:
+    /// Starts writing into `j`, which becomes an object.
+    explicit JsonWriter(nlohmann::json& j) : j_(j) { j_ = nlohmann::json::object(); }
+    /// Writes one field.
+    template <class T>
+    void operator()(std::string_view key, const T& value) {
+        j_[std::string(key)] = JsonRead::Put(value);
+    }
+
+private:
+    nlohmann::json& j_;
+};
+
+}  // namespace game

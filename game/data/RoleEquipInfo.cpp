@@ -1,0 +1,41 @@
+#include "game/data/RoleEquipInfo.h"
+
+#include "game/data/JsonRead.h"
+
+namespace game {
+namespace {
+
+template <class Io, class R>
+void Fields(Io& io, R& r) {
+    io("Id", r.Id);
+    io("Type", r.Type);
+    io("Name", r.Name);
+    io("Desc", r.Desc);
+    io("IconPath", r.IconPath);
+    io("Quality", r.Quality);
+    io("Hp", r.Hp);
+    io("Attack", r.Attack);
+    io("CritPower", r.CritPower);
+    io("Armor", r.Armor);
+    io("DamageReduction", r.DamageReduction);
+    io("ReloadSpeed", r.ReloadSpeed);
+    io("BuffId", r.BuffId);
+    io("ModelPath", r.ModelPath);
+    io("ModelPoint", r.ModelPoint);
+    io("LevelUpCostId", r.LevelUpCostId);
+    io("MaxLv", r.MaxLv);
+}
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, RoleEquipInfo& r) {
+    JsonReader in(j, "RoleEquipInfo");
+    Fields(in, r);
+}
+
+void to_json(nlohmann::json& j, const RoleEquipInfo& r) {
+    JsonWriter out(j);
+    Fields(out, r);
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#include "game/data/WeaponWidgetInfo.h"
+
+#include "game/data/JsonRead.h"
+
+namespace game {
+namespace {
+
+template <class Io, class R>
+void Fields(Io& io, R& r) {
+    io("Id", r.Id);
+    io("Type", r.Type);
+    io("Icon", r.Icon);
+    io("Name", r.Name);
+    io("Desc", r.Desc);
+    io("Accuracy", r.Accuracy);
+    io("Capacity", r.Capacity);
+    io("BulletInventory", r.BulletInventory);
+    io("Attack", r.Attack);
+    io("BuffId", r.BuffId);
+    io("ModelPath", r.ModelPath);
+    io("UsableWeapon", r.UsableWeapon);
+    io("Zoom", r.Zoom);
+}
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, WeaponWidgetInfo& r) {
+    JsonReader in(j, "WeaponWidgetInfo");
+    Fields(in, r);
+}
+
+void to_json(nlohmann::json& j, const WeaponWidgetInfo& r) {
+    JsonWriter out(j);
+    Fields(out, r);
+}
+
+}  // namespace game
