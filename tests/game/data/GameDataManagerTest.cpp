@@ -21,7 +21,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 
 template <typename T>
 std::vector<int> Ids(const DataTable<T>& table) {
@@ -105,7 +104,7 @@ TEST_F(GameDataManagerIndexTest, AttachmentsAreGroupedByWeaponAndType) {
     EXPECT_EQ(byWeapon.size(), 2u);
     EXPECT_THAT(GameDataManager::WeaponWidgetIds, ElementsAre(1, 2, 3, 4));
     EXPECT_EQ(GameDataManager::WeaponWidgetDic.size(), 4u);
-    EXPECT_THAT(GameDataManager::DefaultUnlockedWidgetIds, IsEmpty());
+    EXPECT_TRUE(GameDataManager::DefaultUnlockedWidgetIds.empty());
 }
 
 TEST_F(GameDataManagerIndexTest, DefaultLevelUpRewardsDropMapUnlocksAndWeaponsNotOwnedAtStart) {
@@ -136,7 +135,7 @@ TEST_F(GameDataManagerIndexTest, WeaponClassListsFollowTheActiveVariant) {
     EXPECT_THAT(GameDataManager::WeaponIds, ElementsAre(1002, 1003, 1004, 1005));
     EXPECT_EQ(GameDataManager::WeaponInfoDic.count(1003), 1u);
     EXPECT_THAT(WeaponIdsOf(GameDataManager::LightWeaponInfos), ElementsAre(1002));
-    EXPECT_THAT(WeaponIdsOf(GameDataManager::MiddleWeaponInfos), IsEmpty());
+    EXPECT_TRUE(WeaponIdsOf(GameDataManager::MiddleWeaponInfos).empty());
     EXPECT_THAT(WeaponIdsOf(GameDataManager::HeavyWeaponInfos), ElementsAre(1004));
     EXPECT_EQ(GameDataManager::WeaponInfoDic.at(1002)->FeatureMask, 5);
     EXPECT_EQ(GameDataManager::DefaultUnlockedWeaponIds, StaticDatas::DefaultUnlockedWeaponIds);
@@ -145,7 +144,7 @@ TEST_F(GameDataManagerIndexTest, WeaponClassListsFollowTheActiveVariant) {
     GameDataManager::LoadWeaponInfos();
     GameDataManager::LoadWeaponInfos();
     EXPECT_THAT(GameDataManager::WeaponIds, ElementsAre(2001, 2002));
-    EXPECT_THAT(WeaponIdsOf(GameDataManager::LightWeaponInfos), IsEmpty());
+    EXPECT_TRUE(WeaponIdsOf(GameDataManager::LightWeaponInfos).empty());
     EXPECT_THAT(WeaponIdsOf(GameDataManager::MiddleWeaponInfos), ElementsAre(2001, 2002));
     EXPECT_EQ(GameDataManager::WeaponInfoDic.count(1002), 0u);
 
