@@ -75,129 +75,28 @@ std::shared_ptr<GuideStaticData> Step(const StepRow& row) {
 using E = GuideEvent;
 using O = GuideObject;
 
+// clang-format off
 // The main-menu steps, the same in both variants.
 std::vector<StepRow> MenuSteps() {
     return {
-        {301,
-         "剧情简介",
-         0,
-         E::UpdateMainMenu,
-         E::OnClickNextGuideStep,
-         "GuideStep301",
-         O::None,
-         {301},
-         301,
-         5},
-        {110,
-         "点击天赋按钮",
-         0,
-         E::UpdateMainMenu,
-         E::ShowTalentPanel,
-         "GuideStep7",
-         O::TalentBtn,
-         {},
-         110,
-         10},
-        {111,
-         "点击购买天赋按钮",
-         110,
-         E::AtOnce,
-         E::OnClickBuyFirstTalent,
-         "GuideStep8",
-         O::BuyTalentBtn,
-         {},
-         110,
-         0},
-        {112,
-         "点击研究标签",
-         111,
-         E::AtOnce,
-         E::OnClickStudyTab,
-         "GuideStep9",
-         O::TalentStudyBtn,
-         {},
-         110,
-         0},
-        {113,
-         "点击开始研究按钮",
-         112,
-         E::AtOnce,
-         E::OnClickStartStudy,
-         "GuideStep10",
-         O::StartStudyBtn,
-         {},
-         110,
-         0},
-        {114,
-         "点击加速研究按钮",
-         113,
-         E::AtOnce,
-         E::OnClickStudySpeedUp,
-         "GuideStep11",
-         O::StudySpeedUpBtn,
-         {},
-         110,
-         0},
-        {1141,
-         "点击领取研究按钮",
-         114,
-         E::AtOnce,
-         E::OnClickStudyGet,
-         "GuideStep11",
-         O::StudyGetBtn,
-         {},
-         110,
-         0},
-        {115,
-         "点击选择关卡按钮",
-         1141,
-         E::AtOnce,
-         E::ShowSelectLevelPanel,
-         "GuideStep115",
-         O::SelectLevelBtn,
-         {110, 111, 112, 113, 114, 1141, 115},
-         110,
-         0},
-        {119,
-         "正式战斗介绍",
-         1181,
-         E::OnCloseWeaponPanelFromMap,
-         E::OnClickNextGuideStep,
-         "GuideStep119",
-         O::None,
-         {115, 116, 117, 118, 1181, 119},
-         115,
-         0},
-        {3001,
-         "点击武器按钮",
-         0,
-         E::UpdateMainMenu,
-         E::OnWeaponPanelShow,
-         "GuideStep1201",
-         O::MainEquipBtn,
-         {},
-         3001,
-         30},
-        {3002,
-         "点击武器界面第二个槽位",
-         3001,
-         E::AtOnce,
-         E::OnClickWeaponPanelSlot1,
-         "GuideStep3002",
-         O::WeaponPanelSlot1,
-         {},
-         3001,
-         0},
-        {3003,
-         "点击武器界面第一个武器",
-         3002,
-         E::AtOnce,
-         E::OnClickWeaponPanelFristWeapon,
-         "GuideStep3003",
-         O::WeaponPanelFirstWeapon,
-         {3001, 3002, 3003},
-         3001,
-         0},
+        // Id, Name, PreId, TriggerEvent, CompleteEvent, overlay, target, CloseIds, ClosedByIdOnInit, Order
+        {301, "剧情简介", 0, E::UpdateMainMenu, E::OnClickNextGuideStep, "GuideStep301", O::None, {301}, 301, 5},
+        {110, "点击天赋按钮", 0, E::UpdateMainMenu, E::ShowTalentPanel, "GuideStep7", O::TalentBtn, {}, 110, 10},
+        {111, "点击购买天赋按钮", 110, E::AtOnce, E::OnClickBuyFirstTalent, "GuideStep8", O::BuyTalentBtn, {}, 110, 0},
+        {112, "点击研究标签", 111, E::AtOnce, E::OnClickStudyTab, "GuideStep9", O::TalentStudyBtn, {}, 110, 0},
+        {113, "点击开始研究按钮", 112, E::AtOnce, E::OnClickStartStudy, "GuideStep10", O::StartStudyBtn, {}, 110, 0},
+        {114, "点击加速研究按钮", 113, E::AtOnce, E::OnClickStudySpeedUp, "GuideStep11", O::StudySpeedUpBtn, {}, 110, 0},
+        {1141, "点击领取研究按钮", 114, E::AtOnce, E::OnClickStudyGet, "GuideStep11", O::StudyGetBtn, {}, 110, 0},
+        {115, "点击选择关卡按钮", 1141, E::AtOnce, E::ShowSelectLevelPanel, "GuideStep115", O::SelectLevelBtn,
+         {110, 111, 112, 113, 114, 1141, 115}, 110, 0},
+        // 1181 and the other closed ids below are in no table, so this step never becomes active.
+        {119, "正式战斗介绍", 1181, E::OnCloseWeaponPanelFromMap, E::OnClickNextGuideStep, "GuideStep119", O::None,
+         {115, 116, 117, 118, 1181, 119}, 115, 0},
+        {3001, "点击武器按钮", 0, E::UpdateMainMenu, E::OnWeaponPanelShow, "GuideStep1201", O::MainEquipBtn, {}, 3001, 30},
+        {3002, "点击武器界面第二个槽位", 3001, E::AtOnce, E::OnClickWeaponPanelSlot1, "GuideStep3002",
+         O::WeaponPanelSlot1, {}, 3001, 0},
+        {3003, "点击武器界面第一个武器", 3002, E::AtOnce, E::OnClickWeaponPanelFristWeapon, "GuideStep3003",
+         O::WeaponPanelFirstWeapon, {3001, 3002, 3003}, 3001, 0},
     };
 }
 
@@ -212,76 +111,16 @@ std::vector<std::shared_ptr<GuideStaticData>> BuildSteps(const std::vector<StepR
 std::vector<std::shared_ptr<GuideStaticData>> GuideTableA() {
     auto steps = BuildSteps({
         {101, "战斗讲解", 0, E::StartPlay, E::EnterFire, "GuideStep1", O::PlayCtrlPanel, {101}, 101, 0},
-        {102,
-         "第一波通过",
-         101,
-         E::OnBattleGuideWave1Clear,
-         E::OnClickNextGuideStep,
-         "GuideStep2",
-         O::None,
-         {102},
-         101,
-         0},
-        {103,
-         "受伤掩体恢复护甲提示",
-         102,
-         E::OnBeHit,
-         E::OnClickNextGuideStep,
-         "GuideStep3",
-         O::None,
-         {103},
-         101,
-         0},
-        {2001,
-         "点击换枪",
-         102,
-         E::OnBattleGetWeapon,
-         E::OnClickBattleWeaponSlot,
-         "GuideStep2001",
-         O::SecondWeaponSlot,
-         {2001},
-         101,
-         0},
-        {1007,
-         "点击呼叫支援(大招)",
-         102,
-         E::CanClickSuperFire,
-         E::OnClickSuperFire,
-         "GuideStep1007",
-         O::SuperFireBtn,
-         {1007},
-         101,
-         0},
-        {1008,
-         "点击升级奖励火箭筒",
-         102,
-         E::OnLevelUpRewardPanelShowOnLevel7,
-         E::OnClickFirstLevelUpReward,
-         "GuideStep1401",
-         O::FirstLevelUpRewardBtn,
-         {1008},
-         101,
-         0},
-        {1009,
-         "点击槽位3",
-         1008,
-         E::AtOnce,
-         E::OnClickBattleWeaponSlot,
-         "GuideStep1009",
-         O::ThirdWeaponSlot,
-         {1009},
-         101,
-         0},
-        {1010,
-         "点击切换掩体",
-         1009,
-         E::EnemyWarning,
-         E::OnClickSwitchCover,
-         "GuideStep4",
-         O::None,
-         {1010},
-         101,
-         0},
+        {102, "第一波通过", 101, E::OnBattleGuideWave1Clear, E::OnClickNextGuideStep, "GuideStep2", O::None, {102}, 101, 0},
+        {103, "受伤掩体恢复护甲提示", 102, E::OnBeHit, E::OnClickNextGuideStep, "GuideStep3", O::None, {103}, 101, 0},
+        {2001, "点击换枪", 102, E::OnBattleGetWeapon, E::OnClickBattleWeaponSlot, "GuideStep2001", O::SecondWeaponSlot,
+         {2001}, 101, 0},
+        {1007, "点击呼叫支援(大招)", 102, E::CanClickSuperFire, E::OnClickSuperFire, "GuideStep1007", O::SuperFireBtn,
+         {1007}, 101, 0},
+        {1008, "点击升级奖励火箭筒", 102, E::OnLevelUpRewardPanelShowOnLevel7, E::OnClickFirstLevelUpReward, "GuideStep1401",
+         O::FirstLevelUpRewardBtn, {1008}, 101, 0},
+        {1009, "点击槽位3", 1008, E::AtOnce, E::OnClickBattleWeaponSlot, "GuideStep1009", O::ThirdWeaponSlot, {1009}, 101, 0},
+        {1010, "点击切换掩体", 1009, E::EnemyWarning, E::OnClickSwitchCover, "GuideStep4", O::None, {1010}, 101, 0},
     });
     steps[0]->ShowGuideGirl3D = true;
     steps[0]->GuideGirlPoint = "10001";
@@ -289,72 +128,22 @@ std::vector<std::shared_ptr<GuideStaticData>> GuideTableA() {
     return steps;
 }
 
-// Variant B: the cover step comes second, everything hangs on the first step, no guide character.
+// Variant B: the cover step comes second, the battle steps hang on the first one, no guide character.
 std::vector<std::shared_ptr<GuideStaticData>> GuideTableB() {
     return BuildSteps({
         {101, "战斗讲解", 0, E::StartPlay, E::EnterFire, "GuideStep1", O::PlayCtrlPanel, {101}, 101, 0},
-        {102,
-         "点击切换掩体",
-         101,
-         E::EnemyWarning,
-         E::OnClickSwitchCover,
-         "GuideStep4B",
-         O::None,
-         {102},
-         101,
-         0},
-        {103,
-         "受伤掩体恢复护甲提示",
-         101,
-         E::OnBeHit,
-         E::OnClickNextGuideStep,
-         "GuideStep3",
-         O::None,
-         {103},
-         101,
-         0},
-        {2001,
-         "点击换枪",
-         101,
-         E::OnBattleGetWeapon,
-         E::OnClickBattleWeaponSlot,
-         "GuideStep2001",
-         O::SecondWeaponSlot,
-         {2001},
-         101,
-         0},
-        {1007,
-         "点击呼叫支援(大招)",
-         101,
-         E::CanClickSuperFire,
-         E::OnClickSuperFire,
-         "GuideStep1007",
-         O::SuperFireBtn,
-         {1007},
-         101,
-         0},
-        {1008,
-         "点击升级奖励火箭筒",
-         101,
-         E::OnLevelUpRewardPanelShowOnLevel6,
-         E::OnClickFirstLevelUpReward,
-         "GuideStep1401",
-         O::FirstLevelUpRewardBtn,
-         {1008},
-         101,
-         0},
-        {1009,
-         "点击槽位3",
-         1008,
-         E::AtOnce,
-         E::OnClickBattleWeaponSlot,
-         "GuideStep1009",
-         O::ThirdWeaponSlot,
-         {1009},
-         101,
-         0},
+        {102, "点击切换掩体", 101, E::EnemyWarning, E::OnClickSwitchCover, "GuideStep4B", O::None, {102}, 101, 0},
+        {103, "受伤掩体恢复护甲提示", 101, E::OnBeHit, E::OnClickNextGuideStep, "GuideStep3", O::None, {103}, 101, 0},
+        {2001, "点击换枪", 101, E::OnBattleGetWeapon, E::OnClickBattleWeaponSlot, "GuideStep2001", O::SecondWeaponSlot,
+         {2001}, 101, 0},
+        {1007, "点击呼叫支援(大招)", 101, E::CanClickSuperFire, E::OnClickSuperFire, "GuideStep1007", O::SuperFireBtn,
+         {1007}, 101, 0},
+        {1008, "点击升级奖励火箭筒", 101, E::OnLevelUpRewardPanelShowOnLevel6, E::OnClickFirstLevelUpReward, "GuideStep1401",
+         O::FirstLevelUpRewardBtn, {1008}, 101, 0},
+        {1009, "点击槽位3", 1008, E::AtOnce, E::OnClickBattleWeaponSlot, "GuideStep1009", O::ThirdWeaponSlot, {1009}, 101, 0},
     });
 }
+// clang-format on
 
 }  // namespace
 
@@ -631,6 +420,11 @@ int TruncToInt(float value) {
     return static_cast<int>(value);
 }
 
+// A whole number held in a double, saturated at the int range.
+int SaturateToInt(double value) {
+    return static_cast<int>(std::clamp(value, double(INT_MIN), double(INT_MAX)));
+}
+
 // Smallest integer not below value, saturated at the int range (NaN gives 0).
 int CeilToInt(float value) {
     return TruncToInt(std::ceil(value));
@@ -709,23 +503,22 @@ int StaticDatas::GetEquipLevelUpCostItemCount(int level) {
 }
 
 int StaticDatas::GetEquipLevelUpCostDiamondCount(int level) {
-    const double linear = static_cast<double>(EquipLevelUpDiamondFactor1);
-    if (level <= EquipLevelUpDiamondDanFactor) {
-        return static_cast<int>(std::clamp(level * linear, double(INT_MIN), double(INT_MAX)));
+    const int linearLevels = EquipLevelUpDiamondDanFactor;
+    if (level <= linearLevels) return SaturateToInt(double(level) * EquipLevelUpDiamondFactor1);
+    // Above the linear range the k-th further level (from 0) costs Factor2 * 2 ^ (k div Dan). Whole blocks
+    // of Dan levels are added at once, so a huge level needs no long loop, and the total saturates at the
+    // int range. A step width below 1 never doubles the price.
+    double total = double(linearLevels) * EquipLevelUpDiamondFactor1;
+    const long long extra = static_cast<long long>(level) - linearLevels;
+    const bool doubling = EquipLevelUpDiamondDan > 0;
+    const long long width = doubling ? EquipLevelUpDiamondDan : extra;
+    double price = EquipLevelUpDiamondFactor2;
+    for (long long done = 0; done < extra && price != 0.0 && std::abs(total) < double(INT_MAX);
+         done += width) {
+        total += price * double(std::min(width, extra - done));
+        if (doubling) price *= 2.0;
     }
-    // Above the linear range every block of EquipLevelUpDiamondDan levels doubles the price; the blocks
-    // are summed whole so a huge level costs no long loop, and the total saturates at the int range.
-    double total = static_cast<double>(EquipLevelUpDiamondDanFactor) * linear;
-    const long long extra = static_cast<long long>(level) - EquipLevelUpDiamondDanFactor;
-    const long long width = EquipLevelUpDiamondDan > 0 ? EquipLevelUpDiamondDan : extra;
-    const double factor2 = static_cast<double>(EquipLevelUpDiamondFactor2);
-    for (long long first = 0, block = 0; first < extra; first += width, ++block) {
-        const long long count = std::min(width, extra - first);
-        const double exponent = EquipLevelUpDiamondDan > 0 ? static_cast<double>(block) : 0.0;
-        total += factor2 * std::ldexp(1.0, static_cast<int>(std::min(exponent, 1100.0))) * count;
-        if (total >= INT_MAX || total <= INT_MIN || factor2 == 0.0) break;
-    }
-    return static_cast<int>(std::clamp(total, double(INT_MIN), double(INT_MAX)));
+    return SaturateToInt(total);
 }
 
 }  // namespace game

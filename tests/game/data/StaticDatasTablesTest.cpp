@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "game/data/StaticDatas.h"
@@ -103,6 +103,31 @@ TEST_F(StaticDatasTables, GuideStaticDatasFollowsTheMapVariant) {
     }
     StaticDatas::BigMapConfigVersion = "B";
     EXPECT_EQ(&StaticDatas::GuideStaticDatas(), &StaticDatas::GuideStaticDatas_B);
+}
+
+TEST_F(StaticDatasTables, GuideStepSavesAndLoadsByPropertyName) {
+    // The profile stores each step's definition with its state; enums are saved as their numbers.
+    const auto& step = StepById(StaticDatas::GuideStaticDatas_A, 115);
+    const nlohmann::json saved = step;
+    EXPECT_EQ(saved.at("TriggerEvent"), 0);
+    EXPECT_EQ(saved.at("CompleteEvent"), 2);
+    EXPECT_EQ(saved.at("GuideObject"), 1);
+    EXPECT_EQ(saved.at("CloseIds"), nlohmann::json({110, 111, 112, 113, 114, 1141, 115}));
+
+    const auto loaded = saved.get<GuideStaticData>();
+    EXPECT_EQ(loaded.Id, 115);
+    EXPECT_EQ(loaded.Name, step.Name);
+    EXPECT_EQ(loaded.PreId, 1141);
+    EXPECT_EQ(loaded.CompleteEvent, GuideEvent::ShowSelectLevelPanel);
+    EXPECT_EQ(loaded.GuidePrefabPath, "UIPrefab/Guide/GuideStep115");
+    EXPECT_EQ(loaded.CloseIds, step.CloseIds);
+    EXPECT_EQ(loaded.ClosedByIdOnInit, 110);
+
+    const auto sparse = nlohmann::json{{"Id", 7}, {"ShowGuideGirl3D", true}}.get<GuideStaticData>();
+    EXPECT_EQ(sparse.Id, 7);
+    EXPECT_TRUE(sparse.ShowGuideGirl3D);
+    EXPECT_EQ(sparse.GuideObject, GuideObject::None);
+    EXPECT_TRUE(sparse.CloseIds.empty());
 }
 
 TEST_F(StaticDatasTables, ScopesLoginRewardsAndQualityWeights) {
