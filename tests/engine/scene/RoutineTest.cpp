@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+#include "SceneTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/scene/RoutineWaits.h"
+#include "engine/scene/Time.h"
+
+using engine::Node;
+using engine::Object;
+using engine::Routine;
+using scenetest::Journal;
+
+namespace {
+
+/// Counts live instances, to prove that coroutine frames are freed.
+struct Tracker {
+    static inline int alive = 0;
+    Tracker() { ++alive; }
+    Tracker(const Tracker&) { ++alive; }
+    ~Tracker() { --alive; }
+};
+
+class Host : public engine::ComponentOf<Host> {
+public:
+    Routine WaitThenMark(float seconds) {
+        Tracker tracker;
+        co_await engine::WaitSeconds(seconds);
+        marks.push_back(engine::Time::FrameCount());
+    }
+    Routine Forever() {
+        Tracker tracker;
+        for (;;) {
+            co_await engine::WaitFrame();
+            ++ticks;
+        }
+    }
+    Routine Child(int value) {
+        Tracker tracker;
+        co_await engine::WaitFrame();
+        order.push_back(value);
+    }
+    Routine Parent() {
+        order.push_back(0);
+        co_await Child(1);
+        co_await Child(2);
+        order.push_back(3);
+    }
+    Routine Phases() {
+        co_await engine::WaitEndOfFrame();
+        Journal().push_back("end");
+        co_await engine::WaitPhysicsStep();
+        Journal().push_back("physics");
+        co_await engine::WaitFrame();
+        Journal().push_back("frame");
+    }
+    Routine Failing() {
+        Tracker tracker;
+        co_await Child(9);
+        throw std::runtime_error("routine broke");
+    }
+    template <typename Op>
+    Routine AwaitOp(std::shared_ptr<Op> op) {
+        co_await engine::Await(op);
+        marks.push_back(engine::Time::FrameCount());
+    }
+    void Update() override { Journal().push_back("update"); }
+    void LateUpdate() override { Journal().push_back("late"); }
+
+    std::vector<int64_t> marks;
+    std::vector<int> order;
+    int ticks = 0;
+};
+
+struct FakeOperation {
+    bool done = false;
+    bool IsDone() const { return done; }
+};
+
+class RoutineTest : public scenetest::LoopTest {
+protected:
+    void SetUp() override { Tracker::alive = 0; }
+    Host* host = Node::Create("host")->AddComponent<Host>();
+};
+
+}  // namespace
+
+TEST_F(RoutineTest, GameSecondsStandStillWhileTimeScaleIsZero) {
+    host->StartRoutine(host->WaitThenMark(2.0f));
+    loop.SetTimeScale(0.0f);
+    for (int i = 0; i < 300; ++i) loop.Step();
+    EXPECT_TRUE(host->marks.empty());
+    loop.SetTimeScale(1.0f);
+    for (int i = 0; i < 119; ++i) loop.Step();
+    EXPECT_TRUE(host->marks.empty());
+    loop.Step();
+    ASSERT_EQ(host->marks.size(), 1u);
+    EXPECT_EQ(host->marks[0], 420);
+    EXPECT_EQ(Tracker::alive, 0);
+}
+
+TEST_F(RoutineTest, ZeroSecondsStillWaitsForTheNextFrame) {
+    loop.Step();
+    host->StartRoutine(host->WaitThenMark(0.0f));
+    EXPECT_TRUE(host->marks.empty());
+    loop.Step();
+    EXPECT_EQ(host->marks, (std::vector<int64_t>{2}));
+}
+
+TEST_F(RoutineTest, DestroyedOwnerEndsRoutinesAndFreesFrames) {
+    engine::RoutineHandle handle = host->StartRoutine(host->Forever());
+    host->StartRoutine(host->WaitThenMark(5.0f));
+    loop.Step();
+    EXPECT_EQ(Tracker::alive, 2);
+    EXPECT_TRUE(handle.IsRunning());
+    Object::Destroy(host->GetNode());
+    loop.Step();
+    EXPECT_EQ(Tracker::alive, 0);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(loop.Routines().RunningCount(), 0);
+}
+
+TEST_F(RoutineTest, DeactivatedOwnerStopsRoutinesButDisabledComponentDoesNot) {
+    host->StartRoutine(host->Forever());
+    loop.Step();
+    host->SetEnabled(false);
+    loop.Step();
+    EXPECT_EQ(host->ticks, 2) << "a disabled component's routines keep running";
+    host->GetNode()->SetActive(false);
+    loop.Step();
+    EXPECT_EQ(Tracker::alive, 0);
+    host->GetNode()->SetActive(true);
+    loop.Step();
+    EXPECT_EQ(host->ticks, 2);
+}
+
+TEST_F(RoutineTest, StartOnInactiveNodeIsRefusedWithWarning) {
+    engine::LogCapture capture;
+    host->GetNode()->SetActive(false);
+    engine::RoutineHandle handle = host->StartRoutine(host->Forever());
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(Tracker::alive, 0);
+    EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 1u);
+}
+
+TEST_F(RoutineTest, StopRoutineAndStopAll) {
+    engine::RoutineHandle first = host->StartRoutine(host->Forever());
+    engine::RoutineHandle second = host->StartRoutine(host->Forever());
+    host->StopRoutine(first);
+    loop.Step();
+    EXPECT_FALSE(first.IsRunning());
+    EXPECT_TRUE(second.IsRunning());
+    EXPECT_EQ(host->ticks, 1);
+    host->StopAllRoutines();
+    loop.Step();
+    EXPECT_EQ(Tracker::alive, 0);
+}
+
+TEST_F(RoutineTest, NestedRoutinesRunInOrderAndFreeChildren) {
+    host->StartRoutine(host->Parent());
+    EXPECT_EQ(host->order, (std::vector<int>{0}));
+    loop.Step();
+    EXPECT_EQ(host->order, (std::vector<int>{0, 1}));
+    loop.Step();
+    EXPECT_EQ(host->order, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(Tracker::alive, 0);
+    EXPECT_EQ(loop.Routines().RunningCount(), 0);
+}
+
+TEST_F(RoutineTest, StoppingParentFreesAwaitedChild) {
+    engine::RoutineHandle handle = host->StartRoutine(host->Parent());
+    EXPECT_EQ(Tracker::alive, 1);
+    host->StopRoutine(handle);
+    loop.Step();
+    EXPECT_EQ(Tracker::alive, 0);
+    EXPECT_EQ(host->order, (std::vector<int>{0}));
+}
+
+TEST_F(RoutineTest, ExceptionEndsRoutineWithErrorLine) {
+    engine::LogCapture capture;
+    host->StartRoutine(host->Failing());
+    loop.Step();
+    EXPECT_TRUE(capture.Contains("routine broke", engine::LogLevel::Error));
+    EXPECT_EQ(loop.Routines().RunningCount(), 0);
+    EXPECT_EQ(Tracker::alive, 0);
+}
+
+TEST_F(RoutineTest, WaitsResumeInTheirPhases) {
+    loop.Step();
+    host->StartRoutine(host->Phases());
+    Journal().clear();
+    loop.Step();
+    loop.Step();
+    loop.Step();
+    // A frame wait begun in a physics step resumes in a later frame's routine pass.
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"update", "late", "end", "physics", "update", "late",
+                                                   "update", "frame", "late"}));
+}
+
+TEST_F(RoutineTest, NoPhysicsStepsWhileTimeScaleIsZero) {
+    loop.SetTimeScale(0.0f);
+    host->StartRoutine(host->Phases());
+    for (int i = 0; i < 5; ++i) loop.Step();
+    EXPECT_EQ(loop.PhysicsStepCount(), 0);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "physics"), 0);
+    loop.SetTimeScale(1.0f);
+    loop.Step();
+    EXPECT_EQ(loop.PhysicsStepCount(), 1);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "physics"), 1);
+}
+
+TEST_F(RoutineTest, AwaitOperationAndCondition) {
+    auto op = std::make_shared<FakeOperation>();
+    host->StartRoutine(host->AwaitOp(op));
+    loop.Step();
+    loop.Step();
+    EXPECT_TRUE(host->marks.empty());
+    op->done = true;
+    loop.Step();
+    EXPECT_EQ(host->marks, (std::vector<int64_t>{3}));
+
+    auto finished = std::make_shared<FakeOperation>();
+    finished->done = true;
+    host->StartRoutine(host->AwaitOp(finished));
+    EXPECT_EQ(host->marks, (std::vector<int64_t>{3, 3})) << "an operation already done continues at once";
+}
+
+TEST_F(RoutineTest, RealSecondsIgnoreTimeScale) {
+    struct RealHost : engine::ComponentOf<RealHost> {
+        Routine Wait() {
+            co_await engine::WaitRealSeconds(0.5f);
+            done = true;
+        }
+        bool done = false;
+    };
+    auto* real = host->GetNode()->AddComponent<RealHost>();
+    real->StartRoutine(real->Wait());
+    loop.SetTimeScale(0.0f);
+    for (int i = 0; i < 29; ++i) loop.Step();
+    EXPECT_FALSE(real->done);
+    loop.Step();
+    EXPECT_TRUE(real->done);
+}

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "SceneTestSupport.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Time.h"
+
+using engine::Node;
+using engine::Object;
+using engine::Scene;
+using scenetest::Journal;
+
+namespace {
+
+class SceneManagerTest : public scenetest::LoopTest {
+protected:
+    engine::SceneManager& scenes = loop.Scenes();
+};
+
+}  // namespace
+
+TEST_F(SceneManagerTest, NewNodesGoToActiveScene) {
+    Scene* first = scenes.ActiveScene();
+    Scene* second = scenes.CreateScene("Battle");
+    EXPECT_TRUE(scenes.SetActiveScene(second));
+    Node* node = Node::Create("n");
+    EXPECT_EQ(node->GetScene(), second);
+    EXPECT_EQ(first->RootCount(), 0);
+    Scene* loading = scenes.CreateScene("Loading", false);
+    EXPECT_FALSE(scenes.SetActiveScene(loading)) << "not loaded yet";
+    loading->MarkLoaded();
+    EXPECT_TRUE(scenes.SetActiveScene(loading));
+}
+
+TEST_F(SceneManagerTest, UnloadDestroysNodesButKeepsPersistentOnes) {
+    Scene* battle = scenes.CreateScene("Battle");
+    scenes.SetActiveScene(battle);
+    Node* enemy = Node::Create("Enemy");
+    enemy->AddComponent<scenetest::Recorder>("enemy");
+    Node* music = Node::Create("Music");
+    Node* child = Node::Create("Track", music);
+    child->AddComponent<scenetest::Recorder>("music");
+    Object::DontDestroyOnLoad(child);  // keeps the whole root
+    EXPECT_EQ(music->GetScene(), scenes.PersistentScene());
+    EXPECT_EQ(child->GetScene(), scenes.PersistentScene());
+    engine::Handle<Node> enemyHandle(enemy);
+    int id = battle->Id();
+    Journal().clear();
+
+    EXPECT_TRUE(scenes.UnloadScene(battle));
+    EXPECT_FALSE(battle->IsLoaded());
+    EXPECT_NE(scenes.ActiveScene(), battle);
+    loop.Step();
+    EXPECT_FALSE(enemyHandle);
+    EXPECT_EQ(scenes.GetSceneById(id), nullptr);
+    EXPECT_EQ(scenes.FindNode("Music/Track"), child);
+    EXPECT_NE(std::find(Journal().begin(), Journal().end(), "enemy.OnDestroy"), Journal().end());
+    EXPECT_EQ(std::find(Journal().begin(), Journal().end(), "music.OnDestroy"), Journal().end());
+    EXPECT_FALSE(scenes.UnloadScene(scenes.PersistentScene()));
+}
+
+TEST_F(SceneManagerTest, SceneBuiltDetachedWakesWhenAdded) {
+    Scene* loading = scenes.CreateScene("Loading", false);
+    auto tree = Node::CreateDetached("Root");
+    tree->AddComponent<scenetest::Recorder>("root");
+    Node::Create("Tagged", tree.get())->SetTag("Spawn");
+    EXPECT_TRUE(Journal().empty());
+    loading->AddRoot(std::move(tree));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"root.Awake", "root.OnEnable"}));
+    EXPECT_EQ(scenes.FindNodeWithTag("Spawn")->Name(), "Tagged");
+    EXPECT_EQ(scenes.FindNodesWithTag("Spawn").size(), 1u);
+    EXPECT_EQ(scenes.NodeCount(), 2);
+}
+
+TEST_F(SceneManagerTest, TimeFacadeFollowsTheLoop) {
+    loop.Step();
+    EXPECT_EQ(engine::Time::FrameCount(), 1);
+    EXPECT_FLOAT_EQ(engine::Time::DeltaTime(), 1.0f / 60.0f);
+    engine::Time::SetTimeScale(0.5f);
+    loop.Step();
+    EXPECT_FLOAT_EQ(engine::Time::DeltaTime(), 1.0f / 120.0f);
+    EXPECT_FLOAT_EQ(engine::Time::UnscaledDeltaTime(), 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(engine::Time::GameTime(), 1.0f / 60.0f + 1.0f / 120.0f);
+    EXPECT_FLOAT_EQ(engine::Time::UnscaledTime(), 2.0f / 60.0f);
+    EXPECT_EQ(loop.PhysicsStepCount(), 1) << "half a step accumulated";
+    loop.Step();
+    EXPECT_EQ(loop.PhysicsStepCount(), 2);
+    engine::Time::SetTimeScale(1.0f);
+    for (int i = 0; i < 60; ++i) loop.Step();
+    EXPECT_EQ(loop.PhysicsStepCount(), 62) << "equal frame and fixed steps: one physics step per frame";
+    loop.Step(1.0f);
+    EXPECT_FLOAT_EQ(engine::Time::DeltaTime(), 1.0f / 3.0f) << "long frames are clamped";
+    EXPECT_FLOAT_EQ(engine::Time::RealTimeSinceStartup(), 63.0f / 60.0f + 1.0f);
+    engine::Time::SetTargetFrameRate(60);
+    EXPECT_EQ(engine::Time::TargetFrameRate(), 60);
+}
