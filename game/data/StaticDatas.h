@@ -9,6 +9,9 @@
 // in single precision in the order written; an integer step taken by dividing by a tuning divisor is 0
 // when that divisor is 0.
 //
+// The lists, texts and records are built by this file's static initialiser, so read them from code that
+// runs after start-up, never from another file's static initialiser.
+//
 // Quality colours are kept as the HTML colour texts the screens parse ("#50a736", "#ffffff66");
 // `ColorInfoList` holds floating-point RGBA colours (glm::vec4, r g b a in 0..1). Records are held through
 // std::shared_ptr like the static tables, so a reader may keep one while a new configuration replaces the
