@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -80,6 +81,12 @@ std::optional<std::string> ReadCached(const fs::path& file) {
     if (it != state.texts.end() && it->second.time == time && it->second.size == size) return it->second.text;
     CachedFile entry{time, size, {}};
     if (!ReadFile(file, entry.text)) return std::nullopt;
+    // File times are coarse: a file written moments ago may change again without its time moving, so
+    // only files that have been still for a while are kept.
+    if (fs::file_time_type::clock::now() - time < std::chrono::seconds(2)) {
+        if (it != state.texts.end()) state.texts.erase(it);
+        return std::move(entry.text);
+    }
     auto& stored = state.texts[file.string()] = std::move(entry);
     return stored.text;
 }

@@ -97,6 +97,8 @@ TEST_F(ResourcesTest, JsonLoadsAndAParseFailureNamesThePathAndBytePosition) {
 TEST_F(ResourcesTest, CachedTextFollowsChangesOnDisk) {
     Asset("Datas/t.txt", "first");
     EXPECT_EQ(Resources::LoadText("Datas/t"), "first");
+    Asset("Datas/t.txt", "again");  // same size, likely the same coarse file time
+    EXPECT_EQ(Resources::LoadText("Datas/t"), "again");
     Asset("Datas/t.txt", "second, longer");
     EXPECT_EQ(Resources::LoadText("Datas/t"), "second, longer");
     fs::remove(root_ / "Datas/t.txt");
