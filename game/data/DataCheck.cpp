@@ -144,12 +144,37 @@ std::string Index(const std::string& field, size_t i) {
     return field + "[" + std::to_string(i) + "]";
 }
 
-void CheckRewardWeapons(Checker& check, const std::optional<DataTable<RewardInfo>>& rewards,
+// A weapon reward names a weapon; a buff kind names what it acts on in the same field.
+void CheckRewardTargets(Checker& check, const std::optional<DataTable<RewardInfo>>& rewards,
                         const std::string& table) {
     if (!rewards) return;
     for (const auto& reward : *rewards) {
-        if (reward && reward->Type == RewardType::Weapon) {
-            check.Weapon(reward->WeaponId, table, std::to_string(reward->Id), "WeaponId");
+        if (!reward) continue;
+        std::string key = std::to_string(reward->Id);
+        int target = reward->WeaponId;
+        if (reward->Type == RewardType::Weapon) {
+            check.Weapon(target, table, key, "WeaponId");
+            continue;
+        }
+        switch (reward->BuffType) {
+            case BuffType::AttachBuff:
+            case BuffType::TriggerBuff:
+            case BuffType::AddCanAddToOtherBuff:
+            case BuffType::AddCanAddToOtherBuffIncludeMirroe:
+                check.Buff(target, table, key, "WeaponId");
+                break;
+            case BuffType::Drone:
+                check.Actor(target, table, key, "WeaponId");
+                break;
+            case BuffType::OneGrenade:
+            case BuffType::FillUpGrenade:
+                check.Weapon(target, table, key, "WeaponId");
+                break;
+            case BuffType::ActiveSkill:
+                check.Id(GameDataManager::ActiveSkillInfoDic, target, "active skill", table, key, "WeaponId");
+                break;
+            default:
+                break;
         }
     }
 }
@@ -223,8 +248,9 @@ void CheckTables(Checker& check) {
     }
     CheckWeapons(check, GameDataManager::weaponInfosA, "Datas/Weapons_A");
     CheckWeapons(check, GameDataManager::weaponInfosB, "Datas/Weapons_B");
-    CheckRewardWeapons(check, GameDataManager::levelUpRewardsA, "Datas/LevelUpRewardInfo_A");
-    CheckRewardWeapons(check, GameDataManager::levelUpRewardsB, "Datas/LevelUpRewardInfo_B");
+    CheckRewardTargets(check, GameDataManager::levelUpRewardsA, "Datas/LevelUpRewardInfo_A");
+    CheckRewardTargets(check, GameDataManager::levelUpRewardsB, "Datas/LevelUpRewardInfo_B");
+    CheckRewardTargets(check, GameDataManager::EquipBuffInfos, "Datas/EquipBuffInfos");
     for (const auto& buff : *GameDataManager::BuffDatas) {
         if (!buff) continue;
         for (size_t i = 0; i < buff->AdditionalBuffIds.size(); ++i) {
@@ -368,6 +394,8 @@ void CheckMap(Checker& check, const BigMapInfo& map, const std::string& table, s
              key, "AssignBattleShopRewardId");
     check.Id(*GameDataManager::AssignBattleWaveExpInfoDic, map.AssignBattleWaveExpId, "entry", table, key,
              "AssignBattleWaveExpId");
+    if (map.UnitsId != 0)
+        check.Id(*GameDataManager::AreaUnits, map.UnitsId, "units entry", table, key, "UnitsId");
     check.Id(GameDataManager::SuperFireInfoDic, map.SuperFireId, "special attack", table, key, "SuperFireId");
     check.Id(*GameDataManager::SummonIdsByBigMap, map.SummonInfoId, "summon list", table, key,
              "SummonInfoId");

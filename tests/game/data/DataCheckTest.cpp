@@ -127,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenReference{
             "Datas/Weapons_B", R"([{"ID": 667}])",
             "StaticDatas, DefaultUnlockedWeaponIds, 1002: weapon 1002 does not exist in Datas/Weapons_B"},
+        BrokenReference{"Datas/LevelUpRewardInfo_A",
+                        R"([{"Id": 9, "Type": 5, "BuffType": 34, "WeaponId": 77}])",
+                        "Datas/LevelUpRewardInfo_A, 9, WeaponId: active skill 77 does not exist"},
         BrokenReference{"Scenes/Battle_Test", "",
                         "Datas/BigMapData_A, 0, SceneName: scene 'Scenes/Battle_Test' does not exist"}));
 
