@@ -1,0 +1,95 @@
+#include "engine/app/App.h"
+
+#include <cstdlib>
+#include <random>
+#include <system_error>
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/net/HttpClient.h"
+#include "engine/resource/Resources.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/store/UserFiles.h"
+
+namespace engine {
+
+namespace {
+
+App* currentApp = nullptr;
+
+/// "en" from LANG=en_US.UTF-8; "en" when unset or "C"/"POSIX".
+std::string LanguageFromEnvironment() {
+    const char* lang = std::getenv("LANG");
+    std::string text = lang ? lang : "";
+    std::string code = text.substr(0, text.find_first_of("_.@"));
+    if (code.empty() || code == "C" || code == "POSIX") return "en";
+    return code;
+}
+
+}  // namespace
+
+App::App(AppConfig config) : config_(std::move(config)), previous_(currentApp) {
+    currentApp = this;
+    Application::Reset();
+    Application::SetSystemLanguage(config_.language.empty() ? LanguageFromEnvironment() : config_.language);
+    Application::SetPersistentDataPath(config_.dataDir);
+    std::error_code error;
+    std::filesystem::create_directories(config_.dataDir, error);
+    if (error) Log::Error("Cannot create the data folder {}: {}", config_.dataDir.string(), error.message());
+
+    settings_ = config_.inMemorySettings ? SettingsStore::OpenInMemory()
+                                         : SettingsStore::Open(config_.dataDir / "settings.db");
+    files_ = std::make_unique<UserFiles>(config_.dataDir);
+    http_ = std::make_unique<HttpClient>();
+    if (!config_.assetsRoot.empty()) Resources::SetRoot(config_.assetsRoot);
+
+    seed_ = config_.seed ? *config_.seed : std::random_device{}();
+    Random::Seed(seed_);
+
+    loop_ = std::make_unique<FrameLoop>();
+    loop_->MakeCurrent();
+    loop_->AddPollHook([this] { http_->Poll(); });
+}
+
+App::~App() {
+    loop_.reset();
+    http_.reset();
+    if (settings_) settings_->Flush();
+    currentApp = previous_;
+}
+
+App* App::Current() {
+    return currentApp;
+}
+
+void App::Step() {
+    loop_->Step();
+}
+
+int App::Run() {
+    int stepped = 0;
+    while (stepped < config_.frames && !Application::QuitRequested()) {
+        Step();
+        ++stepped;
+    }
+    return stepped;
+}
+
+void App::Quit() {
+    if (!quitSent_) {
+        quitSent_ = true;
+        loop_->SendApplicationQuit();
+    }
+    settings_->Flush();
+}
+
+void App::Pause(bool paused) {
+    loop_->SendApplicationPause(paused);
+}
+
+void App::Focus(bool focused) {
+    loop_->SendApplicationFocus(focused);
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#include "engine/app/Application.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct Facts {
+    std::string language = "en";
+    int width = 1080;
+    int height = 1920;
+    std::filesystem::path dataPath;
+    int sleepTimeout = Application::SystemSetting;
+    bool multiTouch = true;
+    std::string lastUrl;
+    bool quit = false;
+};
+
+Facts& State() {
+    static Facts facts;
+    return facts;
+}
+
+}  // namespace
+
+bool Application::IsDebugBuild() {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
+
+const std::string& Application::Platform() {
+    static const std::string name = "Linux";
+    return name;
+}
+
+const std::string& Application::SystemLanguage() {
+    return State().language;
+}
+
+void Application::SetSystemLanguage(std::string code) {
+    State().language = std::move(code);
+}
+
+int Application::ScreenWidth() {
+    return State().width;
+}
+
+int Application::ScreenHeight() {
+    return State().height;
+}
+
+void Application::SetScreenSize(int width, int height) {
+    State().width = width;
+    State().height = height;
+}
+
+const std::filesystem::path& Application::PersistentDataPath() {
+    return State().dataPath;
+}
+
+void Application::SetPersistentDataPath(std::filesystem::path path) {
+    State().dataPath = std::move(path);
+}
+
+int Application::SleepTimeout() {
+    return State().sleepTimeout;
+}
+
+void Application::SetSleepTimeout(int timeout) {
+    State().sleepTimeout = timeout;
+}
+
+bool Application::MultiTouchEnabled() {
+    return State().multiTouch;
+}
+
+void Application::SetMultiTouchEnabled(bool enabled) {
+    State().multiTouch = enabled;
+}
+
+void Application::OpenURL(std::string url) {
+    Log::Debug("Open URL {}", url);
+    State().lastUrl = std::move(url);
+}
+
+const std::string& Application::LastOpenedUrl() {
+    return State().lastUrl;
+}
+
+void Application::Quit() {
+    State().quit = true;
+}
+
+bool Application::QuitRequested() {
+    return State().quit;
+}
+
+void Application::Reset() {
+    State() = Facts{};
+}
+
+}  // namespace engine
