@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/app/App.h"
+#include "engine/app/AppConfig.h"
+#include "engine/app/Application.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Time.h"
+#include "engine/store/SettingsStore.h"
+
+namespace fs = std::filesystem;
+using engine::App;
+using engine::AppConfig;
+using engine::Application;
+
+namespace {
+
+/// A temporary data folder removed after the test.
+class AppTest : public ::testing::Test {
+protected:
+    AppTest() : dir(fs::temp_directory_path() / ("redoubt-app-" + std::to_string(::getpid()))) {
+        fs::remove_all(dir);
+    }
+    ~AppTest() override { fs::remove_all(dir); }
+    AppConfig Config() {
+        AppConfig config;
+        config.dataDir = dir / "data";
+        config.inMemorySettings = true;
+        config.seed = 7;
+        config.frames = 5;
+        return config;
+    }
+    fs::path dir;
+};
+
+class QuitListener : public engine::ComponentOf<QuitListener> {
+public:
+    void Update() override {
+        if (engine::Time::FrameCount() == 3) Application::Quit();
+    }
+    void OnApplicationQuit() override { ++quits; }
+    static inline int quits = 0;
+};
+
+std::optional<AppConfig> Parse(std::vector<std::string> args) {
+    std::string error;
+    return AppConfig::Parse(args, error);
+}
+
+}  // namespace
+
+TEST(AppConfigTest, ParsesFlags) {
+    auto config = Parse({"--data-dir", "/tmp/x", "--frames=30", "--seed", "42", "--headless=false"});
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->dataDir, fs::path("/tmp/x"));
+    EXPECT_EQ(config->frames, 30);
+    EXPECT_EQ(config->seed, 42u);
+    EXPECT_FALSE(config->headless);
+    auto defaults = Parse({});
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->frames, 600);
+    EXPECT_TRUE(defaults->headless);
+    EXPECT_FALSE(defaults->seed);
+}
+
+TEST(AppConfigTest, RejectsBadArguments) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--check"},      {"--frames"},         {"--frames", "ten"}, {"--frames=-1"},
+        {"--seed", "-3"}, {"--headless=maybe"}, {"stray"},
+    };
+    for (const auto& args : bad) {
+        std::string error;
+        EXPECT_FALSE(AppConfig::Parse(args, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_NE(AppConfig::Usage().find("--data-dir"), std::string::npos);
+}
+
+TEST(AppConfigTest, DefaultDataDirFollowsXdg) {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    std::string keep = saved ? saved : "";
+    ::setenv("XDG_DATA_HOME", "/srv/data", 1);
+    EXPECT_EQ(AppConfig::DefaultDataDir(), fs::path("/srv/data/redoubt"));
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(AppConfig::DefaultDataDir().filename(), "redoubt");
+    EXPECT_EQ(AppConfig::DefaultDataDir().parent_path().filename(), "share");
+    if (saved) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
+}
+
+TEST_F(AppTest, ComposesServicesAndFacts) {
+    App app(Config());
+    EXPECT_EQ(App::Current(), &app);
+    EXPECT_TRUE(fs::is_directory(dir / "data"));
+    EXPECT_EQ(Application::PersistentDataPath(), dir / "data");
+    EXPECT_EQ(Application::ScreenWidth(), 1080);
+    EXPECT_EQ(Application::ScreenHeight(), 1920);
+    app.Settings().SetInt("k", 3);
+    EXPECT_EQ(app.Settings().GetInt("k", 0), 3);
+    EXPECT_FALSE(fs::exists(dir / "data" / "settings.db")) << "in-memory settings touch no file";
+    EXPECT_EQ(engine::FrameLoop::Current(), &app.Loop());
+    Application::OpenURL("https://example.invalid/store");
+    EXPECT_EQ(Application::LastOpenedUrl(), "https://example.invalid/store");
+}
+
+TEST_F(AppTest, SettingsFileLivesInDataFolder) {
+    AppConfig config = Config();
+    config.inMemorySettings = false;
+    {
+        App app(config);
+        app.Settings().SetString("name", "kept");
+    }
+    EXPECT_TRUE(fs::exists(dir / "data" / "settings.db"));
+    App again(config);
+    EXPECT_EQ(again.Settings().GetString("name", ""), "kept");
+}
+
+TEST_F(AppTest, SeedMakesRandomRepeatable) {
+    float first = 0.0f;
+    {
+        App app(Config());
+        first = engine::Random::Value();
+    }
+    App app(Config());
+    EXPECT_EQ(app.Seed(), 7u);
+    EXPECT_EQ(engine::Random::Value(), first);
+}
+
+TEST_F(AppTest, RunStopsAtFrameCountOrWhenGameQuits) {
+    {
+        App app(Config());
+        EXPECT_EQ(app.Run(), 5);
+        EXPECT_EQ(app.Loop().FrameCount(), 5);
+    }
+    AppConfig config = Config();
+    config.frames = 100;
+    App app(config);
+    EXPECT_FALSE(Application::QuitRequested()) << "a new App starts with fresh facts";
+    QuitListener::quits = 0;
+    engine::Node::Create("quitter")->AddComponent<QuitListener>();
+    EXPECT_EQ(app.Run(), 3);
+    app.Quit();
+    app.Quit();
+    EXPECT_EQ(QuitListener::quits, 1);
+}
