@@ -471,7 +471,9 @@ int GameDataManager::GetEarningMaxCoin() {
 
 int GameDataManager::GetBaseEnemyDropCoinCount() {
     int wave = CurrentSubLevelSource ? CurrentSubLevelSource() : 0;
-    double steps = (wave + 1) / static_cast<double>(StaticDatas::EnemyDropCoinFactor);
+    // A zero divisor means no coin steps at all rather than a division by zero.
+    if (StaticDatas::EnemyDropCoinFactor == 0.0f) return 0;
+    float steps = static_cast<float>(wave + 1) / StaticDatas::EnemyDropCoinFactor;
     return StaticDatas::BaseEnemyDropCoin * static_cast<int>(std::ceil(steps));
 }
 

@@ -42,7 +42,7 @@ void UserData::LoadUserData() {
     PassedBigMapIndex = -1;
     const auto& maps = GameDataManager::BigMapInfos();
     int mapCount = maps ? static_cast<int>(maps->size()) : 0;
-    OpenBigMapIndex = std::max(0, std::min(PassedBigMapIndex + 1, mapCount - 1));
+    OpenBigMapIndex = std::min(PassedBigMapIndex + 1, mapCount - 1);
     LoadWeaponOwnedList();
     CurrentLanguage = SystemLanguage;
     GameDataManager::CurrentLanguage = CurrentLanguage;

@@ -180,14 +180,22 @@ TEST_F(GameDataManagerIndexTest, WeaponMaximaCountMuzzleSightAndMagazineOnly) {
         std::max(shown.GetLevelBallisticOffset(true, 100), hidden.GetLevelBallisticOffset(true, 1)));
 }
 
-TEST_F(GameDataManagerIndexTest, InitDatasRemovesOwnedWeaponsFromTheUfoListOnce) {
+TEST_F(GameDataManagerIndexTest, InitDatasOwnsStartWeaponsAndTakesThemOffTheUfoListOnce) {
     StaticDatas::DefaultUnlockedWeaponIds = {1002};
-    StaticDatas::UFORewardWeaponIds = {1002, 5000, 1002};
-    Write("Datas/Weapons_A", R"([{"ID": 1002}, {"ID": 5000}])");
+    StaticDatas::UFORewardWeaponIds = {1002, 5000, 1500, 1002, 1600};
+    Write("Datas/Weapons_A", R"([{"ID": 1002}, {"ID": 1500}, {"ID": 1600}, {"ID": 5000}])");
+    Write("Datas/LevelUpRewardInfo_A", R"([
+        {"Id": 50, "Type": 7, "WeaponId": 1500},
+        {"Id": 51, "Type": 7, "WeaponId": 1002},
+        {"Id": 52, "Type": 7, "WeaponId": 1600}])");
+    // Map 0's rewards are owned from the first start; map 1's only once map 0 is passed.
+    Write("Datas/BigMapUnlockRewardInfo", R"([{"Skills": [50, 51]}, {"Skills": [52]}])");
+    Write("Datas/BigMapData_B", R"([{"Id": 1}, {"Id": 2}])");
     GameDataManager::InitDatas();
 
-    EXPECT_THAT(UserData::UnlockedWeaponIds, ElementsAre(1002));
-    EXPECT_THAT(GameDataManager::UFORewardWeaponIds, ElementsAre(5000, 1002));
+    EXPECT_THAT(UserData::UnlockedWeaponIds, ElementsAre(1002, 1500));
+    EXPECT_EQ(UserData::OpenBigMapIndex, 0);
+    EXPECT_THAT(GameDataManager::UFORewardWeaponIds, ElementsAre(5000, 1002, 1600));
 }
 
 // ---- Variants -------------------------------------------------------------------------------------
@@ -276,6 +284,9 @@ TEST(GameDataManagerFormulaTest, EnemyDropCoinsStepEveryTenWaves) {
     }
     GameDataManager::CurrentSubLevelSource = nullptr;
     EXPECT_EQ(GameDataManager::GetBaseEnemyDropCoinCount(), 20);
+    StaticDatas::EnemyDropCoinFactor = 0.0f;
+    EXPECT_EQ(GameDataManager::GetBaseEnemyDropCoinCount(), 0);
+    StaticDatas::ResetToDefaults();
 }
 
 // ---- Failures -------------------------------------------------------------------------------------
