@@ -20,6 +20,7 @@
 #include "game/data/ScopeInfo.h"
 #include "game/data/SecretMissionInfo.h"
 #include "game/data/TalentInfluenceData.h"
+#include "game/data/UnitInfo.h"
 #include "game/data/WeaponInfo.h"
 #include "game/data/WeaponWidgetInfluenceData.h"
 
@@ -252,6 +253,21 @@ TEST(RecordBinding, NullRowsOfSharedTablesReadAsAbsent) {
     EXPECT_EQ(RewardType::WeaponWidget, rows[0]->WeaponWidgets.at(0).Type);
     EXPECT_EQ(7, rows[0]->WeaponWidgets.at(0).WeaponWidgetId);
     EXPECT_FALSE(rows[1]);
+}
+
+TEST(RecordBinding, NestedTableShapesReadAndNameTheFailingEntry) {
+    // Units id -> area name -> units, as the area-unit table is shaped.
+    std::map<int, std::map<std::string, std::vector<UnitInfo>>> units;
+    JsonRead::Get(R"({"5": {"Zone_A": [{"Id": 1, "Type": 1}], "Zone_B": []}})"_json, units);
+    ASSERT_EQ(1u, units.count(5));
+    EXPECT_EQ(UnitType::Door, units[5]["Zone_A"].at(0).Type);
+    EXPECT_TRUE(units[5]["Zone_B"].empty());
+    try {
+        JsonRead::Get(R"({"5": {"Zone_A": [{"Type": "door"}]}})"_json, units);
+        FAIL() << "no error";
+    } catch (const JsonFieldError& e) {
+        EXPECT_EQ("5.Zone_A[0].Type", e.Field());
+    }
 }
 
 // Rows written out and read back give the same rows (the snapshot and deep copies rely on it).
