@@ -67,6 +67,16 @@ public:
         co_await engine::Await(op);
         marks.push_back(engine::Time::FrameCount());
     }
+    Routine HideSelfThenWait() {
+        Tracker tracker;
+        GetNode()->SetActive(false);  // stops this very routine while it runs
+        co_await engine::WaitFrame();
+        ++ticks;
+    }
+    Routine WaitFlag(const bool& flag) {
+        co_await engine::WaitUntil([&flag] { return flag; });
+        marks.push_back(engine::Time::FrameCount());
+    }
     void Update() override { Journal().push_back("update"); }
     void LateUpdate() override { Journal().push_back("late"); }
 
@@ -226,6 +236,19 @@ TEST_F(RoutineTest, AwaitOperationAndCondition) {
     finished->done = true;
     host->StartRoutine(host->AwaitOp(finished));
     EXPECT_EQ(host->marks, (std::vector<int64_t>{3, 3})) << "an operation already done continues at once";
+
+    bool flag = true;
+    host->StartRoutine(host->WaitFlag(flag));
+    EXPECT_EQ(host->marks.size(), 2u) << "a condition is first checked in the next frame";
+    loop.Step();
+    EXPECT_EQ(host->marks, (std::vector<int64_t>{3, 3, 4}));
+}
+
+TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnNodeEndsSafely) {
+    host->StartRoutine(host->HideSelfThenWait());
+    EXPECT_EQ(Tracker::alive, 0) << "freed once it has suspended, not while it was still running";
+    loop.Step();
+    EXPECT_EQ(host->ticks, 0);
 }
 
 TEST_F(RoutineTest, RealSecondsIgnoreTimeScale) {
