@@ -14,8 +14,11 @@ public:
 
 protected:
     using FixFunction = void (*)(HandleBase& handle, Object* copy);
-    /// Records a handle copied during a clone so that it can be pointed at the copy of its target.
+    /// Records a handle copied during a clone so that it can be pointed at the copy of its target
+    /// (replacing an earlier record of the same handle).
     static void RecordForClone(HandleBase& handle, Object* target, FixFunction fix);
+    /// Drops the clone record of a handle that is destroyed or reassigned while a clone is built.
+    static void ForgetForClone(HandleBase& handle);
 };
 
 /// A weak reference to a node or component: reads as null once the object is destroyed.
@@ -30,6 +33,10 @@ public:
     Handle(T* object) { Reset(object); }  // NOLINT: implicit on purpose, like a pointer
     /// Copies the reference (redirected during a deep copy).
     Handle(const Handle& other) : life_(other.life_), object_(other.object_) { NoteClone(); }
+    /// A handle destroyed while a clone is built must not be redirected afterwards.
+    ~Handle() {
+        if (CloneInProgress()) ForgetForClone(*this);
+    }
     /// Copies the reference.
     Handle& operator=(const Handle& other) {
         life_ = other.life_;
@@ -53,6 +60,7 @@ public:
     T& operator*() const { return *Get(); }
     /// Points the handle at an object (null empties it).
     void Reset(T* object = nullptr) {
+        if (CloneInProgress()) ForgetForClone(*this);
         object_ = object;
         life_ = object ? static_cast<const Object*>(object)->Life() : nullptr;
     }
@@ -63,7 +71,12 @@ public:
 
 private:
     void NoteClone() {
-        if (object_ && CloneInProgress()) RecordForClone(*this, object_, &Fix);
+        if (!CloneInProgress()) return;
+        if (object_) {
+            RecordForClone(*this, object_, &Fix);
+        } else {
+            ForgetForClone(*this);
+        }
     }
     static void Fix(HandleBase& base, Object* copy) {
         auto& self = static_cast<Handle&>(base);

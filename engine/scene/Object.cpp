@@ -68,7 +68,12 @@ bool HandleBase::CloneInProgress() {
 }
 
 void HandleBase::RecordForClone(HandleBase& handle, Object* target, FixFunction fix) {
+    ForgetForClone(handle);
     activeClone->fixups.push_back({&handle, target, fix});
+}
+
+void HandleBase::ForgetForClone(HandleBase& handle) {
+    std::erase_if(activeClone->fixups, [&handle](const CloneState::Fixup& f) { return f.handle == &handle; });
 }
 
 Object::Object() : instanceId_(nextInstanceId++), life_(std::make_shared<ObjectLife>()) {

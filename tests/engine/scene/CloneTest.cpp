@@ -21,6 +21,18 @@ public:
     engine::Handle<Node> outsider;
 };
 
+/// Copies its list of handles in a way that moves them around during the copy.
+class Squad : public engine::ComponentOf<Squad> {
+public:
+    Squad() = default;
+    Squad(const Squad& other) : ComponentOf(other), leader(other.leader), members(other.members) {
+        engine::Handle<Node> scratch = other.leader;  // a temporary handle that dies during the copy
+        members.reserve(members.capacity() * 4 + 4);  // moves the copied handles elsewhere
+    }
+    engine::Handle<Node> leader;
+    std::vector<engine::Handle<Node>> members;
+};
+
 class CloneTest : public scenetest::LoopTest {
 protected:
     /// A detached prototype: root "Rifle" with a gun, child "Muzzle" with a recorder.
@@ -84,6 +96,19 @@ TEST_F(CloneTest, HandlesOutsideTheTreeAreKept) {
     prototype->GetComponent<Gun>()->outsider = world;
     Node* copy = Object::Instantiate(*prototype);
     EXPECT_EQ(copy->GetComponent<Gun>()->outsider.Get(), world);
+}
+
+TEST_F(CloneTest, HandlesMovedDuringTheCopyAreStillRedirected) {
+    auto prototype = Node::CreateDetached("Squad");
+    auto* squad = prototype->AddComponent<Squad>();
+    for (int i = 0; i < 3; ++i)
+        squad->members.push_back(Node::Create("m" + std::to_string(i), prototype.get()));
+    squad->leader = prototype->GetChild(0);
+    Node* copy = Object::Instantiate(*prototype);
+    auto* copied = copy->GetComponent<Squad>();
+    ASSERT_EQ(copied->members.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(copied->members[i].Get(), copy->GetChild(i));
+    EXPECT_EQ(copied->leader.Get(), copy->GetChild(0));
 }
 
 TEST_F(CloneTest, InstantiateFromComponentUnderParentAndInactiveSource) {
