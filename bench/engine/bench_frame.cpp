@@ -34,8 +34,12 @@ void StepWith(benchmark::State& state) {
     state.counters["components"] = kComponents;
 }
 
-void BM_StepUpdated(benchmark::State& state) { StepWith<Ticking>(state); }
-void BM_StepIdle(benchmark::State& state) { StepWith<Idle>(state); }
+void BM_StepUpdated(benchmark::State& state) {
+    StepWith<Ticking>(state);
+}
+void BM_StepIdle(benchmark::State& state) {
+    StepWith<Idle>(state);
+}
 
 }  // namespace
 
