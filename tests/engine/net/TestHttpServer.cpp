@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace engine::test {
@@ -14,6 +15,9 @@ namespace engine::test {
 namespace {
 
 int BindLoopback() {
+    // A proxy from the machine's environment must not stand between the client and this loopback server.
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
+    setenv("NO_PROXY", "127.0.0.1,localhost", 1);
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) throw std::runtime_error("socket failed");
     int yes = 1;
