@@ -5,6 +5,7 @@
 #include "game/data/BigMapUnlockReward.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/RewardInfo.h"
+#include "game/data/WeaponInfo.h"
 
 namespace game {
 
@@ -51,5 +52,13 @@ void UserData::LoadUserData() {
 }
 
 void UserData::Start() {}
+
+int UserData::GetWeaponLevel(int weaponId) {
+    auto it = GameDataManager::WeaponInfoDic.find(weaponId);
+    if (it == GameDataManager::WeaponInfoDic.end() || !it->second) return 0;
+    if (it->second->NoShowInLib) return 1;
+    // No weapon levels are saved yet: every weapon is at the level of one without a saved level.
+    return 0;
+}
 
 }  // namespace game

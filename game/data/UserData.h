@@ -25,6 +25,9 @@ public:
     static void LoadUserData();
     /// Starts the profile's run-time parts (quest progress, once quests exist).
     static void Start();
+    /// Level used for a weapon's statistics: 0 for an unknown weapon, 1 for one hidden from the weapon
+    /// library, else the saved level (0 while no level is saved).
+    static int GetWeaponLevel(int weaponId);
 };
 
 }  // namespace game

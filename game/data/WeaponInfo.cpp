@@ -79,17 +79,6 @@ void to_json(nlohmann::json& j, const WeaponInfo& r) {
 
 namespace {
 
-// The player's saved level of a weapon, through the profile once it offers the lookup; 0 before that
-// (the level of a weapon without a stored level).
-template <class Profile = UserData>
-int PlayerWeaponLevel(int weaponId) {
-    if constexpr (requires { Profile::GetWeaponLevel(weaponId); }) {
-        return Profile::GetWeaponLevel(weaponId);
-    } else {
-        return 0;
-    }
-}
-
 int StarThresholdCount() {
     return static_cast<int>(StaticDatas::WeaponLevelStarLibrary.size());
 }
@@ -111,7 +100,7 @@ int CeilToInt(float value) {
 int FloorToInt(float value) {
     return static_cast<int>(std::floor(value));
 }
-// Single-precision power: the double result rounded to float, as the formulas were tuned with.
+// Power in single precision: computed in double and rounded once to float.
 float PowF(float base, float exponent) {
     return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
 }
@@ -127,7 +116,7 @@ std::string WeaponInfo::RealDesc() const {
 }
 
 int WeaponInfo::LevelOf(bool useAssignLevel, int assignLevel) const {
-    return useAssignLevel ? assignLevel : PlayerWeaponLevel(ID);
+    return useAssignLevel ? assignLevel : UserData::GetWeaponLevel(ID);
 }
 
 int WeaponInfo::GetGradeAttack() const {
@@ -178,7 +167,7 @@ float WeaponInfo::GetLevelBallisticOffset(bool useAssignLevel, int assignLevel) 
 }
 
 int WeaponInfo::GetLevelUpPrice(bool useAssignLevel, int assignLevel) const {
-    int level = useAssignLevel ? assignLevel : PlayerWeaponLevel(ID) + 1;
+    int level = useAssignLevel ? assignLevel : UserData::GetWeaponLevel(ID) + 1;
     if (level < 1) level = 1;
     if (level < 2) return 0;
     const float stars = static_cast<float>(StarsWithMaxStep(level));

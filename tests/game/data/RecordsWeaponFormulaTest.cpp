@@ -25,6 +25,7 @@ protected:
     void TearDown() override {
         StaticDatas::ResetToDefaults();
         GameDataManager::BuffDataDic.clear();
+        GameDataManager::WeaponInfoDic.clear();
     }
     static void AddBuff(int id, BuffType type, float percent) {
         auto buff = std::make_shared<BuffData>();
@@ -70,6 +71,24 @@ TEST_F(WeaponFormula, LevelUpPriceFollowsGradeAttackAndStars) {
     EXPECT_EQ(11980, weapon.GetLevelUpPrice(true, 100));  // 20 * 99 * 6 + 100
     weapon.Grade = 1;                                     // grade attack 121: 121 / 5 * 1 * 1 + 121 = 145.2
     EXPECT_EQ(146, weapon.GetLevelUpPrice(true, 2));
+}
+
+// Without an assigned level the formulas read the player's level of the weapon: 1 for a weapon hidden from
+// the library, 0 for one without a saved level or unknown to the table. The price is that of the next level.
+TEST_F(WeaponFormula, WithoutAssignedLevelThePlayersLevelIsUsed) {
+    weapon.Grade = 1;  // grade attack 121
+    EXPECT_EQ(121, weapon.GetLevelAttack(false, 50));
+    EXPECT_EQ(0, weapon.GetLevelUpPrice(false, 50));  // unknown weapon: level 0, next level 1 is free
+
+    auto known = std::make_shared<WeaponInfo>(weapon);
+    GameDataManager::WeaponInfoDic[weapon.ID] = known;
+    EXPECT_EQ(121, weapon.GetLevelAttack(false, 50));
+    EXPECT_EQ(0, weapon.GetLevelUpPrice(false, 50));
+
+    known->NoShowInLib = true;  // always level 1: the next level is 2
+    EXPECT_EQ(121, weapon.GetLevelAttack(false, 50));
+    EXPECT_EQ(146, weapon.GetLevelUpPrice(false, 50));
+    EXPECT_EQ(30, weapon.GetLevelMagazineSize(false, 50));
 }
 
 struct StarCase {
