@@ -76,6 +76,10 @@ float Mathf::DeltaAngle(float current, float target) {
     return delta > 180.0f ? delta - 360.0f : delta;
 }
 
+float Mathf::NormalizeAngle(float degrees) {
+    return DeltaAngle(0.0f, degrees);
+}
+
 float Mathf::LerpAngle(float a, float b, float t) {
     return a + DeltaAngle(a, b) * Clamp01(t);
 }

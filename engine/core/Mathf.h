@@ -44,6 +44,8 @@ public:
     /// t bounced back and forth between 0 and length.
     static float PingPong(float t, float length);
 
+    /// The angle wrapped into (-180, 180] degrees (190 -> -170, -180 -> 180).
+    static float NormalizeAngle(float degrees);
     /// Shortest signed difference target - current in degrees, in (-180, 180].
     static float DeltaAngle(float current, float target);
     /// Angle from a towards b along the shortest way, t clamped to [0, 1]; the result is not wrapped.

@@ -30,7 +30,8 @@ enum ComponentCallback : unsigned {
 ///
 /// Callback order, for a node that belongs to a scene:
 /// - Added to an active node: Awake, then OnEnable (when enabled). Added to an inactive node: nothing until
-///   the node first becomes active in the hierarchy, then Awake and OnEnable.
+///   the node first becomes active in the hierarchy, then Awake and OnEnable. In a scene still loading:
+///   nothing until the scene is marked loaded.
 /// - Start runs once, before the component's first FixedUpdate or Update, at the start of the next physics
 ///   or frame phase after it was enabled (a component added during Update starts in the next frame).
 /// - Each frame: FixedUpdate (zero or more physics steps), Update, LateUpdate; only for enabled components

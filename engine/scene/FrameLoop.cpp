@@ -221,8 +221,8 @@ void FrameLoop::RunList(ListKind kind, void (Component::*callback)(), const char
 void FrameLoop::Refresh(Component& component) {
     Node* node = component.node_;
     auto live = [&] {
-        return node && node->scene_ && node->activeInHierarchy_ && !node->dying_ && !component.dying_ &&
-               component.node_ == node;
+        return node && node->scene_ && !node->scene_->IsLoading() && node->activeInHierarchy_ &&
+               !node->dying_ && !component.dying_ && component.node_ == node;
     };
     if (live() && !component.awoken_) {
         component.awoken_ = true;

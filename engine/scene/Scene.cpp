@@ -21,10 +21,20 @@ Scene::Scene(std::string name, int id, bool persistent)
 Scene::~Scene() = default;
 
 void Scene::MarkLoaded() {
+    bool wasLoading = IsLoading();
     loaded_ = true;
     unloading_ = false;
     FrameLoop* loop = FrameLoop::Current();
     loadedAt_ = loop ? loop->GameTime() : 0.0;
+    if (!wasLoading || !loop) return;
+    // Awake may move or add roots: wake the ones present now that are still here. Roots added from now
+    // on wake as they join the loaded scene.
+    std::vector<std::shared_ptr<ObjectLife>> waiting;
+    for (const auto& root : roots_) waiting.push_back(root->Life());
+    for (const auto& life : waiting) {
+        auto* root = static_cast<Node*>(life->object);
+        if (root && root->GetScene() == this) loop->RefreshTree(*root);
+    }
 }
 
 std::vector<Node*> Scene::RootNodes() const {

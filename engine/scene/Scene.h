@@ -10,7 +10,8 @@ class Node;
 class SceneManager;
 
 /// A scene: a named set of root nodes. Scenes are created and owned by the SceneManager. A scene being
-/// loaded is created not loaded, populated (possibly over several frames) and then marked loaded.
+/// loaded is created not loaded, populated (possibly over several frames) and then marked loaded; the
+/// components of the nodes added while it loads wake up (Awake, OnEnable) only then.
 class Scene {
 public:
     ~Scene();
@@ -23,7 +24,11 @@ public:
     int Id() const { return id_; }
     /// True once the scene is loaded (and until it is unloaded).
     bool IsLoaded() const { return loaded_; }
-    /// Marks the scene loaded (records the load time for Time::TimeSinceSceneLoad).
+    /// True while the scene is being loaded (created not loaded, not yet marked loaded): the components
+    /// of its nodes stay asleep until MarkLoaded.
+    bool IsLoading() const { return !loaded_ && !unloading_ && !persistent_; }
+    /// Marks the scene loaded (records the load time for Time::TimeSinceSceneLoad); the components of
+    /// the nodes added while it was loading wake up now, root by root.
     void MarkLoaded();
     /// True for the persistent scene holding nodes kept across loads.
     bool IsPersistent() const { return persistent_; }

@@ -56,6 +56,11 @@ bool SceneManager::SetActiveScene(Scene* scene) {
     return true;
 }
 
+void SceneManager::FinishLoading(Scene& scene, bool makeActive) {
+    if (makeActive && !scene.persistent_) active_ = &scene;
+    scene.MarkLoaded();
+}
+
 std::vector<Scene*> SceneManager::Scenes() const {
     std::vector<Scene*> all;
     for (const auto& scene : scenes_) all.push_back(scene.get());

@@ -13,7 +13,7 @@ class Node;
 
 /// The loaded scenes of a frame loop: the active scene (new nodes go to it), the persistent scene for nodes
 /// kept across loads, creation, lookup and unloading. Loading scenes from files is built on top of it
-/// (CreateScene(name, false), populate, Scene::MarkLoaded, SetActiveScene).
+/// (CreateScene(name, false), populate, FinishLoading).
 class SceneManager {
 public:
     /// Starts with one empty loaded scene "Untitled" as the active scene.
@@ -31,6 +31,9 @@ public:
     Scene* ActiveScene();
     /// Makes a loaded scene active; false (and no change) for a scene that is not loaded or unknown.
     bool SetActiveScene(Scene* scene);
+    /// Ends the load of a scene: with makeActive it becomes the active scene first, then it is marked
+    /// loaded and its components wake up (so nodes they create join it).
+    void FinishLoading(Scene& scene, bool makeActive);
     /// The scene holding nodes kept across scene loads ("DontDestroyOnLoad"); not among Scenes().
     Scene* PersistentScene() { return persistent_.get(); }
     /// Every scene (loaded or being loaded), in creation order, without the persistent one.

@@ -123,39 +123,23 @@ bool BuildSome(PendingLoad& load, int budget) {
 }
 
 /// Puts the built nodes into the scene, marks it loaded and lets its components wake up.
-void Complete(PendingLoad& load, SceneManager& manager, const std::vector<int>& stillLoading) {
+void Complete(PendingLoad& load, SceneManager& manager) {
     Scene* scene = manager.GetSceneById(load.sceneId);
     if (scene == nullptr) {
         load.operation->Fail();
         return;
     }
     if (!load.additive) {
+        // Scenes still loading are not loaded yet: they stay.
         for (Scene* other : manager.Scenes()) {
-            bool loading =
-                std::find(stillLoading.begin(), stillLoading.end(), other->Id()) != stillLoading.end();
-            if (other != scene && other->IsLoaded() && !loading) manager.UnloadScene(other);
+            if (other != scene && other->IsLoaded()) manager.UnloadScene(other);
         }
     }
-    std::vector<std::pair<Node*, bool>> roots;
-    roots.reserve(load.built.size());
-    for (auto& root : load.built) {
-        bool active = root->ActiveSelf();
-        root->SetActive(false);
-        roots.emplace_back(scene->AddRoot(std::move(root)), active);
-    }
+    // The scene is still loading: its components stay asleep until FinishLoading.
+    for (auto& root : load.built) scene->AddRoot(std::move(root));
     load.built.clear();
-    scene->MarkLoaded();
-    if (!load.additive) manager.SetActiveScene(scene);
     load.operation->Finish();
-    for (auto [node, active] : roots) {
-        if (active) node->SetActive(true);
-    }
-}
-
-std::vector<int> LoadingIds(const std::vector<PendingLoad>& loads) {
-    std::vector<int> ids;
-    for (const auto& load : loads) ids.push_back(load.sceneId);
-    return ids;
+    manager.FinishLoading(*scene, !load.additive);
 }
 
 void Tick(LoaderState& state) {
@@ -177,9 +161,7 @@ void Tick(LoaderState& state) {
             remaining.push_back(std::move(load));
             continue;
         }
-        std::vector<int> loading = LoadingIds(remaining);
-        for (const auto& other : state.loads) loading.push_back(other.sceneId);
-        Complete(load, manager, loading);
+        Complete(load, manager);
     }
     for (auto& added : state.loads) remaining.push_back(std::move(added));
     state.loads = std::move(remaining);
@@ -231,7 +213,7 @@ Scene* SceneLoader::LoadScene(std::string_view name, bool additive) {
     auto load = Begin(name, additive, *loop, state);
     if (!load) return nullptr;
     BuildSome(*load, static_cast<int>(load->totalNodes) + 1);
-    Complete(*load, loop->Scenes(), LoadingIds(state->loads));
+    Complete(*load, loop->Scenes());
     return load->operation->GetScene();
 }
 

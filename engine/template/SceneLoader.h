@@ -16,9 +16,10 @@ class Scene;
 /// An asynchronous load creates the scene at once (not loaded), builds its nodes over the following
 /// frames (at most NodesPerFrame per frame; at least one frame passes), then adds them all to the
 /// scene, marks it loaded and lets its components wake up (Awake, OnEnable) only then, so every node
-/// of the scene exists when the first Awake runs. A non-additive load then unloads every other scene
-/// (nodes kept across loads stay) and makes the new scene active; an additive one leaves the active
-/// scene alone. The work runs in the frame loop's poll phase.
+/// of the scene exists, as the file describes it, when the first Awake runs. A non-additive load unloads
+/// every other loaded scene (nodes kept across loads stay) and makes the new scene active before its
+/// components wake; an additive one leaves the active scene alone. The work runs in the frame loop's poll
+/// phase.
 class SceneLoader {
 public:
     /// Starts loading a scene by name ("Scenes_01"; a name with '/' is taken as a resource path). A

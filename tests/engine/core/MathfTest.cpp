@@ -35,7 +35,10 @@ TEST(Mathf, AnglesWrapTheShortWay) {
         float current, target, delta;
     } cases[] = {{10, 350, -20}, {350, 10, 20},  {0, 180, 180}, {180, 0, 180},
                  {0, 540, 180},  {-720, 30, 30}, {90, 90, 0},   {0, -181, 179}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(Mathf::DeltaAngle(c.current, c.target), c.delta) << c.target;
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(Mathf::DeltaAngle(c.current, c.target), c.delta) << c.target;
+        EXPECT_FLOAT_EQ(Mathf::NormalizeAngle(c.target - c.current), c.delta) << c.target;
+    }
     EXPECT_FLOAT_EQ(Mathf::LerpAngle(350, 10, 0.5f), 360.0f);
     EXPECT_FLOAT_EQ(Mathf::LerpAngle(10, 350, 2.0f), -10.0f);  // t is clamped
     EXPECT_FLOAT_EQ(Mathf::MoveTowardsAngle(350, 10, 5), 355.0f);

@@ -58,17 +58,27 @@ TEST_F(SceneManagerTest, UnloadDestroysNodesButKeepsPersistentOnes) {
     EXPECT_FALSE(scenes.UnloadScene(scenes.PersistentScene()));
 }
 
-TEST_F(SceneManagerTest, SceneBuiltDetachedWakesWhenAdded) {
+TEST_F(SceneManagerTest, NodesAddedWhileLoadingWakeWhenTheSceneIsMarkedLoaded) {
+    loop.Step();
     Scene* loading = scenes.CreateScene("Loading", false);
+    EXPECT_TRUE(loading->IsLoading());
     auto tree = Node::CreateDetached("Root");
     tree->AddComponent<scenetest::Recorder>("root");
     Node::Create("Tagged", tree.get())->SetTag("Spawn");
-    EXPECT_TRUE(Journal().empty());
     loading->AddRoot(std::move(tree));
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"root.Awake", "root.OnEnable"}));
+    EXPECT_TRUE(Journal().empty()) << "nothing wakes in a scene still loading";
     EXPECT_EQ(scenes.FindNodeWithTag("Spawn")->Name(), "Tagged");
     EXPECT_EQ(scenes.FindNodesWithTag("Spawn").size(), 1u);
     EXPECT_EQ(scenes.NodeCount(), 2);
+
+    scenes.FinishLoading(*loading, true);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"root.Awake", "root.OnEnable"}));
+    EXPECT_FALSE(loading->IsLoading());
+    EXPECT_EQ(scenes.ActiveScene(), loading);
+    loop.Step();
+    loop.Step();
+    EXPECT_FLOAT_EQ(engine::Time::TimeSinceSceneLoad(), 2.0f / 60.0f);
+    EXPECT_FLOAT_EQ(engine::Time::GameTime(), 3.0f / 60.0f);
 }
 
 TEST_F(SceneManagerTest, TimeFacadeFollowsTheLoop) {

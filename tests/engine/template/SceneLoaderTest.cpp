@@ -35,6 +35,19 @@ public:
     }
 };
 
+/// On Awake, hides the node its "target" field names; notes whether it found that node.
+class Hider : public ComponentOf<Hider> {
+public:
+    std::string target;
+    bool found = false;
+    void Load(const nlohmann::json& fields) { FieldReader::Read(fields, "target", target); }
+    void Awake() override {
+        Node* node = SceneManager::Current()->FindNode(target);
+        found = node != nullptr;
+        if (node) node->SetActive(false);
+    }
+};
+
 class SceneLoaderTest : public TemplateFixture {
 protected:
     void SetUp() override {
@@ -117,6 +130,25 @@ TEST_F(SceneLoaderTest, AsyncLoadProgressesOverFramesAndWakesComponentsOnlyWhenD
     }
     EXPECT_EQ(starter->resumedAtFrame, doneAtFrame);
     EXPECT_TRUE(starter->doneWhenResumed);
+}
+
+TEST_F(SceneLoaderTest, AwakeSeesLaterRootsActiveAndWhatItChangesStays) {
+    ComponentRegistry::Register<Hider>("Hider");
+    Asset("Scenes/Street.json", R"({"nodes": [
+        {"name": "Director", "components": [ {"type": "Hider", "target": "Door"} ]},
+        {"name": "Door", "components": [ {"type": "Health"} ]}
+    ]})");
+    auto load = SceneLoader::LoadSceneAsync("Street", false);
+    StepUntilDone(load);
+    ASSERT_FALSE(load->HasError());
+    Scene* street = load->GetScene();
+    EXPECT_EQ(Scenes().ActiveScene(), street) << "a single load is active before its components wake";
+    auto* hider = street->RootNodes()[0]->GetComponent<Hider>();
+    EXPECT_TRUE(hider->found) << "every root of the scene is in place, active, at the first Awake";
+    Node* door = street->RootNodes()[1];
+    EXPECT_FALSE(door->ActiveSelf()) << "the load must not undo what Awake did";
+    EXPECT_EQ(Health::awakeCount, 0) << "the hidden door never woke";
+    ComponentRegistry::Unregister("Hider");
 }
 
 TEST_F(SceneLoaderTest, MissingOrMalformedSceneFilesFailThroughTheOperation) {
