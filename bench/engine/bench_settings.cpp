@@ -44,7 +44,7 @@ void BM_BatchWriteAndFlush(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchWriteAndFlush)->Arg(1)->Arg(10)->Arg(80)->Arg(1000)->Arg(10000)->UseRealTime();
 
-// A save-like batch: JSON container texts of a few hundred bytes.
+// A save-like batch: short JSON container texts, changed every batch.
 void BM_BatchStringWriteAndFlush(benchmark::State& state) {
     fs::path file = BenchFile();
     auto store = engine::SettingsStore::Open(file);

@@ -106,6 +106,44 @@ TEST_F(AppTest, ComposesServicesAndFacts) {
     EXPECT_EQ(Application::LastOpenedUrl(), "https://example.invalid/store");
 }
 
+TEST_F(AppTest, SystemLanguageComesFromTheConfigElseTheEnvironment) {
+    const char* saved = std::getenv("LANG");
+    std::string keep = saved ? saved : "";
+    struct Case {
+        const char* configured;
+        const char* lang;  // null: unset
+        const char* expected;
+    } cases[] = {{"", "zh_CN.UTF-8", "zh"},
+                 {"", "ja_JP", "ja"},
+                 {"", "C", "en"},
+                 {"", nullptr, "en"},
+                 {"ko", "zh_CN", "ko"}};
+    for (const Case& c : cases) {
+        c.lang ? ::setenv("LANG", c.lang, 1) : ::unsetenv("LANG");
+        AppConfig config = Config();
+        config.language = c.configured;
+        App app(config);
+        EXPECT_EQ(Application::SystemLanguage(), c.expected) << (c.lang ? c.lang : "unset");
+    }
+    saved ? ::setenv("LANG", keep.c_str(), 1) : ::unsetenv("LANG");
+}
+
+TEST_F(AppTest, ANewAppStartsFromTheStartUpFacts) {
+    {
+        App app(Config());
+        Application::SetSleepTimeout(Application::NeverSleep);
+        Application::SetMultiTouchEnabled(false);
+        Application::OpenURL("https://example.invalid/rate");
+        Application::Quit();
+    }
+    App app(Config());
+    EXPECT_EQ(Application::SleepTimeout(), Application::SystemSetting);
+    EXPECT_TRUE(Application::MultiTouchEnabled());
+    EXPECT_EQ(Application::LastOpenedUrl(), "");
+    EXPECT_FALSE(Application::QuitRequested());
+    EXPECT_EQ(Application::Platform(), "Linux");
+}
+
 TEST_F(AppTest, SettingsFileLivesInDataFolder) {
     AppConfig config = Config();
     config.inMemorySettings = false;
