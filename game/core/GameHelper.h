@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -15,6 +16,8 @@ public:
     /// Throws DataLoadException when the resource is missing or its text is not JSON (with the byte
     /// position).
     static nlohmann::json ReadDataJson(const std::string& path);
+    /// As ReadDataJson, keeping the members of every object in file order.
+    static nlohmann::ordered_json ReadDataOrderedJson(const std::string& path);
 
     /// The text resource at `path` deserialised into T by property name; DataLoadException on failure.
     template <typename T>
@@ -22,13 +25,13 @@ public:
         return ConvertData<T>(path, ReadDataJson(path));
     }
 
-    /// `json` (read from the table at `path`) converted to T; a value of the wrong JSON type raises
+    /// `json` (read from the table at `path`) converted to T; a value that does not fit T raises
     /// DataLoadException naming the table.
     template <typename T>
     static T ConvertData(const std::string& path, const nlohmann::json& json) {
         try {
             return json.get<T>();
-        } catch (const nlohmann::json::exception& e) {
+        } catch (const std::exception& e) {
             throw DataLoadException(path, std::string("unexpected value: ") + e.what());
         }
     }

@@ -304,9 +304,14 @@ void CheckTables(Checker& check) {
         }
     }
     for (const auto& superFire : *GameDataManager::SuperFireInfos) {
-        if (superFire)
-            check.Weapon(superFire->WeaponId, "Datas/SuperFireInfo", std::to_string(superFire->Id),
-                         "WeaponId");
+        if (!superFire) continue;
+        // A summoning special attack spawns the actor its `WeaponId` names; a bombardment fires the weapon.
+        std::string key = std::to_string(superFire->Id);
+        if (superFire->Type == SuperFireType::Summon) {
+            check.Actor(superFire->WeaponId, "Datas/SuperFireInfo", key, "WeaponId");
+        } else {
+            check.Weapon(superFire->WeaponId, "Datas/SuperFireInfo", key, "WeaponId");
+        }
     }
     for (const auto& [id, actors] : *GameDataManager::SummonIdsByBigMap) {
         for (size_t i = 0; i < actors.size(); ++i)

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <functional>
 
 #include "engine/resource/Resources.h"
 #include "game/core/GameHelper.h"
@@ -41,30 +40,11 @@ namespace {
 // Placeholder key of the analytics application; a release build sets the real one in its environment.
 constexpr const char* kDefaultAnalyticsAppKey = "0123456789abcdef01234567";
 
-// Tables read during the outermost load call still running; they are dropped again when that call
-// fails, so a retry reads them afresh instead of finding them half-done.
-std::vector<std::function<void()>> g_loadedThisCall;
-int g_loadDepth = 0;
-
-// Marks a load call; the outermost one undoes the tables it read when it ends by an exception.
-class LoadScope {
-public:
-    LoadScope() : exceptions_(std::uncaught_exceptions()) {
-        if (g_loadDepth++ == 0) g_loadedThisCall.clear();
-    }
-    ~LoadScope() {
-        if (--g_loadDepth != 0) return;
-        if (std::uncaught_exceptions() > exceptions_) {
-            for (auto& undo : g_loadedThisCall) undo();
-        }
-        g_loadedThisCall.clear();
-    }
-    LoadScope(const LoadScope&) = delete;
-    LoadScope& operator=(const LoadScope&) = delete;
-
-private:
-    int exceptions_;
-};
+// The error for a value of the table at `path` that does not fit its field.
+DataLoadException ValueError(const std::string& path, const std::string& field, const std::string& reason) {
+    std::string where = field.empty() ? std::string() : " at '" + field + "'";
+    return DataLoadException(path, "unexpected value" + where + ": " + reason);
+}
 
 // Reads the table at `path` into `member` unless it is already present. Returns true when it was read.
 template <typename T>
@@ -75,14 +55,34 @@ bool LoadTable(std::optional<T>& member, const std::string& path) {
     try {
         JsonRead::Get(json, value);
     } catch (const JsonFieldError& e) {
-        std::string where = e.Field().empty() ? std::string() : " at '" + e.Field() + "'";
-        throw DataLoadException(path, "unexpected value" + where + ": " + e.Reason());
+        throw ValueError(path, e.Field(), e.Reason());
     } catch (const std::exception& e) {
         throw DataLoadException(path, std::string("unexpected value: ") + e.what());
     }
     member = std::move(value);
-    if (g_loadDepth > 0) g_loadedThisCall.push_back([&member] { member.reset(); });
     return true;
+}
+
+// The actors are read member by member from the file's own order, which the spawn groups keep.
+void LoadActorInfos() {
+    const std::string path = "Datas/Actors";
+    if (GameDataManager::ActorInfos) return;
+    nlohmann::ordered_json json = GameHelper::ReadDataOrderedJson(path);
+    if (!json.is_object() && !json.is_null()) {
+        throw ValueError(path, "", std::string("type must be object, but is ") + json.type_name());
+    }
+    DataDic<ActorInfo> actors;
+    for (const auto& [key, row] : json.items()) {
+        try {
+            JsonRead::Get(nlohmann::json(row), actors[JsonRead::IntKey(key)]);
+        } catch (const JsonFieldError& e) {
+            std::string field = e.Field() == key || e.Field().empty() ? key : key + "." + e.Field();
+            throw ValueError(path, field, e.Reason());
+        } catch (const std::exception& e) {
+            throw ValueError(path, key, e.what());
+        }
+    }
+    GameDataManager::ActorInfos = std::move(actors);
 }
 
 // A new dictionary from `key(record)` to record, in table order; a later duplicate replaces the earlier.
@@ -219,10 +219,10 @@ const std::optional<DataTable<RewardInfo>>& GameDataManager::LevelUpRewards() {
 }
 
 void GameDataManager::InitDatas() {
-    LoadScope scope;
     LoadStaticDatas();
     UserData::LoadUserData();
-    for (int id : StaticDatas::UFORewardWeaponIds) UFORewardWeaponIds.push_back(id);
+    // Filled afresh, so the list is the constant's ids less the owned weapons however often this runs.
+    UFORewardWeaponIds = StaticDatas::UFORewardWeaponIds;
     for (int owned : UserData::UnlockedWeaponIds) {
         auto it = std::find(UFORewardWeaponIds.begin(), UFORewardWeaponIds.end(), owned);
         if (it != UFORewardWeaponIds.end()) UFORewardWeaponIds.erase(it);
@@ -234,11 +234,10 @@ void GameDataManager::Start() {
 }
 
 void GameDataManager::LoadStaticDatas() {
-    LoadScope scope;
     LoadTable(bigMapInfosA, "Datas/BigMapData_A");
     LoadTable(bigMapInfosB, "Datas/BigMapData_B");
     LoadTable(EnemySpawnInfos, "Datas/SpawnInfos");
-    LoadTable(ActorInfos, "Datas/Actors");
+    LoadActorInfos();
     BuildActorGroups();
     LoadTable(AreaConnectionDic, "Datas/AreaConnection");
     LoadWeaponInfos();
@@ -271,7 +270,6 @@ void GameDataManager::LoadStaticDatas() {
 }
 
 void GameDataManager::LoadWeaponInfos() {
-    LoadScope scope;
     LoadTable(weaponInfosA, "Datas/Weapons_A");
     LoadTable(weaponInfosB, "Datas/Weapons_B");
     const auto& active = WeaponInfos();
@@ -296,7 +294,6 @@ void GameDataManager::LoadWeaponInfos() {
 }
 
 void GameDataManager::LoadLevelUpRewardInfos() {
-    LoadScope scope;
     LoadTable(levelUpRewardsA, "Datas/LevelUpRewardInfo_A");
     LoadTable(levelUpRewardsB, "Datas/LevelUpRewardInfo_B");
     const auto& active = LevelUpRewards();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/ordered_map.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,9 +39,11 @@ class WeaponWidgetInfo;
 /// A table of records in file order; records are shared read-only with every index built from them.
 template <typename T>
 using DataTable = std::vector<std::shared_ptr<T>>;
-/// Records by integer id. Enumeration is in ascending id (the shipped tables are written that way).
+/// Records by integer id, enumerated in insertion order: the order of the table rows, or of the members
+/// of a JSON object table, because callers walk some of them that way. Lookups scan linearly, which the
+/// sizes of the design tables make cheap.
 template <typename T>
-using DataDic = std::map<int, std::shared_ptr<T>>;
+using DataDic = nlohmann::ordered_map<int, std::shared_ptr<T>>;
 
 /// The static store of the game's design data: the JSON tables under "Datas/", the lookup
 /// dictionaries, grouped indexes and derived lists built from them, the localisation tables, and a few
@@ -61,7 +64,7 @@ public:
     static inline std::optional<DataTable<BigMapInfo>> bigMapInfosB;
     /// Spawn-list id (`BigMapInfo::EnemiesId`) to its waves ("Datas/SpawnInfos").
     static inline std::optional<std::map<int, DataTable<EnemySpawnInfo>>> EnemySpawnInfos;
-    /// Actor id to actor record ("Datas/Actors"); each record's `Id` is its key.
+    /// Actor id to actor record in file order ("Datas/Actors"); each record's `Id` is its key.
     static inline std::optional<DataDic<ActorInfo>> ActorInfos;
     /// Connection id to area key to the keys of the areas that may follow ("Datas/AreaConnection").
     static inline std::optional<std::map<int, std::map<std::string, std::vector<std::string>>>>
@@ -129,8 +132,8 @@ public:
     static inline int AllTalentLevels = 0;
     /// Quests by id.
     static inline DataDic<QuestsStaticData> QuestsStaticDataDic;
-    /// Equipment id to quality to row.
-    static inline std::map<int, std::map<int, std::shared_ptr<RoleEquipInfo>>> RoleEquipDicByQuality;
+    /// Equipment id to quality to row, both in table order.
+    static inline nlohmann::ordered_map<int, DataDic<RoleEquipInfo>> RoleEquipDicByQuality;
     /// Equipment id to quality to the buff ids that quality adds.
     static inline std::map<int, std::map<int, std::vector<int>>> RoleEquipUnlockBuffDic;
     /// Equipment materials by id.
@@ -228,7 +231,7 @@ public:
     // ---- Loading ------------------------------------------------------------------------------
 
     /// Start-up load: every static table, then the profile, then the UFO weapons still to give.
-    /// Throws DataLoadException (nothing of the failed call stays loaded) when a table is missing or bad.
+    /// Throws DataLoadException when a table is missing or bad; the tables read before it stay loaded.
     static void InitDatas();
     /// Starts the profile's run-time parts (quests).
     static void Start();

@@ -1,7 +1,9 @@
 #include "game/data/UserData.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/app/Application.h"
 #include "game/data/BigMapUnlockReward.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/RewardInfo.h"
@@ -45,13 +47,22 @@ void UserData::LoadUserData() {
     int mapCount = maps ? static_cast<int>(maps->size()) : 0;
     OpenBigMapIndex = std::min(PassedBigMapIndex + 1, mapCount - 1);
     LoadWeaponOwnedList();
-    CurrentLanguage = SystemLanguage;
+    CurrentLanguage = SystemLanguage();
     GameDataManager::CurrentLanguage = CurrentLanguage;
     GameDataManager::GameLanguage = GameDataManager::ConvertLanguage(CurrentLanguage);
     GameDataManager::SyncLanguages();
 }
 
 void UserData::Start() {}
+
+int UserData::SystemLanguage() {
+    const std::string& code = engine::Application::SystemLanguage();
+    std::string language = code.substr(0, code.find_first_of("-_"));
+    if (language == "zh") return 6;
+    if (language == "ja") return 22;
+    if (language == "ko") return 23;
+    return 10;
+}
 
 int UserData::GetWeaponLevel(int weaponId) {
     auto it = GameDataManager::WeaponInfoDic.find(weaponId);

@@ -17,8 +17,9 @@ public:
     static inline int OpenBigMapIndex = 0;
     /// The player's language as an engine system-language code.
     static inline int CurrentLanguage = 10;
-    /// The device's system-language code (the platform sets it before start-up; 10 is English).
-    static inline int SystemLanguage = 10;
+    /// The device's language as a system-language code, from the engine's language code: 6 for "zh",
+    /// 22 for "ja", 23 for "ko", 10 (English) for every other.
+    static int SystemLanguage();
 
     /// Loads the profile. For now every field gets its first-start value: the default weapons plus the
     /// weapon rewards of the maps open to play, and the device's language.

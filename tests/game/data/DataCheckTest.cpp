@@ -77,6 +77,9 @@ protected:
 
 TEST_F(DataCheckFixtureTest, ConsistentFixturePasses) {
     EXPECT_EQ(Check(), 0) << report_.str();
+    // A summoning special attack names the actor it spawns.
+    Write("Datas/SuperFireInfo", R"([{"Id": 1, "WeaponId": 201, "Type": 1}])");
+    EXPECT_EQ(Check(), 0) << report_.str();
 }
 
 // One broken reference: the table to overwrite (empty JSON removes it) and the line it must produce.
@@ -130,6 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenReference{"Datas/LevelUpRewardInfo_A",
                         R"([{"Id": 9, "Type": 5, "BuffType": 34, "WeaponId": 77}])",
                         "Datas/LevelUpRewardInfo_A, 9, WeaponId: active skill 77 does not exist"},
+        BrokenReference{"Datas/SuperFireInfo", R"([{"Id": 1, "WeaponId": 1002, "Type": 1}])",
+                        "Datas/SuperFireInfo, 1, WeaponId: actor 1002 does not exist"},
+        BrokenReference{"Datas/SuperFireInfo", R"([{"Id": 1, "WeaponId": 201, "Type": 0}])",
+                        "Datas/SuperFireInfo, 1, WeaponId: weapon 201 does not exist in Datas/Weapons_A"},
         BrokenReference{"Scenes/Battle_Test", "",
                         "Datas/BigMapData_A, 0, SceneName: scene 'Scenes/Battle_Test' does not exist"}));
 

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "game/core/DataLoadException.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/BigMapInfo.h"
 #include "game/data/EquipGrowFactor.h"
+#include "game/data/EquipLevelUpItem.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/RewardInfo.h"
 #include "game/data/RoleEquipInfo.h"
@@ -37,25 +39,48 @@ std::vector<int> WeaponIdsOf(const DataTable<WeaponInfo>& table) {
 
 using GameDataManagerIndexTest = DataSetFixture;
 
-TEST_F(GameDataManagerIndexTest, ActorsTakeTheirKeyAsIdAndGroupBySpawnPoint) {
-    Write("Datas/Actors",
-          R"({"201": {"Id": 7, "SpawnPointGroup": "21"}, "202": {"SpawnPointGroup": "5"}, "203": {}})");
-    Write("Datas/SummonIdsByBigMap", R"({"1": [203, 999, 202, 203]})");
+TEST_F(GameDataManagerIndexTest, ActorsTakeTheirKeyAsIdAndGroupBySpawnPointInFileOrder) {
+    Write("Datas/Actors", R"({"301": {}, "201": {"Id": 7, "SpawnPointGroup": "21"},
+                              "202": {"SpawnPointGroup": "5"}, "1001": {"SpawnPointGroup": "21"}})");
+    Write("Datas/SummonIdsByBigMap", R"({"1": [301, 999, 202, 301]})");
     GameDataManager::LoadStaticDatas();
 
     EXPECT_EQ(GameDataManager::ActorInfos->at(201)->Id, 201);
-    // "21" is the record's default group, so 203 joins 201 there.
-    EXPECT_THAT(GameDataManager::EnemySpawnPointHeadDic["21"], ElementsAre(201, 203));
+    std::vector<int> fileOrder;
+    for (const auto& [id, actor] : *GameDataManager::ActorInfos) fileOrder.push_back(id);
+    EXPECT_THAT(fileOrder, ElementsAre(301, 201, 202, 1001));
+    // "21" is the record's default group, so 301 leads it; the file's order, not the ids', decides.
+    EXPECT_THAT(GameDataManager::EnemySpawnPointHeadDic["21"], ElementsAre(301, 201, 1001));
     EXPECT_THAT(GameDataManager::EnemySpawnPointHeadDic["5"], ElementsAre(202));
     // Unknown summon ids are skipped; a repeated one is listed again.
     auto& summons = GameDataManager::SummonIdDicByBigMapPoint[1];
-    EXPECT_THAT(summons["21"], ElementsAre(203, 203));
+    EXPECT_THAT(summons["21"], ElementsAre(301, 301));
     EXPECT_THAT(summons["5"], ElementsAre(202));
 
     // A second load reads nothing again but regroups the actors without duplicates.
     Remove("Datas/Actors");
     GameDataManager::LoadStaticDatas();
-    EXPECT_THAT(GameDataManager::EnemySpawnPointHeadDic["21"], ElementsAre(201, 203));
+    EXPECT_THAT(GameDataManager::EnemySpawnPointHeadDic["21"], ElementsAre(301, 201, 1001));
+}
+
+TEST_F(GameDataManagerIndexTest, IdDictionariesWalkInTableOrder) {
+    Write("Datas/RoleEquipInfo", R"([
+        {"Id": 9, "Quality": 1}, {"Id": 3, "Quality": 0}, {"Id": 9, "Quality": 0}])");
+    Write("Datas/EquipLevelUpItem", R"([{"Id": 40}, {"Id": 12}, {"Id": 40, "Name": "later"}])");
+    GameDataManager::LoadStaticDatas();
+
+    std::vector<int> equipIds;
+    for (const auto& [id, byQuality] : GameDataManager::RoleEquipDicByQuality) equipIds.push_back(id);
+    EXPECT_THAT(equipIds, ElementsAre(9, 3));
+    std::vector<int> qualities;
+    for (const auto& [quality, row] : GameDataManager::RoleEquipDicByQuality.at(9))
+        qualities.push_back(quality);
+    EXPECT_THAT(qualities, ElementsAre(1, 0));
+    // A later duplicate replaces the record but keeps the place of the first.
+    std::vector<int> materialIds;
+    for (const auto& [id, item] : GameDataManager::EquipLevelUpItemDic) materialIds.push_back(id);
+    EXPECT_THAT(materialIds, ElementsAre(40, 12));
+    EXPECT_EQ(GameDataManager::EquipLevelUpItemDic.at(40)->Name, "later");
 }
 
 TEST_F(GameDataManagerIndexTest, TalentsSplitByTypeAndCountTrainingLevels) {
@@ -196,6 +221,9 @@ TEST_F(GameDataManagerIndexTest, InitDatasOwnsStartWeaponsAndTakesThemOffTheUfoL
     EXPECT_THAT(UserData::UnlockedWeaponIds, ElementsAre(1002, 1500));
     EXPECT_EQ(UserData::OpenBigMapIndex, 0);
     EXPECT_THAT(GameDataManager::UFORewardWeaponIds, ElementsAre(5000, 1002, 1600));
+    // A second start-up load leaves the same list, not the ids twice.
+    GameDataManager::InitDatas();
+    EXPECT_THAT(GameDataManager::UFORewardWeaponIds, ElementsAre(5000, 1002, 1600));
 }
 
 // ---- Variants -------------------------------------------------------------------------------------
@@ -303,14 +331,15 @@ TEST_F(GameDataManagerLoadErrorTest, MalformedTableNamesItselfAndTheBytePosition
         EXPECT_THAT(e.what(), HasSubstr("Datas/Actors"));
         EXPECT_THAT(e.what(), HasSubstr("byte 34"));
     }
-    // Nothing of the failed call stays: tables read before the bad one are dropped again.
-    EXPECT_FALSE(GameDataManager::bigMapInfosA.has_value());
-    EXPECT_FALSE(GameDataManager::EnemySpawnInfos.has_value());
+    // The bad table is not set, so once it is mended a retry reads it and goes on to the end.
+    EXPECT_TRUE(GameDataManager::EnemySpawnInfos.has_value());
     EXPECT_FALSE(GameDataManager::ActorInfos.has_value());
+    EXPECT_FALSE(GameDataManager::AreaConnectionDic.has_value());
 
     Write("Datas/Actors", R"({"201": {"SpawnPointGroup": "21"}})");
     GameDataManager::InitDatas();
     EXPECT_EQ(GameDataManager::ActorInfos->size(), 1u);
+    EXPECT_THAT(GameDataManager::EnemySpawnPointHeadDic["21"], ElementsAre(201));
     EXPECT_TRUE(GameDataManager::SecretMissionInfos.has_value());
 }
 
@@ -323,7 +352,7 @@ TEST_F(GameDataManagerLoadErrorTest, MissingTableEndsTheLoad) {
         EXPECT_EQ(e.Table(), "Datas/BuffData");
         EXPECT_THAT(e.what(), HasSubstr("not found"));
     }
-    EXPECT_FALSE(GameDataManager::ActorInfos.has_value());
+    EXPECT_FALSE(GameDataManager::BuffDatas.has_value());
     EXPECT_FALSE(GameDataManager::ActiveSkillInfos.has_value());
 }
 
@@ -371,11 +400,21 @@ TEST(GameDataManagerLanguageTest, SystemLanguageCodesMapToColumns) {
     for (auto [code, language] : cases) EXPECT_EQ(GameDataManager::ConvertLanguage(code), language) << code;
 }
 
+TEST(GameDataManagerLanguageTest, EngineLanguageCodesGiveSystemLanguageCodes) {
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"zh", 6}, {"zh-Hant", 6}, {"ja", 22}, {"ko", 23}, {"en", 10}, {"fr", 10}, {"", 10}};
+    for (auto [code, systemLanguage] : cases) {
+        engine::Application::SetSystemLanguage(code);
+        EXPECT_EQ(UserData::SystemLanguage(), systemLanguage) << code;
+    }
+    engine::Application::SetSystemLanguage("en");
+}
+
 TEST_F(GameDataManagerTextTest, ProfileLoadPicksTheDeviceLanguageAndItsAtlas) {
     std::filesystem::create_directories(root_ / "UIAssets/LangKRAtals");
-    UserData::SystemLanguage = 23;
+    engine::Application::SetSystemLanguage("ko");
     GameDataManager::InitDatas();
-    UserData::SystemLanguage = 10;
+    engine::Application::SetSystemLanguage("en");
 
     EXPECT_EQ(GameDataManager::CurrentLanguage, 23);
     EXPECT_EQ(GameDataManager::GameLanguage, GameLanguage::KR);
