@@ -8,11 +8,15 @@
 #include "game/data/ActiveSkillInfo.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/AssignEnemyAnchor.h"
+#include "game/data/BattleIntervene.h"
+#include "game/data/BattleRandomEventInfo.h"
 #include "game/data/BigMapInfo.h"
 #include "game/data/BigMapUnlockReward.h"
 #include "game/data/BuffData.h"
 #include "game/data/EnemySpawnInfo.h"
 #include "game/data/GameDataManager.h"
+#include "game/data/QAndAEventInfo.h"
+#include "game/data/QuestsStaticData.h"
 #include "game/data/RewardInfo.h"
 #include "game/data/RoleEquipInfo.h"
 #include "game/data/StaticDatas.h"
@@ -241,6 +245,80 @@ void CheckSpawnInfos(Checker& check) {
     }
 }
 
+void CheckQuestRewards(Checker& check, const QuestsStaticData& quest) {
+    const std::string table = "Datas/QuestsStaticData";
+    const std::string key = std::to_string(quest.Id);
+    for (size_t i = 0; i < quest.OpenOtherIds.size(); ++i) {
+        check.Id(GameDataManager::QuestsStaticDataDic, quest.OpenOtherIds[i], "quest", table, key,
+                 Index("OpenOtherIds", i));
+    }
+    for (size_t i = 0; i < quest.Rewards.size(); ++i) {
+        const QuestRewardInfo& reward = quest.Rewards[i];
+        const std::string field = Index("Rewards", i) + ".Id";
+        switch (reward.Type) {
+            case RewardType::Weapon:
+                check.Weapon(reward.Id, table, key, field);
+                break;
+            case RewardType::RoleEquip: {
+                auto equip = GameDataManager::RoleEquipDicByQuality.find(reward.Id);
+                if (equip == GameDataManager::RoleEquipDicByQuality.end() ||
+                    equip->second.count(reward.Quality) == 0) {
+                    check.Problem(table, key, field,
+                                  "equipment " + std::to_string(reward.Id) + " of quality " +
+                                      std::to_string(reward.Quality) + " does not exist");
+                }
+                break;
+            }
+            case RewardType::WeaponWidget:
+                check.Widget(reward.Id, table, key, field);
+                break;
+            case RewardType::Material:
+                check.Id(GameDataManager::EquipLevelUpItemDic, reward.Id, "material", table, key, field);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// Random events offer level-up rewards and ask questions; questions and intervention rules name rewards
+// (or, for spawn weights, actors).
+void CheckBattleEvents(Checker& check) {
+    for (const auto& event : *GameDataManager::BattleRandomEventInfos) {
+        if (!event) continue;
+        const std::string table = "Datas/BattleRandomEventInfo";
+        const std::string key = std::to_string(event->Id);
+        for (const auto& [reward, weight] : event->ChooseOneItemIdProbs)
+            check.Reward(reward, table, key, "ChooseOneItemIdProbs");
+        for (size_t i = 0; i < event->QAndARandomEventIds.size(); ++i) {
+            check.Id(GameDataManager::QAndAEventInfoDic, event->QAndARandomEventIds[i], "question", table,
+                     key, Index("QAndARandomEventIds", i));
+        }
+    }
+    for (const auto& question : *GameDataManager::QAndAEventInfos) {
+        if (!question) continue;
+        const std::string key = std::to_string(question->Id);
+        if (question->ItemIdYes != 0)
+            check.Reward(question->ItemIdYes, "Datas/QAndAEventInfo", key, "ItemIdYes");
+        if (question->ItemIdNo != 0)
+            check.Reward(question->ItemIdNo, "Datas/QAndAEventInfo", key, "ItemIdNo");
+    }
+    for (const auto& rule : *GameDataManager::BattleInterveneDatas) {
+        if (!rule) continue;
+        const std::string key = std::to_string(rule->Id);
+        for (size_t i = 0; i < rule->InterveneRewards.size(); ++i) {
+            const InterveneReward& effect = rule->InterveneRewards[i];
+            const std::string field = Index("InterveneRewards", i) + ".RewardId";
+            if (effect.RewardType == RewardType::BattleShopRewardProb ||
+                effect.RewardType == RewardType::AddSkillSilent) {
+                check.Reward(effect.RewardId, "Datas/BattleInterveneData", key, field);
+            } else if (effect.RewardType == RewardType::EnemySpawnProb) {
+                check.Actor(effect.RewardId, "Datas/BattleInterveneData", key, field);
+            }
+        }
+    }
+}
+
 void CheckTables(Checker& check) {
     for (const auto& [id, actor] : *GameDataManager::ActorInfos) {
         if (actor && actor->WeaponId != 0)
@@ -332,6 +410,10 @@ void CheckTables(Checker& check) {
             }
         }
     }
+    for (const auto& quest : *GameDataManager::QuestsStaticDatas) {
+        if (quest) CheckQuestRewards(check, *quest);
+    }
+    CheckBattleEvents(check);
     CheckSpawnInfos(check);
 }
 

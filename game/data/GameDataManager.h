@@ -11,6 +11,7 @@
 #include "engine/resource/Sprite.h"
 #include "game/core/GameLanguage.h"
 #include "game/data/DataEnums.h"
+#include "game/data/JsonRead.h"
 
 namespace game {
 
@@ -263,6 +264,14 @@ public:
     static int GetEarningMaxCoin();
     /// Coins an ordinary enemy drops in the current wave.
     static int GetBaseEnemyDropCoinCount();
+    /// A deep copy made by writing `source` as JSON and reading it into a fresh value, so no list or
+    /// record is shared with the source; a null record gives null.
+    template <typename T>
+    static T Clone(const T& source) {
+        T copy{};
+        JsonRead::Get(JsonRead::Put(source), copy);
+        return copy;
+    }
     /// The analytics application key: $REDOUBT_ANALYTICS_APP_KEY when set, else the built-in default.
     static std::string AnalyticsAppKey();
 

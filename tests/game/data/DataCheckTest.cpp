@@ -137,6 +137,21 @@ INSTANTIATE_TEST_SUITE_P(
                         "Datas/SuperFireInfo, 1, WeaponId: actor 1002 does not exist"},
         BrokenReference{"Datas/SuperFireInfo", R"([{"Id": 1, "WeaponId": 201, "Type": 0}])",
                         "Datas/SuperFireInfo, 1, WeaponId: weapon 201 does not exist in Datas/Weapons_A"},
+        BrokenReference{
+            "Datas/QuestsStaticData",
+            R"([{"Id": 1, "OpenOtherIds": [2], "Rewards": [{"Type": 12, "Id": 5, "Quality": 1}]}])",
+            "Datas/QuestsStaticData, 1, Rewards[0].Id: equipment 5 of quality 1 does not exist"},
+        BrokenReference{"Datas/QuestsStaticData", R"([{"Id": 1, "OpenOtherIds": [2]}])",
+                        "Datas/QuestsStaticData, 1, OpenOtherIds[0]: quest 2 does not exist"},
+        BrokenReference{"Datas/BattleRandomEventInfo", R"([{"Id": 3, "QAndARandomEventIds": [8]}])",
+                        "Datas/BattleRandomEventInfo, 3, QAndARandomEventIds[0]: question 8 does not exist"},
+        BrokenReference{
+            "Datas/QAndAEventInfo", R"([{"Id": 8, "ItemIdYes": 41}])",
+            "Datas/QAndAEventInfo, 8, ItemIdYes: reward 41 does not exist in Datas/LevelUpRewardInfo_A"},
+        BrokenReference{
+            "Datas/BattleInterveneData",
+            R"([{"Id": 2, "InterveneRewards": [{"RewardType": 9, "RewardId": 205}]}])",
+            "Datas/BattleInterveneData, 2, InterveneRewards[0].RewardId: actor 205 does not exist"},
         BrokenReference{"Scenes/Battle_Test", "",
                         "Datas/BigMapData_A, 0, SceneName: scene 'Scenes/Battle_Test' does not exist"}));
 

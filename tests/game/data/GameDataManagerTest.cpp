@@ -7,6 +7,7 @@
 #include "engine/app/Application.h"
 #include "game/core/DataLoadException.h"
 #include "game/data/ActorInfo.h"
+#include "game/data/AssignEnemyAnchor.h"
 #include "game/data/BigMapInfo.h"
 #include "game/data/EquipGrowFactor.h"
 #include "game/data/EquipLevelUpItem.h"
@@ -315,6 +316,26 @@ TEST(GameDataManagerFormulaTest, EnemyDropCoinsStepEveryTenWaves) {
     StaticDatas::EnemyDropCoinFactor = 0.0f;
     EXPECT_EQ(GameDataManager::GetBaseEnemyDropCoinCount(), 0);
     StaticDatas::ResetToDefaults();
+}
+
+TEST(GameDataManagerCloneTest, CopiesShareNothingWithTheSource) {
+    DataTable<AssignEnemyAnchor> group = {std::make_shared<AssignEnemyAnchor>(), nullptr};
+    group[0]->ActorId = 201;
+    group[0]->AIConfig = AIConfig{};
+    group[0]->AIConfig->BTNames = {"Patrol"};
+    DataTable<AssignEnemyAnchor> copy = GameDataManager::Clone(group);
+    ASSERT_EQ(copy.size(), 2u);
+    EXPECT_EQ(copy[1], nullptr);
+    ASSERT_NE(copy[0], group[0]);
+    EXPECT_EQ(copy[0]->ActorId, 201);
+    copy[0]->AIConfig->BTNames.push_back("Chase");
+    EXPECT_THAT(group[0]->AIConfig->BTNames, ElementsAre("Patrol"));
+
+    std::map<std::string, std::vector<std::string>> areas = {{"A1a", {"A1b"}}};
+    auto areasCopy = GameDataManager::Clone(areas);
+    areasCopy["A1a"].clear();
+    EXPECT_THAT(areas["A1a"], ElementsAre("A1b"));
+    EXPECT_EQ(GameDataManager::Clone(std::shared_ptr<AssignEnemyAnchor>()), nullptr);
 }
 
 // ---- Failures -------------------------------------------------------------------------------------
