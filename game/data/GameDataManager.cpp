@@ -523,19 +523,4 @@ std::optional<engine::Sprite> GameDataManager::GetSprite(const std::string& name
     return engine::Resources::LoadSprite(*langAtlas + "/" + name);
 }
 
-::game::GameLanguage GameDataManager::ConvertLanguage(int systemLanguage) {
-    switch (systemLanguage) {
-        case 6:
-        case 40:
-        case 41:
-            return ::game::GameLanguage::CN;
-        case 22:
-            return ::game::GameLanguage::JP;
-        case 23:
-            return ::game::GameLanguage::KR;
-        default:
-            return ::game::GameLanguage::EN;
-    }
-}
-
 }  // namespace game

@@ -288,8 +288,6 @@ public:
     /// The sprite `name` from the language atlas when one is loaded (none when it lacks it), else `sprite`.
     static std::optional<engine::Sprite> GetSprite(const std::string& name,
                                                    const std::optional<engine::Sprite>& sprite);
-    /// The lookup column for an engine system-language code.
-    static ::game::GameLanguage ConvertLanguage(int systemLanguage);
 };
 
 }  // namespace game

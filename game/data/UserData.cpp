@@ -49,7 +49,7 @@ void UserData::LoadUserData() {
     LoadWeaponOwnedList();
     CurrentLanguage = SystemLanguage();
     GameDataManager::CurrentLanguage = CurrentLanguage;
-    GameDataManager::GameLanguage = GameDataManager::ConvertLanguage(CurrentLanguage);
+    GameDataManager::GameLanguage = ConvertLanguage(CurrentLanguage);
     GameDataManager::SyncLanguages();
 }
 
@@ -70,6 +70,21 @@ int UserData::GetWeaponLevel(int weaponId) {
     if (it->second->NoShowInLib) return 1;
     // No weapon levels are saved yet: every weapon is at the level of one without a saved level.
     return 0;
+}
+
+GameLanguage UserData::ConvertLanguage(int systemLanguage) {
+    switch (systemLanguage) {
+        case 6:
+        case 40:
+        case 41:
+            return GameLanguage::CN;
+        case 22:
+            return GameLanguage::JP;
+        case 23:
+            return GameLanguage::KR;
+        default:
+            return GameLanguage::EN;
+    }
 }
 
 }  // namespace game

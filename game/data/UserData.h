@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "game/core/GameLanguage.h"
+
 namespace game {
 
 /// The player profile (static). This holds the part of the profile that start-up needs now: owned
@@ -20,6 +22,8 @@ public:
     /// The device's language as a system-language code, from the engine's language code: 6 for "zh",
     /// 22 for "ja", 23 for "ko", 10 (English) for every other.
     static int SystemLanguage();
+    /// The lookup column for a system-language code: CN for 6, 40 and 41, JP for 22, KR for 23, else EN.
+    static GameLanguage ConvertLanguage(int systemLanguage);
 
     /// Loads the profile. For now every field gets its first-start value: the default weapons plus the
     /// weapon rewards of the maps open to play, and the device's language.

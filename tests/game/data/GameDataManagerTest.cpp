@@ -418,7 +418,7 @@ TEST(GameDataManagerLanguageTest, SystemLanguageCodesMapToColumns) {
     const std::vector<std::pair<int, GameLanguage>> cases = {
         {6, GameLanguage::CN},  {40, GameLanguage::CN}, {41, GameLanguage::CN}, {22, GameLanguage::JP},
         {23, GameLanguage::KR}, {10, GameLanguage::EN}, {42, GameLanguage::EN}, {0, GameLanguage::EN}};
-    for (auto [code, language] : cases) EXPECT_EQ(GameDataManager::ConvertLanguage(code), language) << code;
+    for (auto [code, language] : cases) EXPECT_EQ(UserData::ConvertLanguage(code), language) << code;
 }
 
 TEST(GameDataManagerLanguageTest, EngineLanguageCodesGiveSystemLanguageCodes) {
