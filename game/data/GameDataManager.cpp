@@ -297,8 +297,7 @@ void GameDataManager::LoadLevelUpRewardInfos() {
     LoadTable(levelUpRewardsA, "Datas/LevelUpRewardInfo_A");
     LoadTable(levelUpRewardsB, "Datas/LevelUpRewardInfo_B");
     const auto& active = LevelUpRewards();
-    if (active)
-        LevelUpRewardDic = IndexBy<DataDic<RewardInfo>>(*active, [](const RewardInfo& r) { return r.Id; });
+    if (active) LevelUpRewardDic = IndexById(active);
 }
 
 void GameDataManager::CalculateWeaponMaxProperties() {
