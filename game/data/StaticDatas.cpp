@@ -4,10 +4,7 @@
 #include <climits>
 #include <cmath>
 
-// The store identifier is a setting of the build; this default serves development builds.
-#ifndef REDOUBT_APP_ID
-#define REDOUBT_APP_ID "com.redoubt.game"
-#endif
+#include "game/data/UserData.h"
 
 namespace game {
 
@@ -170,7 +167,7 @@ std::vector<std::shared_ptr<GuideStaticData>> GuideTableB() {
     X(OpenRate, false)                                                                                      \
     X(RateDiamond, 500)                                                                                     \
     X(IsLocalPush, false)                                                                                   \
-    X(APP_ID, REDOUBT_APP_ID)                                                                               \
+    X(APP_ID, "com.redoubt.game")                                                                           \
     /* Idle earnings */                                                                                     \
     X(EarningCycleDuration, 20.0f)                                                                          \
     X(EarningCoinPerCycle, 1)                                                                               \
@@ -440,6 +437,17 @@ int IntStep(int value, int divisor) {
     return divisor == 0 ? 0 : value / divisor;
 }
 
+// Cooldown after the opens made today (the daily maximum when more opens are left than it allows), capped
+// at the table's last entry; 0 for an empty table.
+float ChestCD(int maxTimesOneDay, int remainTimes, const std::vector<int>& intervals) {
+    if (intervals.empty()) return 0.0f;
+    int opened = maxTimesOneDay - remainTimes;
+    if (opened < 0) opened = maxTimesOneDay;
+    const int last = static_cast<int>(intervals.size()) - 1;
+    const int index = std::clamp(opened, 0, last);
+    return static_cast<float>(intervals[static_cast<std::size_t>(index)]);
+}
+
 }  // namespace
 
 const std::vector<std::shared_ptr<GuideStaticData>>& StaticDatas::GuideStaticDatas() {
@@ -474,13 +482,12 @@ int StaticDatas::GetBattleLevelExp(int level) {
     return BaseBattleLevelExp + level * BattleLevelExpGrow;
 }
 
-float StaticDatas::GetChestCD(int maxTimesOneDay, int remainTimes, const std::vector<int>& intervals) {
-    if (intervals.empty()) return 0.0f;
-    int opened = maxTimesOneDay - remainTimes;
-    if (opened < 0) opened = maxTimesOneDay;
-    const int last = static_cast<int>(intervals.size()) - 1;
-    const int index = std::clamp(opened, 0, last);
-    return static_cast<float>(intervals[static_cast<std::size_t>(index)]);
+float StaticDatas::DiamondChestCD() {
+    return ChestCD(DiamondChestMaxTimesOneDay, UserData::RemainDiamondChestTimes, DiamondChestIntervals);
+}
+
+float StaticDatas::LowChestCD() {
+    return ChestCD(LowChestMaxTimesOneDay, UserData::RemainLowChestTimes, LowChestIntervals);
 }
 
 int StaticDatas::CalculaeTalentBuyPrice(int defaultPrice, float growRatio, int level,
@@ -491,9 +498,10 @@ int StaticDatas::CalculaeTalentBuyPrice(int defaultPrice, float growRatio, int l
     return defaultPrice + CeilToInt(static_cast<float>(level) * growRatio);
 }
 
-int StaticDatas::GetPassiveTalentBuyPrice(int talentBuyTimes) {
-    if (talentBuyTimes == 0) return 0;
-    return CeilToInt(PowF(PassiveTalentGrowRatio, static_cast<float>(talentBuyTimes - 1)) *
+int StaticDatas::PassiveTalentBuyPrice() {
+    const int buyTimes = UserData::TalentBuyTimes;
+    if (buyTimes == 0) return 0;
+    return CeilToInt(PowF(PassiveTalentGrowRatio, static_cast<float>(buyTimes - 1)) *
                      static_cast<float>(PassiveTalentDefaultPrice));
 }
 

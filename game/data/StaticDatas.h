@@ -80,7 +80,7 @@ public:
     static int RateDiamond;
     /// Local notifications switched on.
     static bool IsLocalPush;
-    /// Store identifier of the application (a setting of the build: REDOUBT_APP_ID).
+    /// Store identifier of the application.
     static std::string APP_ID;
 
     // --- Idle earnings ---
@@ -519,14 +519,19 @@ public:
     static int GetUserLevelExp(int level);
     /// Battle experience needed to leave battle level `level`.
     static int GetBattleLevelExp(int level);
-    /// Cooldown in seconds after `maxTimesOneDay - remainTimes` opens today (the daily maximum when that is
-    /// negative), looked up in `intervals` and capped at its last entry; 0 for an empty table.
-    static float GetChestCD(int maxTimesOneDay, int remainTimes, const std::vector<int>& intervals);
+    /// Diamond-chest cooldown in seconds after today's opens (`DiamondChestMaxTimesOneDay` less
+    /// `UserData::RemainDiamondChestTimes`, the daily maximum when negative), capped at the last entry of
+    /// `DiamondChestIntervals`; 0 for an empty table.
+    static float DiamondChestCD();
+    /// Low-chest cooldown in seconds, the same way from `LowChestMaxTimesOneDay`,
+    /// `UserData::RemainLowChestTimes` and `LowChestIntervals`.
+    static float LowChestCD();
     /// Price of a talent level: ceil(growRatio ^ level * defaultPrice) with the multiply formula, else
     /// defaultPrice + ceil(level * growRatio).
     static int CalculaeTalentBuyPrice(int defaultPrice, float growRatio, int level, bool useMultiplyFormula);
-    /// Price of the next talent purchase after `talentBuyTimes` purchases (0 before the first).
-    static int GetPassiveTalentBuyPrice(int talentBuyTimes);
+    /// Price of the next talent purchase after `UserData::TalentBuyTimes` purchases (0 before the first):
+    /// ceil(PassiveTalentGrowRatio ^ (TalentBuyTimes - 1) * PassiveTalentDefaultPrice).
+    static int PassiveTalentBuyPrice();
     /// Materials for the equipment level-up from `level`.
     static int GetEquipLevelUpCostItemCount(int level);
     /// Diamonds for the equipment level-up from `level` (saturates at the int range).

@@ -7,8 +7,8 @@
 namespace game {
 
 /// The player profile (static). This holds the part of the profile that start-up needs now: owned
-/// weapons, the passed map index and the language choice; the other fields and their persistence
-/// join it with the profile's own work.
+/// weapons, the passed map index, the language choice and the chest and talent counts the tuning formulas
+/// read; the other fields and their persistence join it with the profile's own work.
 class UserData {
 public:
     /// Owned weapon ids.
@@ -17,6 +17,12 @@ public:
     static inline int PassedBigMapIndex = -1;
     /// Highest map index open to play.
     static inline int OpenBigMapIndex = 0;
+    /// Diamond-chest opens left today; the daily maximum (8) for a new profile.
+    static inline int RemainDiamondChestTimes = 8;
+    /// Low-chest opens left today; the daily maximum (8) for a new profile.
+    static inline int RemainLowChestTimes = 8;
+    /// Talent levels bought so far (the sum of the bought talent levels).
+    static inline int TalentBuyTimes = 0;
     /// The player's language as an engine system-language code.
     static inline int CurrentLanguage = 10;
     /// The device's language as a system-language code, from the engine's language code: 6 for "zh",

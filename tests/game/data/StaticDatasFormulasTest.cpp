@@ -4,15 +4,23 @@
 #include <vector>
 
 #include "game/data/StaticDatas.h"
+#include "game/data/UserData.h"
 
 namespace game {
 namespace {
 
-// Every test starts from, and leaves behind, the built-in values.
+// Every test starts from, and leaves behind, the built-in values and a new profile's chest and talent counts.
 class StaticDatasFormulas : public ::testing::Test {
 protected:
-    void SetUp() override { StaticDatas::ResetToDefaults(); }
-    void TearDown() override { StaticDatas::ResetToDefaults(); }
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+
+    static void Reset() {
+        StaticDatas::ResetToDefaults();
+        UserData::RemainDiamondChestTimes = 8;
+        UserData::RemainLowChestTimes = 8;
+        UserData::TalentBuyTimes = 0;
+    }
 };
 
 struct LevelCase {
@@ -56,28 +64,32 @@ TEST_F(StaticDatasFormulas, DiamondChestCooldownByOpensToday) {
     const std::vector<ChestCase> cases = {{8, 0.0f},     {7, 60.0f},    {3, 3600.0f},   {1, 14400.0f},
                                           {0, 14400.0f}, {9, 14400.0f}, {100, 14400.0f}};
     for (const auto& c : cases) {
-        EXPECT_EQ(StaticDatas::GetChestCD(StaticDatas::DiamondChestMaxTimesOneDay, c.remainTimes,
-                                          StaticDatas::DiamondChestIntervals),
-                  c.expected)
-            << c.remainTimes;
+        UserData::RemainDiamondChestTimes = c.remainTimes;
+        EXPECT_EQ(StaticDatas::DiamondChestCD(), c.expected) << c.remainTimes;
     }
 }
 
-TEST_F(StaticDatasFormulas, LowChestCooldownUsesItsOwnTable) {
+TEST_F(StaticDatasFormulas, LowChestCooldownUsesItsOwnCountAndTable) {
+    UserData::RemainDiamondChestTimes = 0;
     const std::vector<ChestCase> cases = {{8, 0.0f}, {6, 360.0f}, {4, 1260.0f}, {9, 14400.0f}};
     for (const auto& c : cases) {
-        EXPECT_EQ(StaticDatas::GetChestCD(StaticDatas::LowChestMaxTimesOneDay, c.remainTimes,
-                                          StaticDatas::LowChestIntervals),
-                  c.expected)
-            << c.remainTimes;
+        UserData::RemainLowChestTimes = c.remainTimes;
+        EXPECT_EQ(StaticDatas::LowChestCD(), c.expected) << c.remainTimes;
     }
 }
 
 TEST_F(StaticDatasFormulas, ChestCooldownSurvivesBrokenTables) {
     // A configuration may ship an empty interval list or a negative daily maximum.
-    EXPECT_EQ(StaticDatas::GetChestCD(8, 3, {}), 0.0f);
-    EXPECT_EQ(StaticDatas::GetChestCD(-2, 5, {7, 9}), 7.0f);
-    EXPECT_EQ(StaticDatas::GetChestCD(8, 0, {30}), 30.0f);
+    UserData::RemainDiamondChestTimes = 3;
+    StaticDatas::DiamondChestIntervals = {};
+    EXPECT_EQ(StaticDatas::DiamondChestCD(), 0.0f);
+    UserData::RemainDiamondChestTimes = 5;
+    StaticDatas::DiamondChestMaxTimesOneDay = -2;
+    StaticDatas::DiamondChestIntervals = {7, 9};
+    EXPECT_EQ(StaticDatas::DiamondChestCD(), 7.0f);
+    UserData::RemainLowChestTimes = 0;
+    StaticDatas::LowChestIntervals = {30};
+    EXPECT_EQ(StaticDatas::LowChestCD(), 30.0f);
 }
 
 struct TalentCase {
@@ -110,8 +122,10 @@ TEST_F(StaticDatasFormulas, TalentPriceByBothFormulas) {
 TEST_F(StaticDatasFormulas, PassiveTalentPriceAfterEachPurchase) {
     // The third price is 484 in single precision; double arithmetic would round it up to 485.
     const std::vector<LevelCase> cases = {{0, 0}, {1, 400}, {2, 440}, {3, 484}};
-    for (const auto& c : cases)
-        EXPECT_EQ(StaticDatas::GetPassiveTalentBuyPrice(c.level), c.expected) << c.level;
+    for (const auto& c : cases) {
+        UserData::TalentBuyTimes = c.level;
+        EXPECT_EQ(StaticDatas::PassiveTalentBuyPrice(), c.expected) << c.level;
+    }
 }
 
 TEST_F(StaticDatasFormulas, EquipLevelUpItemsGrowEveryTenLevels) {
