@@ -21,7 +21,7 @@ public:
     static inline int RemainDiamondChestTimes = 8;
     /// Low-chest opens left today; the daily maximum (8) for a new profile.
     static inline int RemainLowChestTimes = 8;
-    /// Talent levels bought so far (the sum of the bought talent levels).
+    /// Sum of the bought levels of all talents; set by the load and raised by each later purchase.
     static inline int TalentBuyTimes = 0;
     /// The player's language as an engine system-language code.
     static inline int CurrentLanguage = 10;
