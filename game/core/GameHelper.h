@@ -12,12 +12,10 @@ namespace game {
 /// shipped under assets/.
 class GameHelper {
 public:
-    /// The JSON tree of the text resource at `path` (resource path without extension, e.g. "Datas/texts").
-    /// Throws DataLoadException when the resource is missing or its text is not JSON (with the byte
-    /// position).
-    static nlohmann::json ReadDataJson(const std::string& path);
-    /// As ReadDataJson, keeping the members of every object in file order.
-    static nlohmann::ordered_json ReadDataOrderedJson(const std::string& path);
+    /// The JSON tree of the text resource at `path` (resource path without extension, e.g. "Datas/texts"),
+    /// every object keeping its members in file order. Throws DataLoadException when the resource is
+    /// missing or its text is not JSON (with the byte position).
+    static nlohmann::ordered_json ReadDataJson(const std::string& path);
 
     /// The text resource at `path` deserialised into T by property name; DataLoadException on failure.
     template <typename T>
@@ -28,7 +26,7 @@ public:
     /// `json` (read from the table at `path`) converted to T; a value that does not fit T raises
     /// DataLoadException naming the table.
     template <typename T>
-    static T ConvertData(const std::string& path, const nlohmann::json& json) {
+    static T ConvertData(const std::string& path, const nlohmann::ordered_json& json) {
         try {
             return json.get<T>();
         } catch (const std::exception& e) {

@@ -13,12 +13,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, AIConfig& r) {
+void from_json(const nlohmann::ordered_json& j, AIConfig& r) {
     JsonReader in(j, "AIConfig");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const AIConfig& r) {
+void to_json(nlohmann::ordered_json& j, const AIConfig& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -16,8 +16,8 @@ public:
 };
 
 /// Reads a AIConfig by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, AIConfig& r);
+void from_json(const nlohmann::ordered_json& j, AIConfig& r);
 /// Writes a AIConfig as an object keyed by property name.
-void to_json(nlohmann::json& j, const AIConfig& r);
+void to_json(nlohmann::ordered_json& j, const AIConfig& r);
 
 }  // namespace game

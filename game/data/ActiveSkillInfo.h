@@ -34,8 +34,8 @@ public:
 };
 
 /// Reads a ActiveSkillInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, ActiveSkillInfo& r);
+void from_json(const nlohmann::ordered_json& j, ActiveSkillInfo& r);
 /// Writes a ActiveSkillInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const ActiveSkillInfo& r);
+void to_json(nlohmann::ordered_json& j, const ActiveSkillInfo& r);
 
 }  // namespace game

@@ -91,8 +91,8 @@ public:
 };
 
 /// Reads a ActorInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, ActorInfo& r);
+void from_json(const nlohmann::ordered_json& j, ActorInfo& r);
 /// Writes a ActorInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const ActorInfo& r);
+void to_json(nlohmann::ordered_json& j, const ActorInfo& r);
 
 }  // namespace game

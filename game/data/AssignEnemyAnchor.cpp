@@ -17,12 +17,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, AssignEnemyAnchor& r) {
+void from_json(const nlohmann::ordered_json& j, AssignEnemyAnchor& r) {
     JsonReader in(j, "AssignEnemyAnchor");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const AssignEnemyAnchor& r) {
+void to_json(nlohmann::ordered_json& j, const AssignEnemyAnchor& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -26,8 +26,8 @@ public:
 };
 
 /// Reads a AssignEnemyAnchor by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, AssignEnemyAnchor& r);
+void from_json(const nlohmann::ordered_json& j, AssignEnemyAnchor& r);
 /// Writes a AssignEnemyAnchor as an object keyed by property name.
-void to_json(nlohmann::json& j, const AssignEnemyAnchor& r);
+void to_json(nlohmann::ordered_json& j, const AssignEnemyAnchor& r);
 
 }  // namespace game

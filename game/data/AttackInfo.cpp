@@ -14,12 +14,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, AttackInfo& r) {
+void from_json(const nlohmann::ordered_json& j, AttackInfo& r) {
     JsonReader in(j, "AttackInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const AttackInfo& r) {
+void to_json(nlohmann::ordered_json& j, const AttackInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -16,8 +16,8 @@ public:
 };
 
 /// Reads a AttackInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, AttackInfo& r);
+void from_json(const nlohmann::ordered_json& j, AttackInfo& r);
 /// Writes a AttackInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const AttackInfo& r);
+void to_json(nlohmann::ordered_json& j, const AttackInfo& r);
 
 }  // namespace game

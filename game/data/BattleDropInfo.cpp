@@ -16,12 +16,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, BattleDropInfo& r) {
+void from_json(const nlohmann::ordered_json& j, BattleDropInfo& r) {
     JsonReader in(j, "BattleDropInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const BattleDropInfo& r) {
+void to_json(nlohmann::ordered_json& j, const BattleDropInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

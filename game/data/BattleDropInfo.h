@@ -20,8 +20,8 @@ public:
 };
 
 /// Reads a BattleDropInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, BattleDropInfo& r);
+void from_json(const nlohmann::ordered_json& j, BattleDropInfo& r);
 /// Writes a BattleDropInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const BattleDropInfo& r);
+void to_json(nlohmann::ordered_json& j, const BattleDropInfo& r);
 
 }  // namespace game

@@ -16,12 +16,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, BattleIntervene& r) {
+void from_json(const nlohmann::ordered_json& j, BattleIntervene& r) {
     JsonReader in(j, "BattleIntervene");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const BattleIntervene& r) {
+void to_json(nlohmann::ordered_json& j, const BattleIntervene& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -25,8 +25,8 @@ public:
 };
 
 /// Reads a BattleIntervene by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, BattleIntervene& r);
+void from_json(const nlohmann::ordered_json& j, BattleIntervene& r);
 /// Writes a BattleIntervene as an object keyed by property name.
-void to_json(nlohmann::json& j, const BattleIntervene& r);
+void to_json(nlohmann::ordered_json& j, const BattleIntervene& r);
 
 }  // namespace game

@@ -23,12 +23,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, BattleRandomEventInfo& r) {
+void from_json(const nlohmann::ordered_json& j, BattleRandomEventInfo& r) {
     JsonReader in(j, "BattleRandomEventInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const BattleRandomEventInfo& r) {
+void to_json(nlohmann::ordered_json& j, const BattleRandomEventInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "game/data/Condition.h"
 #include "game/data/CostInfo.h"
 #include "game/data/DataEnums.h"
+#include "game/data/OrderedMap.h"
 
 namespace game {
 
@@ -31,9 +31,9 @@ public:
     /// Number of offers of a choose-one or shop event.
     int MaxItemCount = 0;
     /// Loaded; not read.
-    std::map<int, float> ShopItemIdProbs;
+    OrderedMap<int, float> ShopItemIdProbs;
     /// Reward id to weight of a choose-one event's candidates.
-    std::map<int, float> ChooseOneItemIdProbs;
+    OrderedMap<int, float> ChooseOneItemIdProbs;
     /// Possible costs of a choose-one event.
     std::vector<game::CostInfo> RandomCostInfos;
     /// Question ids of a question event.
@@ -41,8 +41,8 @@ public:
 };
 
 /// Reads a BattleRandomEventInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, BattleRandomEventInfo& r);
+void from_json(const nlohmann::ordered_json& j, BattleRandomEventInfo& r);
 /// Writes a BattleRandomEventInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const BattleRandomEventInfo& r);
+void to_json(nlohmann::ordered_json& j, const BattleRandomEventInfo& r);
 
 }  // namespace game

@@ -47,12 +47,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, BigMapInfo& r) {
+void from_json(const nlohmann::ordered_json& j, BigMapInfo& r) {
     JsonReader in(j, "BigMapInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const BigMapInfo& r) {
+void to_json(nlohmann::ordered_json& j, const BigMapInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

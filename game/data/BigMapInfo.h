@@ -87,8 +87,8 @@ public:
 };
 
 /// Reads a BigMapInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, BigMapInfo& r);
+void from_json(const nlohmann::ordered_json& j, BigMapInfo& r);
 /// Writes a BigMapInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const BigMapInfo& r);
+void to_json(nlohmann::ordered_json& j, const BigMapInfo& r);
 
 }  // namespace game

@@ -17,8 +17,8 @@ public:
 };
 
 /// Reads a BigMapUnlockReward by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, BigMapUnlockReward& r);
+void from_json(const nlohmann::ordered_json& j, BigMapUnlockReward& r);
 /// Writes a BigMapUnlockReward as an object keyed by property name.
-void to_json(nlohmann::json& j, const BigMapUnlockReward& r);
+void to_json(nlohmann::ordered_json& j, const BigMapUnlockReward& r);
 
 }  // namespace game

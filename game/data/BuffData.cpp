@@ -32,12 +32,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, BuffData& r) {
+void from_json(const nlohmann::ordered_json& j, BuffData& r) {
     JsonReader in(j, "BuffData");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const BuffData& r) {
+void to_json(nlohmann::ordered_json& j, const BuffData& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

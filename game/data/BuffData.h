@@ -56,8 +56,8 @@ public:
 };
 
 /// Reads a BuffData by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, BuffData& r);
+void from_json(const nlohmann::ordered_json& j, BuffData& r);
 /// Writes a BuffData as an object keyed by property name.
-void to_json(nlohmann::json& j, const BuffData& r);
+void to_json(nlohmann::ordered_json& j, const BuffData& r);
 
 }  // namespace game

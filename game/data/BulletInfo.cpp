@@ -15,12 +15,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, BulletInfo& r) {
+void from_json(const nlohmann::ordered_json& j, BulletInfo& r) {
     JsonReader in(j, "BulletInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const BulletInfo& r) {
+void to_json(nlohmann::ordered_json& j, const BulletInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

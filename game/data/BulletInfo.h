@@ -20,8 +20,8 @@ public:
 };
 
 /// Reads a BulletInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, BulletInfo& r);
+void from_json(const nlohmann::ordered_json& j, BulletInfo& r);
 /// Writes a BulletInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const BulletInfo& r);
+void to_json(nlohmann::ordered_json& j, const BulletInfo& r);
 
 }  // namespace game

@@ -26,8 +26,8 @@ public:
 };
 
 /// Reads a Condition by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, Condition& r);
+void from_json(const nlohmann::ordered_json& j, Condition& r);
 /// Writes a Condition as an object keyed by property name.
-void to_json(nlohmann::json& j, const Condition& r);
+void to_json(nlohmann::ordered_json& j, const Condition& r);
 
 }  // namespace game

@@ -14,12 +14,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, CostInfo& r) {
+void from_json(const nlohmann::ordered_json& j, CostInfo& r) {
     JsonReader in(j, "CostInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const CostInfo& r) {
+void to_json(nlohmann::ordered_json& j, const CostInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -18,8 +18,8 @@ public:
 };
 
 /// Reads a CostInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, CostInfo& r);
+void from_json(const nlohmann::ordered_json& j, CostInfo& r);
 /// Writes a CostInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const CostInfo& r);
+void to_json(nlohmann::ordered_json& j, const CostInfo& r);
 
 }  // namespace game

@@ -42,12 +42,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, EffectInfluenceData& r) {
+void from_json(const nlohmann::ordered_json& j, EffectInfluenceData& r) {
     JsonReader in(j, "EffectInfluenceData");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const EffectInfluenceData& r) {
+void to_json(nlohmann::ordered_json& j, const EffectInfluenceData& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -72,8 +72,8 @@ public:
 };
 
 /// Reads a EffectInfluenceData by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, EffectInfluenceData& r);
+void from_json(const nlohmann::ordered_json& j, EffectInfluenceData& r);
 /// Writes a EffectInfluenceData as an object keyed by property name.
-void to_json(nlohmann::json& j, const EffectInfluenceData& r);
+void to_json(nlohmann::ordered_json& j, const EffectInfluenceData& r);
 
 }  // namespace game

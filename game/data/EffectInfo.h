@@ -19,8 +19,8 @@ public:
 };
 
 /// Reads a EffectInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, EffectInfo& r);
+void from_json(const nlohmann::ordered_json& j, EffectInfo& r);
 /// Writes a EffectInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const EffectInfo& r);
+void to_json(nlohmann::ordered_json& j, const EffectInfo& r);
 
 }  // namespace game

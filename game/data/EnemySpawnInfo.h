@@ -1,10 +1,10 @@
 #pragma once
 
-#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "game/data/AssignEnemyAnchor.h"
+#include "game/data/OrderedMap.h"
 
 namespace game {
 
@@ -26,9 +26,9 @@ public:
     /// Fixed enemies in groups, one group after the other (old rule).
     std::vector<std::vector<game::AssignEnemyAnchor>> AssignEnemyAnchors;
     /// Actor id to weight for the preset points (new rule).
-    std::map<int, float> PresetEnemyProbDic;
+    OrderedMap<int, float> PresetEnemyProbDic;
     /// Actor id to weight for random picks.
-    std::map<int, float> EnemyProbDic;
+    OrderedMap<int, float> EnemyProbDic;
     /// Doors opened after the wave.
     std::vector<int> OpenDoorIds;
     /// Boss wave: single boss or boss group.
@@ -36,8 +36,8 @@ public:
 };
 
 /// Reads a EnemySpawnInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, EnemySpawnInfo& r);
+void from_json(const nlohmann::ordered_json& j, EnemySpawnInfo& r);
 /// Writes a EnemySpawnInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const EnemySpawnInfo& r);
+void to_json(nlohmann::ordered_json& j, const EnemySpawnInfo& r);
 
 }  // namespace game

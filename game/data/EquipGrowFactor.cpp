@@ -18,12 +18,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, EquipGrowFactor& r) {
+void from_json(const nlohmann::ordered_json& j, EquipGrowFactor& r) {
     JsonReader in(j, "EquipGrowFactor");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const EquipGrowFactor& r) {
+void to_json(nlohmann::ordered_json& j, const EquipGrowFactor& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -26,8 +26,8 @@ public:
 };
 
 /// Reads a EquipGrowFactor by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, EquipGrowFactor& r);
+void from_json(const nlohmann::ordered_json& j, EquipGrowFactor& r);
 /// Writes a EquipGrowFactor as an object keyed by property name.
-void to_json(nlohmann::json& j, const EquipGrowFactor& r);
+void to_json(nlohmann::ordered_json& j, const EquipGrowFactor& r);
 
 }  // namespace game

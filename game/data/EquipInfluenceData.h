@@ -60,8 +60,8 @@ public:
 };
 
 /// Reads a EquipInfluenceData by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, EquipInfluenceData& r);
+void from_json(const nlohmann::ordered_json& j, EquipInfluenceData& r);
 /// Writes a EquipInfluenceData as an object keyed by property name.
-void to_json(nlohmann::json& j, const EquipInfluenceData& r);
+void to_json(nlohmann::ordered_json& j, const EquipInfluenceData& r);
 
 }  // namespace game

@@ -15,12 +15,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, EquipLevelUpItem& r) {
+void from_json(const nlohmann::ordered_json& j, EquipLevelUpItem& r) {
     JsonReader in(j, "EquipLevelUpItem");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const EquipLevelUpItem& r) {
+void to_json(nlohmann::ordered_json& j, const EquipLevelUpItem& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -19,8 +19,8 @@ public:
 };
 
 /// Reads a EquipLevelUpItem by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, EquipLevelUpItem& r);
+void from_json(const nlohmann::ordered_json& j, EquipLevelUpItem& r);
 /// Writes a EquipLevelUpItem as an object keyed by property name.
-void to_json(nlohmann::json& j, const EquipLevelUpItem& r);
+void to_json(nlohmann::ordered_json& j, const EquipLevelUpItem& r);
 
 }  // namespace game

@@ -50,7 +50,7 @@ DataLoadException ValueError(const std::string& path, const std::string& field, 
 template <typename T>
 bool LoadTable(std::optional<T>& member, const std::string& path) {
     if (member) return false;
-    nlohmann::json json = GameHelper::ReadDataJson(path);
+    nlohmann::ordered_json json = GameHelper::ReadDataJson(path);
     T value;
     try {
         JsonRead::Get(json, value);
@@ -61,28 +61,6 @@ bool LoadTable(std::optional<T>& member, const std::string& path) {
     }
     member = std::move(value);
     return true;
-}
-
-// The actors are read member by member from the file's own order, which the spawn groups keep.
-void LoadActorInfos() {
-    const std::string path = "Datas/Actors";
-    if (GameDataManager::ActorInfos) return;
-    nlohmann::ordered_json json = GameHelper::ReadDataOrderedJson(path);
-    if (!json.is_object() && !json.is_null()) {
-        throw ValueError(path, "", std::string("type must be object, but is ") + json.type_name());
-    }
-    DataDic<ActorInfo> actors;
-    for (const auto& [key, row] : json.items()) {
-        try {
-            JsonRead::Get(nlohmann::json(row), actors[JsonRead::IntKey(key)]);
-        } catch (const JsonFieldError& e) {
-            std::string field = e.Field() == key || e.Field().empty() ? key : key + "." + e.Field();
-            throw ValueError(path, field, e.Reason());
-        } catch (const std::exception& e) {
-            throw ValueError(path, key, e.what());
-        }
-    }
-    GameDataManager::ActorInfos = std::move(actors);
 }
 
 // A new dictionary from `key(record)` to record, in table order; a later duplicate replaces the earlier.
@@ -237,7 +215,7 @@ void GameDataManager::LoadStaticDatas() {
     LoadTable(bigMapInfosA, "Datas/BigMapData_A");
     LoadTable(bigMapInfosB, "Datas/BigMapData_B");
     LoadTable(EnemySpawnInfos, "Datas/SpawnInfos");
-    LoadActorInfos();
+    LoadTable(ActorInfos, "Datas/Actors");
     BuildActorGroups();
     LoadTable(AreaConnectionDic, "Datas/AreaConnection");
     LoadWeaponInfos();

@@ -3,7 +3,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/ordered_map.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "game/core/GameLanguage.h"
 #include "game/data/DataEnums.h"
 #include "game/data/JsonRead.h"
+#include "game/data/OrderedMap.h"
 
 namespace game {
 
@@ -41,20 +41,21 @@ class WeaponWidgetInfo;
 template <typename T>
 using DataTable = std::vector<std::shared_ptr<T>>;
 /// Records by integer id, enumerated in insertion order: the order of the table rows, or of the members
-/// of a JSON object table, because callers walk some of them that way. Lookups scan linearly, which the
-/// sizes of the design tables make cheap.
+/// of a JSON object table, because callers walk some of them that way (game/data/OrderedMap.h).
 template <typename T>
-using DataDic = nlohmann::ordered_map<int, std::shared_ptr<T>>;
+using DataDic = OrderedMap<int, std::shared_ptr<T>>;
 
 /// The static store of the game's design data: the JSON tables under "Datas/", the lookup
 /// dictionaries, grouped indexes and derived lists built from them, the localisation tables, and a few
 /// run-time counters other subsystems keep here.
 ///
 /// Storage: every table and index is a public static data member (plain storage: read and assign it
-/// directly). A table member is an std::optional that stays empty until its table is read; a table that
-/// is already present is not read again. Index members are plain containers, empty before the load.
-/// The three variant properties (`BigMapInfos`, `WeaponInfos`, `LevelUpRewards`) are functions that
-/// choose the A or B table on every call. Main thread only.
+/// directly). Maps read from the tables enumerate in file order (OrderedMap); the localisation tables
+/// and the indexes that are only looked up by key are sorted std::maps (game/data/OrderedMap.h). A table
+/// member is an std::optional that stays empty until its table is read; a table that is already present is
+/// not read again. Index members are plain containers, empty before the load. The three variant properties
+/// (`BigMapInfos`, `WeaponInfos`, `LevelUpRewards`) are functions that choose the A or B table on every call.
+/// Main thread only.
 class GameDataManager {
 public:
     // ---- Tables -------------------------------------------------------------------------------
@@ -64,11 +65,11 @@ public:
     /// Big maps, variant B ("Datas/BigMapData_B").
     static inline std::optional<DataTable<BigMapInfo>> bigMapInfosB;
     /// Spawn-list id (`BigMapInfo::EnemiesId`) to its waves ("Datas/SpawnInfos").
-    static inline std::optional<std::map<int, DataTable<EnemySpawnInfo>>> EnemySpawnInfos;
+    static inline std::optional<OrderedMap<int, DataTable<EnemySpawnInfo>>> EnemySpawnInfos;
     /// Actor id to actor record in file order ("Datas/Actors"); each record's `Id` is its key.
     static inline std::optional<DataDic<ActorInfo>> ActorInfos;
     /// Connection id to area key to the keys of the areas that may follow ("Datas/AreaConnection").
-    static inline std::optional<std::map<int, std::map<std::string, std::vector<std::string>>>>
+    static inline std::optional<OrderedMap<int, OrderedMap<std::string, std::vector<std::string>>>>
         AreaConnectionDic;
     /// Weapons, variant A ("Datas/Weapons_A").
     static inline std::optional<DataTable<WeaponInfo>> weaponInfosA;
@@ -81,19 +82,21 @@ public:
     /// Talents, training and study ("Datas/TalentInfo").
     static inline std::optional<DataTable<TalentInfo>> Talents;
     /// Units id (`BigMapInfo::UnitsId`) to zone name to its units ("Datas/AreaUnits").
-    static inline std::optional<std::map<int, std::map<std::string, DataTable<UnitInfo>>>> AreaUnits;
+    static inline std::optional<OrderedMap<int, OrderedMap<std::string, DataTable<UnitInfo>>>> AreaUnits;
     /// Id to 1-based level-up panel count to reward ids ("Datas/AssignLevelUpRewardInfo").
-    static inline std::optional<std::map<int, std::map<int, std::vector<int>>>> AssignLevelupRewardInfoDic;
+    static inline std::optional<OrderedMap<int, OrderedMap<int, std::vector<int>>>>
+        AssignLevelupRewardInfoDic;
     /// Id to 1-based battle-shop refresh count to reward ids ("Datas/AssignBattleShopRewardInfo").
-    static inline std::optional<std::map<int, std::map<int, std::vector<int>>>> AssignBattleShopRewardInfoDic;
+    static inline std::optional<OrderedMap<int, OrderedMap<int, std::vector<int>>>>
+        AssignBattleShopRewardInfoDic;
     /// Id to 1-based wave number to experience ("Datas/AssignBattleWaveExp").
-    static inline std::optional<std::map<int, std::map<int, int>>> AssignBattleWaveExpInfoDic;
+    static inline std::optional<OrderedMap<int, OrderedMap<int, int>>> AssignBattleWaveExpInfoDic;
     /// Intervention rules in table order ("Datas/BattleInterveneData").
     static inline std::optional<DataTable<BattleIntervene>> BattleInterveneDatas;
     /// Quest definitions ("Datas/QuestsStaticData").
     static inline std::optional<DataTable<QuestsStaticData>> QuestsStaticDatas;
     /// Boss group id to its fixed placements ("Datas/BossGroup").
-    static inline std::optional<std::map<int, DataTable<AssignEnemyAnchor>>> BossGroupInfos;
+    static inline std::optional<OrderedMap<int, DataTable<AssignEnemyAnchor>>> BossGroupInfos;
     /// Equipment rows, one per id and quality ("Datas/RoleEquipInfo").
     static inline std::optional<DataTable<RoleEquipInfo>> RoleEquipInfos;
     /// Equipment level-up materials ("Datas/EquipLevelUpItem").
@@ -109,7 +112,7 @@ public:
     /// Special attacks ("Datas/SuperFireInfo").
     static inline std::optional<DataTable<SuperFireInfo>> SuperFireInfos;
     /// Summon info id (`BigMapInfo::SummonInfoId`) to summonable actor ids ("Datas/SummonIdsByBigMap").
-    static inline std::optional<std::map<int, std::vector<int>>> SummonIdsByBigMap;
+    static inline std::optional<OrderedMap<int, std::vector<int>>> SummonIdsByBigMap;
     /// Buffs ("Datas/BuffData").
     static inline std::optional<DataTable<BuffData>> BuffDatas;
     /// Active skills ("Datas/ActiveSkillInfo").
@@ -134,9 +137,9 @@ public:
     /// Quests by id.
     static inline DataDic<QuestsStaticData> QuestsStaticDataDic;
     /// Equipment id to quality to row, both in table order.
-    static inline nlohmann::ordered_map<int, DataDic<RoleEquipInfo>> RoleEquipDicByQuality;
-    /// Equipment id to quality to the buff ids that quality adds.
-    static inline std::map<int, std::map<int, std::vector<int>>> RoleEquipUnlockBuffDic;
+    static inline OrderedMap<int, DataDic<RoleEquipInfo>> RoleEquipDicByQuality;
+    /// Equipment id to quality to the buff ids that quality adds, both in table order.
+    static inline OrderedMap<int, OrderedMap<int, std::vector<int>>> RoleEquipUnlockBuffDic;
     /// Equipment materials by id.
     static inline DataDic<EquipLevelUpItem> EquipLevelUpItemDic;
     /// Equipment growth rows by part type.
@@ -145,8 +148,9 @@ public:
     static inline DataDic<WeaponWidgetInfo> WeaponWidgetDic;
     /// Attachment ids in table order.
     static inline std::vector<int> WeaponWidgetIds;
-    /// Weapon id to attachment type to the attachments usable on it, in table order.
-    static inline std::map<int, std::map<WepaonWidgetType, DataTable<WeaponWidgetInfo>>>
+    /// Weapon id to attachment type to the attachments usable on it; the types and the attachments of a
+    /// type in table order.
+    static inline std::map<int, OrderedMap<WepaonWidgetType, DataTable<WeaponWidgetInfo>>>
         WeaponWidgetDicByWeaponIdAndType;
     /// Attachments owned from the start (nothing fills it, so the default is none).
     static inline std::vector<int> DefaultUnlockedWidgetIds;

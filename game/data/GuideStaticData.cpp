@@ -25,12 +25,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, GuideStaticData& r) {
+void from_json(const nlohmann::ordered_json& j, GuideStaticData& r) {
     JsonReader in(j, "GuideStaticData");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const GuideStaticData& r) {
+void to_json(nlohmann::ordered_json& j, const GuideStaticData& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -41,8 +41,8 @@ struct GuideStaticData {
 };
 
 /// Reads a GuideStaticData by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, GuideStaticData& r);
+void from_json(const nlohmann::ordered_json& j, GuideStaticData& r);
 /// Writes a GuideStaticData as an object keyed by property name.
-void to_json(nlohmann::json& j, const GuideStaticData& r);
+void to_json(nlohmann::ordered_json& j, const GuideStaticData& r);
 
 }  // namespace game

@@ -17,12 +17,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, InterveneReward& r) {
+void from_json(const nlohmann::ordered_json& j, InterveneReward& r) {
     JsonReader in(j, "InterveneReward");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const InterveneReward& r) {
+void to_json(nlohmann::ordered_json& j, const InterveneReward& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

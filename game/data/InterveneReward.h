@@ -24,8 +24,8 @@ public:
 };
 
 /// Reads a InterveneReward by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, InterveneReward& r);
+void from_json(const nlohmann::ordered_json& j, InterveneReward& r);
 /// Writes a InterveneReward as an object keyed by property name.
-void to_json(nlohmann::json& j, const InterveneReward& r);
+void to_json(nlohmann::ordered_json& j, const InterveneReward& r);
 
 }  // namespace game

@@ -2,18 +2,24 @@
 
 // Binding of the static data records to JSON by property name.
 //
+// The whole data layer uses one JSON type, nlohmann::ordered_json, whose objects keep their members
+// in file order (see game/data/OrderedMap.h for the maps that keep that order after reading).
 // Every record type gets an ADL pair `from_json` / `to_json` (so `json.get<ActorInfo>()` and
-// `nlohmann::json j = record;` work) written from one field list:
+// `nlohmann::ordered_json j = record;` work) written from one field list:
 //
 //     template <class Io, class R> void Fields(Io& io, R& r) { io("Id", r.Id); io("Name", r.Name); }
-//     void from_json(const nlohmann::json& j, ActorInfo& r) { JsonReader in(j, "ActorInfo"); Fields(in, r); }
-//     void to_json(nlohmann::json& j, const ActorInfo& r) { JsonWriter out(j); Fields(out, r); }
+//     void from_json(const nlohmann::ordered_json& j, ActorInfo& r) {
+//         JsonReader in(j, "ActorInfo");
+//         Fields(in, r);
+//     }
+//     void to_json(nlohmann::ordered_json& j, const ActorInfo& r) { JsonWriter out(j); Fields(out, r); }
 //
 // Reading rules:
 // - a key that is missing keeps the value the record already holds (its constructor default);
 // - JSON null reads as the empty value for texts, lists, maps, optional and shared records, and
 //   leaves a record held by value at its defaults; null for a number, bool or enum is a type error;
-// - integer-keyed maps are JSON objects whose keys are integers written as strings ("1002": ...);
+// - maps (std::map or OrderedMap, keyed by int or string) are JSON objects, read member by member in
+//   file order; integer keys are written as strings ("1002": ...);
 // - enums are their numbers; 3-vectors are objects {"x", "y", "z"} (a missing component is 0);
 // - a present key whose value has the wrong type throws `JsonFieldError`, whose `Field()` is the
 //   path of the offending value inside the record ("SlotInfos[2].Type"), so the loader can name
@@ -29,6 +35,8 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "game/data/OrderedMap.h"
 
 namespace game {
 
@@ -53,7 +61,7 @@ class JsonRead {
 public:
     /// Reads the value of `key` into `out` when `j` holds the key; keeps `out` otherwise.
     template <class T>
-    static void Field(const nlohmann::json& j, std::string_view key, T& out) {
+    static void Field(const nlohmann::ordered_json& j, std::string_view key, T& out) {
         if (!j.is_object()) return;
         auto it = j.find(key);
         if (it == j.end()) return;
@@ -75,7 +83,7 @@ public:
 
     /// Reads one JSON value into `out` (the whole value, no key lookup).
     template <class T>
-    static void Get(const nlohmann::json& v, T& out) {
+    static void Get(const nlohmann::ordered_json& v, T& out) {
         if constexpr (std::is_same_v<T, std::string>) {
             out = v.is_null() ? std::string() : v.get<std::string>();
         } else if constexpr (IsVector<T>::value) {
@@ -86,20 +94,12 @@ public:
             for (std::size_t i = 0; i < v.size(); ++i) {
                 Guard("[" + std::to_string(i) + "]", [&] { Get(v[i], out[i]); });
             }
-        } else if constexpr (IsIntMap<T>::value) {
+        } else if constexpr (IsMap<T>::value) {
             out.clear();
             if (v.is_null()) return;
             RequireType(v.is_object(), "object", v);
             for (auto it = v.begin(); it != v.end(); ++it) {
-                auto& slot = out[IntKey(it.key())];
-                Guard(it.key(), [&] { Get(it.value(), slot); });
-            }
-        } else if constexpr (IsStringMap<T>::value) {
-            out.clear();
-            if (v.is_null()) return;
-            RequireType(v.is_object(), "object", v);
-            for (auto it = v.begin(); it != v.end(); ++it) {
-                auto& slot = out[it.key()];
+                auto& slot = out[MapKey<typename T::key_type>(it.key())];
                 Guard(it.key(), [&] { Get(it.value(), slot); });
             }
         } else if constexpr (IsOptional<T>::value) {
@@ -141,15 +141,15 @@ public:
 
     /// Converts one value to JSON with the same rules (the inverse of `Get`).
     template <class T>
-    static nlohmann::json Put(const T& value) {
+    static nlohmann::ordered_json Put(const T& value) {
         if constexpr (IsVector<T>::value) {
-            nlohmann::json a = nlohmann::json::array();
+            nlohmann::ordered_json a = nlohmann::ordered_json::array();
             for (const auto& e : value) a.push_back(Put(e));
             return a;
-        } else if constexpr (IsIntMap<T>::value || IsStringMap<T>::value) {
-            nlohmann::json o = nlohmann::json::object();
+        } else if constexpr (IsMap<T>::value) {
+            nlohmann::ordered_json o = nlohmann::ordered_json::object();
             for (const auto& [k, e] : value) {
-                if constexpr (IsIntMap<T>::value) {
+                if constexpr (std::is_same_v<typename T::key_type, int>) {
                     o[std::to_string(k)] = Put(e);
                 } else {
                     o[k] = Put(e);
@@ -157,13 +157,13 @@ public:
             }
             return o;
         } else if constexpr (IsOptional<T>::value || IsSharedPtr<T>::value) {
-            return value ? Put(*value) : nlohmann::json();
+            return value ? Put(*value) : nlohmann::ordered_json();
         } else if constexpr (std::is_same_v<T, glm::vec3>) {
-            return nlohmann::json{{"x", value.x}, {"y", value.y}, {"z", value.z}};
+            return nlohmann::ordered_json{{"x", value.x}, {"y", value.y}, {"z", value.z}};
         } else if constexpr (std::is_enum_v<T>) {
             return static_cast<std::underlying_type_t<T>>(value);
         } else {
-            return nlohmann::json(value);
+            return nlohmann::ordered_json(value);
         }
     }
 
@@ -173,13 +173,22 @@ private:
     template <class T, class A>
     struct IsVector<std::vector<T, A>> : std::true_type {};
     template <class T>
-    struct IsIntMap : std::false_type {};
-    template <class V, class C, class A>
-    struct IsIntMap<std::map<int, V, C, A>> : std::true_type {};
-    template <class T>
-    struct IsStringMap : std::false_type {};
-    template <class V, class C, class A>
-    struct IsStringMap<std::map<std::string, V, C, A>> : std::true_type {};
+    struct IsMap : std::false_type {};
+    template <class K, class V, class C, class A>
+    struct IsMap<std::map<K, V, C, A>> : std::true_type {};
+    template <class K, class V, class C, class A>
+    struct IsMap<nlohmann::ordered_map<K, V, C, A>> : std::true_type {};
+
+    // The key of a map entry from its JSON member name.
+    template <class K>
+    static K MapKey(const std::string& name) {
+        static_assert(std::is_same_v<K, int> || std::is_same_v<K, std::string>, "map keys are int or string");
+        if constexpr (std::is_same_v<K, int>) {
+            return IntKey(name);
+        } else {
+            return name;
+        }
+    }
     template <class T>
     struct IsOptional : std::false_type {};
     template <class T>
@@ -189,7 +198,7 @@ private:
     template <class T>
     struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
-    static void RequireType(bool ok, const char* expected, const nlohmann::json& v) {
+    static void RequireType(bool ok, const char* expected, const nlohmann::ordered_json& v) {
         if (!ok)
             throw JsonFieldError("", std::string("type must be ") + expected + ", but is " + v.type_name());
     }
@@ -203,7 +212,7 @@ private:
             std::string path = step;
             if (!e.Field().empty()) path += (e.Field().front() == '[' ? "" : ".") + e.Field();
             throw JsonFieldError(path, e.Reason());
-        } catch (const nlohmann::json::exception& e) {
+        } catch (const nlohmann::ordered_json::exception& e) {
             throw JsonFieldError(step, e.what());
         }
     }
@@ -213,7 +222,7 @@ private:
 class JsonReader {
 public:
     /// Starts reading `j` as a record named `typeName`; null reads as all defaults.
-    JsonReader(const nlohmann::json& j, std::string_view typeName) : j_(j) {
+    JsonReader(const nlohmann::ordered_json& j, std::string_view typeName) : j_(j) {
         if (!j.is_object() && !j.is_null()) {
             throw JsonFieldError("", std::string(typeName) + " must be an object, but is " + j.type_name());
         }
@@ -225,14 +234,14 @@ public:
     }
 
 private:
-    const nlohmann::json& j_;
+    const nlohmann::ordered_json& j_;
 };
 
 /// Field visitor that writes a record as a JSON object.
 class JsonWriter {
 public:
     /// Starts writing into `j`, which becomes an object.
-    explicit JsonWriter(nlohmann::json& j) : j_(j) { j_ = nlohmann::json::object(); }
+    explicit JsonWriter(nlohmann::ordered_json& j) : j_(j) { j_ = nlohmann::ordered_json::object(); }
     /// Writes one field.
     template <class T>
     void operator()(std::string_view key, const T& value) {
@@ -240,7 +249,7 @@ public:
     }
 
 private:
-    nlohmann::json& j_;
+    nlohmann::ordered_json& j_;
 };
 
 }  // namespace game

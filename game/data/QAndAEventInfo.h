@@ -33,8 +33,8 @@ public:
 };
 
 /// Reads a QAndAEventInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, QAndAEventInfo& r);
+void from_json(const nlohmann::ordered_json& j, QAndAEventInfo& r);
 /// Writes a QAndAEventInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const QAndAEventInfo& r);
+void to_json(nlohmann::ordered_json& j, const QAndAEventInfo& r);
 
 }  // namespace game

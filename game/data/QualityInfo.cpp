@@ -13,12 +13,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, QualityInfo& r) {
+void from_json(const nlohmann::ordered_json& j, QualityInfo& r) {
     JsonReader in(j, "QualityInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const QualityInfo& r) {
+void to_json(nlohmann::ordered_json& j, const QualityInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -14,8 +14,8 @@ public:
 };
 
 /// Reads a QualityInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, QualityInfo& r);
+void from_json(const nlohmann::ordered_json& j, QualityInfo& r);
 /// Writes a QualityInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const QualityInfo& r);
+void to_json(nlohmann::ordered_json& j, const QualityInfo& r);
 
 }  // namespace game

@@ -20,8 +20,8 @@ public:
 };
 
 /// Reads a QuestRewardInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, QuestRewardInfo& r);
+void from_json(const nlohmann::ordered_json& j, QuestRewardInfo& r);
 /// Writes a QuestRewardInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const QuestRewardInfo& r);
+void to_json(nlohmann::ordered_json& j, const QuestRewardInfo& r);
 
 }  // namespace game

@@ -25,12 +25,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, QuestsStaticData& r) {
+void from_json(const nlohmann::ordered_json& j, QuestsStaticData& r) {
     JsonReader in(j, "QuestsStaticData");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const QuestsStaticData& r) {
+void to_json(nlohmann::ordered_json& j, const QuestsStaticData& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

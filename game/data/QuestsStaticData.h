@@ -43,8 +43,8 @@ public:
 };
 
 /// Reads a QuestsStaticData by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, QuestsStaticData& r);
+void from_json(const nlohmann::ordered_json& j, QuestsStaticData& r);
 /// Writes a QuestsStaticData as an object keyed by property name.
-void to_json(nlohmann::json& j, const QuestsStaticData& r);
+void to_json(nlohmann::ordered_json& j, const QuestsStaticData& r);
 
 }  // namespace game

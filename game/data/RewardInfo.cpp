@@ -29,12 +29,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, RewardInfo& r) {
+void from_json(const nlohmann::ordered_json& j, RewardInfo& r) {
     JsonReader in(j, "RewardInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const RewardInfo& r) {
+void to_json(nlohmann::ordered_json& j, const RewardInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -49,8 +49,8 @@ public:
 };
 
 /// Reads a RewardInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, RewardInfo& r);
+void from_json(const nlohmann::ordered_json& j, RewardInfo& r);
 /// Writes a RewardInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const RewardInfo& r);
+void to_json(nlohmann::ordered_json& j, const RewardInfo& r);
 
 }  // namespace game

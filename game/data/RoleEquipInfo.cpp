@@ -28,12 +28,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, RoleEquipInfo& r) {
+void from_json(const nlohmann::ordered_json& j, RoleEquipInfo& r) {
     JsonReader in(j, "RoleEquipInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const RoleEquipInfo& r) {
+void to_json(nlohmann::ordered_json& j, const RoleEquipInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -48,8 +48,8 @@ public:
 };
 
 /// Reads a RoleEquipInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, RoleEquipInfo& r);
+void from_json(const nlohmann::ordered_json& j, RoleEquipInfo& r);
 /// Writes a RoleEquipInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const RoleEquipInfo& r);
+void to_json(nlohmann::ordered_json& j, const RoleEquipInfo& r);
 
 }  // namespace game

@@ -23,8 +23,8 @@ public:
 };
 
 /// Reads a ScopeInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, ScopeInfo& r);
+void from_json(const nlohmann::ordered_json& j, ScopeInfo& r);
 /// Writes a ScopeInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const ScopeInfo& r);
+void to_json(nlohmann::ordered_json& j, const ScopeInfo& r);
 
 }  // namespace game

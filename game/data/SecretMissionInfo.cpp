@@ -19,12 +19,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, SecretMissionInfo& r) {
+void from_json(const nlohmann::ordered_json& j, SecretMissionInfo& r) {
     JsonReader in(j, "SecretMissionInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const SecretMissionInfo& r) {
+void to_json(nlohmann::ordered_json& j, const SecretMissionInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

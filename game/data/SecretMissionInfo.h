@@ -32,8 +32,8 @@ public:
 };
 
 /// Reads a SecretMissionInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, SecretMissionInfo& r);
+void from_json(const nlohmann::ordered_json& j, SecretMissionInfo& r);
 /// Writes a SecretMissionInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const SecretMissionInfo& r);
+void to_json(nlohmann::ordered_json& j, const SecretMissionInfo& r);
 
 }  // namespace game

@@ -17,12 +17,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, SuperFireInfo& r) {
+void from_json(const nlohmann::ordered_json& j, SuperFireInfo& r) {
     JsonReader in(j, "SuperFireInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const SuperFireInfo& r) {
+void to_json(nlohmann::ordered_json& j, const SuperFireInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

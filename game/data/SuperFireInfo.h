@@ -25,8 +25,8 @@ public:
 };
 
 /// Reads a SuperFireInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, SuperFireInfo& r);
+void from_json(const nlohmann::ordered_json& j, SuperFireInfo& r);
 /// Writes a SuperFireInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const SuperFireInfo& r);
+void to_json(nlohmann::ordered_json& j, const SuperFireInfo& r);
 
 }  // namespace game

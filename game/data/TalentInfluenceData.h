@@ -86,8 +86,8 @@ public:
 };
 
 /// Reads a TalentInfluenceData by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, TalentInfluenceData& r);
+void from_json(const nlohmann::ordered_json& j, TalentInfluenceData& r);
 /// Writes a TalentInfluenceData as an object keyed by property name.
-void to_json(nlohmann::json& j, const TalentInfluenceData& r);
+void to_json(nlohmann::ordered_json& j, const TalentInfluenceData& r);
 
 }  // namespace game

@@ -37,12 +37,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, TalentInfo& r) {
+void from_json(const nlohmann::ordered_json& j, TalentInfo& r) {
     JsonReader in(j, "TalentInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const TalentInfo& r) {
+void to_json(nlohmann::ordered_json& j, const TalentInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -65,8 +65,8 @@ public:
 };
 
 /// Reads a TalentInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, TalentInfo& r);
+void from_json(const nlohmann::ordered_json& j, TalentInfo& r);
 /// Writes a TalentInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const TalentInfo& r);
+void to_json(nlohmann::ordered_json& j, const TalentInfo& r);
 
 }  // namespace game

@@ -18,12 +18,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, Timeline& r) {
+void from_json(const nlohmann::ordered_json& j, Timeline& r) {
     JsonReader in(j, "Timeline");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const Timeline& r) {
+void to_json(nlohmann::ordered_json& j, const Timeline& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -28,8 +28,8 @@ public:
 };
 
 /// Reads a Timeline by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, Timeline& r);
+void from_json(const nlohmann::ordered_json& j, Timeline& r);
 /// Writes a Timeline as an object keyed by property name.
-void to_json(nlohmann::json& j, const Timeline& r);
+void to_json(nlohmann::ordered_json& j, const Timeline& r);
 
 }  // namespace game

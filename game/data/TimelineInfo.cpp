@@ -13,12 +13,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, TimelineInfo& r) {
+void from_json(const nlohmann::ordered_json& j, TimelineInfo& r) {
     JsonReader in(j, "TimelineInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const TimelineInfo& r) {
+void to_json(nlohmann::ordered_json& j, const TimelineInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

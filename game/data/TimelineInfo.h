@@ -17,8 +17,8 @@ public:
 };
 
 /// Reads a TimelineInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, TimelineInfo& r);
+void from_json(const nlohmann::ordered_json& j, TimelineInfo& r);
 /// Writes a TimelineInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const TimelineInfo& r);
+void to_json(nlohmann::ordered_json& j, const TimelineInfo& r);
 
 }  // namespace game

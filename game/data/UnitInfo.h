@@ -25,8 +25,8 @@ public:
 };
 
 /// Reads a UnitInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, UnitInfo& r);
+void from_json(const nlohmann::ordered_json& j, UnitInfo& r);
 /// Writes a UnitInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const UnitInfo& r);
+void to_json(nlohmann::ordered_json& j, const UnitInfo& r);
 
 }  // namespace game

@@ -14,12 +14,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, UnlockInfo& r) {
+void from_json(const nlohmann::ordered_json& j, UnlockInfo& r) {
     JsonReader in(j, "UnlockInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const UnlockInfo& r) {
+void to_json(nlohmann::ordered_json& j, const UnlockInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

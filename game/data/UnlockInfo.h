@@ -18,8 +18,8 @@ public:
 };
 
 /// Reads a UnlockInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, UnlockInfo& r);
+void from_json(const nlohmann::ordered_json& j, UnlockInfo& r);
 /// Writes a UnlockInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const UnlockInfo& r);
+void to_json(nlohmann::ordered_json& j, const UnlockInfo& r);
 
 }  // namespace game

@@ -67,12 +67,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, WeaponInfo& r) {
+void from_json(const nlohmann::ordered_json& j, WeaponInfo& r) {
     JsonReader in(j, "WeaponInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const WeaponInfo& r) {
+void to_json(nlohmann::ordered_json& j, const WeaponInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

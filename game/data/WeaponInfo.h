@@ -3,16 +3,16 @@
 // Static data records are plain classes: one public field per JSON property, named like the property,
 // with its constructor default in the declaration, and a from_json / to_json pair by property name
 // (game/data/JsonRead.h). Tables keep each row once as std::vector<std::shared_ptr<T>> in table order,
-// and dictionaries hold the same shared_ptr (std::map<int, std::shared_ptr<T>>), so a list and an
-// index that name one row share it, like object references; a JSON null row reads as nullptr. Rows
-// are read-only after loading; records nested inside a row are held by value.
+// and dictionaries hold the same shared_ptr (DataDic: OrderedMap<int, std::shared_ptr<T>>), so a list
+// and an index that name one row share it, like object references; a JSON null row reads as nullptr.
+// Rows are read-only after loading; records nested inside a row are held by value.
 
-#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
 #include "game/data/DataEnums.h"
+#include "game/data/OrderedMap.h"
 #include "game/data/WeaponWidgetSlot.h"
 
 namespace game {
@@ -116,9 +116,9 @@ public:
     /// Choosing it again in battle never levels up the slot weapon.
     bool DisableCombine = false;
     /// Star (1..5) to the buff ids unlocked at that star.
-    std::map<int, std::vector<int>> WeaponStarBuffsDic;
+    OrderedMap<int, std::vector<int>> WeaponStarBuffsDic;
     /// Star to the attachment id unlocked at that star.
-    std::map<int, int> WeaponStarWidgetsDic;
+    OrderedMap<int, int> WeaponStarWidgetsDic;
     /// Grade; raises the attack exponentially.
     int Grade = 0;
 
@@ -147,8 +147,8 @@ private:
 };
 
 /// Reads a WeaponInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, WeaponInfo& r);
+void from_json(const nlohmann::ordered_json& j, WeaponInfo& r);
 /// Writes a WeaponInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const WeaponInfo& r);
+void to_json(nlohmann::ordered_json& j, const WeaponInfo& r);
 
 }  // namespace game

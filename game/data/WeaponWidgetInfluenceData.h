@@ -18,8 +18,8 @@ public:
 };
 
 /// Reads a WeaponWidgetInfluenceData by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, WeaponWidgetInfluenceData& r);
+void from_json(const nlohmann::ordered_json& j, WeaponWidgetInfluenceData& r);
 /// Writes a WeaponWidgetInfluenceData as an object keyed by property name.
-void to_json(nlohmann::json& j, const WeaponWidgetInfluenceData& r);
+void to_json(nlohmann::ordered_json& j, const WeaponWidgetInfluenceData& r);
 
 }  // namespace game

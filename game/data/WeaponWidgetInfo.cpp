@@ -24,12 +24,12 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, WeaponWidgetInfo& r) {
+void from_json(const nlohmann::ordered_json& j, WeaponWidgetInfo& r) {
     JsonReader in(j, "WeaponWidgetInfo");
     Fields(in, r);
 }
 
-void to_json(nlohmann::json& j, const WeaponWidgetInfo& r) {
+void to_json(nlohmann::ordered_json& j, const WeaponWidgetInfo& r) {
     JsonWriter out(j);
     Fields(out, r);
 }

@@ -40,8 +40,8 @@ public:
 };
 
 /// Reads a WeaponWidgetInfo by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, WeaponWidgetInfo& r);
+void from_json(const nlohmann::ordered_json& j, WeaponWidgetInfo& r);
 /// Writes a WeaponWidgetInfo as an object keyed by property name.
-void to_json(nlohmann::json& j, const WeaponWidgetInfo& r);
+void to_json(nlohmann::ordered_json& j, const WeaponWidgetInfo& r);
 
 }  // namespace game

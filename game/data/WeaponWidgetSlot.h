@@ -18,8 +18,8 @@ public:
 };
 
 /// Reads a WeaponWidgetSlot by property name; a missing key keeps its default.
-void from_json(const nlohmann::json& j, WeaponWidgetSlot& r);
+void from_json(const nlohmann::ordered_json& j, WeaponWidgetSlot& r);
 /// Writes a WeaponWidgetSlot as an object keyed by property name.
-void to_json(nlohmann::json& j, const WeaponWidgetSlot& r);
+void to_json(nlohmann::ordered_json& j, const WeaponWidgetSlot& r);
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/data/ActorInfo.h"
 #include "game/data/AssignEnemyAnchor.h"
 #include "game/data/BigMapInfo.h"
+#include "game/data/EnemySpawnInfo.h"
 #include "game/data/EquipGrowFactor.h"
 #include "game/data/EquipLevelUpItem.h"
 #include "game/data/GameDataManager.h"
@@ -64,6 +65,27 @@ TEST_F(GameDataManagerIndexTest, ActorsTakeTheirKeyAsIdAndGroupBySpawnPointInFil
     EXPECT_THAT(GameDataManager::EnemySpawnPointHeadDic["21"], ElementsAre(301, 201, 1001));
 }
 
+TEST_F(GameDataManagerIndexTest, ObjectTablesEnumerateInFileOrder) {
+    Write("Datas/SpawnInfos", R"({"7": [{"TotalEnemyCount": 3}], "2": [], "10": [{}, {}]})");
+    Write("Datas/AreaUnits", R"({"5": {"Zone_B": [{"Id": 2}], "Zone_A": []}, "1": {}})");
+    Write("Datas/AssignBattleWaveExp", R"({"3": {"10": 50, "2": 20}})");
+    GameDataManager::LoadStaticDatas();
+
+    std::vector<int> spawnLists;
+    for (const auto& [id, waves] : *GameDataManager::EnemySpawnInfos) spawnLists.push_back(id);
+    EXPECT_THAT(spawnLists, ElementsAre(7, 2, 10));
+    EXPECT_EQ(GameDataManager::EnemySpawnInfos->at(7).at(0)->TotalEnemyCount, 3);
+    std::vector<int> unitsIds;
+    for (const auto& [id, zones] : *GameDataManager::AreaUnits) unitsIds.push_back(id);
+    EXPECT_THAT(unitsIds, ElementsAre(5, 1));
+    std::vector<std::string> zones;
+    for (const auto& [zone, units] : GameDataManager::AreaUnits->at(5)) zones.push_back(zone);
+    EXPECT_THAT(zones, ElementsAre("Zone_B", "Zone_A"));
+    std::vector<int> waves;
+    for (const auto& [wave, exp] : GameDataManager::AssignBattleWaveExpInfoDic->at(3)) waves.push_back(wave);
+    EXPECT_THAT(waves, ElementsAre(10, 2));
+}
+
 TEST_F(GameDataManagerIndexTest, IdDictionariesWalkInTableOrder) {
     Write("Datas/RoleEquipInfo", R"([
         {"Id": 9, "Quality": 1}, {"Id": 3, "Quality": 0}, {"Id": 9, "Quality": 0}])");
@@ -117,16 +139,20 @@ TEST_F(GameDataManagerIndexTest, EquipmentBuffIsListedUnderTheFirstQualityNaming
 
 TEST_F(GameDataManagerIndexTest, AttachmentsAreGroupedByWeaponAndType) {
     Write("Datas/WeaponWidgetInfo", R"([
-        {"Id": 1, "Type": 0, "UsableWeapon": [1002, 1003]},
-        {"Id": 2, "Type": 1, "UsableWeapon": [1002]},
-        {"Id": 3, "Type": 0, "UsableWeapon": [1002]},
+        {"Id": 1, "Type": 1, "UsableWeapon": [1002, 1003]},
+        {"Id": 2, "Type": 0, "UsableWeapon": [1002]},
+        {"Id": 3, "Type": 1, "UsableWeapon": [1002]},
         {"Id": 4, "Type": 4}])");
     GameDataManager::LoadStaticDatas();
 
     auto& byWeapon = GameDataManager::WeaponWidgetDicByWeaponIdAndType;
-    EXPECT_THAT(Ids(byWeapon[1002][WepaonWidgetType::Muzzle]), ElementsAre(1, 3));
-    EXPECT_THAT(Ids(byWeapon[1002][WepaonWidgetType::Sight]), ElementsAre(2));
-    EXPECT_THAT(Ids(byWeapon[1003][WepaonWidgetType::Muzzle]), ElementsAre(1));
+    // A weapon's kinds come in the order their first attachment appears in the table.
+    std::vector<WepaonWidgetType> kinds;
+    for (const auto& [kind, widgets] : byWeapon[1002]) kinds.push_back(kind);
+    EXPECT_THAT(kinds, ElementsAre(WepaonWidgetType::Sight, WepaonWidgetType::Muzzle));
+    EXPECT_THAT(Ids(byWeapon[1002][WepaonWidgetType::Sight]), ElementsAre(1, 3));
+    EXPECT_THAT(Ids(byWeapon[1002][WepaonWidgetType::Muzzle]), ElementsAre(2));
+    EXPECT_THAT(Ids(byWeapon[1003][WepaonWidgetType::Sight]), ElementsAre(1));
     EXPECT_EQ(byWeapon.size(), 2u);
     EXPECT_THAT(GameDataManager::WeaponWidgetIds, ElementsAre(1, 2, 3, 4));
     EXPECT_EQ(GameDataManager::WeaponWidgetDic.size(), 4u);
@@ -331,8 +357,10 @@ TEST(GameDataManagerCloneTest, CopiesShareNothingWithTheSource) {
     copy[0]->AIConfig->BTNames.push_back("Chase");
     EXPECT_THAT(group[0]->AIConfig->BTNames, ElementsAre("Patrol"));
 
-    std::map<std::string, std::vector<std::string>> areas = {{"A1a", {"A1b"}}};
+    // The battle's copy of an area connection keeps the areas in the table's order.
+    OrderedMap<std::string, std::vector<std::string>> areas = {{"B1", {"A2"}}, {"A1a", {"A1b"}}};
     auto areasCopy = GameDataManager::Clone(areas);
+    EXPECT_EQ(areasCopy, areas);
     areasCopy["A1a"].clear();
     EXPECT_THAT(areas["A1a"], ElementsAre("A1b"));
     EXPECT_EQ(GameDataManager::Clone(std::shared_ptr<AssignEnemyAnchor>()), nullptr);

@@ -27,7 +27,7 @@
 namespace game {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // Every key of `expected` appears in `actual` with the same value; objects nested in objects and
 // arrays may carry further keys (the defaults of their records).
@@ -137,12 +137,12 @@ TEST(RecordModifiers, StartAtZeroAndRoundTripByMemberName) {
 }
 
 TEST(RecordBinding, ReadsFieldsByNameAndKeepsDefaultsOfMissingOnes) {
-    const json row = R"({
+    const json row = json::parse(R"({
         "Id": 99, "Prefab": "Soldier_A", "HP": 350, "CritRate": 0.25, "IsBoss": true, "Type": 2,
         "SpawnEffects": [{"Path": "Effects/Spawn", "Life": 1.5}, {}],
         "AIConfig": {"BTNames": ["Patrol", "Attack"]},
         "ChangeGroupFriendAIConfig": null
-    })"_json;
+    })");
     const auto actor = row.get<ActorInfo>();
     EXPECT_EQ(99, actor.Id);
     EXPECT_EQ("Soldier_A", actor.Prefab);
@@ -164,43 +164,56 @@ TEST(RecordBinding, ReadsFieldsByNameAndKeepsDefaultsOfMissingOnes) {
     EXPECT_FLOAT_EQ(1.0f, actor.ForceScale);
 }
 
-TEST(RecordBinding, IntegerKeyedMapsReadFromStringKeys) {
+TEST(RecordBinding, IntegerKeyedMapsReadFromStringKeysInFileOrder) {
     const auto weapon =
-        R"({"WeaponStarBuffsDic": {"1": [11, 12], "3": [13]}, "WeaponStarWidgetsDic": {"2": 2001}})"_json
+        json::parse(
+            R"({"WeaponStarBuffsDic": {"1": [11, 12], "3": [13]}, "WeaponStarWidgetsDic": {"2": 2001}})")
             .get<WeaponInfo>();
-    EXPECT_EQ((std::map<int, std::vector<int>>{{1, {11, 12}}, {3, {13}}}), weapon.WeaponStarBuffsDic);
-    EXPECT_EQ((std::map<int, int>{{2, 2001}}), weapon.WeaponStarWidgetsDic);
+    EXPECT_EQ((OrderedMap<int, std::vector<int>>{{1, {11, 12}}, {3, {13}}}), weapon.WeaponStarBuffsDic);
+    EXPECT_EQ((OrderedMap<int, int>{{2, 2001}}), weapon.WeaponStarWidgetsDic);
 
-    const auto wave = R"({"EnemyProbDic": {"1002": 0.5, "-7": 2}, "IsBossWave": true,
-        "AssignEnemyAnchors": [[{"ActorId": 5, "AnchorId": 3}], []]})"_json.get<EnemySpawnInfo>();
-    EXPECT_EQ((std::map<int, float>{{-7, 2.0f}, {1002, 0.5f}}), wave.EnemyProbDic);
+    // Weighted draws walk the weights in the file's order, not in the order of the ids.
+    const auto wave = json::parse(R"({"EnemyProbDic": {"1002": 0.5, "-7": 2, "301": 1}, "IsBossWave": true,
+        "AssignEnemyAnchors": [[{"ActorId": 5, "AnchorId": 3}], []]})")
+                          .get<EnemySpawnInfo>();
+    EXPECT_EQ((OrderedMap<int, float>{{1002, 0.5f}, {-7, 2.0f}, {301, 1.0f}}), wave.EnemyProbDic);
     ASSERT_EQ(2u, wave.AssignEnemyAnchors.size());
     EXPECT_EQ(5, wave.AssignEnemyAnchors[0][0].ActorId);
     EXPECT_FALSE(wave.AssignEnemyAnchors[0][0].AIConfig.has_value());
     EXPECT_TRUE(wave.AssignEnemyAnchors[1].empty());
-    // Written back with string keys.
-    EXPECT_EQ(0.5, json(wave)["EnemyProbDic"]["1002"].get<double>());
+    // Written back with string keys, in the same order.
+    const json written = json(wave)["EnemyProbDic"];
+    EXPECT_EQ(0.5, written["1002"].get<double>());
+    EXPECT_EQ("1002", written.begin().key());
+
+    const auto event = json::parse(R"({"ChooseOneItemIdProbs": {"1016": 0.25, "1005": 0.5, "1013": 0.25}})")
+                           .get<BattleRandomEventInfo>();
+    std::vector<int> rewards;
+    for (const auto& [id, weight] : event.ChooseOneItemIdProbs) rewards.push_back(id);
+    EXPECT_EQ((std::vector<int>{1016, 1005, 1013}), rewards);
 }
 
 TEST(RecordBinding, AbsentAndEmptyUnlockListsStayDistinct) {
-    EXPECT_FALSE(R"({"UnlockInfos": null})"_json.get<SecretMissionInfo>().UnlockInfos.has_value());
-    const auto empty = R"({"UnlockInfos": []})"_json.get<SecretMissionInfo>();
+    EXPECT_FALSE(json::parse(R"({"UnlockInfos": null})").get<SecretMissionInfo>().UnlockInfos.has_value());
+    const auto empty = json::parse(R"({"UnlockInfos": []})").get<SecretMissionInfo>();
     ASSERT_TRUE(empty.UnlockInfos.has_value());
     EXPECT_TRUE(empty.UnlockInfos->empty());
-    const auto one = R"({"Id": 4, "Reward": {"Type": 0, "Count": 50},
-        "UnlockInfos": [{"UnlockType": 4, "CompareType": 1, "ParamInt": 2}]})"_json.get<SecretMissionInfo>();
+    const auto one = json::parse(R"({"Id": 4, "Reward": {"Type": 0, "Count": 50},
+        "UnlockInfos": [{"UnlockType": 4, "CompareType": 1, "ParamInt": 2}]})")
+                         .get<SecretMissionInfo>();
     EXPECT_EQ(50, one.Reward.Count);
     ASSERT_EQ(1u, one.UnlockInfos->size());
     EXPECT_EQ(UnlockType::PassMapIndex, (*one.UnlockInfos)[0].UnlockType);
     EXPECT_EQ(CompareType::EGreater, (*one.UnlockInfos)[0].CompareType);
     // The distinction survives a write and a read.
     EXPECT_FALSE(
-        json(R"({})"_json.get<SecretMissionInfo>()).get<SecretMissionInfo>().UnlockInfos.has_value());
+        json(json::parse(R"({})").get<SecretMissionInfo>()).get<SecretMissionInfo>().UnlockInfos.has_value());
     EXPECT_TRUE(json(empty).get<SecretMissionInfo>().UnlockInfos.has_value());
 }
 
 TEST(RecordBinding, VectorsReadFromXyzObjects) {
-    const auto scope = R"({"Fov": 30, "AimOffset": {"x": 0.5, "y": -1}, "Mode": 3})"_json.get<ScopeInfo>();
+    const auto scope =
+        json::parse(R"({"Fov": 30, "AimOffset": {"x": 0.5, "y": -1}, "Mode": 3})").get<ScopeInfo>();
     EXPECT_FLOAT_EQ(30.0f, scope.Fov);
     EXPECT_FLOAT_EQ(0.5f, scope.AimOffset.x);
     EXPECT_FLOAT_EQ(-1.0f, scope.AimOffset.y);
@@ -245,8 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecordBinding, NullRowsOfSharedTablesReadAsAbsent) {
     std::vector<std::shared_ptr<BigMapUnlockReward>> rows;
-    JsonRead::Get(R"([{"Skills": [3, 4], "WeaponWidgets": [{"Type": 13, "WeaponWidgetId": 7}]}, null])"_json,
-                  rows);
+    JsonRead::Get(
+        json::parse(R"([{"Skills": [3, 4], "WeaponWidgets": [{"Type": 13, "WeaponWidgetId": 7}]}, null])"),
+        rows);
     ASSERT_EQ(2u, rows.size());
     ASSERT_TRUE(rows[0]);
     EXPECT_EQ((std::vector<int>{3, 4}), rows[0]->Skills);
@@ -257,13 +271,13 @@ TEST(RecordBinding, NullRowsOfSharedTablesReadAsAbsent) {
 
 TEST(RecordBinding, NestedTableShapesReadAndNameTheFailingEntry) {
     // Units id -> area name -> units, as the area-unit table is shaped.
-    std::map<int, std::map<std::string, std::vector<UnitInfo>>> units;
-    JsonRead::Get(R"({"5": {"Zone_A": [{"Id": 1, "Type": 1}], "Zone_B": []}})"_json, units);
+    OrderedMap<int, OrderedMap<std::string, std::vector<UnitInfo>>> units;
+    JsonRead::Get(json::parse(R"({"5": {"Zone_A": [{"Id": 1, "Type": 1}], "Zone_B": []}})"), units);
     ASSERT_EQ(1u, units.count(5));
     EXPECT_EQ(UnitType::Door, units[5]["Zone_A"].at(0).Type);
     EXPECT_TRUE(units[5]["Zone_B"].empty());
     try {
-        JsonRead::Get(R"({"5": {"Zone_A": [{"Type": "door"}]}})"_json, units);
+        JsonRead::Get(json::parse(R"({"5": {"Zone_A": [{"Type": "door"}]}})"), units);
         FAIL() << "no error";
     } catch (const JsonFieldError& e) {
         EXPECT_EQ("5.Zone_A[0].Type", e.Field());
@@ -279,21 +293,22 @@ void ExpectRoundTrip(const json& row) {
 }
 
 TEST(RecordBinding, WrittenRowsReadBackUnchanged) {
-    ExpectRoundTrip<WeaponInfo>(R"({"ID": 1003, "Name": "Pistol", "Type": 6, "Attack": 100, "Grade": 2,
+    ExpectRoundTrip<WeaponInfo>(
+        json::parse(R"({"ID": 1003, "Name": "Pistol", "Type": 6, "Attack": 100, "Grade": 2,
         "MagazineSizeFactor": 1.5, "SlotInfos": [{"Type": 1, "Locked": true, "DefaultWidgetId": 12}],
-        "Features": [1, 16], "BuffIds": [], "WeaponStarBuffsDic": {"2": [5]}, "NoShowInLib": true})"_json);
-    ExpectRoundTrip<ActorInfo>(R"({"Id": 7, "SpawnPointGroup": "13", "UsePointAngle": false,
+        "Features": [1, 16], "BuffIds": [], "WeaponStarBuffsDic": {"2": [5]}, "NoShowInLib": true})"));
+    ExpectRoundTrip<ActorInfo>(json::parse(R"({"Id": 7, "SpawnPointGroup": "13", "UsePointAngle": false,
         "DeadEffects": [{"Delay": 0.5, "EP": "Head", "Path": "p", "Life": 2}],
-        "AIConfig": {"BTNames": ["a"], "FSMNames": ["b"]}})"_json);
-    ExpectRoundTrip<BattleRandomEventInfo>(R"({"Id": 3, "EventType": 1, "MaxShowTime": 2,
+        "AIConfig": {"BTNames": ["a"], "FSMNames": ["b"]}})"));
+    ExpectRoundTrip<BattleRandomEventInfo>(json::parse(R"({"Id": 3, "EventType": 1, "MaxShowTime": 2,
         "TriggerCondition": {"CompleteType": 21, "CompareType": 1, "CompareCount": 10, "CompareParams": [1]},
-        "ChooseOneItemIdProbs": {"1001": 0.25}, "RandomCostInfos": [{"Type": 3, "Percent": 0.5}]})"_json);
+        "ChooseOneItemIdProbs": {"1001": 0.25}, "RandomCostInfos": [{"Type": 3, "Percent": 0.5}]})"));
     ExpectRoundTrip<QuestsStaticData>(
-        R"({"Id": 12, "AcceptType": 2, "CompleteType": 13, "CompleteParams": [1, 2],
-        "Rewards": [{"Type": 0, "Id": 0, "Count": 30}], "Desc": "Kill {0}"})"_json);
+        json::parse(R"({"Id": 12, "AcceptType": 2, "CompleteType": 13, "CompleteParams": [1, 2],
+        "Rewards": [{"Type": 0, "Id": 0, "Count": 30}], "Desc": "Kill {0}"})"));
     ExpectRoundTrip<BigMapInfo>(
-        R"({"Id": 2, "CNShowName": "map", "UnitInfos": [{"Id": 1, "Type": 1, "AnchorId": 4}],
-        "BossGroupIds": [3], "CullDistance": 80})"_json);
+        json::parse(R"({"Id": 2, "CNShowName": "map", "UnitInfos": [{"Id": 1, "Type": 1, "AnchorId": 4}],
+        "BossGroupIds": [3], "CullDistance": 80})"));
 }
 
 TEST(RecordBinding, MapNameWithoutTranslationIsItsSourceText) {

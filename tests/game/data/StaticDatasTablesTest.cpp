@@ -108,11 +108,11 @@ TEST_F(StaticDatasTables, GuideStaticDatasFollowsTheMapVariant) {
 TEST_F(StaticDatasTables, GuideStepSavesAndLoadsByPropertyName) {
     // The profile stores each step's definition with its state; enums are saved as their numbers.
     const auto& step = StepById(StaticDatas::GuideStaticDatas_A, 115);
-    const nlohmann::json saved = step;
+    const nlohmann::ordered_json saved = step;
     EXPECT_EQ(saved.at("TriggerEvent"), 0);
     EXPECT_EQ(saved.at("CompleteEvent"), 2);
     EXPECT_EQ(saved.at("GuideObject"), 1);
-    EXPECT_EQ(saved.at("CloseIds"), nlohmann::json({110, 111, 112, 113, 114, 1141, 115}));
+    EXPECT_EQ(saved.at("CloseIds"), nlohmann::ordered_json({110, 111, 112, 113, 114, 1141, 115}));
 
     const auto loaded = saved.get<GuideStaticData>();
     EXPECT_EQ(loaded.Id, 115);
@@ -123,7 +123,7 @@ TEST_F(StaticDatasTables, GuideStepSavesAndLoadsByPropertyName) {
     EXPECT_EQ(loaded.CloseIds, step.CloseIds);
     EXPECT_EQ(loaded.ClosedByIdOnInit, 110);
 
-    const auto sparse = nlohmann::json{{"Id", 7}, {"ShowGuideGirl3D", true}}.get<GuideStaticData>();
+    const auto sparse = nlohmann::ordered_json{{"Id", 7}, {"ShowGuideGirl3D", true}}.get<GuideStaticData>();
     EXPECT_EQ(sparse.Id, 7);
     EXPECT_TRUE(sparse.ShowGuideGirl3D);
     EXPECT_EQ(sparse.GuideObject, GuideObject::None);
