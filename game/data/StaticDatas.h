@@ -26,6 +26,7 @@
 #include "game/data/BattleDropInfo.h"
 #include "game/data/DataEnums.h"
 #include "game/data/GuideStaticData.h"
+#include "game/data/OrderedMap.h"
 #include "game/data/QualityInfo.h"
 #include "game/data/RewardInfo.h"
 #include "game/data/ScopeInfo.h"
@@ -132,7 +133,7 @@ public:
     /// Grenade given to the player character.
     static int DefualtGrenadeWeaponId;
     /// Default weapon per loadout slot.
-    static std::map<int, int> DefaultWeaponIdDic;
+    static OrderedMap<int, int> DefaultWeaponIdDic;
     /// Highest weapon level.
     static int WeaponLevelMax;
     /// Level thresholds of the weapon stars.

@@ -33,7 +33,7 @@ TEST_F(StaticDatasTables, VariantSelectorsAndIdsOthersRelyOn) {
     EXPECT_EQ(StaticDatas::BigMapConfigVersion, "B");
     EXPECT_EQ(StaticDatas::WeaponAmmoVersion, "A");
     EXPECT_FALSE(StaticDatas::IsOpenGambler);
-    EXPECT_EQ(StaticDatas::DefaultWeaponIdDic, (std::map<int, int>{{0, 1003}}));
+    EXPECT_EQ(StaticDatas::DefaultWeaponIdDic, (OrderedMap<int, int>{{0, 1003}}));
     EXPECT_EQ(StaticDatas::DefaultActorId, 101);
     EXPECT_EQ(StaticDatas::DefualtGrenadeWeaponId, 1091);
     EXPECT_EQ(StaticDatas::DroneId, 501);
@@ -221,7 +221,7 @@ TEST_F(StaticDatasTables, ResetRestoresOverwrittenValues) {
     EXPECT_EQ(StaticDatas::InsterstialInterval, 120.0f);
     EXPECT_EQ(StaticDatas::BigMapConfigVersion, "B");
     EXPECT_EQ(StaticDatas::DiamondDropCountPerLevel, (std::vector<int>{15, 25}));
-    EXPECT_EQ(StaticDatas::DefaultWeaponIdDic, (std::map<int, int>{{0, 1003}}));
+    EXPECT_EQ(StaticDatas::DefaultWeaponIdDic, (OrderedMap<int, int>{{0, 1003}}));
     ASSERT_EQ(StaticDatas::ScopeInfos.size(), 9u);
     EXPECT_EQ(StaticDatas::ScopeInfos.at(1)->Fov, 45.0f);
     EXPECT_EQ(StaticDatas::HighChestQualityInfo.size(), 4u);
