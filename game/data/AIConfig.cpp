@@ -13,14 +13,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, AIConfig& r) {
-    JsonReader in(j, "AIConfig");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const AIConfig& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(AIConfig)
 
 }  // namespace game

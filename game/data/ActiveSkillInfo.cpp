@@ -21,14 +21,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, ActiveSkillInfo& r) {
-    JsonReader in(j, "ActiveSkillInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const ActiveSkillInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(ActiveSkillInfo)
 
 }  // namespace game

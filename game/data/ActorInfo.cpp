@@ -48,14 +48,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, ActorInfo& r) {
-    JsonReader in(j, "ActorInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const ActorInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(ActorInfo)
 
 }  // namespace game

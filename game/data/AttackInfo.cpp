@@ -14,14 +14,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, AttackInfo& r) {
-    JsonReader in(j, "AttackInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const AttackInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(AttackInfo)
 
 }  // namespace game

@@ -16,14 +16,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, BattleDropInfo& r) {
-    JsonReader in(j, "BattleDropInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const BattleDropInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(BattleDropInfo)
 
 }  // namespace game

@@ -16,14 +16,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, BattleIntervene& r) {
-    JsonReader in(j, "BattleIntervene");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const BattleIntervene& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(BattleIntervene)
 
 }  // namespace game

@@ -23,14 +23,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, BattleRandomEventInfo& r) {
-    JsonReader in(j, "BattleRandomEventInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const BattleRandomEventInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(BattleRandomEventInfo)
 
 }  // namespace game

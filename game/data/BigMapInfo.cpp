@@ -47,15 +47,7 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, BigMapInfo& r) {
-    JsonReader in(j, "BigMapInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const BigMapInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(BigMapInfo)
 
 std::string BigMapInfo::RealShowName() const {
     return GameDataManager::GetText(CNShowName);

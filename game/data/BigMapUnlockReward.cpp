@@ -13,14 +13,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, BigMapUnlockReward& r) {
-    JsonReader in(j, "BigMapUnlockReward");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const BigMapUnlockReward& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(BigMapUnlockReward)
 
 }  // namespace game

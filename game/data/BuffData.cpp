@@ -32,14 +32,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, BuffData& r) {
-    JsonReader in(j, "BuffData");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const BuffData& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(BuffData)
 
 }  // namespace game

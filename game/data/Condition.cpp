@@ -17,14 +17,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, Condition& r) {
-    JsonReader in(j, "Condition");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const Condition& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(Condition)
 
 }  // namespace game

@@ -14,14 +14,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, CostInfo& r) {
-    JsonReader in(j, "CostInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const CostInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(CostInfo)
 
 }  // namespace game

@@ -42,14 +42,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, EffectInfluenceData& r) {
-    JsonReader in(j, "EffectInfluenceData");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const EffectInfluenceData& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(EffectInfluenceData)
 
 }  // namespace game

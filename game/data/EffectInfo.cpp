@@ -15,14 +15,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, EffectInfo& r) {
-    JsonReader in(j, "EffectInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const EffectInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(EffectInfo)
 
 }  // namespace game

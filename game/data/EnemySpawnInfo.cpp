@@ -22,14 +22,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, EnemySpawnInfo& r) {
-    JsonReader in(j, "EnemySpawnInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const EnemySpawnInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(EnemySpawnInfo)
 
 }  // namespace game

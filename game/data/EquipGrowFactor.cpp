@@ -18,14 +18,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, EquipGrowFactor& r) {
-    JsonReader in(j, "EquipGrowFactor");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const EquipGrowFactor& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(EquipGrowFactor)
 
 }  // namespace game

@@ -36,14 +36,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, EquipInfluenceData& r) {
-    JsonReader in(j, "EquipInfluenceData");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const EquipInfluenceData& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(EquipInfluenceData)
 
 }  // namespace game

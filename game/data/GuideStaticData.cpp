@@ -25,14 +25,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, GuideStaticData& r) {
-    JsonReader in(j, "GuideStaticData");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const GuideStaticData& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(GuideStaticData)
 
 }  // namespace game

@@ -253,3 +253,15 @@ private:
 };
 
 }  // namespace game
+
+/// Defines a record's `from_json` and `to_json` from the `Fields(io, record)` template of its .cpp, which
+/// names every field once for reading and writing alike. Use inside namespace game.
+#define REDOUBT_JSON_BINDING(Type)                             \
+    void from_json(const nlohmann::ordered_json& j, Type& r) { \
+        JsonReader in(j, #Type);                               \
+        Fields(in, r);                                         \
+    }                                                          \
+    void to_json(nlohmann::ordered_json& j, const Type& r) {   \
+        JsonWriter out(j);                                     \
+        Fields(out, r);                                        \
+    }

@@ -22,14 +22,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, QAndAEventInfo& r) {
-    JsonReader in(j, "QAndAEventInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const QAndAEventInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(QAndAEventInfo)
 
 }  // namespace game

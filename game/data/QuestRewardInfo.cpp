@@ -15,14 +15,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, QuestRewardInfo& r) {
-    JsonReader in(j, "QuestRewardInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const QuestRewardInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(QuestRewardInfo)
 
 }  // namespace game

@@ -29,14 +29,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, RewardInfo& r) {
-    JsonReader in(j, "RewardInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const RewardInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(RewardInfo)
 
 }  // namespace game

@@ -28,14 +28,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, RoleEquipInfo& r) {
-    JsonReader in(j, "RoleEquipInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const RoleEquipInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(RoleEquipInfo)
 
 }  // namespace game

@@ -16,14 +16,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, ScopeInfo& r) {
-    JsonReader in(j, "ScopeInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const ScopeInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(ScopeInfo)
 
 }  // namespace game

@@ -19,14 +19,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, SecretMissionInfo& r) {
-    JsonReader in(j, "SecretMissionInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const SecretMissionInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(SecretMissionInfo)
 
 }  // namespace game

@@ -49,14 +49,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, TalentInfluenceData& r) {
-    JsonReader in(j, "TalentInfluenceData");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const TalentInfluenceData& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(TalentInfluenceData)
 
 }  // namespace game

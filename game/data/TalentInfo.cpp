@@ -37,14 +37,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, TalentInfo& r) {
-    JsonReader in(j, "TalentInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const TalentInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(TalentInfo)
 
 }  // namespace game

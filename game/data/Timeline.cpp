@@ -18,14 +18,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, Timeline& r) {
-    JsonReader in(j, "Timeline");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const Timeline& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(Timeline)
 
 }  // namespace game

@@ -13,14 +13,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, TimelineInfo& r) {
-    JsonReader in(j, "TimelineInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const TimelineInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(TimelineInfo)
 
 }  // namespace game

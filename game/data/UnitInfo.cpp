@@ -17,14 +17,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, UnitInfo& r) {
-    JsonReader in(j, "UnitInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const UnitInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(UnitInfo)
 
 }  // namespace game

@@ -14,14 +14,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, UnlockInfo& r) {
-    JsonReader in(j, "UnlockInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const UnlockInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(UnlockInfo)
 
 }  // namespace game

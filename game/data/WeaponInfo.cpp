@@ -67,15 +67,7 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, WeaponInfo& r) {
-    JsonReader in(j, "WeaponInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const WeaponInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(WeaponInfo)
 
 namespace {
 

@@ -24,14 +24,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, WeaponWidgetInfo& r) {
-    JsonReader in(j, "WeaponWidgetInfo");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const WeaponWidgetInfo& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(WeaponWidgetInfo)
 
 }  // namespace game

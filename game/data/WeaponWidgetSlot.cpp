@@ -14,14 +14,6 @@ void Fields(Io& io, R& r) {
 
 }  // namespace
 
-void from_json(const nlohmann::ordered_json& j, WeaponWidgetSlot& r) {
-    JsonReader in(j, "WeaponWidgetSlot");
-    Fields(in, r);
-}
-
-void to_json(nlohmann::ordered_json& j, const WeaponWidgetSlot& r) {
-    JsonWriter out(j);
-    Fields(out, r);
-}
+REDOUBT_JSON_BINDING(WeaponWidgetSlot)
 
 }  // namespace game
