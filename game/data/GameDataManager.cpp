@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "engine/core/Mathf.h"
 #include "engine/resource/Resources.h"
 #include "game/core/GameHelper.h"
 #include "game/data/ActiveSkillInfo.h"
@@ -436,7 +437,7 @@ float GameDataManager::GetEquipProperty(const RoleEquipInfo& equipInfo, EquipGro
 
 int GameDataManager::GetEarningCoinPerCycle() {
     float power = std::pow(1.2f, static_cast<float>(UserData::PassedBigMapIndex));
-    return StaticDatas::EarningCoinPerCycle * static_cast<int>(std::nearbyint(power));
+    return StaticDatas::EarningCoinPerCycle * engine::Mathf::RoundHalfEven(power);
 }
 
 int GameDataManager::GetEarningMaxCoin() {
