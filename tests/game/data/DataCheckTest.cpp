@@ -89,6 +89,8 @@ struct BrokenReference {
     const char* line;
 };
 
+void PrintTo(const BrokenReference& c, std::ostream* os) { *os << c.path; }
+
 class DataCheckBrokenTest : public DataCheckFixtureTest,
                             public ::testing::WithParamInterface<BrokenReference> {};
 

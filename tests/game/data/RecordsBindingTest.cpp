@@ -60,6 +60,8 @@ struct DefaultsCase {
     json expected;
 };
 
+void PrintTo(const DefaultsCase& c, std::ostream* os) { *os << c.record; }
+
 template <class T>
 json FromEmpty() {
     return ReadAndWrite<T>(json::object());
@@ -227,6 +229,8 @@ struct BadCase {
     const char* row;
     const char* field;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordBadValue : public testing::TestWithParam<BadCase> {};
 

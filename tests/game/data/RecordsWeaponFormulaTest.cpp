@@ -98,6 +98,8 @@ struct StarCase {
     float spread;
 };
 
+void PrintTo(const StarCase& c, std::ostream* os) { *os << "level " << c.level; }
+
 class WeaponStarFormula : public WeaponFormula, public testing::WithParamInterface<StarCase> {};
 
 TEST_P(WeaponStarFormula, MagazineReloadAndSpreadFollowTheStarRank) {
