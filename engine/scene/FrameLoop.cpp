@@ -31,7 +31,6 @@ FrameLoop::FrameLoop() {
 FrameLoop::~FrameLoop() {
     FrameLoop* previous = currentLoop;
     currentLoop = this;
-    tearingDown_ = true;
     // Callbacks during teardown may create nodes: repeat a few times until everything is gone.
     for (int round = 0; round < 8; ++round) {
         std::vector<Node*> roots;

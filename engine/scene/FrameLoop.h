@@ -195,7 +195,6 @@ private:
     int64_t endOfFramePasses_ = 0;
     int targetFrameRate_ = -1;
     bool inPhysics_ = false;
-    bool tearingDown_ = false;
 };
 
 template <typename F>

@@ -87,8 +87,4 @@ private:
     T* object_ = nullptr;
 };
 
-/// Another name for Handle, for code that prefers it.
-template <typename T>
-using WeakRef = Handle<T>;
-
 }  // namespace engine
