@@ -255,7 +255,6 @@ void GameDataManager::LoadWeaponInfos() {
     if (!active) return;
     WeaponInfoDic = {};
     WeaponIds = {};
-    DefaultUnlockedWeaponIds = {};
     LightWeaponInfos.clear();
     MiddleWeaponInfos.clear();
     HeavyWeaponInfos.clear();
@@ -269,7 +268,7 @@ void GameDataManager::LoadWeaponInfos() {
         if (weapon->SlotLimit == 1) MiddleWeaponInfos.push_back(weapon);
         if (weapon->SlotLimit == 2) HeavyWeaponInfos.push_back(weapon);
     }
-    for (int id : StaticDatas::DefaultUnlockedWeaponIds) DefaultUnlockedWeaponIds.push_back(id);
+    DefaultUnlockedWeaponIds = StaticDatas::DefaultUnlockedWeaponIds;
 }
 
 void GameDataManager::LoadLevelUpRewardInfos() {
