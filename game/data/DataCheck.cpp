@@ -92,8 +92,8 @@ public:
     }
 
     void Weapon(int id, const std::string& table, const std::string& key, const std::string& field) {
-        WeaponIn(GameDataManager::weaponInfosA, "Datas/Weapons_A", id, table, key, field);
-        WeaponIn(GameDataManager::weaponInfosB, "Datas/Weapons_B", id, table, key, field);
+        InVariant(GameDataManager::weaponInfosA, "Datas/Weapons_A", "weapon", id, table, key, field);
+        InVariant(GameDataManager::weaponInfosB, "Datas/Weapons_B", "weapon", id, table, key, field);
     }
 
     void Actor(int id, const std::string& table, const std::string& key, const std::string& field) {
@@ -109,8 +109,10 @@ public:
     }
 
     void Reward(int id, const std::string& table, const std::string& key, const std::string& field) {
-        RewardIn(GameDataManager::levelUpRewardsA, "Datas/LevelUpRewardInfo_A", id, table, key, field);
-        RewardIn(GameDataManager::levelUpRewardsB, "Datas/LevelUpRewardInfo_B", id, table, key, field);
+        InVariant(GameDataManager::levelUpRewardsA, "Datas/LevelUpRewardInfo_A", "reward", id, table, key,
+                  field);
+        InVariant(GameDataManager::levelUpRewardsB, "Datas/LevelUpRewardInfo_B", "reward", id, table, key,
+                  field);
     }
 
     void Name(const std::set<std::string>& names, const std::string& name, const std::string& what,
@@ -122,22 +124,19 @@ public:
     }
 
 private:
-    void WeaponIn(const std::optional<DataTable<WeaponInfo>>& weapons, const std::string& variant, int id,
-                  const std::string& table, const std::string& key, const std::string& field) {
-        if (!weapons) return;
-        for (const auto& weapon : *weapons) {
-            if (weapon && weapon->ID == id) return;
-        }
-        Problem(table, key, field, "weapon " + std::to_string(id) + " does not exist in " + variant);
-    }
+    static int RowId(const WeaponInfo& weapon) { return weapon.ID; }
+    static int RowId(const RewardInfo& reward) { return reward.Id; }
 
-    void RewardIn(const std::optional<DataTable<RewardInfo>>& rewards, const std::string& variant, int id,
-                  const std::string& table, const std::string& key, const std::string& field) {
-        if (!rewards) return;
-        for (const auto& reward : *rewards) {
-            if (reward && reward->Id == id) return;
+    // Reports `id` when the loaded table of one variant has no row with it (an absent table reports nothing).
+    template <typename T>
+    void InVariant(const std::optional<DataTable<T>>& rows, const std::string& variant,
+                   const std::string& what, int id, const std::string& table, const std::string& key,
+                   const std::string& field) {
+        if (!rows) return;
+        for (const auto& row : *rows) {
+            if (row && RowId(*row) == id) return;
         }
-        Problem(table, key, field, "reward " + std::to_string(id) + " does not exist in " + variant);
+        Problem(table, key, field, what + " " + std::to_string(id) + " does not exist in " + variant);
     }
 
     std::ostream& out_;
@@ -319,16 +318,8 @@ void CheckBattleEvents(Checker& check) {
     }
 }
 
-void CheckTables(Checker& check) {
-    for (const auto& [id, actor] : *GameDataManager::ActorInfos) {
-        if (actor && actor->WeaponId != 0)
-            check.Weapon(actor->WeaponId, "Datas/Actors", std::to_string(id), "WeaponId");
-    }
-    CheckWeapons(check, GameDataManager::weaponInfosA, "Datas/Weapons_A");
-    CheckWeapons(check, GameDataManager::weaponInfosB, "Datas/Weapons_B");
-    CheckRewardTargets(check, GameDataManager::levelUpRewardsA, "Datas/LevelUpRewardInfo_A");
-    CheckRewardTargets(check, GameDataManager::levelUpRewardsB, "Datas/LevelUpRewardInfo_B");
-    CheckRewardTargets(check, GameDataManager::EquipBuffInfos, "Datas/EquipBuffInfos");
+// Buffs that chain other buffs, and the buffs of active skills.
+void CheckBuffsAndSkills(Checker& check) {
     for (const auto& buff : *GameDataManager::BuffDatas) {
         if (!buff) continue;
         for (size_t i = 0; i < buff->AdditionalBuffIds.size(); ++i) {
@@ -345,6 +336,10 @@ void CheckTables(Checker& check) {
         if (skill->PassiveBuffId != 0)
             check.Buff(skill->PassiveBuffId, "Datas/ActiveSkillInfo", key, "PassiveBuffId");
     }
+}
+
+// Equipment rows name their buffs, materials and growth row; attachments their weapons and buffs.
+void CheckEquipment(Checker& check) {
     for (const auto& equip : *GameDataManager::RoleEquipInfos) {
         if (!equip) continue;
         std::string key = std::to_string(equip->Id) + "/" + std::to_string(equip->Quality);
@@ -369,6 +364,21 @@ void CheckTables(Checker& check) {
             check.Buff(widget->BuffId[i], "Datas/WeaponWidgetInfo", key, Index("BuffId", i));
         }
     }
+}
+
+// Reward ids listed per map id and per count.
+void CheckAssignedRewards(Checker& check, const OrderedMap<int, OrderedMap<int, std::vector<int>>>& dic,
+                          const std::string& table) {
+    for (const auto& [id, byCount] : dic) {
+        for (const auto& [count, rewards] : byCount) {
+            for (int reward : rewards) check.Reward(reward, table, std::to_string(id), std::to_string(count));
+        }
+    }
+}
+
+// The tables a big map points into: unlock rewards, special attacks, summons, boss groups and the
+// per-map reward lists.
+void CheckMapTables(Checker& check) {
     const auto& unlocks = *GameDataManager::BigMapUnlockRewards;
     for (size_t m = 0; m < unlocks.size(); ++m) {
         if (!unlocks[m]) continue;
@@ -398,18 +408,25 @@ void CheckTables(Checker& check) {
     for (const auto& [id, anchors] : *GameDataManager::BossGroupInfos) {
         CheckAnchors(check, anchors, "Datas/BossGroup", std::to_string(id), "");
     }
-    for (const auto* dic :
-         {&*GameDataManager::AssignLevelupRewardInfoDic, &*GameDataManager::AssignBattleShopRewardInfoDic}) {
-        std::string table = dic == &*GameDataManager::AssignLevelupRewardInfoDic
-                                ? "Datas/AssignLevelUpRewardInfo"
-                                : "Datas/AssignBattleShopRewardInfo";
-        for (const auto& [id, byCount] : *dic) {
-            for (const auto& [count, rewards] : byCount) {
-                for (int reward : rewards)
-                    check.Reward(reward, table, std::to_string(id), std::to_string(count));
-            }
-        }
+    CheckAssignedRewards(check, *GameDataManager::AssignLevelupRewardInfoDic,
+                         "Datas/AssignLevelUpRewardInfo");
+    CheckAssignedRewards(check, *GameDataManager::AssignBattleShopRewardInfoDic,
+                         "Datas/AssignBattleShopRewardInfo");
+}
+
+void CheckTables(Checker& check) {
+    for (const auto& [id, actor] : *GameDataManager::ActorInfos) {
+        if (actor && actor->WeaponId != 0)
+            check.Weapon(actor->WeaponId, "Datas/Actors", std::to_string(id), "WeaponId");
     }
+    CheckWeapons(check, GameDataManager::weaponInfosA, "Datas/Weapons_A");
+    CheckWeapons(check, GameDataManager::weaponInfosB, "Datas/Weapons_B");
+    CheckRewardTargets(check, GameDataManager::levelUpRewardsA, "Datas/LevelUpRewardInfo_A");
+    CheckRewardTargets(check, GameDataManager::levelUpRewardsB, "Datas/LevelUpRewardInfo_B");
+    CheckRewardTargets(check, GameDataManager::EquipBuffInfos, "Datas/EquipBuffInfos");
+    CheckBuffsAndSkills(check);
+    CheckEquipment(check);
+    CheckMapTables(check);
     for (const auto& quest : *GameDataManager::QuestsStaticDatas) {
         if (quest) CheckQuestRewards(check, *quest);
     }
