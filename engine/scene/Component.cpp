@@ -72,8 +72,7 @@ void Component::AddHandler(MessageHandler handler) {
     handlers_.push_back(std::move(handler));
 }
 
-void Component::Deliver(std::string_view name, std::type_index argType, const char* argTypeName,
-                        void* argument) {
+void Component::Deliver(std::string_view name, std::type_index argType, void* argument) {
     for (const auto& handler : handlers_) {
         if (handler.name != name) continue;
         if (handler.argType == typeid(void)) {
@@ -82,8 +81,8 @@ void Component::Deliver(std::string_view name, std::type_index argType, const ch
             handler.invoke(*this, argument);
         } else {
             Log::Error("Message '{}' to node '{}': handler of {} takes {} but the message carries {}", name,
-                       Name(), TypeName(typeid(*this).name()), TypeName(handler.argTypeName),
-                       argType == typeid(void) ? std::string("no argument") : TypeName(argTypeName));
+                       Name(), TypeName(typeid(*this).name()), TypeName(handler.argType.name()),
+                       argType == typeid(void) ? std::string("no argument") : TypeName(argType.name()));
         }
         return;
     }

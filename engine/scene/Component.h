@@ -142,12 +142,11 @@ private:
     struct MessageHandler {
         std::string name;
         std::type_index argType = typeid(void);
-        const char* argTypeName = "";
         std::function<void(Component&, void*)> invoke;
     };
     void AddHandler(MessageHandler handler);
     /// Calls this component's handler for the message when it has one; reports argument type mismatches.
-    void Deliver(std::string_view name, std::type_index argType, const char* argTypeName, void* argument);
+    void Deliver(std::string_view name, std::type_index argType, void* argument);
     static std::string TypeName(const char* mangled);
 
     Node* node_ = nullptr;
@@ -198,7 +197,6 @@ void Component::RegisterMessage(std::string name, void (C::*method)(A)) {
     MessageHandler handler;
     handler.name = std::move(name);
     handler.argType = typeid(Arg);
-    handler.argTypeName = typeid(Arg).name();
     handler.invoke = [method](Component& self, void* argument) {
         (static_cast<C&>(self).*method)(*static_cast<Arg*>(argument));
     };

@@ -282,25 +282,25 @@ Component* Node::ComponentAtIndex(int index) const {
 }
 
 void Node::SendMessage(std::string_view name) {
-    SendRaw(name, typeid(void), "", nullptr);
+    SendRaw(name, typeid(void), nullptr);
 }
 
 void Node::BroadcastMessage(std::string_view name) {
-    BroadcastRaw(name, typeid(void), "", nullptr);
+    BroadcastRaw(name, typeid(void), nullptr);
 }
 
-void Node::SendRaw(std::string_view name, std::type_index type, const char* typeName, void* argument) {
+void Node::SendRaw(std::string_view name, std::type_index type, void* argument) {
     // By index: a handler may add components to this node.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* component = components_[i].get();
-        if (component->enabled_) component->Deliver(name, type, typeName, argument);
+        if (component->enabled_) component->Deliver(name, type, argument);
     }
 }
 
-void Node::BroadcastRaw(std::string_view name, std::type_index type, const char* typeName, void* argument) {
+void Node::BroadcastRaw(std::string_view name, std::type_index type, void* argument) {
     if (!activeInHierarchy_) return;
-    SendRaw(name, type, typeName, argument);
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->BroadcastRaw(name, type, typeName, argument);
+    SendRaw(name, type, argument);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->BroadcastRaw(name, type, argument);
 }
 
 }  // namespace engine

@@ -195,8 +195,8 @@ private:
     friend class Component;
 
     explicit Node(std::string name);
-    void SendRaw(std::string_view name, std::type_index type, const char* typeName, void* argument);
-    void BroadcastRaw(std::string_view name, std::type_index type, const char* typeName, void* argument);
+    void SendRaw(std::string_view name, std::type_index type, void* argument);
+    void BroadcastRaw(std::string_view name, std::type_index type, void* argument);
     template <typename T, typename Visit>
     bool VisitComponents(bool includeInactive, Visit&& visit) const;
     std::unique_ptr<Node> ReleaseFromOwner();
@@ -284,13 +284,13 @@ T* Node::GetComponentInParent(bool includeInactive) const {
 template <typename A>
 void Node::SendMessage(std::string_view name, A&& argument) {
     using Arg = std::remove_cvref_t<A>;
-    SendRaw(name, typeid(Arg), typeid(Arg).name(), const_cast<Arg*>(&argument));
+    SendRaw(name, typeid(Arg), const_cast<Arg*>(&argument));
 }
 
 template <typename A>
 void Node::BroadcastMessage(std::string_view name, A&& argument) {
     using Arg = std::remove_cvref_t<A>;
-    BroadcastRaw(name, typeid(Arg), typeid(Arg).name(), const_cast<Arg*>(&argument));
+    BroadcastRaw(name, typeid(Arg), const_cast<Arg*>(&argument));
 }
 
 }  // namespace engine
