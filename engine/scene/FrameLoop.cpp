@@ -18,6 +18,12 @@ FrameLoop* currentLoop = nullptr;
 // give exactly one physics step per frame despite rounding.
 constexpr double kStepTolerance = 1e-7;
 
+// A frame hook in the shape of a physics hook (an empty hook stays empty).
+std::function<void(float)> IgnoringStep(std::function<void()> hook) {
+    if (!hook) return {};
+    return [hook = std::move(hook)](float) { hook(); };
+}
+
 }  // namespace
 
 FrameLoop::FrameLoop() {
@@ -85,7 +91,7 @@ void FrameLoop::Step(float unscaledDelta) {
     deltaTime_ = unscaledDeltaTime_ * timeScale_;
     gameTime_ += deltaTime_;
 
-    RunHooks(inputHooks_);
+    RunHooks(inputHooks_, deltaTime_);
     accumulator_ += deltaTime_;
     inPhysics_ = true;
     while (accumulator_ + kStepTolerance >= fixedStep_) {
@@ -93,7 +99,7 @@ void FrameLoop::Step(float unscaledDelta) {
         ++physicsSteps_;
         RunStarts();
         RunList(kFixedList, &Component::FixedUpdate, "FixedUpdate");
-        RunPhysicsHooks();
+        RunHooks(physicsHooks_, fixedStep_);
         routines_->RunPhysicsPass();
     }
     accumulator_ = std::max(accumulator_, 0.0);
@@ -101,7 +107,7 @@ void FrameLoop::Step(float unscaledDelta) {
 
     RunStarts();
     RunList(kUpdateList, &Component::Update, "Update");
-    RunHooks(pollHooks_);
+    RunHooks(pollHooks_, deltaTime_);
     routines_->RunFramePass();
     RunList(kLateList, &Component::LateUpdate, "LateUpdate");
     ++endOfFramePasses_;
@@ -110,26 +116,24 @@ void FrameLoop::Step(float unscaledDelta) {
     scenes_->RemoveUnloaded();
 }
 
-FrameLoop::HookId FrameLoop::AddHook(HookList& list, std::function<void()> frame,
-                                     std::function<void(float)> physics) {
+FrameLoop::HookId FrameLoop::AddHook(HookList& list, std::function<void(float)> run) {
     auto hook = std::make_shared<Hook>();
     hook->id = nextHook_++;
-    hook->frame = std::move(frame);
-    hook->physics = std::move(physics);
+    hook->run = std::move(run);
     list.push_back(hook);
     return hook->id;
 }
 
 FrameLoop::HookId FrameLoop::AddInputHook(std::function<void()> hook) {
-    return AddHook(inputHooks_, std::move(hook), {});
+    return AddHook(inputHooks_, IgnoringStep(std::move(hook)));
 }
 
 FrameLoop::HookId FrameLoop::AddPhysicsHook(std::function<void(float)> hook) {
-    return AddHook(physicsHooks_, {}, std::move(hook));
+    return AddHook(physicsHooks_, std::move(hook));
 }
 
 FrameLoop::HookId FrameLoop::AddPollHook(std::function<void()> hook) {
-    return AddHook(pollHooks_, std::move(hook), {});
+    return AddHook(pollHooks_, IgnoringStep(std::move(hook)));
 }
 
 void FrameLoop::RemoveHook(HookId id) {
@@ -140,20 +144,12 @@ void FrameLoop::RemoveHook(HookId id) {
     }
 }
 
-void FrameLoop::RunHooks(HookList& hooks) {
+void FrameLoop::RunHooks(HookList& hooks, float step) {
     for (size_t i = 0; i < hooks.size(); ++i) {
         std::shared_ptr<Hook> hook = hooks[i];  // kept alive while it runs, even if the list grows
-        if (hook->id != 0 && hook->frame) hook->frame();
+        if (hook->id != 0 && hook->run) hook->run(step);
     }
     std::erase_if(hooks, [](const auto& hook) { return hook->id == 0; });
-}
-
-void FrameLoop::RunPhysicsHooks() {
-    for (size_t i = 0; i < physicsHooks_.size(); ++i) {
-        std::shared_ptr<Hook> hook = physicsHooks_[i];
-        if (hook->id != 0 && hook->physics) hook->physics(fixedStep_);
-    }
-    std::erase_if(physicsHooks_, [](const auto& hook) { return hook->id == 0; });
 }
 
 void FrameLoop::AddTo(ListKind kind, Component& component) {

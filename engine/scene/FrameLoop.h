@@ -138,10 +138,10 @@ public:
     static void Guard(Component& component, const char* what, F&& call);
 
 private:
+    /// A hook; frame hooks ignore the step they are given.
     struct Hook {
         HookId id = 0;
-        std::function<void()> frame;
-        std::function<void(float)> physics;
+        std::function<void(float)> run;
     };
     using HookList = std::vector<std::shared_ptr<Hook>>;
     /// One list of components visited by a callback; removal leaves a hole that the next pass closes.
@@ -161,9 +161,8 @@ private:
     void Close(ListKind kind);
     void RunStarts();
     void RunList(ListKind kind, void (Component::*callback)(), const char* what);
-    void RunHooks(HookList& hooks);
-    void RunPhysicsHooks();
-    HookId AddHook(HookList& list, std::function<void()> frame, std::function<void(float)> physics);
+    static void RunHooks(HookList& hooks, float step);
+    HookId AddHook(HookList& list, std::function<void(float)> run);
     void DestroyNow(Object* object);
     void DestroyNode(Node& node);
     void DestroyComponent(Component& component);
