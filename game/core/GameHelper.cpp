@@ -1,8 +1,30 @@
 #include "game/core/GameHelper.h"
 
+#include <climits>
+#include <cmath>
+
 #include "engine/resource/Resources.h"
 
 namespace game {
+
+int GameHelper::TruncToInt(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0f) return INT_MAX;
+    if (value <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+int GameHelper::CeilToInt(float value) {
+    return TruncToInt(std::ceil(value));
+}
+
+int GameHelper::FloorToInt(float value) {
+    return TruncToInt(std::floor(value));
+}
+
+float GameHelper::PowF(float base, float exponent) {
+    return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
+}
 
 nlohmann::ordered_json GameHelper::ReadDataJson(const std::string& path) {
     std::optional<std::string> text = engine::Resources::LoadText(path);

@@ -8,10 +8,20 @@
 
 namespace game {
 
-/// Static helpers shared by every subsystem. This part holds the reading of the JSON data tables
-/// shipped under assets/.
+/// Static helpers shared by every subsystem: the reading of the JSON data tables shipped under assets/
+/// and the number conversions the game's formulas share.
 class GameHelper {
 public:
+    /// `value` truncated toward zero, saturated at the int range; NaN gives 0.
+    static int TruncToInt(float value);
+    /// The smallest integer not below `value`, saturated at the int range; NaN gives 0.
+    static int CeilToInt(float value);
+    /// The largest integer not above `value`, saturated at the int range; NaN gives 0.
+    static int FloorToInt(float value);
+    /// `base` ^ `exponent` in single precision the way the formulas take it: computed in double, rounded
+    /// once to float.
+    static float PowF(float base, float exponent);
+
     /// The JSON tree of the text resource at `path` (resource path without extension, e.g. "Datas/texts"),
     /// every object keeping its members in file order. Throws DataLoadException when the resource is
     /// missing or its text is not JSON (with the byte position).

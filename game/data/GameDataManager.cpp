@@ -306,7 +306,7 @@ void GameDataManager::CalculateWeaponMaxProperties() {
         }
         int level = weapon->NoShowInLib ? 1 : StaticDatas::WeaponLevelMax;
         float attack = (attackBonus + 1.0f) * static_cast<float>(weapon->GetLevelAttack(true, level));
-        WeaponMaxAttack = std::max(WeaponMaxAttack, static_cast<int>(std::ceil(attack)));
+        WeaponMaxAttack = std::max(WeaponMaxAttack, GameHelper::CeilToInt(attack));
         WeaponMaxBallisticOffset =
             std::max(WeaponMaxBallisticOffset, weapon->GetLevelBallisticOffset(true, level));
         WeaponMaxCapacity =
@@ -448,7 +448,7 @@ int GameDataManager::GetBaseEnemyDropCoinCount() {
     // A zero divisor means no coin steps at all rather than a division by zero.
     if (StaticDatas::EnemyDropCoinFactor == 0.0f) return 0;
     float steps = static_cast<float>(wave + 1) / StaticDatas::EnemyDropCoinFactor;
-    return StaticDatas::BaseEnemyDropCoin * static_cast<int>(std::ceil(steps));
+    return StaticDatas::BaseEnemyDropCoin * GameHelper::CeilToInt(steps);
 }
 
 std::string GameDataManager::AnalyticsAppKey() {

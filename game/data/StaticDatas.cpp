@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "game/core/GameHelper.h"
 #include "game/data/UserData.h"
 
 namespace game {
@@ -409,27 +410,9 @@ void StaticDatas::ResetToDefaults() {
 
 namespace {
 
-// Float to int with C-style truncation, saturated at the int range (NaN gives 0).
-int TruncToInt(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483648.0f) return INT_MAX;
-    if (value <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(value);
-}
-
 // A whole number held in a double, saturated at the int range.
 int SaturateToInt(double value) {
     return static_cast<int>(std::clamp(value, double(INT_MIN), double(INT_MAX)));
-}
-
-// Smallest integer not below value, saturated at the int range (NaN gives 0).
-int CeilToInt(float value) {
-    return TruncToInt(std::ceil(value));
-}
-
-// Single-precision power the way the game's formulas take it: computed wide, then kept as a float.
-float PowF(float base, float exponent) {
-    return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
 }
 
 // value / divisor as an integer step; 0 when the divisor is 0.
@@ -475,7 +458,7 @@ int StaticDatas::GetUserLevelExp(int level) {
         ExpPerUserLevelDanFactor == 0.0f ? 0.0f : std::floor(fLevel / ExpPerUserLevelDanFactor);
     const float exp = static_cast<float>(BaseExpPerUserLevel) +
                       fLevel * static_cast<float>(BaseGrowExpPerUserLevel) * (step + 1.0f);
-    return TruncToInt(exp);
+    return GameHelper::TruncToInt(exp);
 }
 
 int StaticDatas::GetBattleLevelExp(int level) {
@@ -493,21 +476,23 @@ float StaticDatas::LowChestCD() {
 int StaticDatas::CalculaeTalentBuyPrice(int defaultPrice, float growRatio, int level,
                                         bool useMultiplyFormula) {
     if (useMultiplyFormula) {
-        return CeilToInt(PowF(growRatio, static_cast<float>(level)) * static_cast<float>(defaultPrice));
+        return GameHelper::CeilToInt(GameHelper::PowF(growRatio, static_cast<float>(level)) *
+                                     static_cast<float>(defaultPrice));
     }
-    return defaultPrice + CeilToInt(static_cast<float>(level) * growRatio);
+    return defaultPrice + GameHelper::CeilToInt(static_cast<float>(level) * growRatio);
 }
 
 int StaticDatas::PassiveTalentBuyPrice() {
     const int buyTimes = UserData::TalentBuyTimes;
     if (buyTimes == 0) return 0;
-    return CeilToInt(PowF(PassiveTalentGrowRatio, static_cast<float>(buyTimes - 1)) *
-                     static_cast<float>(PassiveTalentDefaultPrice));
+    return GameHelper::CeilToInt(GameHelper::PowF(PassiveTalentGrowRatio, static_cast<float>(buyTimes - 1)) *
+                                 static_cast<float>(PassiveTalentDefaultPrice));
 }
 
 int StaticDatas::GetEquipLevelUpCostItemCount(int level) {
     const int step = IntStep(level, EquipLevelUpItemDan);
-    return CeilToInt(PowF(EquipLevelUpItemGrowFactor, static_cast<float>(step)) * static_cast<float>(level));
+    return GameHelper::CeilToInt(GameHelper::PowF(EquipLevelUpItemGrowFactor, static_cast<float>(step)) *
+                                 static_cast<float>(level));
 }
 
 int StaticDatas::GetEquipLevelUpCostDiamondCount(int level) {

@@ -1,7 +1,6 @@
 #include "game/data/WeaponInfo.h"
 
-#include <cmath>
-
+#include "game/core/GameHelper.h"
 #include "game/data/BuffData.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/JsonRead.h"
@@ -86,17 +85,6 @@ float StarStep() {
     return divisor == 0 ? 0.0f : 1.0f / static_cast<float>(divisor);
 }
 
-int CeilToInt(float value) {
-    return static_cast<int>(std::ceil(value));
-}
-int FloorToInt(float value) {
-    return static_cast<int>(std::floor(value));
-}
-// Power in single precision: computed in double and rounded once to float.
-float PowF(float base, float exponent) {
-    return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
-}
-
 }  // namespace
 
 std::string WeaponInfo::RealName() const {
@@ -112,8 +100,8 @@ int WeaponInfo::LevelOf(bool useAssignLevel, int assignLevel) const {
 }
 
 int WeaponInfo::GetGradeAttack() const {
-    const float factor = PowF(StaticDatas::WeaponGradeAttackFactor, static_cast<float>(Grade));
-    return CeilToInt(factor * static_cast<float>(Attack));
+    const float factor = GameHelper::PowF(StaticDatas::WeaponGradeAttackFactor, static_cast<float>(Grade));
+    return GameHelper::CeilToInt(factor * static_cast<float>(Attack));
 }
 
 int WeaponInfo::GetLevelAttack(bool useAssignLevel, int assignLevel) const {
@@ -121,7 +109,7 @@ int WeaponInfo::GetLevelAttack(bool useAssignLevel, int assignLevel) const {
     int attack = GetGradeAttack();
     for (int l = 2; l <= level; ++l) {
         const float rate = static_cast<float>(StarsWithMaxStep(l)) * 0.015f + 1.0f;
-        attack = CeilToInt(rate * static_cast<float>(attack));
+        attack = GameHelper::CeilToInt(rate * static_cast<float>(attack));
     }
     return attack;
 }
@@ -145,7 +133,7 @@ float WeaponInfo::GetBuffMagazineSizeFactor(bool useAssignLevel, int assignLevel
 int WeaponInfo::GetLevelMagazineSize(bool useAssignLevel, int assignLevel) const {
     const int stars = GameDataManager::CalculateStarByLevel(LevelOf(useAssignLevel, assignLevel));
     const int grown = (stars - 1) * MagazineSize;
-    return MagazineSize + FloorToInt(StarStep() * static_cast<float>(grown));
+    return MagazineSize + GameHelper::FloorToInt(StarStep() * static_cast<float>(grown));
 }
 
 float WeaponInfo::GetLevelReloadSpeed(bool useAssignLevel, int assignLevel) const {
@@ -155,7 +143,7 @@ float WeaponInfo::GetLevelReloadSpeed(bool useAssignLevel, int assignLevel) cons
 
 float WeaponInfo::GetLevelBallisticOffset(bool useAssignLevel, int assignLevel) const {
     const int stars = GameDataManager::CalculateStarByLevel(LevelOf(useAssignLevel, assignLevel));
-    return BallisticOffset * PowF(0.75f, static_cast<float>(stars - 1));
+    return BallisticOffset * GameHelper::PowF(0.75f, static_cast<float>(stars - 1));
 }
 
 int WeaponInfo::GetLevelUpPrice(bool useAssignLevel, int assignLevel) const {
@@ -164,7 +152,7 @@ int WeaponInfo::GetLevelUpPrice(bool useAssignLevel, int assignLevel) const {
     if (level < 2) return 0;
     const float stars = static_cast<float>(StarsWithMaxStep(level));
     const float grade = static_cast<float>(GetGradeAttack());
-    return CeilToInt(grade / 5.0f * static_cast<float>(level - 1) * stars + grade);
+    return GameHelper::CeilToInt(grade / 5.0f * static_cast<float>(level - 1) * stars + grade);
 }
 
 }  // namespace game

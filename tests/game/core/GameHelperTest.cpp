@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -58,6 +60,27 @@ TEST_F(GameHelperDataTest, FailuresNameTheTableAndWhatWentWrong) {
     EXPECT_THAT(ErrorOf<TextTable>("Datas/missing"), HasSubstr("Datas/missing: resource not found"));
     EXPECT_THAT(ErrorOf<TextTable>("Datas/bad"), HasSubstr("Datas/bad: malformed JSON at byte 12"));
     EXPECT_THAT(ErrorOf<TextTable>("Datas/wrong"), HasSubstr("Datas/wrong: unexpected value"));
+}
+
+TEST(GameHelperNumberTest, FloatToIntConversionsRoundTheirWayAndSaturate) {
+    struct Case {
+        float value;
+        int trunc, ceil, floor;
+    };
+    const Case cases[] = {
+        {2.5f, 2, 3, 2},
+        {-2.5f, -2, -2, -3},
+        {7.0f, 7, 7, 7},
+        {3.0e9f, INT_MAX, INT_MAX, INT_MAX},
+        {-3.0e9f, INT_MIN, INT_MIN, INT_MIN},
+        {std::nanf(""), 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(GameHelper::TruncToInt(c.value), c.trunc);
+        EXPECT_EQ(GameHelper::CeilToInt(c.value), c.ceil);
+        EXPECT_EQ(GameHelper::FloorToInt(c.value), c.floor);
+    }
 }
 
 }  // namespace
