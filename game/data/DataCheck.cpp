@@ -488,36 +488,10 @@ void CheckPlacements(Checker& check, const List& placements, const AnchorTemplat
     }
 }
 
-void CheckMap(Checker& check, const BigMapInfo& map, const std::string& table, size_t index) {
-    std::string key = std::to_string(index);
-    check.Id(*GameDataManager::EnemySpawnInfos, map.EnemiesId, "spawn list", table, key, "EnemiesId");
-    check.Id(*GameDataManager::AreaConnectionDic, map.ConnectionId, "connection", table, key, "ConnectionId");
-    check.Id(*GameDataManager::AssignLevelupRewardInfoDic, map.AssignLevelUpRewardId, "entry", table, key,
-             "AssignLevelUpRewardId");
-    check.Id(*GameDataManager::AssignBattleShopRewardInfoDic, map.AssignBattleShopRewardId, "entry", table,
-             key, "AssignBattleShopRewardId");
-    check.Id(*GameDataManager::AssignBattleWaveExpInfoDic, map.AssignBattleWaveExpId, "entry", table, key,
-             "AssignBattleWaveExpId");
-    if (map.UnitsId != 0)
-        check.Id(*GameDataManager::AreaUnits, map.UnitsId, "units entry", table, key, "UnitsId");
-    check.Id(GameDataManager::SuperFireInfoDic, map.SuperFireId, "special attack", table, key, "SuperFireId");
-    check.Id(*GameDataManager::SummonIdsByBigMap, map.SummonInfoId, "summon list", table, key,
-             "SummonInfoId");
-    for (size_t i = 0; i < map.BossGroupIds.size(); ++i) {
-        check.Id(*GameDataManager::BossGroupInfos, map.BossGroupIds[i], "boss group", table, key,
-                 Index("BossGroupIds", i));
-    }
-    if (!engine::Resources::LoadJson("Scenes/" + map.SceneName)) {
-        check.Problem(table, key, "SceneName", "scene 'Scenes/" + map.SceneName + "' does not exist");
-    }
-    std::optional<nlohmann::json> root = engine::Resources::LoadJson(map.SceneAnchorPath);
-    if (!root || !root->is_object()) {
-        check.Problem(table, key, "SceneAnchorPath",
-                      "anchor template '" + map.SceneAnchorPath + "' does not exist");
-        return;
-    }
+// The names a map's tables use that its anchor template must declare.
+void CheckMapAnchors(Checker& check, const BigMapInfo& map, const AnchorTemplate& anchors,
+                     const std::string& table, const std::string& key) {
     const std::string& path = map.SceneAnchorPath;
-    AnchorTemplate anchors = ReadAnchorTemplate(*root);
     if (!map.AssignStartArea.empty())
         check.Name(anchors.areas, map.AssignStartArea, "area", path, table, key, "AssignStartArea");
     if (!map.ReplaceSmallBossAFName.empty()) {
@@ -563,6 +537,37 @@ void CheckMap(Checker& check, const BigMapInfo& map, const std::string& table, s
         if (group == GameDataManager::BossGroupInfos->end()) continue;
         CheckPlacements(check, group->second, anchors, path, "Datas/BossGroup", std::to_string(groupId), "");
     }
+}
+
+void CheckMap(Checker& check, const BigMapInfo& map, const std::string& table, size_t index) {
+    std::string key = std::to_string(index);
+    check.Id(*GameDataManager::EnemySpawnInfos, map.EnemiesId, "spawn list", table, key, "EnemiesId");
+    check.Id(*GameDataManager::AreaConnectionDic, map.ConnectionId, "connection", table, key, "ConnectionId");
+    check.Id(*GameDataManager::AssignLevelupRewardInfoDic, map.AssignLevelUpRewardId, "entry", table, key,
+             "AssignLevelUpRewardId");
+    check.Id(*GameDataManager::AssignBattleShopRewardInfoDic, map.AssignBattleShopRewardId, "entry", table,
+             key, "AssignBattleShopRewardId");
+    check.Id(*GameDataManager::AssignBattleWaveExpInfoDic, map.AssignBattleWaveExpId, "entry", table, key,
+             "AssignBattleWaveExpId");
+    if (map.UnitsId != 0)
+        check.Id(*GameDataManager::AreaUnits, map.UnitsId, "units entry", table, key, "UnitsId");
+    check.Id(GameDataManager::SuperFireInfoDic, map.SuperFireId, "special attack", table, key, "SuperFireId");
+    check.Id(*GameDataManager::SummonIdsByBigMap, map.SummonInfoId, "summon list", table, key,
+             "SummonInfoId");
+    for (size_t i = 0; i < map.BossGroupIds.size(); ++i) {
+        check.Id(*GameDataManager::BossGroupInfos, map.BossGroupIds[i], "boss group", table, key,
+                 Index("BossGroupIds", i));
+    }
+    if (!engine::Resources::LoadJson("Scenes/" + map.SceneName)) {
+        check.Problem(table, key, "SceneName", "scene 'Scenes/" + map.SceneName + "' does not exist");
+    }
+    std::optional<nlohmann::json> root = engine::Resources::LoadJson(map.SceneAnchorPath);
+    if (!root || !root->is_object()) {
+        check.Problem(table, key, "SceneAnchorPath",
+                      "anchor template '" + map.SceneAnchorPath + "' does not exist");
+        return;
+    }
+    CheckMapAnchors(check, map, ReadAnchorTemplate(*root), table, key);
 }
 
 void CheckMaps(Checker& check, const std::optional<DataTable<BigMapInfo>>& maps, const std::string& table) {
