@@ -12,12 +12,6 @@ const glm::vec3 kRight(1, 0, 0);
 const glm::vec3 kUp(0, 1, 0);
 const glm::vec3 kForward(0, 0, 1);
 
-// Degrees wrapped into [0, 360).
-float Wrap360(float degrees) {
-    float r = Mathf::Repeat(degrees, 360.0f);
-    return r >= 360.0f ? 0.0f : r;
-}
-
 }  // namespace
 
 glm::quat Quat::Euler(const glm::vec3& degrees) {
@@ -45,8 +39,10 @@ glm::vec3 Quat::ToEuler(const glm::quat& rotation) {
         yaw = std::atan2(-r.z, r.x);
         roll = 0.0f;
     }
-    return glm::vec3(Wrap360(pitch * Mathf::Rad2Deg), Wrap360(yaw * Mathf::Rad2Deg),
-                     Wrap360(roll * Mathf::Rad2Deg));
+    // Repeat wraps into [0, 360).
+    return glm::vec3(Mathf::Repeat(pitch * Mathf::Rad2Deg, 360.0f),
+                     Mathf::Repeat(yaw * Mathf::Rad2Deg, 360.0f),
+                     Mathf::Repeat(roll * Mathf::Rad2Deg, 360.0f));
 }
 
 glm::quat Quat::AngleAxis(float degrees, const glm::vec3& axis) {

@@ -52,7 +52,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     if (owner) owner->routineCount_++;
     uint64_t id = e.id;
     Resume(e);
-    if (running_ == 0 && !inPass_ && dirty_) Compact();
+    Collect();
     return RoutineHandle(id);
 }
 
