@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -6,7 +5,6 @@
 
 #include "engine/app/App.h"
 #include "engine/app/AppConfig.h"
-#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Time.h"
 #include "engine/template/SceneLoader.h"

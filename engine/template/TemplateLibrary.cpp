@@ -47,8 +47,7 @@ std::shared_ptr<const Template> Store(std::string path, std::unique_ptr<Node> pr
 std::shared_ptr<const Template> TemplateLibrary::Load(std::string_view path) {
     Library& library = GetLibrary();
     if (auto it = library.templates.find(path); it != library.templates.end()) return it->second.value;
-    if (path.empty() || !Resources::IsSafePath(path)) return nullptr;
-    if (!Resources::Find(path, {".json"})) return nullptr;
+    if (!Resources::Find(path, {".json"})) return nullptr;  // also refuses paths that leave the root
     auto description = Resources::LoadJson(path);
     if (!description) return nullptr;
     if (!description->is_object()) {
