@@ -64,6 +64,15 @@ void Node::Joined(Scene* oldScene, bool wasActive) {
     if (wasLive && !live) loop->StopTreeRoutines(*this);
 }
 
+// Called once the node sits in its new owner's list: takes on the scene and the active state there.
+void Node::JoinScene(Scene* scene) {
+    Scene* oldScene = scene_;
+    bool wasActive = activeInHierarchy_;
+    SetSceneRecursive(scene);
+    PropagateActive();
+    Joined(oldScene, wasActive);
+}
+
 Node* Node::Root() {
     Node* node = this;
     while (node->parent_) node = node->parent_;
@@ -84,13 +93,9 @@ std::unique_ptr<Node> Node::ReleaseFromOwner() {
 Node* Node::AddChild(std::unique_ptr<Node> child) {
     if (!child) return nullptr;
     Node* node = child.get();
-    Scene* oldScene = node->scene_;
-    bool wasActive = node->activeInHierarchy_;
     node->parent_ = this;
     children_.push_back(std::move(child));
-    node->SetSceneRecursive(scene_);
-    node->PropagateActive();
-    node->Joined(oldScene, wasActive);
+    node->JoinScene(scene_);
     return node;
 }
 

@@ -203,6 +203,7 @@ private:
     void SetSceneRecursive(Scene* scene);
     void PropagateActive();
     void Joined(Scene* oldScene, bool wasActive);
+    void JoinScene(Scene* scene);
 
     std::string name_;
     std::string tag_ = "Untagged";

@@ -47,13 +47,9 @@ std::vector<Node*> Scene::RootNodes() const {
 Node* Scene::AddRoot(std::unique_ptr<Node> root) {
     if (!root) return nullptr;
     Node* node = root.get();
-    Scene* oldScene = node->scene_;
-    bool wasActive = node->activeInHierarchy_;
     node->parent_ = nullptr;
     roots_.push_back(std::move(root));
-    node->SetSceneRecursive(this);
-    node->PropagateActive();
-    node->Joined(oldScene, wasActive);
+    node->JoinScene(this);
     return node;
 }
 
