@@ -39,11 +39,7 @@ FrameLoop::~FrameLoop() {
     currentLoop = this;
     // Callbacks during teardown may create nodes: repeat a few times until everything is gone.
     for (int round = 0; round < 8; ++round) {
-        std::vector<Node*> roots;
-        for (Scene* scene : scenes_->Scenes()) {
-            for (Node* root : scene->RootNodes()) roots.push_back(root);
-        }
-        for (Node* root : scenes_->PersistentScene()->RootNodes()) roots.push_back(root);
+        std::vector<Node*> roots = AllRoots();
         if (roots.empty()) break;
         for (Node* root : roots) DestroyNode(*root);
     }
@@ -351,6 +347,16 @@ void FrameLoop::DestroyComponent(Component& component) {
     if (found != list.end()) list.erase(found);
 }
 
+// The roots of every scene, unloading ones included, then of the persistent scene.
+std::vector<Node*> FrameLoop::AllRoots() const {
+    std::vector<Node*> roots;
+    for (Scene* scene : scenes_->Scenes()) {
+        for (Node* root : scene->RootNodes()) roots.push_back(root);
+    }
+    for (Node* root : scenes_->PersistentScene()->RootNodes()) roots.push_back(root);
+    return roots;
+}
+
 void FrameLoop::BroadcastAll(const std::function<void(Component&)>& call) {
     std::vector<std::shared_ptr<ObjectLife>> targets;
     auto collect = [&](auto& self, Node& node) -> void {
@@ -359,10 +365,7 @@ void FrameLoop::BroadcastAll(const std::function<void(Component&)>& call) {
         }
         for (auto& child : node.children_) self(self, *child);
     };
-    for (Scene* scene : scenes_->Scenes()) {
-        for (Node* root : scene->RootNodes()) collect(collect, *root);
-    }
-    for (Node* root : scenes_->PersistentScene()->RootNodes()) collect(collect, *root);
+    for (Node* root : AllRoots()) collect(collect, *root);
     for (auto& life : targets) {
         if (auto* component = static_cast<Component*>(life->object)) call(*component);
     }

@@ -167,6 +167,7 @@ private:
     void DestroyNode(Node& node);
     void DestroyComponent(Component& component);
     void Teardown(Node& node);
+    std::vector<Node*> AllRoots() const;
     void BroadcastAll(const std::function<void(Component&)>& call);
     static void LogException(Component& component, const char* what);
 
