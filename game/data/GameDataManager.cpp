@@ -94,9 +94,8 @@ void BuildActorGroups() {
 }
 
 void LoadTalents() {
-    if (GameDataManager::Talents) return;
+    if (!LoadTable(GameDataManager::Talents, "Datas/TalentInfo")) return;
     GameDataManager::AllTalentLevels = 0;
-    LoadTable(GameDataManager::Talents, "Datas/TalentInfo");
     GameDataManager::TalentDic = {};
     GameDataManager::TalentStudyDic = {};
     for (const auto& talent : *GameDataManager::Talents) {
