@@ -14,8 +14,7 @@ bool IsActive(const Node& node) {
     return node.ActiveInHierarchy();
 }
 
-template <typename Visit>
-bool VisitActive(Node& node, Visit& visit) {
+bool VisitActive(Node& node, const std::function<bool(Node&)>& visit) {
     if (!IsActive(node)) return false;
     if (visit(node)) return true;
     for (int i = 0; i < node.ChildCount(); ++i) {
@@ -129,6 +128,14 @@ std::vector<const Scene*> SceneManager::SearchOrder() const {
     return order;
 }
 
+void SceneManager::VisitActiveNodes(const std::function<bool(Node&)>& visit) const {
+    for (const Scene* scene : SearchOrder()) {
+        for (const auto& root : scene->roots_) {
+            if (VisitActive(*root, visit)) return;
+        }
+    }
+}
+
 Node* SceneManager::FindNode(std::string_view nameOrPath) const {
     if (nameOrPath.find('/') != std::string_view::npos) {
         while (!nameOrPath.empty() && nameOrPath.front() == '/') nameOrPath.remove_prefix(1);
@@ -146,35 +153,22 @@ Node* SceneManager::FindNode(std::string_view nameOrPath) const {
         return nullptr;
     }
     Node* found = nullptr;
-    auto visit = [&](Node& node) { return node.Name() == nameOrPath && (found = &node); };
-    for (const Scene* scene : SearchOrder()) {
-        for (const auto& root : scene->roots_) {
-            if (VisitActive(*root, visit)) return found;
-        }
-    }
-    return nullptr;
+    VisitActiveNodes([&](Node& node) { return node.Name() == nameOrPath && (found = &node); });
+    return found;
 }
 
 Node* SceneManager::FindNodeWithTag(std::string_view tag) const {
     Node* found = nullptr;
-    auto visit = [&](Node& node) { return node.CompareTag(tag) && (found = &node); };
-    for (const Scene* scene : SearchOrder()) {
-        for (const auto& root : scene->roots_) {
-            if (VisitActive(*root, visit)) return found;
-        }
-    }
-    return nullptr;
+    VisitActiveNodes([&](Node& node) { return node.CompareTag(tag) && (found = &node); });
+    return found;
 }
 
 std::vector<Node*> SceneManager::FindNodesWithTag(std::string_view tag) const {
     std::vector<Node*> found;
-    auto visit = [&](Node& node) {
+    VisitActiveNodes([&](Node& node) {
         if (node.CompareTag(tag)) found.push_back(&node);
         return false;
-    };
-    for (const Scene* scene : SearchOrder()) {
-        for (const auto& root : scene->roots_) VisitActive(*root, visit);
-    }
+    });
     return found;
 }
 

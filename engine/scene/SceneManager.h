@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,8 @@ public:
 
 private:
     std::vector<const Scene*> SearchOrder() const;
+    /// Visits every active node in search order, depth first, until visit returns true.
+    void VisitActiveNodes(const std::function<bool(Node&)>& visit) const;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;
