@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/core/DataLoadException.h"
+#include "game/core/JsonRead.h"
 
 namespace game {
 
@@ -33,15 +34,21 @@ public:
         return ConvertData<T>(path, ReadDataJson(path));
     }
 
-    /// `json` (read from the table at `path`) converted to T; a value that does not fit T raises
-    /// DataLoadException naming the table.
+    /// `json` (read from the table at `path`) converted to T with the record reading rules of
+    /// game/core/JsonRead.h; a value that does not fit T raises DataLoadException naming the table and the
+    /// path of the offending field.
     template <typename T>
     static T ConvertData(const std::string& path, const nlohmann::ordered_json& json) {
+        T value{};
         try {
-            return json.get<T>();
+            JsonRead::Get(json, value);
+        } catch (const JsonFieldError& e) {
+            std::string where = e.Field().empty() ? std::string() : " at '" + e.Field() + "'";
+            throw DataLoadException(path, "unexpected value" + where + ": " + e.Reason());
         } catch (const std::exception& e) {
             throw DataLoadException(path, std::string("unexpected value: ") + e.what());
         }
+        return value;
     }
 };
 

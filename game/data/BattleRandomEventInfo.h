@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "game/core/OrderedMap.h"
 #include "game/data/Condition.h"
 #include "game/data/CostInfo.h"
 #include "game/data/DataEnums.h"
-#include "game/data/OrderedMap.h"
 
 namespace game {
 

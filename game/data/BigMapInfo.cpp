@@ -1,7 +1,7 @@
 #include "game/data/BigMapInfo.h"
 
+#include "game/core/JsonRead.h"
 #include "game/data/GameDataManager.h"
-#include "game/data/JsonRead.h"
 
 namespace game {
 namespace {

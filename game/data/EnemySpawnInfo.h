@@ -3,8 +3,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
+#include "game/core/OrderedMap.h"
 #include "game/data/AssignEnemyAnchor.h"
-#include "game/data/OrderedMap.h"
 
 namespace game {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 
 #include "engine/core/Mathf.h"
@@ -20,7 +19,6 @@
 #include "game/data/EnemySpawnInfo.h"
 #include "game/data/EquipGrowFactor.h"
 #include "game/data/EquipLevelUpItem.h"
-#include "game/data/JsonRead.h"
 #include "game/data/QAndAEventInfo.h"
 #include "game/data/QuestsStaticData.h"
 #include "game/data/RewardInfo.h"
@@ -41,26 +39,11 @@ namespace {
 // Placeholder key of the analytics application; a release build sets the real one in its environment.
 constexpr const char* kDefaultAnalyticsAppKey = "0123456789abcdef01234567";
 
-// The error for a value of the table at `path` that does not fit its field.
-DataLoadException ValueError(const std::string& path, const std::string& field, const std::string& reason) {
-    std::string where = field.empty() ? std::string() : " at '" + field + "'";
-    return DataLoadException(path, "unexpected value" + where + ": " + reason);
-}
-
 // Reads the table at `path` into `member` unless it is already present. Returns true when it was read.
 template <typename T>
 bool LoadTable(std::optional<T>& member, const std::string& path) {
     if (member) return false;
-    nlohmann::ordered_json json = GameHelper::ReadDataJson(path);
-    T value;
-    try {
-        JsonRead::Get(json, value);
-    } catch (const JsonFieldError& e) {
-        throw ValueError(path, e.Field(), e.Reason());
-    } catch (const std::exception& e) {
-        throw DataLoadException(path, std::string("unexpected value: ") + e.what());
-    }
-    member = std::move(value);
+    member = GameHelper::ReadDataServiceRequest<T>(path);
     return true;
 }
 

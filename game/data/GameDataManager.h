@@ -9,9 +9,9 @@
 
 #include "engine/resource/Sprite.h"
 #include "game/core/GameLanguage.h"
+#include "game/core/JsonRead.h"
+#include "game/core/OrderedMap.h"
 #include "game/data/DataEnums.h"
-#include "game/data/JsonRead.h"
-#include "game/data/OrderedMap.h"
 
 namespace game {
 
@@ -41,7 +41,7 @@ class WeaponWidgetInfo;
 template <typename T>
 using DataTable = std::vector<std::shared_ptr<T>>;
 /// Records by integer id, enumerated in insertion order: the order of the table rows, or of the members
-/// of a JSON object table, because callers walk some of them that way (game/data/OrderedMap.h).
+/// of a JSON object table, because callers walk some of them that way (game/core/OrderedMap.h).
 template <typename T>
 using DataDic = OrderedMap<int, std::shared_ptr<T>>;
 
@@ -51,7 +51,7 @@ using DataDic = OrderedMap<int, std::shared_ptr<T>>;
 ///
 /// Storage: every table and index is a public static data member (plain storage: read and assign it
 /// directly). Maps read from the tables enumerate in file order (OrderedMap); the localisation tables
-/// and the indexes that are only looked up by key are sorted std::maps (game/data/OrderedMap.h). A table
+/// and the indexes that are only looked up by key are sorted std::maps (game/core/OrderedMap.h). A table
 /// member is an std::optional that stays empty until its table is read; a table that is already present is
 /// not read again. Index members are plain containers, empty before the load. The three variant properties
 /// (`BigMapInfos`, `WeaponInfos`, `LevelUpRewards`) are functions that choose the A or B table on every call.

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "game/core/OrderedMap.h"
 #include "game/data/BattleDropInfo.h"
 #include "game/data/DataEnums.h"
 #include "game/data/GuideStaticData.h"
-#include "game/data/OrderedMap.h"
 #include "game/data/QualityInfo.h"
 #include "game/data/RewardInfo.h"
 #include "game/data/ScopeInfo.h"

@@ -1,9 +1,9 @@
 #include "game/data/WeaponInfo.h"
 
 #include "game/core/GameHelper.h"
+#include "game/core/JsonRead.h"
 #include "game/data/BuffData.h"
 #include "game/data/GameDataManager.h"
-#include "game/data/JsonRead.h"
 #include "game/data/StaticDatas.h"
 #include "game/data/UserData.h"
 

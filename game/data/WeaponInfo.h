@@ -2,7 +2,7 @@
 
 // Static data records are plain classes: one public field per JSON property, named like the property,
 // with its constructor default in the declaration, and a from_json / to_json pair by property name
-// (game/data/JsonRead.h). Tables keep each row once as std::vector<std::shared_ptr<T>> in table order,
+// (game/core/JsonRead.h). Tables keep each row once as std::vector<std::shared_ptr<T>> in table order,
 // and dictionaries hold the same shared_ptr (DataDic: OrderedMap<int, std::shared_ptr<T>>), so a list
 // and an index that name one row share it, like object references; a JSON null row reads as nullptr.
 // Rows are read-only after loading; records nested inside a row are held by value.
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/OrderedMap.h"
 #include "game/data/DataEnums.h"
-#include "game/data/OrderedMap.h"
 #include "game/data/WeaponWidgetSlot.h"
 
 namespace game {

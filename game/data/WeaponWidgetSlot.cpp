@@ -1,6 +1,6 @@
 #include "game/data/WeaponWidgetSlot.h"
 
-#include "game/data/JsonRead.h"
+#include "game/core/JsonRead.h"
 
 namespace game {
 namespace {

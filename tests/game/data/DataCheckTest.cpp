@@ -89,7 +89,9 @@ struct BrokenReference {
     const char* line;
 };
 
-void PrintTo(const BrokenReference& c, std::ostream* os) { *os << c.path; }
+void PrintTo(const BrokenReference& c, std::ostream* os) {
+    *os << c.path;
+}
 
 class DataCheckBrokenTest : public DataCheckFixtureTest,
                             public ::testing::WithParamInterface<BrokenReference> {};

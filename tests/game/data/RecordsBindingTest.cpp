@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/JsonRead.h"
 #include "game/data/ActiveSkillInfo.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/AssignEnemyAnchor.h"
@@ -15,7 +16,6 @@
 #include "game/data/EnemySpawnInfo.h"
 #include "game/data/EquipInfluenceData.h"
 #include "game/data/InterveneReward.h"
-#include "game/data/JsonRead.h"
 #include "game/data/QuestsStaticData.h"
 #include "game/data/ScopeInfo.h"
 #include "game/data/SecretMissionInfo.h"
@@ -60,7 +60,9 @@ struct DefaultsCase {
     json expected;
 };
 
-void PrintTo(const DefaultsCase& c, std::ostream* os) { *os << c.record; }
+void PrintTo(const DefaultsCase& c, std::ostream* os) {
+    *os << c.record;
+}
 
 template <class T>
 json FromEmpty() {
@@ -230,7 +232,9 @@ struct BadCase {
     const char* field;
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RecordBadValue : public testing::TestWithParam<BadCase> {};
 

@@ -98,7 +98,9 @@ struct StarCase {
     float spread;
 };
 
-void PrintTo(const StarCase& c, std::ostream* os) { *os << "level " << c.level; }
+void PrintTo(const StarCase& c, std::ostream* os) {
+    *os << "level " << c.level;
+}
 
 class WeaponStarFormula : public WeaponFormula, public testing::WithParamInterface<StarCase> {};
 

@@ -3,7 +3,7 @@
 // Binding of the static data records to JSON by property name.
 //
 // The whole data layer uses one JSON type, nlohmann::ordered_json, whose objects keep their members
-// in file order (see game/data/OrderedMap.h for the maps that keep that order after reading).
+// in file order (see game/core/OrderedMap.h for the maps that keep that order after reading).
 // Every record type gets an ADL pair `from_json` / `to_json` (so `json.get<ActorInfo>()` and
 // `nlohmann::ordered_json j = record;` work) written from one field list:
 //
@@ -36,7 +36,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "game/data/OrderedMap.h"
+#include "game/core/OrderedMap.h"
 
 namespace game {
 
