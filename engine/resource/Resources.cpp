@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <unordered_map>
@@ -132,6 +131,14 @@ bool HasExtension(const fs::path& file, std::initializer_list<std::string_view> 
         if (ext == candidate) return true;
     }
     return false;
+}
+
+/// The file of one kind at the path: Find's answer when it has one of the kind's extensions.
+std::optional<fs::path> FindOfKind(std::string_view path,
+                                   std::initializer_list<std::string_view> extensions) {
+    auto file = Resources::Find(path, extensions);
+    if (file && !HasExtension(*file, extensions)) file.reset();
+    return file;
 }
 
 uint32_t BigEndian32(const unsigned char* bytes) {
@@ -272,10 +279,8 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {
 }
 
 std::optional<Sprite> Resources::LoadSprite(std::string_view path) {
-    const std::initializer_list<std::string_view> kExtensions{".png", ".jpg", ".jpeg"};
     if (path.empty() || !IsSafePath(path)) return std::nullopt;
-    auto file = Find(path, kExtensions);
-    if (file && !HasExtension(*file, kExtensions)) file.reset();
+    auto file = FindOfKind(path, {".png", ".jpg", ".jpeg"});
     json entry = ManifestEntry("sprites", path);
     if (!file && entry.is_null()) return std::nullopt;
     Sprite sprite{BaseName(path), std::string(path), file.value_or(fs::path()), 0, 0};
@@ -286,10 +291,8 @@ std::optional<Sprite> Resources::LoadSprite(std::string_view path) {
 }
 
 std::optional<AudioClipRef> Resources::LoadClip(std::string_view path) {
-    const std::initializer_list<std::string_view> kExtensions{".wav", ".ogg", ".mp3"};
     if (path.empty() || !IsSafePath(path)) return std::nullopt;
-    auto file = Find(path, kExtensions);
-    if (file && !HasExtension(*file, kExtensions)) file.reset();
+    auto file = FindOfKind(path, {".wav", ".ogg", ".mp3"});
     json entry = ManifestEntry("clips", path);
     if (!file && entry.is_null()) return std::nullopt;
     AudioClipRef clip{BaseName(path), std::string(path), file.value_or(fs::path()), 0.0f};
@@ -304,8 +307,8 @@ std::optional<MaterialRef> Resources::LoadMaterial(std::string_view path) {
     if (path.empty() || !IsSafePath(path)) return std::nullopt;
     json entry = ManifestEntry("materials", path);
     if (entry.is_null()) {
-        auto file = Find(path, {".json"});
-        if (!file || !HasExtension(*file, {".json"})) return std::nullopt;
+        auto file = FindOfKind(path, {".json"});
+        if (!file) return std::nullopt;
         auto text = ReadCached(*file);
         entry = text ? ParseJson(path, *text).value_or(json(nullptr)) : json(nullptr);
         if (!entry.is_object()) {
