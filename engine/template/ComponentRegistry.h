@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -49,12 +48,9 @@ public:
 
 template <typename T>
 void ComponentRegistry::Register(std::string name) {
-    Register(
-        std::move(name), [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
-        [](Component& component, const nlohmann::json& fields) {
-            if constexpr (requires(T & t, const nlohmann::json& f) { t.Load(f); })
-                static_cast<T&>(component).Load(fields);
-        });
+    Register<T>(std::move(name), [](T& component, const nlohmann::json& fields) {
+        if constexpr (requires { component.Load(fields); }) component.Load(fields);
+    });
 }
 
 template <typename T>
