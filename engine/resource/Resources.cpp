@@ -213,9 +213,11 @@ void ReadMaterial(const json& source, MaterialRef& material) {
     }
 }
 
-int IntField(const json& entry, const char* key, int fallback) {
+/// The number under key in a manifest entry (null or an object), else fallback.
+template <typename T>
+T NumberField(const json& entry, const char* key, T fallback) {
     auto it = entry.find(key);
-    return it != entry.end() && it->is_number() ? it->get<int>() : fallback;
+    return it != entry.end() && it->is_number() ? it->get<T>() : fallback;
 }
 
 }  // namespace
@@ -285,8 +287,8 @@ std::optional<Sprite> Resources::LoadSprite(std::string_view path) {
     if (!file && entry.is_null()) return std::nullopt;
     Sprite sprite{BaseName(path), std::string(path), file.value_or(fs::path()), 0, 0};
     if (file) ReadPngSize(*file, sprite.width, sprite.height);
-    sprite.width = IntField(entry, "width", sprite.width);
-    sprite.height = IntField(entry, "height", sprite.height);
+    sprite.width = NumberField(entry, "width", sprite.width);
+    sprite.height = NumberField(entry, "height", sprite.height);
     return sprite;
 }
 
@@ -297,9 +299,7 @@ std::optional<AudioClipRef> Resources::LoadClip(std::string_view path) {
     if (!file && entry.is_null()) return std::nullopt;
     AudioClipRef clip{BaseName(path), std::string(path), file.value_or(fs::path()), 0.0f};
     if (file && HasExtension(*file, {".wav"})) clip.length = ReadWavLength(*file);
-    if (auto it = entry.find("length"); entry.is_object() && it != entry.end() && it->is_number()) {
-        clip.length = it->get<float>();
-    }
+    clip.length = NumberField(entry, "length", clip.length);
     return clip;
 }
 
