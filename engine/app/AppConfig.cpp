@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <functional>
 
 namespace engine {
 
@@ -13,7 +12,7 @@ struct Flag {
     const char* name;
     const char* help;
     bool needsValue;
-    std::function<bool(AppConfig&, const std::string&)> apply;
+    bool (*apply)(AppConfig&, const std::string&);
 };
 
 template <typename T>
