@@ -3,8 +3,6 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
-#include <functional>
-#include <memory>
 #include <utility>
 
 namespace engine {
