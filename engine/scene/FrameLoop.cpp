@@ -259,31 +259,32 @@ void FrameLoop::Forget(Component& component) {
 void FrameLoop::QueueDestroy(Object* object, float delaySeconds) {
     if (!object || object->dying_) return;
     if (delaySeconds > 0.0f) {
-        delayed_.push_back({object->Life(), gameTime_ + delaySeconds});
+        delayed_.push_back({object->Identity(), gameTime_ + delaySeconds});
         return;
     }
     if (object->destroyPending_) return;
     object->destroyPending_ = true;
-    destroyQueue_.push_back(object->Life());
+    destroyQueue_.push_back(object->Identity());
 }
 
 void FrameLoop::RunDestruction() {
     if (!delayed_.empty()) {
         for (auto& delayed : delayed_) {
-            if (delayed.life->object && delayed.due <= gameTime_ + kStepTolerance) {
-                QueueDestroy(delayed.life->object, 0.0f);
-                delayed.life = nullptr;
-            } else if (!delayed.life->object) {
-                delayed.life = nullptr;
+            Object* object = Object::Resolve(delayed.object);
+            if (object && delayed.due <= gameTime_ + kStepTolerance) {
+                QueueDestroy(object, 0.0f);
+                delayed.object = {};
+            } else if (!object) {
+                delayed.object = {};
             }
         }
-        std::erase_if(delayed_, [](const Delayed& d) { return !d.life; });
+        std::erase_if(delayed_, [](const Delayed& d) { return d.object == ObjectId{}; });
     }
     // OnDestroy may destroy more: repeat until nothing is queued.
     while (!destroyQueue_.empty()) {
         destroyBatch_.swap(destroyQueue_);
-        for (auto& life : destroyBatch_) {
-            if (life->object) DestroyNow(life->object);
+        for (ObjectId id : destroyBatch_) {
+            if (Object* object = Object::Resolve(id)) DestroyNow(object);
         }
         destroyBatch_.clear();
     }
@@ -305,41 +306,41 @@ void FrameLoop::Teardown(Node& node) {
 }
 
 void FrameLoop::DestroyNode(Node& node) {
-    std::shared_ptr<ObjectLife> life = node.Life();
+    ObjectId self = node.Identity();
     Teardown(node);
     RefreshTree(node);  // OnDisable for the whole subtree
-    if (!life->object) return;
+    if (!Object::Resolve(self)) return;
     StopTreeRoutines(node);
     // OnDestroy, parents before children; by index since callbacks may change the tree.
-    std::vector<std::shared_ptr<ObjectLife>> order;
-    auto collect = [&](auto& self, Node& at) -> void {
+    std::vector<ObjectId> order;
+    auto collect = [&](auto& recurse, Node& at) -> void {
         for (auto& component : at.components_) {
-            if (component->awoken_) order.push_back(component->Life());
+            if (component->awoken_) order.push_back(component->Identity());
         }
-        for (auto& child : at.children_) self(self, *child);
+        for (auto& child : at.children_) recurse(recurse, *child);
     };
     collect(collect, node);
-    for (auto& entry : order) {
-        if (auto* component = static_cast<Component*>(entry->object)) {
+    for (ObjectId entry : order) {
+        if (auto* component = static_cast<Component*>(Object::Resolve(entry))) {
             component->awoken_ = false;
             Guard(*component, "OnDestroy", [component] { component->OnDestroy(); });
         }
     }
-    if (!life->object) return;
+    if (!Object::Resolve(self)) return;
     std::unique_ptr<Node> owned = node.ReleaseFromOwner();
     owned.reset();
 }
 
 void FrameLoop::DestroyComponent(Component& component) {
-    std::shared_ptr<ObjectLife> life = component.Life();
+    ObjectId self = component.Identity();
     component.dying_ = true;
     Refresh(component);
     routines_->StopAll(&component);
-    if (life->object && component.awoken_) {
+    if (Object::Resolve(self) && component.awoken_) {
         component.awoken_ = false;
         Guard(component, "OnDestroy", [&] { component.OnDestroy(); });
     }
-    if (!life->object) return;
+    if (!Object::Resolve(self)) return;
     Node* node = component.node_;
     if (!node) return;
     auto& list = node->components_;
@@ -358,16 +359,16 @@ std::vector<Node*> FrameLoop::AllRoots() const {
 }
 
 void FrameLoop::BroadcastAll(const std::function<void(Component&)>& call) {
-    std::vector<std::shared_ptr<ObjectLife>> targets;
+    std::vector<ObjectId> targets;
     auto collect = [&](auto& self, Node& node) -> void {
         for (auto& component : node.components_) {
-            if (component->onEnabled_) targets.push_back(component->Life());
+            if (component->onEnabled_) targets.push_back(component->Identity());
         }
         for (auto& child : node.children_) self(self, *child);
     };
     for (Node* root : AllRoots()) collect(collect, *root);
-    for (auto& life : targets) {
-        if (auto* component = static_cast<Component*>(life->object)) call(*component);
+    for (ObjectId id : targets) {
+        if (auto* component = static_cast<Component*>(Object::Resolve(id))) call(*component);
     }
 }
 

@@ -151,7 +151,7 @@ private:
         bool holes = false;
     };
     struct Delayed {
-        std::shared_ptr<ObjectLife> life;
+        ObjectId object;
         double due;
     };
     enum ListKind { kStartList = 0, kUpdateList = 1, kFixedList = 2, kLateList = 3 };
@@ -175,8 +175,8 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     CallbackList lists_[4];
     HookList inputHooks_, physicsHooks_, pollHooks_;
-    std::vector<std::shared_ptr<ObjectLife>> destroyQueue_;
-    std::vector<std::shared_ptr<ObjectLife>> destroyBatch_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<ObjectId> destroyBatch_;
     std::vector<Delayed> delayed_;
     HookId nextHook_ = 1;
 

@@ -1,11 +1,14 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
 #include <stdexcept>
 
+#include "engine/core/Assert.h"
+#include "engine/core/Quat.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
@@ -86,14 +89,14 @@ std::unique_ptr<Node> Node::ReleaseFromOwner() {
     if (found == owner.end()) return nullptr;
     std::unique_ptr<Node> self = std::move(*found);
     owner.erase(found);
-    parent_ = nullptr;
+    LinkParent(nullptr);
     return self;
 }
 
 Node* Node::AddChild(std::unique_ptr<Node> child) {
     if (!child) return nullptr;
     Node* node = child.get();
-    node->parent_ = this;
+    node->LinkParent(this);
     children_.push_back(std::move(child));
     node->JoinScene(scene_);
     return node;
@@ -101,21 +104,23 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
 
 bool Node::SetParent(Node* parent, bool worldPositionStays) {
     if (parent == parent_ && (parent || scene_)) return true;
-    if (parent && parent->IsChildOf(*this)) return false;
+    ENGINE_CHECK_V(!parent || !parent->IsChildOf(*this), false,
+                   "SetParent: node '{}' cannot go below '{}', which lies in its own subtree", name_,
+                   parent->name_);
     glm::vec3 position = Position();
     glm::quat rotation = Rotation();
     glm::vec3 scale = LossyScale();
     Scene* target = parent ? parent->scene_ : scene_;
     std::unique_ptr<Node> self = ReleaseFromOwner();
     if (!self) return false;  // a detached root is owned by its holder: attach it with AddChild/AddRoot
-    parent_ = parent;         // so that the world-to-local conversion below sees the new parent
+    LinkParent(parent);       // so that the world-to-local conversion below sees the new parent
     if (worldPositionStays) {
         SetPosition(position);
         SetRotation(rotation);
         glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
-        localScale_ = scale / parentScale;
+        SetLocalScale(scale / parentScale);
     }
-    parent_ = nullptr;
+    LinkParent(nullptr);
     if (parent) {
         parent->AddChild(std::move(self));
     } else {
@@ -124,6 +129,14 @@ bool Node::SetParent(Node* parent, bool worldPositionStays) {
         target->AddRoot(std::move(self));
     }
     return true;
+}
+
+void Node::DetachChildren() {
+    ENGINE_CHECK(scene_, "DetachChildren: node '{}' belongs to no scene (a detached tree keeps its children)",
+                 name_);
+    while (!children_.empty()) {
+        if (!children_.back()->SetParent(nullptr)) break;
+    }
 }
 
 Node* Node::GetChild(int index) const {
@@ -190,30 +203,53 @@ Node* Node::FindDescendant(std::string_view name, bool includeInactive) const {
     return nullptr;
 }
 
-glm::mat4 Node::LocalToWorld() const {
+void Node::UpdateWorld() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->LocalToWorld() * local : local;
+    if (parent_) {
+        const WorldTransform& parent = parent_->World();
+        world_.matrix = parent.matrix * local;
+        world_.rotation = parent.rotation * localRotation_;
+        world_.scale = parent.scale * localScale_;
+    } else {
+        world_.matrix = local;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    worldDirty_ = false;
+}
+
+void Node::MarkSubtreeDirty() {
+    worldDirty_ = true;
+    for (auto& child : children_) child->MarkWorldDirty();
 }
 
 glm::mat4 Node::WorldToLocal() const {
-    return glm::inverse(LocalToWorld());
-}
-
-glm::vec3 Node::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    return glm::affineInverse(World().matrix);
 }
 
 void Node::SetPosition(glm::vec3 position) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
-}
-
-glm::quat Node::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(position) : position);
 }
 
 void Node::SetRotation(glm::quat rotation) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * rotation : rotation);
+    SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * rotation : rotation);
+}
+
+glm::vec3 Node::LocalEulerAngles() const {
+    return Quat::ToEuler(localRotation_);
+}
+
+void Node::SetLocalEulerAngles(glm::vec3 degrees) {
+    SetLocalRotation(Quat::Euler(degrees));
+}
+
+glm::vec3 Node::EulerAngles() const {
+    return Quat::ToEuler(Rotation());
+}
+
+void Node::SetEulerAngles(glm::vec3 degrees) {
+    SetRotation(Quat::Euler(degrees));
 }
 
 void Node::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
@@ -221,8 +257,31 @@ void Node::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
     SetRotation(rotation);
 }
 
-glm::vec3 Node::LossyScale() const {
-    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+void Node::Translate(glm::vec3 offset, Space relativeTo) {
+    SetPosition(Position() + (relativeTo == Space::Self ? Rotation() * offset : offset));
+}
+
+void Node::Rotate(glm::vec3 eulerDegrees, Space relativeTo) {
+    glm::quat turn = Quat::Euler(eulerDegrees);
+    if (relativeTo == Space::Self) {
+        SetLocalRotation(localRotation_ * turn);
+    } else {
+        SetRotation(turn * Rotation());
+    }
+}
+
+void Node::Rotate(glm::vec3 axis, float degrees, Space relativeTo) {
+    glm::quat turn = Quat::AngleAxis(degrees, axis);
+    if (relativeTo == Space::Self) {
+        SetLocalRotation(localRotation_ * turn);
+    } else {
+        SetRotation(turn * Rotation());
+    }
+}
+
+void Node::RotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
+    glm::quat turn = Quat::AngleAxis(degrees, axis);
+    SetPositionAndRotation(point + turn * (Position() - point), turn * Rotation());
 }
 
 glm::vec3 Node::Forward() const {
@@ -248,7 +307,7 @@ void Node::LookAt(glm::vec3 target, glm::vec3 up) {
 }
 
 glm::vec3 Node::TransformPoint(glm::vec3 point) const {
-    return glm::vec3(LocalToWorld() * glm::vec4(point, 1.0f));
+    return glm::vec3(World().matrix * glm::vec4(point, 1.0f));
 }
 
 glm::vec3 Node::InverseTransformPoint(glm::vec3 point) const {
@@ -264,11 +323,11 @@ glm::vec3 Node::InverseTransformDirection(glm::vec3 direction) const {
 }
 
 glm::vec3 Node::TransformVector(glm::vec3 vector) const {
-    return glm::mat3(LocalToWorld()) * vector;
+    return glm::mat3(World().matrix) * vector;
 }
 
 glm::vec3 Node::InverseTransformVector(glm::vec3 vector) const {
-    return glm::inverse(glm::mat3(LocalToWorld())) * vector;
+    return glm::inverse(glm::mat3(World().matrix)) * vector;
 }
 
 Component* Node::AddComponent(std::unique_ptr<Component> component) {

@@ -18,6 +18,14 @@ namespace engine {
 class Component;
 class Scene;
 
+/// The frame an offset or a turn is given in.
+enum class Space {
+    /// The node's own axes.
+    Self,
+    /// The world's axes.
+    World,
+};
+
 /// A node of a scene: name, tag, layer, active flag, parent and ordered children, a local transform
 /// (position, rotation, scale) and components.
 ///
@@ -75,6 +83,8 @@ public:
     /// Adds a detached node tree as the last child; it joins this node's scene (and wakes up there).
     /// Returns the child.
     Node* AddChild(std::unique_ptr<Node> child);
+    /// Makes every child a root of the node's scene, keeping its world transform.
+    void DetachChildren();
     /// Number of children.
     int ChildCount() const { return static_cast<int>(children_.size()); }
     /// The child at index (null when out of range).
@@ -99,29 +109,46 @@ public:
     /// Local position (relative to the parent).
     glm::vec3 LocalPosition() const { return localPosition_; }
     /// Sets the local position.
-    void SetLocalPosition(glm::vec3 position) { localPosition_ = position; }
+    void SetLocalPosition(glm::vec3 position) {
+        localPosition_ = position;
+        MarkWorldDirty();
+    }
     /// Local rotation.
     glm::quat LocalRotation() const { return localRotation_; }
     /// Sets the local rotation.
-    void SetLocalRotation(glm::quat rotation) { localRotation_ = glm::normalize(rotation); }
+    void SetLocalRotation(glm::quat rotation) {
+        localRotation_ = glm::normalize(rotation);
+        MarkWorldDirty();
+    }
     /// Local scale.
     glm::vec3 LocalScale() const { return localScale_; }
     /// Sets the local scale.
-    void SetLocalScale(glm::vec3 scale) { localScale_ = scale; }
-    /// World position.
-    glm::vec3 Position() const;
+    void SetLocalScale(glm::vec3 scale) {
+        localScale_ = scale;
+        MarkWorldDirty();
+    }
+    /// Local rotation as Euler angles in degrees, each in [0, 360).
+    glm::vec3 LocalEulerAngles() const;
+    /// Sets the local rotation from Euler angles in degrees (Z, then X, then Y).
+    void SetLocalEulerAngles(glm::vec3 degrees);
+    /// World position (cached: a read costs a load while nothing above the node moved).
+    glm::vec3 Position() const { return glm::vec3(World().matrix[3]); }
     /// Sets the world position.
     void SetPosition(glm::vec3 position);
-    /// World rotation.
-    glm::quat Rotation() const;
+    /// World rotation (cached).
+    glm::quat Rotation() const { return World().rotation; }
     /// Sets the world rotation.
     void SetRotation(glm::quat rotation);
+    /// World rotation as Euler angles in degrees, each in [0, 360).
+    glm::vec3 EulerAngles() const;
+    /// Sets the world rotation from Euler angles in degrees (Z, then X, then Y).
+    void SetEulerAngles(glm::vec3 degrees);
     /// Sets world position and rotation together.
     void SetPositionAndRotation(glm::vec3 position, glm::quat rotation);
-    /// World scale as the product of the local scales (exact without skewed parents).
-    glm::vec3 LossyScale() const;
-    /// Local-to-world matrix.
-    glm::mat4 LocalToWorld() const;
+    /// World scale as the product of the local scales (exact without skewed parents; cached).
+    glm::vec3 LossyScale() const { return World().scale; }
+    /// Local-to-world matrix (cached).
+    glm::mat4 LocalToWorld() const { return World().matrix; }
     /// World-to-local matrix.
     glm::mat4 WorldToLocal() const;
     /// World direction of the local +Z axis.
@@ -132,8 +159,14 @@ public:
     glm::vec3 Up() const;
     /// Turns the node so that +Z points at the target and +Y towards up (no change when they coincide).
     void LookAt(glm::vec3 target, glm::vec3 up = glm::vec3(0.0f, 1.0f, 0.0f));
-    /// Moves by a world-space offset.
-    void Translate(glm::vec3 offset) { SetPosition(Position() + offset); }
+    /// Moves by an offset given in the node's own axes (rotation only, Space::Self) or in world axes.
+    void Translate(glm::vec3 offset, Space relativeTo = Space::Self);
+    /// Turns by Euler angles in degrees about the node's own axes (Space::Self) or the world's.
+    void Rotate(glm::vec3 eulerDegrees, Space relativeTo = Space::Self);
+    /// Turns by degrees about an axis of the node's own frame (Space::Self) or of the world.
+    void Rotate(glm::vec3 axis, float degrees, Space relativeTo = Space::Self);
+    /// Turns about a world axis through a world point: the position orbits, the rotation turns with it.
+    void RotateAround(glm::vec3 point, glm::vec3 axis, float degrees);
     /// Local point to world (position, rotation and scale).
     glm::vec3 TransformPoint(glm::vec3 point) const;
     /// World point to local.
@@ -170,6 +203,10 @@ public:
     /// includeInactive.
     template <typename T>
     T* GetComponentInParent(bool includeInactive = false) const;
+    /// Every component of type T on this node and its ancestors, this node first, on active nodes only
+    /// unless includeInactive.
+    template <typename T>
+    std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
     /// Number of components.
     int ComponentCount() const { return static_cast<int>(components_.size()); }
     /// The component at index (null when out of range).
@@ -204,6 +241,29 @@ private:
     void PropagateActive();
     void Joined(Scene* oldScene, bool wasActive);
     void JoinScene(Scene* scene);
+    /// The cached world transform: rotation and scale kept beside the matrix so that reading them
+    /// needs no decomposition.
+    struct WorldTransform {
+        glm::mat4 matrix{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    const WorldTransform& World() const {
+        if (worldDirty_) UpdateWorld();
+        return world_;
+    }
+    void UpdateWorld() const;
+    /// Marks the world transform of the node and its subtree stale. A stale node's subtree is stale
+    /// already (a node is brought up to date only after its parent), so the walk stops there.
+    void MarkWorldDirty() {
+        if (!worldDirty_) MarkSubtreeDirty();
+    }
+    void MarkSubtreeDirty();
+    /// Points the node at a new parent; its world transform follows.
+    void LinkParent(Node* parent) {
+        parent_ = parent;
+        MarkWorldDirty();
+    }
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -217,6 +277,8 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    mutable bool worldDirty_ = true;
+    mutable WorldTransform world_;
 };
 
 template <typename T, typename... Args>
@@ -280,6 +342,18 @@ T* Node::GetComponentInParent(bool includeInactive) const {
         if (T* found = node->GetComponent<T>()) return found;
     }
     return nullptr;
+}
+
+template <typename T>
+std::vector<T*> Node::GetComponentsInParent(bool includeInactive) const {
+    std::vector<T*> found;
+    for (const Node* node = this; node; node = node->parent_) {
+        if (!includeInactive && !node->activeInHierarchy_) continue;
+        for (const auto& component : node->components_) {
+            if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
+        }
+    }
+    return found;
 }
 
 template <typename A>

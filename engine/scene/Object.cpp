@@ -1,6 +1,8 @@
 #include "engine/scene/Object.h"
 
 #include <atomic>
+#include <mutex>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -12,9 +14,7 @@
 
 namespace engine {
 
-namespace {
-
-std::atomic<int> nextInstanceId{1};
+namespace detail {
 
 /// What a running deep copy collects: source-to-copy pairs and the handles to redirect afterwards.
 struct CloneState {
@@ -22,12 +22,73 @@ struct CloneState {
     struct Fixup {
         HandleBase* handle;
         Object* target;
-        void (*fix)(HandleBase&, Object*);
     };
     std::vector<Fixup> fixups;
 };
 
-thread_local CloneState* activeClone = nullptr;
+namespace {
+ObjectSlot firstPage[kSlotPageSize];
+}  // namespace
+
+ObjectSlot* slotPages[kSlotPageCount] = {firstPage};
+
+}  // namespace detail
+
+namespace {
+
+using detail::CloneState;
+using detail::ObjectSlot;
+
+std::atomic<int> nextInstanceId{1};
+
+/// Hands out and takes back slots of the object table. Slots are reused (newest freed first) with the
+/// next generation; a slot whose generation would wrap is retired. Objects are normally made on the main
+/// thread, but a loader may build a detached tree elsewhere, so taking and freeing is locked.
+class SlotTable {
+public:
+    ObjectId Take(Object* object) {
+        std::lock_guard lock(mutex_);
+        uint32_t index = freeHead_;
+        if (index != 0) {
+            freeHead_ = SlotAt(index).nextFree;
+        } else {
+            index = next_++;
+            uint32_t page = index >> detail::kSlotPageBits;
+            if (page >= detail::kSlotPageCount) throw std::length_error("object table is full");
+            if (!detail::slotPages[page]) detail::slotPages[page] = new ObjectSlot[detail::kSlotPageSize];
+            SlotAt(index).generation = 1;
+        }
+        ObjectSlot& slot = SlotAt(index);
+        slot.object = object;
+        return {index, slot.generation};
+    }
+
+    void Free(ObjectId id) {
+        std::lock_guard lock(mutex_);
+        ObjectSlot& slot = SlotAt(id.index);
+        slot.object = nullptr;
+        if (++slot.generation == 0) return;  // retired: its ids could repeat
+        slot.nextFree = freeHead_;
+        freeHead_ = id.index;
+    }
+
+private:
+    static ObjectSlot& SlotAt(uint32_t index) {
+        return detail::slotPages[index >> detail::kSlotPageBits][index & (detail::kSlotPageSize - 1)];
+    }
+
+    std::mutex mutex_;
+    uint32_t next_ = 1;  // slot 0 is the empty id
+    uint32_t freeHead_ = 0;
+};
+
+// Never destroyed: objects held by statics may go after every other static.
+SlotTable& Slots() {
+    static SlotTable* table = new SlotTable;
+    return *table;
+}
+
+using detail::activeClone;
 
 std::unique_ptr<Node> CopyNodes(const Node& source, CloneState& state) {
     auto copy = Node::CreateDetached(source.Name());
@@ -63,21 +124,27 @@ Node* Place(std::unique_ptr<Node> copy, Node* parent) {
 
 }  // namespace
 
-bool HandleBase::CloneInProgress() {
-    return activeClone != nullptr;
+void HandleBase::RecordForClone(HandleBase& handle, Object* target) {
+    ForgetForClone(handle);
+    activeClone->fixups.push_back({&handle, target});
 }
 
-void HandleBase::RecordForClone(HandleBase& handle, Object* target, FixFunction fix) {
-    ForgetForClone(handle);
-    activeClone->fixups.push_back({&handle, target, fix});
+void HandleBase::NoteClone() {
+    if (Object* target = Object::Resolve(id_)) {
+        RecordForClone(*this, target);
+    } else {
+        ForgetForClone(*this);
+    }
 }
 
 void HandleBase::ForgetForClone(HandleBase& handle) {
     std::erase_if(activeClone->fixups, [&handle](const CloneState::Fixup& f) { return f.handle == &handle; });
 }
 
-Object::Object() : instanceId_(nextInstanceId++), life_(std::make_shared<ObjectLife>()) {
-    life_->object = this;
+Object::Object() : instanceId_(nextInstanceId++) {
+    ObjectId id = Slots().Take(this);
+    slot_ = id.index;
+    generation_ = id.generation;
 }
 
 Object::Object(const Object&) : Object() {}
@@ -87,7 +154,7 @@ Object& Object::operator=(const Object&) {
 }
 
 Object::~Object() {
-    life_->object = nullptr;
+    Slots().Free(Identity());
 }
 
 void Object::Destroy(Node* node, float delaySeconds) {
@@ -128,7 +195,7 @@ std::unique_ptr<Node> Object::CloneDetached(const Node& source) {
     activeClone = outer;
     for (const auto& fixup : state.fixups) {
         auto found = state.copies.find(fixup.target);
-        if (found != state.copies.end()) fixup.fix(*fixup.handle, found->second);
+        if (found != state.copies.end()) fixup.handle->id_ = found->second->Identity();
     }
     return copy;
 }

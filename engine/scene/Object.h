@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -10,14 +11,43 @@ class Node;
 class Component;
 class Object;
 
-/// Shared liveness record of one object: handles read it to learn whether the object still exists.
-struct ObjectLife {
-    /// The object while it exists, null once it is destroyed.
-    Object* object = nullptr;
+/// Weak identity of an object: its slot in the object table and the generation the slot had when the
+/// object took it. A destroyed object's slot moves to the next generation, so an old id resolves to null.
+/// The zero id is the empty one.
+struct ObjectId {
+    /// Slot index (0: no object).
+    uint32_t index = 0;
+    /// Generation of the slot for this object.
+    uint32_t generation = 0;
+    friend bool operator==(ObjectId, ObjectId) = default;
 };
 
-/// Base of everything that lives in a scene (nodes and components): a unique instance id, a liveness
-/// record for weak handles, and the static creation and destruction operations.
+namespace detail {
+
+/// One entry of the object table.
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 0;
+    uint32_t nextFree = 0;
+};
+
+inline constexpr uint32_t kSlotPageBits = 12;
+inline constexpr uint32_t kSlotPageSize = 1u << kSlotPageBits;
+inline constexpr uint32_t kSlotPageCount = 1u << 12;
+/// Pages of the object table, made on demand and never freed, so a slot's address never changes. Page 0
+/// always exists and its slot 0 (the empty id) never holds an object.
+extern ObjectSlot* slotPages[kSlotPageCount];
+
+/// The object of an id, or null once it is gone (one table read, no branch for the empty id).
+inline Object* ResolveSlot(ObjectId id) {
+    const ObjectSlot& slot = slotPages[id.index >> kSlotPageBits][id.index & (kSlotPageSize - 1)];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+}  // namespace detail
+
+/// Base of everything that lives in a scene (nodes and components): a unique instance id, a slot in the
+/// object table for weak handles, and the static creation and destruction operations.
 ///
 /// Destruction is deferred: `Destroy` marks the object and the frame loop destroys it at the end of the
 /// frame (or once `delaySeconds` of game time have passed). Until then the object is fully usable.
@@ -29,8 +59,10 @@ public:
     int InstanceId() const { return instanceId_; }
     /// True once the object is due for destruction at the end of this frame (it still works until then).
     bool IsDestroyPending() const { return destroyPending_; }
-    /// The liveness record shared with handles.
-    const std::shared_ptr<ObjectLife>& Life() const { return life_; }
+    /// The weak identity handles keep: resolves to this object until it is destroyed.
+    ObjectId Identity() const { return {slot_, generation_}; }
+    /// The object of an identity, or null once it was destroyed.
+    static Object* Resolve(ObjectId id) { return detail::ResolveSlot(id); }
 
     /// Destroys a node, its components and its children at the end of the frame, or after delaySeconds
     /// of game time. A null node is ignored.
@@ -59,7 +91,7 @@ public:
 
 protected:
     Object();
-    /// A copy is a new object: fresh id and liveness record.
+    /// A copy is a new object: fresh id and slot.
     Object(const Object& other);
     /// Assignment keeps this object's identity.
     Object& operator=(const Object& other);
@@ -74,9 +106,10 @@ private:
     static Component* ComponentAt(Node* node, int index);
 
     int instanceId_;
+    uint32_t slot_ = 0;
+    uint32_t generation_ = 0;
     bool destroyPending_ = false;
     bool dying_ = false;
-    std::shared_ptr<ObjectLife> life_;
 };
 
 // The component Instantiate templates are defined in Component.h.

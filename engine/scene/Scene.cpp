@@ -29,10 +29,10 @@ void Scene::MarkLoaded() {
     if (!wasLoading || !loop) return;
     // Awake may move or add roots: wake the ones present now that are still here. Roots added from now
     // on wake as they join the loaded scene.
-    std::vector<std::shared_ptr<ObjectLife>> waiting;
-    for (const auto& root : roots_) waiting.push_back(root->Life());
-    for (const auto& life : waiting) {
-        auto* root = static_cast<Node*>(life->object);
+    std::vector<ObjectId> waiting;
+    for (const auto& root : roots_) waiting.push_back(root->Identity());
+    for (ObjectId id : waiting) {
+        auto* root = static_cast<Node*>(Object::Resolve(id));
         if (root && root->GetScene() == this) loop->RefreshTree(*root);
     }
 }
@@ -47,7 +47,7 @@ std::vector<Node*> Scene::RootNodes() const {
 Node* Scene::AddRoot(std::unique_ptr<Node> root) {
     if (!root) return nullptr;
     Node* node = root.get();
-    node->parent_ = nullptr;
+    node->LinkParent(nullptr);
     roots_.push_back(std::move(root));
     node->JoinScene(this);
     return node;
