@@ -107,13 +107,22 @@ bool Node::SetParent(Node* parent, bool worldPositionStays) {
     ENGINE_CHECK_V(!parent || !parent->IsChildOf(*this), false,
                    "SetParent: node '{}' cannot go below '{}', which lies in its own subtree", name_,
                    parent->name_);
+    // Everything that can refuse the move is checked before the node leaves its owner.
+    if (!parent_ && !scene_) return false;  // a detached root is owned by its holder: use AddChild/AddRoot
+    Scene* target = nullptr;
+    if (!parent) {
+        target = scene_;
+        if (!target && FrameLoop::Current()) target = FrameLoop::Current()->Scenes().ActiveScene();
+        ENGINE_CHECK_V(
+            target, false,
+            "SetParent: node '{}' belongs to no scene and there is no frame loop to make it a root", name_);
+    }
     glm::vec3 position = Position();
     glm::quat rotation = Rotation();
     glm::vec3 scale = LossyScale();
-    Scene* target = parent ? parent->scene_ : scene_;
     std::unique_ptr<Node> self = ReleaseFromOwner();
-    if (!self) return false;  // a detached root is owned by its holder: attach it with AddChild/AddRoot
-    LinkParent(parent);       // so that the world-to-local conversion below sees the new parent
+    if (!self) return false;
+    LinkParent(parent);  // so that the world-to-local conversion below sees the new parent
     if (worldPositionStays) {
         SetPosition(position);
         SetRotation(rotation);
@@ -124,8 +133,6 @@ bool Node::SetParent(Node* parent, bool worldPositionStays) {
     if (parent) {
         parent->AddChild(std::move(self));
     } else {
-        if (!target) target = FrameLoop::Current() ? FrameLoop::Current()->Scenes().ActiveScene() : nullptr;
-        if (!target) return false;
         target->AddRoot(std::move(self));
     }
     return true;

@@ -8,6 +8,8 @@ namespace engine {
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> self) noexcept {
     promise_type& promise = self.promise();
+    RoutineScheduler::Uncount(promise);
+    if (promise.detached) return std::noop_coroutine();
     if (promise.parent) {
         if (promise.entry) promise.entry->leaf = promise.parent;
         return promise.parent;
@@ -28,15 +30,23 @@ Routine::~Routine() {
 }
 
 std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+    // A frame cut off from its routine starts nothing more; it only waits to be freed.
+    if (parent.promise().detached) return std::noop_coroutine();
     promise_type& child = handle_.promise();
     child.parent = parent;
+    child.holder = this;
     child.entry = parent.promise().entry;
-    if (child.entry) child.entry->leaf = handle_;
+    if (child.entry) {
+        child.entry->leaf = handle_;
+        RoutineScheduler::Count(child);
+    }
     return handle_;
 }
 
-void Routine::await_resume() {
-    if (handle_ && handle_.promise().exception) std::rethrow_exception(handle_.promise().exception);
+bool Routine::await_resume() {
+    if (!handle_) return false;
+    if (handle_.promise().exception) std::rethrow_exception(handle_.promise().exception);
+    return true;
 }
 
 bool RoutineHandle::IsRunning() const {
@@ -46,6 +56,7 @@ bool RoutineHandle::IsRunning() const {
 
 void SetRoutineWait(Routine::Handle routine, RoutineWait kind, double seconds,
                     std::function<bool()> condition) {
+    if (routine.promise().detached) return;  // its routine goes on without it
     RoutineEntry* entry = routine.promise().entry;
     if (entry && entry->scheduler) entry->scheduler->SetWait(*entry, kind, seconds, std::move(condition));
 }

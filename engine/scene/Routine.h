@@ -3,10 +3,13 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
 
+class Component;
+class RoutineScheduler;
 struct RoutineEntry;
 
 /// A resumable routine: a C++20 coroutine returning Routine. It does nothing until it is started with
@@ -17,6 +20,11 @@ struct RoutineEntry;
 /// `WaitEndOfFrame()`, `WaitPhysicsStep()`, `WaitUntil(condition)` or `Await(operation)` (see
 /// RoutineWaits.h). An exception that escapes a routine ends it (and its awaiting parents) and is logged
 /// as an error. The coroutine frames are freed when the routine ends or is stopped.
+///
+/// A routine that is a member function of a component (or whose first parameter is a component) belongs
+/// to that component as well as to the one that started it: when that component is destroyed or its node
+/// becomes inactive, the routine ends there. Awaited by a routine of another component, it is cut off and
+/// the awaiting routine goes on in the next frame's routine pass, where its `co_await` yields false.
 class Routine {
 public:
     /// The coroutine promise; not used directly.
@@ -25,8 +33,25 @@ public:
         RoutineEntry* entry = nullptr;
         /// The awaiting parent routine, when this one was awaited.
         std::coroutine_handle<promise_type> parent;
+        /// The Routine object in the parent's frame that owns this coroutine while it is awaited.
+        Routine* holder = nullptr;
         /// An exception that escaped the coroutine, rethrown in the parent.
         std::exception_ptr exception;
+        /// The component this coroutine is a member routine of (null for other coroutines).
+        Component* owner = nullptr;
+        /// True while the frame is counted among its owner's scheduled work (owner differs from the
+        /// component that started the routine).
+        bool counted = false;
+        /// Cut off from its routine because its owner ended: never resumed again, freed by the scheduler.
+        bool detached = false;
+
+        /// A coroutine that belongs to no component.
+        promise_type() = default;
+        /// A member routine of a component (the component is the coroutine's first argument).
+        template <typename Self, typename... Args>
+        requires std::is_base_of_v<Component, std::remove_cvref_t<Self>>
+        explicit promise_type(Self& self, Args&...)
+            : owner(const_cast<Component*>(static_cast<const Component*>(&self))) {}
 
         /// Creates the Routine object owning this coroutine.
         Routine get_return_object() {
@@ -74,10 +99,12 @@ public:
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
     /// Starts the child routine in the parent's place.
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
-    /// Rethrows the child's exception.
-    void await_resume();
+    /// Rethrows the child's exception; true when the child ran to its end, false when it was cut off
+    /// because its owner ended (or when it was empty).
+    bool await_resume();
 
 private:
+    friend class RoutineScheduler;
     Handle handle_;
 };
 

@@ -50,6 +50,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     e.root.promise().entry = &e;
     entries_.push_back(std::move(entry));
     if (owner) owner->routineCount_++;
+    Count(e.root.promise());
     uint64_t id = e.id;
     Resume(e);
     Collect();
@@ -60,16 +61,64 @@ void RoutineScheduler::Stop(uint64_t id) {
     for (auto& entry : entries_) {
         if (entry->id == id) {
             Kill(*entry);
-            return;
+            break;
         }
     }
+    Collect();
 }
 
 void RoutineScheduler::StopAll(Component* owner) {
     if (!owner || owner->routineCount_ == 0) return;
     for (auto& entry : entries_) {
-        if (entry->owner == owner) Kill(*entry);
+        if (entry->dead) continue;
+        if (entry->owner == owner) {
+            Kill(*entry);
+            continue;
+        }
+        // The outermost frame of the owner in another component's routine: it and what it awaits end.
+        Routine::Handle outermost;
+        for (Routine::Handle frame = entry->leaf; frame; frame = frame.promise().parent) {
+            if (frame.promise().owner == owner) outermost = frame;
+        }
+        if (!outermost) continue;
+        if (outermost == entry->root) {
+            Kill(*entry);
+        } else {
+            Cut(*entry, outermost);
+        }
     }
+    // Frames are freed now unless a routine is running, so their locals go before their owner does.
+    Collect();
+}
+
+void RoutineScheduler::Count(Routine::promise_type& frame) {
+    if (frame.counted || !frame.owner || !frame.entry || frame.owner == frame.entry->owner) return;
+    frame.counted = true;
+    frame.owner->routineCount_++;
+}
+
+void RoutineScheduler::Uncount(Routine::promise_type& frame) {
+    if (!frame.counted) return;
+    frame.counted = false;
+    frame.owner->routineCount_--;
+}
+
+void RoutineScheduler::Cut(RoutineEntry& entry, Routine::Handle frame) {
+    for (Routine::Handle inner = entry.leaf;; inner = inner.promise().parent) {
+        Uncount(inner.promise());
+        inner.promise().detached = true;
+        if (inner == frame) break;
+    }
+    // The scheduler frees the cut frames now; the awaiting Routine object must not free them again.
+    Routine::promise_type& cut = frame.promise();
+    if (cut.holder) cut.holder->handle_ = {};
+    cut.holder = nullptr;
+    entry.leaf = cut.parent;
+    entry.wait = RoutineWait::Frame;
+    entry.mark = loop_.FrameCount();
+    entry.condition = nullptr;
+    orphans_.push_back(frame);
+    dirty_ = true;
 }
 
 bool RoutineScheduler::IsRunning(uint64_t id) const {
@@ -147,6 +196,7 @@ void RoutineScheduler::Kill(RoutineEntry& entry) {
     if (entry.dead) return;
     entry.dead = true;
     if (entry.owner) entry.owner->routineCount_--;
+    for (Routine::Handle frame = entry.leaf; frame; frame = frame.promise().parent) Uncount(frame.promise());
     dirty_ = true;
 }
 
@@ -202,6 +252,9 @@ void RoutineScheduler::Compact() {
     // now, and the pass flag keeps such a start from compacting again while this loop runs.
     bool outer = inPass_;
     inPass_ = true;
+    orphanScratch_.swap(orphans_);
+    for (Routine::Handle frame : orphanScratch_) frame.destroy();
+    orphanScratch_.clear();
     for (auto& entry : scratch_) {
         if (entry->root) entry->root.destroy();
         entry->root = {};

@@ -52,7 +52,8 @@ public:
     RoutineHandle Start(Component* owner, Routine routine);
     /// Stops a routine (ignored when it already ended).
     void Stop(uint64_t id);
-    /// Stops every routine of the owner.
+    /// Stops every routine of the owner, and cuts the owner's member routines out of the routines of
+    /// other components that await them (those go on in the next frame's routine pass).
     void StopAll(Component* owner);
     /// True while the routine runs.
     bool IsRunning(uint64_t id) const;
@@ -72,10 +73,17 @@ public:
     /// Stops and frees every routine.
     void Clear();
 
+    /// Counts a coroutine frame among its owner's scheduled work when the owner is not the component
+    /// that started the routine (so that the owner's end reaches it).
+    static void Count(Routine::promise_type& frame);
+    /// Takes a frame out of its owner's count again (it ended or was cut off).
+    static void Uncount(Routine::promise_type& frame);
+
 private:
     bool Due(const RoutineEntry& entry, RoutineWait pass) const;
     void Resume(RoutineEntry& entry);
     void Kill(RoutineEntry& entry);
+    void Cut(RoutineEntry& entry, Routine::Handle frame);
     void Compact();
     void RunPass(RoutineWait pass);
 
@@ -84,6 +92,9 @@ private:
     std::vector<std::unique_ptr<RoutineEntry>> spare_;
     uint64_t nextId_ = 1;
     std::vector<std::unique_ptr<RoutineEntry>> scratch_;
+    /// Frames cut off from their routines, freed at the next collection.
+    std::vector<Routine::Handle> orphans_;
+    std::vector<Routine::Handle> orphanScratch_;
     int running_ = 0;
     bool inPass_ = false;
     bool dirty_ = false;

@@ -1,5 +1,6 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Node.h"
 
@@ -21,6 +22,10 @@ Scene::Scene(std::string name, int id, bool persistent)
 Scene::~Scene() = default;
 
 void Scene::MarkLoaded() {
+    if (retired_) {
+        Log::Error("Scene '{}' was unloaded: it cannot be marked loaded", name_);
+        return;
+    }
     bool wasLoading = IsLoading();
     loaded_ = true;
     unloading_ = false;
@@ -46,6 +51,10 @@ std::vector<Node*> Scene::RootNodes() const {
 
 Node* Scene::AddRoot(std::unique_ptr<Node> root) {
     if (!root) return nullptr;
+    if (retired_) {
+        Log::Error("Scene '{}' was unloaded: node '{}' cannot become one of its roots", name_, root->Name());
+        return nullptr;
+    }
     Node* node = root.get();
     node->LinkParent(nullptr);
     roots_.push_back(std::move(root));

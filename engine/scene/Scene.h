@@ -32,6 +32,10 @@ public:
     void MarkLoaded();
     /// True for the persistent scene holding nodes kept across loads.
     bool IsPersistent() const { return persistent_; }
+    /// False once the scene's unload has finished. The object itself stays readable for as long as its
+    /// frame loop lives, so a pointer kept past the unload can still be asked; the scene manager and the
+    /// scene loader refuse such a scene with an error line.
+    bool IsValid() const { return !retired_; }
 
     /// The root nodes, in order.
     std::vector<Node*> RootNodes() const;
@@ -57,6 +61,7 @@ private:
     bool loaded_ = false;
     bool persistent_ = false;
     bool unloading_ = false;
+    bool retired_ = false;
     double loadedAt_ = 0.0;
     std::vector<std::unique_ptr<Node>> roots_;
 };

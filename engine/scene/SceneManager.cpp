@@ -49,13 +49,43 @@ Scene* SceneManager::ActiveScene() {
     return active_;
 }
 
+bool SceneManager::Owns(const Scene* scene) const {
+    auto holds = [scene](const auto& list) {
+        return std::any_of(list.begin(), list.end(), [scene](const auto& s) { return s.get() == scene; });
+    };
+    return scene && (scene == persistent_.get() || holds(scenes_) || holds(retired_));
+}
+
+bool SceneManager::IsLive(const Scene* scene) const {
+    return Owns(scene) && !scene->persistent_ && !scene->unloading_ && !scene->retired_;
+}
+
+bool SceneManager::CheckLive(const Scene* scene, std::string_view what) const {
+    if (IsLive(scene)) return true;
+    if (!scene) {
+        Log::Error("Cannot {} scene: no scene given", what);
+    } else if (!Owns(scene)) {
+        Log::Error("Cannot {} scene: it is not a scene of the current frame loop", what);
+    } else if (scene->persistent_) {
+        Log::Error("Cannot {} scene '{}': it is the persistent scene", what, scene->name_);
+    } else {
+        Log::Error("Cannot {} scene '{}': it was unloaded", what, scene->name_);
+    }
+    return false;
+}
+
 bool SceneManager::SetActiveScene(Scene* scene) {
-    if (!scene || scene->persistent_ || !scene->loaded_ || !GetSceneById(scene->id_)) return false;
+    if (!CheckLive(scene, "activate")) return false;
+    if (!scene->loaded_) {
+        Log::Error("Cannot activate scene '{}': it is still loading", scene->name_);
+        return false;
+    }
     active_ = scene;
     return true;
 }
 
 void SceneManager::FinishLoading(Scene& scene, bool makeActive) {
+    if (!CheckLive(&scene, "finish loading")) return;
     if (makeActive && !scene.persistent_) active_ = &scene;
     scene.MarkLoaded();
 }
@@ -81,7 +111,7 @@ Scene* SceneManager::GetSceneById(int id) const {
 }
 
 bool SceneManager::UnloadScene(Scene* scene) {
-    if (!scene || scene->persistent_ || scene->unloading_ || !GetSceneById(scene->id_)) return false;
+    if (!CheckLive(scene, "unload")) return false;
     scene->loaded_ = false;
     scene->unloading_ = true;
     for (Node* root : scene->RootNodes()) Object::Destroy(root);
@@ -104,7 +134,13 @@ void SceneManager::RemoveUnloaded() {
             for (Node* root : scene->RootNodes()) Object::Destroy(root);
         }
     }
-    std::erase_if(scenes_, [](const auto& scene) { return scene->unloading_ && scene->roots_.empty(); });
+    for (auto& scene : scenes_) {
+        if (!scene->unloading_ || !scene->roots_.empty()) continue;
+        scene->retired_ = true;
+        scene->roots_.shrink_to_fit();
+        retired_.push_back(std::move(scene));
+    }
+    std::erase_if(scenes_, [](const auto& scene) { return !scene; });
 }
 
 void SceneManager::DontDestroyOnLoad(Node* node) {

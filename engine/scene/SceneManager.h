@@ -30,7 +30,8 @@ public:
     Scene* CreateScene(std::string name, bool loaded = true);
     /// The active scene; when there is none, a new empty "Untitled" scene becomes active.
     Scene* ActiveScene();
-    /// Makes a loaded scene active; false (and no change) for a scene that is not loaded or unknown.
+    /// Makes a loaded scene active; false (and no change, with an error line) for a scene that is not
+    /// loaded, already unloaded or not of this scene manager.
     bool SetActiveScene(Scene* scene);
     /// Ends the load of a scene: with makeActive it becomes the active scene first, then it is marked
     /// loaded and its components wake up (so nodes they create join it).
@@ -46,9 +47,15 @@ public:
     /// The scene with the id (null once unloaded).
     Scene* GetSceneById(int id) const;
     /// Unloads a scene: it stops being loaded at once and its nodes are destroyed at the end of the frame
-    /// (OnDisable, OnDestroy). When it was active, the first other loaded scene becomes active. False for
-    /// an unknown scene or the persistent one.
+    /// (OnDisable, OnDestroy). When it was active, the first other loaded scene becomes active. False
+    /// (with an error line) for the persistent scene, one already unloading or unloaded, or one that is
+    /// not of this scene manager.
     bool UnloadScene(Scene* scene);
+    /// True when the pointer is a scene of this manager that is not unloading or unloaded. A kept pointer
+    /// is only compared, never read, until it is known to be one of this manager's scenes.
+    bool IsLive(const Scene* scene) const;
+    /// As IsLive, but a refusal is logged as "Cannot <what> scene ...: <why>".
+    bool CheckLive(const Scene* scene, std::string_view what) const;
     /// Moves the node's root into the persistent scene.
     void DontDestroyOnLoad(Node* node);
 
@@ -70,7 +77,13 @@ private:
     /// Visits every active node in search order, depth first, until visit returns true.
     void VisitActiveNodes(const std::function<bool(Node&)>& visit) const;
 
+    /// True when the pointer is one of this manager's scene objects, unloaded ones included.
+    bool Owns(const Scene* scene) const;
+
     std::vector<std::unique_ptr<Scene>> scenes_;
+    /// Scenes whose unload finished. They are kept (empty) while the loop lives, so that a pointer kept
+    /// past an unload still reads the scene as invalid instead of freed memory.
+    std::vector<std::unique_ptr<Scene>> retired_;
     std::unique_ptr<Scene> persistent_;
     Scene* active_ = nullptr;
     int nextId_ = 1;

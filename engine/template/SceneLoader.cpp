@@ -218,14 +218,15 @@ Scene* SceneLoader::LoadScene(std::string_view name, bool additive) {
 }
 
 std::shared_ptr<SceneLoadOperation> SceneLoader::UnloadSceneAsync(Scene* scene) {
-    std::string name = scene ? scene->Name() : std::string();
-    FrameLoop* loop = RequireLoop("unload", name);
-    if (loop == nullptr) return Failed(name);
-    SceneManager& manager = loop->Scenes();
-    if (scene == nullptr || scene->IsPersistent() || manager.GetSceneById(scene->Id()) != scene) {
-        Log::Error("Cannot unload scene '{}': it is not a loaded scene", name);
-        return Failed(name);
+    // The pointer may be stale: nothing reads it before the scene manager knows it as a live scene.
+    FrameLoop* loop = FrameLoop::Current();
+    if (loop == nullptr) {
+        Log::Error("Cannot unload a scene without a frame loop");
+        return Failed("");
     }
+    SceneManager& manager = loop->Scenes();
+    if (!manager.CheckLive(scene, "unload")) return Failed("");
+    std::string name = scene->Name();
     auto state = StateFor(*loop);
     std::erase_if(state->loads, [scene](PendingLoad& load) {
         if (load.sceneId != scene->Id()) return false;
@@ -233,10 +234,7 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::UnloadSceneAsync(Scene* scene) 
         load.operation->Fail();
         return true;
     });
-    if (!manager.UnloadScene(scene)) {
-        Log::Error("Cannot unload scene '{}'", name);
-        return Failed(name);
-    }
+    if (!manager.UnloadScene(scene)) return Failed(name);
     auto operation = std::make_shared<SceneLoadOperation>(name);
     operation->SetScene(&manager, scene->Id(), state);
     state->unloads.push_back(PendingUnload{operation, loop->FrameCount()});
@@ -249,7 +247,11 @@ bool SceneLoader::UnloadScene(Scene* scene) {
 
 bool SceneLoader::SetActiveScene(Scene* scene) {
     SceneManager* manager = SceneManager::Current();
-    return manager != nullptr && manager->SetActiveScene(scene);
+    if (manager == nullptr) {
+        Log::Error("Cannot activate a scene without a frame loop");
+        return false;
+    }
+    return manager->SetActiveScene(scene);
 }
 
 int SceneLoader::NodesPerFrame() {

@@ -29,11 +29,12 @@ public:
     static Scene* LoadScene(std::string_view name, bool additive = false);
     /// Unloads a scene: it stops being loaded at once, its nodes are destroyed at the end of the frame and
     /// the operation is done in the next frame. A scene still loading is cancelled (its load operation
-    /// ends with an error). An unknown or null scene, or the persistent one, gives a failed operation.
+    /// ends with an error). A null scene, the persistent one, one already unloaded (a kept pointer is
+    /// checked, not read) or one of another frame loop gives a failed operation and an error line.
     static std::shared_ptr<SceneLoadOperation> UnloadSceneAsync(Scene* scene);
     /// Unloads a scene as UnloadSceneAsync does, without an operation; false when it cannot.
     static bool UnloadScene(Scene* scene);
-    /// Makes a loaded scene the active one; false for a scene that is not loaded.
+    /// Makes a loaded scene the active one; false, with an error line, for a scene that is not loaded.
     static bool SetActiveScene(Scene* scene);
 
     /// Most nodes an asynchronous load builds per frame (64 by default).

@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "SceneTestSupport.h"
+#include "engine/core/Log.h"
 
 using engine::Node;
 
@@ -146,4 +147,18 @@ TEST_F(NodeTest, ReparentingIntoInactiveBranchDisablesComponents) {
     d->SetParent(root);
     EXPECT_EQ(scenetest::Journal(),
               (std::vector<std::string>{"d.Awake", "d.OnEnable", "d.OnDisable", "d.OnEnable"}));
+}
+
+TEST(DetachedNodeTest, SetParentThatCannotMoveLeavesTheNodeInPlace) {
+    ASSERT_EQ(engine::FrameLoop::Current(), nullptr) << "this case needs no current loop";
+    auto tree = Node::CreateDetached("prototype");
+    Node* child = Node::Create("child", tree.get());
+    Node::Create("grandchild", child);
+    engine::LogCapture capture;
+    EXPECT_FALSE(child->SetParent(nullptr)) << "no scene to become a root of";
+    ASSERT_EQ(tree->ChildCount(), 1);
+    EXPECT_EQ(tree->GetChild(0), child);
+    EXPECT_EQ(child->Parent(), tree.get());
+    EXPECT_EQ(child->ChildCount(), 1);
+    EXPECT_TRUE(capture.Contains("'child'", engine::LogLevel::Error));
 }

@@ -85,6 +85,32 @@ public:
     int ticks = 0;
 };
 
+/// Works every frame; its ticks are also counted in a static, readable once the worker is gone.
+class Worker : public engine::ComponentOf<Worker> {
+public:
+    static inline int ticks = 0;
+    Routine Work(int frames) {
+        Tracker tracker;
+        for (int i = 0; i < frames; ++i) {
+            co_await engine::WaitFrame();
+            ++own;  // a member: resumed on a freed worker, this is what the sanitizer reports
+            ++ticks;
+        }
+    }
+    int own = 0;
+};
+
+/// Awaits a worker's member routine and notes what the co_await gave and when.
+class Boss : public engine::ComponentOf<Boss> {
+public:
+    Routine Run(Worker* worker, int frames) {
+        finished = co_await worker->Work(frames) ? 1 : 0;
+        resumedAt = engine::Time::FrameCount();
+    }
+    int finished = -1;
+    int64_t resumedAt = -1;
+};
+
 struct FakeOperation {
     bool done = false;
     bool IsDone() const { return done; }
@@ -266,4 +292,48 @@ TEST_F(RoutineTest, RealSecondsIgnoreTimeScale) {
     EXPECT_FALSE(real->done);
     loop.Step();
     EXPECT_TRUE(real->done);
+}
+
+TEST_F(RoutineTest, AwaitedMemberRoutineEndsWithItsOwnerAndTheAwaiterGoesOn) {
+    for (bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy ? "worker destroyed" : "worker deactivated");
+        auto* worker = Node::Create("worker")->AddComponent<Worker>();
+        auto* boss = Node::Create("boss")->AddComponent<Boss>();
+        Worker::ticks = 0;
+        engine::RoutineHandle handle = boss->StartRoutine(boss->Run(worker, 100));
+        loop.Step();
+        loop.Step();
+        EXPECT_EQ(Worker::ticks, 2);
+        if (destroy) {
+            Object::Destroy(worker->GetNode());
+            loop.Step();  // the worker still ticks in this frame; it is destroyed at its end
+        } else {
+            worker->GetNode()->SetActive(false);
+        }
+        EXPECT_EQ(Tracker::alive, 0) << "the worker's routine frame goes with the worker";
+        EXPECT_EQ(boss->resumedAt, -1) << "the awaiter goes on in the next routine pass";
+        const int ticks = Worker::ticks;
+        const int64_t next = loop.FrameCount() + 1;
+        for (int i = 0; i < 3; ++i) loop.Step();
+        EXPECT_EQ(Worker::ticks, ticks);
+        EXPECT_EQ(boss->finished, 0) << "co_await yields false for a routine cut off by its owner";
+        EXPECT_EQ(boss->resumedAt, next);
+        EXPECT_FALSE(handle.IsRunning());
+        Object::Destroy(boss->GetNode());
+        if (!destroy) Object::Destroy(worker->GetNode());
+        loop.Step();
+    }
+}
+
+TEST_F(RoutineTest, AwaitedMemberRoutineOfAnotherComponentThatEndsGivesTrue) {
+    auto* worker = Node::Create("worker")->AddComponent<Worker>();
+    auto* boss = Node::Create("boss")->AddComponent<Boss>();
+    boss->StartRoutine(boss->Run(worker, 2));
+    loop.Step();
+    loop.Step();
+    EXPECT_EQ(boss->finished, 1);
+    EXPECT_EQ(boss->resumedAt, 2) << "a child that ends hands back in the same pass";
+    Object::Destroy(worker->GetNode());
+    loop.Step();
+    EXPECT_EQ(Tracker::alive, 0);
 }

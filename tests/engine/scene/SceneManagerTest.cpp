@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestSupport.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Time.h"
 
@@ -56,6 +57,29 @@ TEST_F(SceneManagerTest, UnloadDestroysNodesButKeepsPersistentOnes) {
     EXPECT_NE(std::find(Journal().begin(), Journal().end(), "enemy.OnDestroy"), Journal().end());
     EXPECT_EQ(std::find(Journal().begin(), Journal().end(), "music.OnDestroy"), Journal().end());
     EXPECT_FALSE(scenes.UnloadScene(scenes.PersistentScene()));
+}
+
+TEST_F(SceneManagerTest, UnloadedAndForeignScenesAreRefusedWithoutBeingRead) {
+    Scene* battle = scenes.CreateScene("Battle");
+    ASSERT_TRUE(scenes.UnloadScene(battle));
+    loop.Step();
+    ASSERT_FALSE(battle->IsValid());
+    engine::FrameLoop other;
+    Scene* foreign = other.Scenes().ActiveScene();
+    loop.MakeCurrent();
+
+    engine::LogCapture capture;
+    EXPECT_FALSE(scenes.UnloadScene(battle));
+    EXPECT_FALSE(scenes.SetActiveScene(battle));
+    scenes.FinishLoading(*battle, true);
+    EXPECT_EQ(battle->AddRoot(Node::CreateDetached("Late")), nullptr);
+    EXPECT_FALSE(scenes.SetActiveScene(foreign));
+    EXPECT_FALSE(scenes.UnloadScene(foreign));
+    EXPECT_FALSE(scenes.UnloadScene(nullptr));
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error), 7u);
+    EXPECT_TRUE(capture.Contains("not a scene of the current frame loop", engine::LogLevel::Error));
+    EXPECT_NE(scenes.ActiveScene(), battle);
+    EXPECT_TRUE(foreign->IsLoaded());
 }
 
 TEST_F(SceneManagerTest, NodesAddedWhileLoadingWakeWhenTheSceneIsMarkedLoaded) {

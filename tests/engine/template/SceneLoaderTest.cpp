@@ -96,6 +96,25 @@ TEST_F(SceneLoaderTest, AdditiveLoadThenUnloadLeavesNoNodeBehind) {
     EXPECT_EQ(load->GetScene(), nullptr);
 }
 
+TEST_F(SceneLoaderTest, APointerKeptPastTheUnloadIsRefusedWithAnErrorLine) {
+    Scene* level = SceneLoader::LoadScene("Level", true);
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(SceneLoader::UnloadScene(level));
+    loop_->Step();
+    loop_->Step();
+    EXPECT_FALSE(level->IsValid());
+
+    LogCapture capture;
+    EXPECT_FALSE(SceneLoader::UnloadScene(level));
+    EXPECT_FALSE(SceneLoader::SetActiveScene(level));
+    EXPECT_TRUE(SceneLoader::UnloadSceneAsync(level)->HasError());
+    EXPECT_EQ(capture.Count(LogLevel::Error), 3u);
+    EXPECT_TRUE(capture.Contains("Cannot unload scene 'Level': it was unloaded", LogLevel::Error));
+    EXPECT_TRUE(capture.Contains("Cannot activate scene 'Level': it was unloaded", LogLevel::Error));
+    EXPECT_NE(Scenes().ActiveScene(), level);
+    EXPECT_EQ(Scenes().GetSceneByName("Level"), nullptr);
+}
+
 TEST_F(SceneLoaderTest, AsyncLoadProgressesOverFramesAndWakesComponentsOnlyWhenDone) {
     SceneLoader::SetNodesPerFrame(1);
     auto* starter = Node::Create("Starter")->AddComponent<LevelStarter>();
