@@ -42,3 +42,18 @@ function(redoubt_bench folder)
     target_compile_definitions(${stem} PRIVATE REDOUBT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   endforeach()
 endfunction()
+
+# One libFuzzer executable per target, listed with its seed folders (under the source root) in
+# fuzz-targets.txt of the build folder, which scripts/fuzz.sh reads.
+#   redoubt_fuzz(<name> <source> [SEEDS <folders...>] [DEPS <targets...>])
+function(redoubt_fuzz name source)
+  cmake_parse_arguments(ARG "" "" "SEEDS;DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_compile_definitions(${name} PRIVATE REDOUBT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  add_dependencies(redoubt_fuzz_targets ${name})
+  list(JOIN ARG_SEEDS " " seeds)
+  file(APPEND ${PROJECT_BINARY_DIR}/fuzz-targets.txt "${name} ${CMAKE_CURRENT_BINARY_DIR}/${name} ${seeds}\n")
+endfunction()
