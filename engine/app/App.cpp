@@ -18,6 +18,9 @@ namespace {
 
 App* currentApp = nullptr;
 
+/// The settings store's file in the data folder.
+constexpr const char* kSettingsFile = "settings.db";
+
 /// "en" from LANG=en_US.UTF-8; "en" when unset or "C"/"POSIX".
 std::string LanguageFromEnvironment() {
     const char* lang = std::getenv("LANG");
@@ -39,8 +42,8 @@ App::App(AppConfig config) : config_(std::move(config)), previous_(currentApp) {
     if (error) Log::Error("Cannot create the data folder {}: {}", config_.dataDir.string(), error.message());
 
     settings_ = config_.inMemorySettings ? SettingsStore::OpenInMemory()
-                                         : SettingsStore::Open(config_.dataDir / "settings.db");
-    files_ = std::make_unique<UserFiles>(config_.dataDir);
+                                         : SettingsStore::Open(config_.dataDir / kSettingsFile);
+    files_ = std::make_unique<UserFiles>(config_.dataDir, std::vector<std::string>{kSettingsFile});
     http_ = std::make_unique<HttpClient>();
     if (!config_.assetsRoot.empty()) Resources::SetRoot(config_.assetsRoot);
 
@@ -84,12 +87,16 @@ void App::Quit() {
     settings_->Flush();
 }
 
+// A phone may end a paused or backgrounded game without another word, so what was set until then is
+// saved first.
 void App::Pause(bool paused) {
     loop_->SendApplicationPause(paused);
+    if (paused) settings_->Flush();
 }
 
 void App::Focus(bool focused) {
     loop_->SendApplicationFocus(focused);
+    if (!focused) settings_->Flush();
 }
 
 }  // namespace engine

@@ -35,9 +35,11 @@ public:
     int Run();
     /// Tells every active component the application quits (once) and flushes the settings.
     void Quit();
-    /// Tells every active component the application was paused or resumed.
+    /// Tells every active component the application was paused or resumed; a pause then flushes the
+    /// settings.
     void Pause(bool paused);
-    /// Tells every active component the application gained or lost focus.
+    /// Tells every active component the application gained or lost focus; losing it then flushes the
+    /// settings.
     void Focus(bool focused);
 
     /// The frame loop.

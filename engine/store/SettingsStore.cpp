@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -12,28 +13,63 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
-// Moves a file that SQLite cannot use out of the way, keeping it for inspection.
-void SetAside(const std::filesystem::path& file) {
+std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* suffix) {
+    std::filesystem::path result = file;
+    result += suffix;
+    return result;
+}
+
+// Moves a file that SQLite cannot use out of the way with its companions, keeping it for inspection;
+// false when it could not be moved.
+bool SetAside(const std::filesystem::path& file) {
     std::error_code ec;
-    std::filesystem::path aside = file;
-    aside += ".corrupt";
+    const std::filesystem::path aside = WithSuffix(file, ".corrupt");
     std::filesystem::rename(file, aside, ec);
     if (ec) {
         Log::Error("Settings store: cannot move {} aside: {}", file.string(), ec.message());
-        return;
+        return false;
     }
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        std::filesystem::path side = file;
-        side += suffix;
-        std::filesystem::path sideAside = aside;
-        sideAside += suffix;
-        if (std::filesystem::exists(side, ec)) std::filesystem::rename(side, sideAside, ec);
+        const std::filesystem::path side = WithSuffix(file, suffix);
+        if (std::filesystem::exists(side, ec)) std::filesystem::rename(side, WithSuffix(aside, suffix), ec);
     }
-    Log::Error("Settings store: unreadable file kept as {}", aside.string());
+    return true;
 }
 
-bool IsUnreadable(int error) {
-    return error == SQLITE_NOTADB || error == SQLITE_CORRUPT;
+// True for the result codes that say the file is not a store we can read; a lock, a permission, a full
+// disk or a failing device leave the file alone.
+bool IsDamage(int error) {
+    switch (error & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_ERROR:
+        case SQLITE_MISMATCH:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_CONSTRAINT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The first problem SQLite's quick check finds: empty when the file is intact, none when the check
+// could not run at all.
+std::optional<std::string> QuickCheck(sqlite3* db) {
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    std::optional<std::string> problem;
+    if (sqlite3_step(check) == SQLITE_ROW) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        std::string_view line = text ? text : "unknown damage";
+        // The first problem comes after a line naming the database.
+        if (line.starts_with("***") && line.find('\n') != std::string_view::npos)
+            line.remove_prefix(line.find('\n') + 1);
+        problem = line == "ok" ? "" : std::string(line);
+    }
+    sqlite3_finalize(check);
+    return problem;
 }
 
 }  // namespace
@@ -45,12 +81,22 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
         int error = SQLITE_OK;
         if (sqlite3* db = OpenFile(file, error)) {
             std::unique_ptr<SettingsStore> store(new SettingsStore(db, file));
-            if (store->Load(error)) return store;
+            const std::optional<std::string> problem = QuickCheck(db);
+            if (problem && problem->empty() && store->Load()) return store;
+            error = sqlite3_extended_errcode(db);
+            if (problem && (!problem->empty() || IsDamage(error))) {
+                // The file reads as a database but is damaged: keep what can still be read.
+                if (store->Salvage(problem->empty() ? sqlite3_errmsg(db) : *problem)) return store;
+                return InMemory(std::move(store->values_));
+            }
+            if (!problem)
+                Log::Error("Settings store: cannot check {}: {}", file.string(), sqlite3_errmsg(db));
+            store->CloseDatabase();
         }
         // Only a file that is not a database (or a damaged one) is set aside; a locked or
         // unwritable file is left alone.
-        if (attempt > 0 || !IsUnreadable(error)) break;
-        SetAside(file);
+        if (attempt > 0 || !IsDamage(error) || !SetAside(file)) break;
+        Log::Error("Settings store: unreadable file kept as {}", WithSuffix(file, ".corrupt").string());
     }
     Log::Error("Settings store: cannot open {}; settings live in memory only", file.string());
     return OpenInMemory();
@@ -65,8 +111,14 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
         db = nullptr;
     }
     std::unique_ptr<SettingsStore> store(new SettingsStore(db, {}));
-    int error = SQLITE_OK;
-    if (db) store->Load(error);
+    if (db && !store->Load()) store->CloseDatabase();
+    return store;
+}
+
+// A memory-only store holding the values (a damaged file's keys when no fresh file could be made).
+std::unique_ptr<SettingsStore> SettingsStore::InMemory(std::unordered_map<std::string, Value> values) {
+    std::unique_ptr<SettingsStore> store = OpenInMemory();
+    for (auto& [key, value] : values) store->Put(key, std::move(value));
     return store;
 }
 
@@ -74,9 +126,15 @@ SettingsStore::SettingsStore(sqlite3* db, std::filesystem::path file) : db_(db),
 
 SettingsStore::~SettingsStore() {
     Flush();
+    CloseDatabase();
+}
+
+void SettingsStore::CloseDatabase() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(remove_);
+    upsert_ = remove_ = nullptr;
     sqlite3_close(db_);
+    db_ = nullptr;
 }
 
 // Opens the file and makes sure it is a store with our table; null when it is not usable.
@@ -90,12 +148,13 @@ sqlite3* SettingsStore::OpenFile(const std::filesystem::path& file, int& error) 
         sqlite3_close(db);
         return nullptr;
     }
+    sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
     // WAL keeps a committed batch whole across a crash; FULL syncs each commit so it also survives
     // a power cut once Flush has returned.
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK || !SetUp(db)) {
-        error = sqlite3_errcode(db);
+        error = sqlite3_extended_errcode(db);
         Log::Error("Settings store: {} is not a usable store: {}", file.string(), sqlite3_errmsg(db));
         sqlite3_close(db);
         return nullptr;
@@ -107,47 +166,94 @@ bool SettingsStore::SetUp(sqlite3* db) {
     return sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Reads every row into memory and prepares the write statements; closes the database on failure.
-bool SettingsStore::Load(int& error) {
+// Reads the rows the query yields into memory, keeping a value already read; false when the scan
+// stopped early.
+bool SettingsStore::ReadRows(const char* sql) {
     sqlite3_stmt* select = nullptr;
-    bool ok = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &select, nullptr) == SQLITE_OK;
+    if (sqlite3_prepare_v2(db_, sql, -1, &select, nullptr) != SQLITE_OK) return false;
     int rc = SQLITE_DONE;
-    while (ok && (rc = sqlite3_step(select)) == SQLITE_ROW) {
-        auto text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-        std::string key = text ? text : "";
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        auto keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        if (key.find('\0') != std::string::npos) continue;  // never written by us; unreadable as a key
         switch (sqlite3_column_type(select, 1)) {
             case SQLITE_INTEGER:
-                values_[key] = static_cast<int>(sqlite3_column_int64(select, 1));
+                values_.try_emplace(key, static_cast<int>(sqlite3_column_int64(select, 1)));
                 break;
             case SQLITE_FLOAT:
-                values_[key] = static_cast<float>(sqlite3_column_double(select, 1));
+                values_.try_emplace(key, static_cast<float>(sqlite3_column_double(select, 1)));
                 break;
             case SQLITE_TEXT: {
                 auto value = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-                values_[key] = std::string(value, static_cast<size_t>(sqlite3_column_bytes(select, 1)));
+                values_.try_emplace(key, std::string(value ? value : "",
+                                                     static_cast<size_t>(sqlite3_column_bytes(select, 1))));
                 break;
             }
             default:
                 break;  // blobs and nulls are not ours; leave them unread
         }
     }
-    ok = ok && rc == SQLITE_DONE;
     sqlite3_finalize(select);
-    ok = ok &&
-         sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)", -1, &upsert_,
-                            nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove_, nullptr) == SQLITE_OK;
-    if (!ok) {
-        error = sqlite3_errcode(db_);
-        Log::Error("Settings store: cannot read {}: {}", file_.string(), sqlite3_errmsg(db_));
-        sqlite3_finalize(upsert_);
-        sqlite3_finalize(remove_);
-        upsert_ = remove_ = nullptr;
-        sqlite3_close(db_);
-        db_ = nullptr;
-        values_.clear();
+    return rc == SQLITE_DONE;
+}
+
+bool SettingsStore::Prepare() {
+    return sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)", -1,
+                              &upsert_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove_, nullptr) == SQLITE_OK;
+}
+
+// Reads every row into memory and prepares the write statements.
+bool SettingsStore::Load() {
+    if (ReadRows("SELECT key, value FROM settings") && Prepare()) return true;
+    Log::Error("Settings store: cannot read {}: {}", file_.string(), sqlite3_errmsg(db_));
+    return false;
+}
+
+// Keeps every row of the damaged file that still reads, then sets the file aside and writes them to a
+// fresh one. False (the rows kept in memory) when no fresh file could be made.
+bool SettingsStore::Salvage(const std::string& problem) {
+    values_.clear();
+    // A scan stops at the first damaged page; the reverse scan reaches the rows past it.
+    ReadRows("SELECT key, value FROM settings ORDER BY key");
+    ReadRows("SELECT key, value FROM settings ORDER BY key DESC");
+    if (!StartFreshFile()) {
+        Log::Error("Settings store: {} is damaged ({}); {} readable keys kept in memory only", file_.string(),
+                   problem, values_.size());
+        return false;
     }
-    return ok;
+    Log::Error(
+        "Settings store: {} is damaged ({}); {} readable keys moved to a fresh file, the damaged one "
+        "kept as {}",
+        file_.string(), problem, values_.size(), WithSuffix(file_, ".corrupt").string());
+    return true;
+}
+
+// Sets the current file aside and writes every value in memory to a fresh file in its place.
+bool SettingsStore::StartFreshFile() {
+    CloseDatabase();
+    int error = SQLITE_OK;
+    if (!SetAside(file_) || !(db_ = OpenFile(file_, error)) || !Prepare()) {
+        CloseDatabase();
+        return false;
+    }
+    clearPending_ = false;
+    dirty_.clear();
+    for (const auto& entry : values_) dirty_.insert(entry.first);
+    if (!Commit()) {
+        Exec("ROLLBACK");
+        CloseDatabase();
+        return false;
+    }
+    dirty_.clear();
+    return true;
+}
+
+// NUL cannot be stored in a key: the file's text would end there and land on another key.
+bool SettingsStore::Refused(const std::string& key) {
+    if (key.find('\0') == std::string::npos) return false;
+    Log::Error("Settings store: refused a key holding a NUL byte: \"{}\"", key.substr(0, key.find('\0')));
+    return true;
 }
 
 const SettingsStore::Value* SettingsStore::Find(const std::string& key) const {
@@ -156,6 +262,7 @@ const SettingsStore::Value* SettingsStore::Find(const std::string& key) const {
 }
 
 void SettingsStore::Put(const std::string& key, Value value) {
+    if (Refused(key)) return;
     values_[key] = std::move(value);
     dirty_.insert(key);
 }
@@ -212,13 +319,25 @@ const std::filesystem::path& SettingsStore::File() const {
 bool SettingsStore::Flush() {
     if (dirty_.empty() && !clearPending_) return true;
     if (!db_) return false;
-    if (!Commit()) {
-        Log::Error("Settings store: flush failed: {}", sqlite3_errmsg(db_));
-        Exec("ROLLBACK");
+    if (Commit()) {
+        dirty_.clear();
+        clearPending_ = false;
+        return true;
+    }
+    const int error = sqlite3_extended_errcode(db_);
+    Log::Error("Settings store: flush failed: {}", sqlite3_errmsg(db_));
+    Exec("ROLLBACK");
+    if (file_.empty() || !IsDamage(error)) return false;
+    // The file itself is damaged, so no later flush would succeed either: the memory copy is whole.
+    if (!StartFreshFile()) {
+        Log::Error("Settings store: cannot replace the damaged {}; settings live in memory only",
+                   file_.string());
         return false;
     }
-    dirty_.clear();
-    clearPending_ = false;
+    Log::Error(
+        "Settings store: {} is damaged; the whole store was written to a fresh file, the damaged one "
+        "kept as {}",
+        file_.string(), WithSuffix(file_, ".corrupt").string());
     return true;
 }
 

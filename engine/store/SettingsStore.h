@@ -19,8 +19,13 @@ namespace engine {
 /// a number). The whole store is read into memory when opened; writes change that copy, so reads
 /// never touch the file and see every write at once. Flush commits every
 /// pending change in one transaction, so after a crash the file holds either all of a batch or none
-/// of it. Destruction flushes. A file that cannot be read as a store is set aside (renamed with a
-/// ".corrupt" suffix), an error is logged and the store starts empty. Main thread only.
+/// of it. Destruction flushes. Keys holding a NUL byte are refused with an error line. Main thread only.
+///
+/// Damage never costs more than the damaged rows: the file is checked when it opens; a file that
+/// cannot be read as a store is set aside (renamed with a ".corrupt" suffix) and the store starts
+/// empty; a damaged file that still reads is set aside and its readable keys move to a fresh file; a
+/// flush that fails on a damaged file sets it aside and writes the whole in-memory store to a fresh
+/// file. Each of these says so in one error line.
 class SettingsStore {
 public:
     /// Opens (or creates) the store in the file; never null: an unusable file gives an empty store
@@ -67,7 +72,14 @@ private:
     SettingsStore(sqlite3* db, std::filesystem::path file);
     static sqlite3* OpenFile(const std::filesystem::path& file, int& error);
     static bool SetUp(sqlite3* db);
-    bool Load(int& error);
+    static std::unique_ptr<SettingsStore> InMemory(std::unordered_map<std::string, Value> values);
+    bool ReadRows(const char* sql);
+    bool Prepare();
+    bool Load();
+    bool Salvage(const std::string& problem);
+    bool StartFreshFile();
+    void CloseDatabase();
+    static bool Refused(const std::string& key);
     const Value* Find(const std::string& key) const;
     void Put(const std::string& key, Value value);
     bool Commit();

@@ -31,7 +31,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
-UserFiles::UserFiles(std::filesystem::path folder) : folder_(std::move(folder)) {
+UserFiles::UserFiles(std::filesystem::path folder, std::vector<std::string> storeFiles)
+    : folder_(std::move(folder)), storeFiles_(std::move(storeFiles)) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     if (ec) Log::Error("User files: cannot create folder {}: {}", folder_.string(), ec.message());
@@ -44,9 +45,23 @@ bool UserFiles::IsValidName(std::string_view name) {
     return true;
 }
 
+bool UserFiles::IsReserved(std::string_view name) const {
+    for (const std::string& store : storeFiles_) {
+        if (!name.starts_with(store)) continue;
+        std::string_view rest = name.substr(store.size());
+        if (rest.starts_with(".corrupt")) rest.remove_prefix(std::string_view(".corrupt").size());
+        if (rest.empty() || rest == "-wal" || rest == "-shm" || rest == "-journal") return true;
+    }
+    return false;
+}
+
 std::optional<std::filesystem::path> UserFiles::PathOf(std::string_view name) const {
     if (!IsValidName(name)) {
         Log::Error("User files: refused file name \"{}\"", name);
+        return std::nullopt;
+    }
+    if (IsReserved(name)) {
+        Log::Error("User files: refused file name \"{}\": it belongs to the settings store", name);
         return std::nullopt;
     }
     return folder_ / std::filesystem::path(std::string(name));

@@ -12,13 +12,15 @@ namespace engine {
 /// The player's files in the persistent data folder, addressed by plain file names.
 ///
 /// A name must be a single file name: empty names, "." and "..", names holding "/" or "\\" and
-/// absolute paths are refused with an error line (reads give none, writes and deletes false). Writes
+/// absolute paths are refused with an error line (reads give none, writes and deletes false), and so
+/// are the files of the settings stores kept in the folder (with their "-wal", "-shm", "-journal" and
+/// ".corrupt" companions), so no user file can replace or remove a store under its feet. Writes
 /// go to a temporary file in the same folder that is then renamed over the target, so a reader or a
 /// crash sees the old or the new content, never a part.
 class UserFiles {
 public:
-    /// Uses (and creates when missing) the data folder.
-    explicit UserFiles(std::filesystem::path folder);
+    /// Uses (and creates when missing) the data folder; storeFiles names the settings stores kept there.
+    explicit UserFiles(std::filesystem::path folder, std::vector<std::string> storeFiles = {});
 
     /// The data folder.
     const std::filesystem::path& Folder() const { return folder_; }
@@ -36,12 +38,15 @@ public:
     bool Delete(std::string_view name) const;
     /// True when the name is a plain file name this class accepts.
     static bool IsValidName(std::string_view name);
+    /// True when the name is a settings store's file or one of its companions.
+    bool IsReserved(std::string_view name) const;
 
 private:
     std::optional<std::filesystem::path> PathOf(std::string_view name) const;
     bool WriteRaw(std::string_view name, const char* data, size_t size) const;
 
     std::filesystem::path folder_;
+    std::vector<std::string> storeFiles_;
 };
 
 }  // namespace engine

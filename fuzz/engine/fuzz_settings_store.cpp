@@ -11,8 +11,8 @@ namespace {
 
 void RemoveStoreFiles(const std::filesystem::path& file) {
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".corrupt", ".corrupt-wal", ".corrupt-shm",
-                               ".corrupt-journal"}) {
+    for (const char* suffix :
+         {"", "-wal", "-shm", "-journal", ".corrupt", ".corrupt-wal", ".corrupt-shm", ".corrupt-journal"}) {
         std::filesystem::path side = file;
         side += suffix;
         std::filesystem::remove(side, ec);

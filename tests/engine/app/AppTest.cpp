@@ -11,6 +11,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Time.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/store/UserFiles.h"
 
 namespace fs = std::filesystem;
 using engine::App;
@@ -154,6 +155,26 @@ TEST_F(AppTest, SettingsFileLivesInDataFolder) {
     EXPECT_TRUE(fs::exists(dir / "data" / "settings.db"));
     App again(config);
     EXPECT_EQ(again.Settings().GetString("name", ""), "kept");
+}
+
+TEST_F(AppTest, PauseAndLostFocusFlushTheSettingsAndTheStoreFileIsNoUserFile) {
+    AppConfig config = Config();
+    config.inMemorySettings = false;
+    App app(config);
+    const fs::path file = dir / "data" / "settings.db";
+    auto onDisk = [&](const char* key) { return engine::SettingsStore::Open(file)->GetInt(key, -1); };
+
+    app.Settings().SetInt("paused", 1);
+    app.Pause(true);
+    EXPECT_EQ(onDisk("paused"), 1);
+    app.Pause(false);
+    app.Settings().SetInt("unfocused", 2);
+    app.Focus(false);
+    EXPECT_EQ(onDisk("unfocused"), 2);
+    app.Focus(true);
+
+    EXPECT_FALSE(app.Files().WriteText("settings.db", "{}"));
+    EXPECT_EQ(onDisk("paused"), 1);
 }
 
 TEST_F(AppTest, SeedMakesRandomRepeatable) {

@@ -171,6 +171,109 @@ TEST_F(SettingsStoreFile, FailedFlushReportsFalseAndKeepsTheChangesPending) {
     EXPECT_EQ(SettingsStore::Open(file_)->GetInt("k"), 1);
 }
 
+// Overwrites bytes of a closed store's file in place.
+void Patch(const fs::path& file, std::streamoff offset, const std::string& bytes) {
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(offset);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string QuickCheck(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "PRAGMA quick_check",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                return 0;
+            },
+            &result, nullptr);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+TEST_F(SettingsStoreFile, DamageFoundAtOpenMovesTheReadableKeysToAFreshFile) {
+    {
+        auto store = SettingsStore::Open(file_);
+        for (int i = 0; i < 20; ++i) store->SetInt("k" + std::to_string(i), i);
+        store->SetString("profile", "{\"Coins\":12}");
+    }
+    // One byte of the table's page header (its fragment count) is wrong; a full scan still reads.
+    Patch(file_, 4096 + 7, "\x30");
+    ASSERT_NE(QuickCheck(file_), "ok");
+    {
+        LogCapture capture;
+        auto store = SettingsStore::Open(file_);
+        EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(capture.Contains("21 readable keys moved to a fresh file", LogLevel::Error));
+        EXPECT_EQ(store->GetInt("k19", -1), 19);
+        EXPECT_EQ(store->PendingCount(), 0u);
+        store->SetInt("after", 7);
+        ASSERT_TRUE(store->Flush());
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "settings.db.corrupt"));
+    EXPECT_EQ(QuickCheck(file_), "ok");
+    auto reopened = SettingsStore::Open(file_);
+    EXPECT_EQ(reopened->GetInt("k0", -1), 0);
+    EXPECT_EQ(reopened->GetString("profile"), "{\"Coins\":12}");
+    EXPECT_EQ(reopened->GetInt("after", -1), 7);
+}
+
+TEST_F(SettingsStoreFile, FlushOnAFileDamagedWhileOpenWritesTheWholeStoreToAFreshFile) {
+    {
+        auto store = SettingsStore::Open(file_);
+        for (int i = 0; i < 200; ++i) store->SetString("k" + std::to_string(i), std::string(100, 'a'));
+        ASSERT_TRUE(store->Flush());
+        for (int i = 0; i < 200; i += 2) store->DeleteKey("k" + std::to_string(i));
+    }  // leaves pages on the free list
+    auto store = SettingsStore::Open(file_);
+    store->SetInt("level", 3);
+    ASSERT_TRUE(store->Flush());
+    {
+        // Another connection checkpoints the log into the file (so the store reads its pages afresh)...
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    }
+    // ...and the free list's first page now points past the end of the file: only a write looks there.
+    Patch(file_, 32, std::string("\x7f\xff\xff\xff", 4));
+    store->SetString("big", std::string(20000, 'b'));
+    {
+        LogCapture capture;
+        EXPECT_TRUE(store->Flush());
+        EXPECT_TRUE(capture.Contains("the whole store was written to a fresh file", LogLevel::Error));
+    }
+    EXPECT_EQ(store->PendingCount(), 0u);
+    store->SetInt("later", 4);
+    EXPECT_TRUE(store->Flush());
+    store.reset();
+    EXPECT_TRUE(fs::exists(dir_ / "settings.db.corrupt"));
+    auto reopened = SettingsStore::Open(file_);
+    EXPECT_EQ(reopened->GetInt("level", -1), 3);
+    EXPECT_EQ(reopened->GetString("k1"), std::string(100, 'a'));
+    EXPECT_FALSE(reopened->HasKey("k0"));
+    EXPECT_EQ(reopened->GetString("big").size(), 20000u);
+    EXPECT_EQ(reopened->GetInt("later", -1), 4);
+}
+
+TEST_F(SettingsStoreFile, KeyHoldingANulIsRefused) {
+    const std::string withNul("a\0b", 3);
+    {
+        auto store = SettingsStore::Open(file_);
+        store->SetInt("a", 1);
+        LogCapture capture;
+        store->SetInt(withNul, 2);
+        store->SetString(withNul, "x");
+        EXPECT_EQ(capture.Count(LogLevel::Error), 2u);
+        EXPECT_FALSE(store->HasKey(withNul));
+    }
+    EXPECT_EQ(SettingsStore::Open(file_)->GetInt("a"), 1);  // the cut key did not land on "a"
+}
+
 // The child writes batches forever: every key gets the generation number, then a flush, then the
 // generation is reported on the pipe.
 [[noreturn]] void WriteBatchesForever(const fs::path& file, int keys, int reportFd) {

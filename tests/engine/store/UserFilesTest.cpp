@@ -68,6 +68,22 @@ TEST_F(UserFilesTest, NamesThatLeaveTheFolderAreRefused) {
     EXPECT_TRUE(UserFiles::IsValidName("a..b.json"));
 }
 
+TEST_F(UserFilesTest, TheSettingsStoreFilesAreReserved) {
+    UserFiles files(root_ / "data", {"settings.db"});
+    for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "settings.db-journal",
+                             "settings.db.corrupt", "settings.db.corrupt-wal", "settings.db.corrupt-shm"}) {
+        LogCapture capture;
+        EXPECT_FALSE(files.WriteText(name, "x")) << name;
+        EXPECT_FALSE(files.ReadText(name).has_value()) << name;
+        EXPECT_FALSE(files.Delete(name)) << name;
+        EXPECT_EQ(capture.Count(LogLevel::Error), 3u) << name;
+        EXPECT_FALSE(fs::exists(root_ / "data" / name)) << name;
+    }
+    for (const char* name : {"settings.db.bak", "settings.dbx", "my-settings.db", "settings"}) {
+        EXPECT_TRUE(files.WriteText(name, "x")) << name;
+    }
+}
+
 TEST_F(UserFilesTest, WriteIntoAMissingFolderFailsCleanly) {
     UserFiles files(root_ / "data");
     fs::remove_all(root_ / "data");
