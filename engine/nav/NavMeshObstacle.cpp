@@ -1,0 +1,41 @@
+#include "engine/nav/NavMeshObstacle.h"
+
+#include "engine/nav/NavWorld.h"
+#include "engine/template/FieldReader.h"
+
+namespace engine {
+
+NavMeshObstacle::NavMeshObstacle(const NavMeshObstacle& other)
+    : ComponentOf(other),
+      shape_(other.shape_),
+      center_(other.center_),
+      size_(other.size_),
+      radius_(other.radius_),
+      height_(other.height_),
+      moveThreshold_(other.moveThreshold_),
+      carving_(other.carving_) {}
+
+NavMeshObstacle::~NavMeshObstacle() {
+    NavWorld::Unregister(*this);
+}
+
+void NavMeshObstacle::Load(const nlohmann::json& fields) {
+    int shape = static_cast<int>(shape_);
+    if (FieldReader::Read(fields, "shape", shape)) shape_ = shape == 1 ? Shape::Capsule : Shape::Box;
+    FieldReader::Read(fields, "center", center_);
+    FieldReader::Read(fields, "size", size_);
+    FieldReader::Read(fields, "radius", radius_);
+    FieldReader::Read(fields, "height", height_);
+    FieldReader::Read(fields, "carving", carving_);
+    FieldReader::Read(fields, "moveThreshold", moveThreshold_);
+}
+
+void NavMeshObstacle::OnEnable() {
+    NavWorld::Register(*this);
+}
+
+void NavMeshObstacle::OnDisable() {
+    NavWorld::Unregister(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/nav/NavMeshSource.h"
+
+#include <algorithm>
+
+#include "engine/nav/NavMesh.h"
+#include "engine/template/FieldReader.h"
+
+namespace engine {
+
+void NavMeshSource::SetArea(int area) {
+    area_ = std::clamp(area, 0, NavMesh::AreaCount - 1);
+}
+
+void NavMeshSource::Load(const nlohmann::json& fields) {
+    FieldReader::Read(fields, "center", center_);
+    FieldReader::Read(fields, "size", size_);
+    int area = area_;
+    if (FieldReader::Read(fields, "area", area)) SetArea(area);
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+/// Marks static geometry that the navmesh is built from: a box in the node's space (centre and size,
+/// following the node's position, rotation and scale) of one area. Tops of gentle slope become walkable
+/// in that area; area 1 ("Not Walkable") only blocks. Read when a NavMeshSurface builds; moving it later
+/// changes nothing until the next build (moving blockers are NavMeshObstacles).
+/// Template fields: "center" ([0,0,0]), "size" ([1,1,1]), "area" (0).
+class NavMeshSource : public ComponentOf<NavMeshSource> {
+public:
+    /// Centre of the box in the node's space.
+    glm::vec3 Center() const { return center_; }
+    /// Sets the centre of the box.
+    void SetCenter(glm::vec3 center) { center_ = center; }
+    /// Size of the box in the node's space.
+    glm::vec3 Size() const { return size_; }
+    /// Sets the size of the box.
+    void SetSize(glm::vec3 size) { size_ = size; }
+    /// The area its walkable surfaces get (0 to 15).
+    int Area() const { return area_; }
+    /// Sets the area (clamped to 0..15).
+    void SetArea(int area);
+    /// Reads the template fields.
+    void Load(const nlohmann::json& fields);
+
+private:
+    glm::vec3 center_{0.0f};
+    glm::vec3 size_{1.0f};
+    int area_ = 0;
+};
+
+}  // namespace engine

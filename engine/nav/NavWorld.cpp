@@ -1,0 +1,795 @@
+#include "engine/nav/NavWorld.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Quat.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+// Recast keeps area 0 for "nothing"; our area a is stored as a + 1 and walked with flag 1 << a.
+unsigned char ToRecastArea(int area) {
+    return static_cast<unsigned char>(area + 1);
+}
+int FromRecastArea(unsigned char area) {
+    return area == DT_TILECACHE_WALKABLE_AREA ? NavMesh::WalkableArea : area - 1;
+}
+unsigned short IncludeFlags(int areaMask) {
+    return static_cast<unsigned short>(areaMask & 0xffff);
+}
+
+constexpr int kExpectedLayersPerTile = 4;
+constexpr float kArriveTolerance = 0.01f;
+constexpr int kMaxCacheUpdates = 1 << 16;
+
+// The corners of a box, bit 0: +x, bit 1: +y, bit 2: +z; two triangles per face.
+constexpr int kBoxTris[12 * 3] = {0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3, 0, 4, 5, 0, 5, 1,
+                                  2, 3, 7, 2, 7, 6, 0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5};
+
+NavWorld* gActive = nullptr;
+int gNextWorldId = 1;
+
+std::vector<NavMeshAgent*>& AllAgents() {
+    static std::vector<NavMeshAgent*> agents;
+    return agents;
+}
+std::vector<NavMeshObstacle*>& AllObstacles() {
+    static std::vector<NavMeshObstacle*> obstacles;
+    return obstacles;
+}
+
+template <typename T>
+void EraseOne(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end()) list.erase(it);
+}
+
+// Tiles are kept uncompressed: the cache only needs them to rebuild a tile under new obstacles.
+struct PlainCompressor : public dtTileCacheCompressor {
+    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                      const int maxCompressedSize, int* compressedSize) override {
+        if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        std::memcpy(compressed, buffer, bufferSize);
+        *compressedSize = bufferSize;
+        return DT_SUCCESS;
+    }
+    dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
+                        const int maxBufferSize, int* bufferSize) override {
+        if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        std::memcpy(buffer, compressed, compressedSize);
+        *bufferSize = compressedSize;
+        return DT_SUCCESS;
+    }
+};
+
+// Gives every polygon the walk flag of its area and counts the tiles built.
+struct AreaFlags : public dtTileCacheMeshProcess {
+    int* built = nullptr;
+    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
+                 unsigned short* polyFlags) override {
+        for (int i = 0; i < params->polyCount; ++i) {
+            if (polyAreas[i] == DT_TILECACHE_WALKABLE_AREA)
+                polyAreas[i] = ToRecastArea(NavMesh::WalkableArea);
+            const int area = FromRecastArea(polyAreas[i]);
+            polyFlags[i] =
+                area >= 0 && area < NavMesh::AreaCount ? static_cast<unsigned short>(1u << area) : 0;
+        }
+        if (built) ++*built;
+    }
+};
+
+struct RecastFree {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+    void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); }
+};
+
+bool Failed(dtStatus status) {
+    return dtStatusFailed(status);
+}
+
+float Yaw(const glm::quat& rotation) {
+    const glm::vec3 forward = rotation * glm::vec3(0, 0, 1);
+    return std::atan2(forward.x, forward.z);
+}
+
+}  // namespace
+
+struct NavWorld::Detail {
+    PlainCompressor compressor;
+    dtTileCacheAlloc alloc;
+    AreaFlags areaFlags;
+    rcContext context{false};
+};
+
+NavWorld::NavWorld(const NavMeshBuildSettings& settings)
+    : settings_(settings), detail_(std::make_unique<Detail>()), id_(gNextWorldId++) {
+    // A tile layer stores its size in a byte, the border included.
+    settings_.cellSize = std::max(settings_.cellSize, 0.01f);
+    settings_.cellHeight = std::max(settings_.cellHeight, 0.01f);
+    settings_.agentRadius = std::max(settings_.agentRadius, 0.0f);
+    settings_.agentHeight = std::max(settings_.agentHeight, settings_.cellHeight);
+    settings_.tileSize = std::clamp(settings_.tileSize, 8, 192);
+    detail_->areaFlags.built = &tilesRebuilt_;
+}
+
+NavWorld::~NavWorld() {
+    Deactivate();
+    dtFreeCrowd(crowd_);
+    dtFreeTileCache(cache_);
+    dtFreeNavMeshQuery(query_);
+    dtFreeNavMesh(mesh_);
+}
+
+NavWorld* NavWorld::Active() {
+    return gActive;
+}
+
+void NavWorld::Activate() {
+    if (gActive == this || !mesh_) return;
+    if (gActive) gActive->Deactivate();
+    gActive = this;
+    for (NavMeshAgent* agent : AllAgents()) AddAgent(*agent);
+    UpdateObstacles();
+}
+
+void NavWorld::Deactivate() {
+    if (gActive != this) return;
+    for (NavMeshAgent* agent : crowdAgents_) {
+        if (agent) RemoveAgent(*agent);
+    }
+    for (NavMeshObstacle* obstacle : AllObstacles()) RemoveCarve(*obstacle);
+    gActive = nullptr;
+}
+
+// ---- Building -------------------------------------------------------------------------------------
+
+std::vector<NavWorld::SourceBox> NavWorld::CollectSources(Scene& scene) {
+    std::vector<SourceBox> boxes;
+    std::vector<Node*> stack = scene.RootNodes();
+    while (!stack.empty()) {
+        Node* node = stack.back();
+        stack.pop_back();
+        if (!node->ActiveSelf()) continue;
+        for (int i = 0; i < node->ChildCount(); ++i) stack.push_back(node->GetChild(i));
+        for (NavMeshSource* source : node->GetComponents<NavMeshSource>()) {
+            if (!source->Enabled()) continue;
+            SourceBox box{};
+            box.area = source->Area();
+            const glm::mat4 toWorld = node->LocalToWorld();
+            for (int c = 0; c < 8; ++c) {
+                const glm::vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f,
+                                       (c & 4) ? 0.5f : -0.5f);
+                const glm::vec3 world =
+                    glm::vec3(toWorld * glm::vec4(source->Center() + corner * source->Size(), 1));
+                std::memcpy(&box.verts[c * 3], &world.x, sizeof(float) * 3);
+                for (int k = 0; k < 3; ++k) {
+                    box.bmin[k] = c == 0 ? world[k] : std::min(box.bmin[k], world[k]);
+                    box.bmax[k] = c == 0 ? world[k] : std::max(box.bmax[k], world[k]);
+                }
+            }
+            boxes.push_back(box);
+        }
+    }
+    return boxes;
+}
+
+bool NavWorld::Build(const std::vector<SourceBox>& sources) {
+    float bmin[3], bmax[3];
+    bool any = false;
+    for (const SourceBox& box : sources) {
+        if (box.area == NavMesh::NotWalkableArea) continue;
+        if (!any) {
+            dtVcopy(bmin, box.bmin);
+            dtVcopy(bmax, box.bmax);
+            any = true;
+        }
+        dtVmin(bmin, box.bmin);
+        dtVmax(bmax, box.bmax);
+    }
+    if (!any) {
+        Log::Error("NavMesh build: no walkable source");
+        return false;
+    }
+    bmin[1] -= settings_.agentHeight;
+    bmax[1] += settings_.agentHeight;
+    dtVcopy(origin_, bmin);
+    const float tileWorld = settings_.tileSize * settings_.cellSize;
+    const int tw = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / tileWorld)));
+    const int th = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / tileWorld)));
+
+    dtTileCacheParams cacheParams{};
+    dtVcopy(cacheParams.orig, bmin);
+    cacheParams.cs = settings_.cellSize;
+    cacheParams.ch = settings_.cellHeight;
+    cacheParams.width = settings_.tileSize;
+    cacheParams.height = settings_.tileSize;
+    cacheParams.walkableHeight = settings_.agentHeight;
+    cacheParams.walkableRadius = settings_.agentRadius;
+    cacheParams.walkableClimb = settings_.agentMaxClimb;
+    cacheParams.maxSimplificationError = 1.3f;
+    cacheParams.maxTiles = tw * th * kExpectedLayersPerTile;
+    cacheParams.maxObstacles = std::max(1, settings_.maxObstacles);
+
+    const int tileBits = std::min(static_cast<int>(dtIlog2(dtNextPow2(cacheParams.maxTiles))), 14);
+    dtNavMeshParams meshParams{};
+    dtVcopy(meshParams.orig, bmin);
+    meshParams.tileWidth = tileWorld;
+    meshParams.tileHeight = tileWorld;
+    meshParams.maxTiles = 1 << tileBits;
+    meshParams.maxPolys = 1 << (22 - tileBits);
+
+    cache_ = dtAllocTileCache();
+    mesh_ = dtAllocNavMesh();
+    query_ = dtAllocNavMeshQuery();
+    crowd_ = dtAllocCrowd();
+    if (!cache_ || !mesh_ || !query_ || !crowd_ ||
+        Failed(cache_->init(&cacheParams, &detail_->alloc, &detail_->compressor, &detail_->areaFlags)) ||
+        Failed(mesh_->init(&meshParams)) || Failed(query_->init(mesh_, 2048))) {
+        Log::Error("NavMesh build: could not set up the navmesh");
+        return false;
+    }
+    for (int ty = 0; ty < th; ++ty) {
+        for (int tx = 0; tx < tw; ++tx) {
+            if (!BuildTileLayers(sources, tx, ty)) return false;
+        }
+    }
+    for (int ty = 0; ty < th; ++ty) {
+        for (int tx = 0; tx < tw; ++tx) cache_->buildNavMeshTilesAt(tx, ty, mesh_);
+    }
+    tileCount_ = tilesRebuilt_;
+    tilesRebuilt_ = 0;
+
+    const float maxAgentRadius = std::max(settings_.agentRadius * 2.0f, 0.5f);
+    if (!crowd_->init(std::max(1, settings_.maxAgents), maxAgentRadius, mesh_)) {
+        Log::Error("NavMesh build: could not set up the crowd");
+        return false;
+    }
+    crowdAgents_.assign(std::max(1, settings_.maxAgents), nullptr);
+    extents_[0] = extents_[2] = settings_.agentRadius * 4.0f;
+    extents_[1] = settings_.agentHeight;
+    filterMasks_[0] = NavMesh::AllAreas;
+    filterCount_ = 1;
+    ApplyAreaCosts();
+    return true;
+}
+
+bool NavWorld::BuildTileLayers(const std::vector<SourceBox>& sources, int tx, int ty) {
+    rcConfig cfg{};
+    cfg.cs = settings_.cellSize;
+    cfg.ch = settings_.cellHeight;
+    cfg.walkableSlopeAngle = settings_.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(settings_.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(settings_.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(settings_.agentRadius / cfg.cs));
+    cfg.tileSize = settings_.tileSize;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
+    const float tileWorld = cfg.tileSize * cfg.cs;
+    cfg.bmin[0] = origin_[0] + tx * tileWorld - cfg.borderSize * cfg.cs;
+    cfg.bmin[1] = origin_[1];
+    cfg.bmin[2] = origin_[2] + ty * tileWorld - cfg.borderSize * cfg.cs;
+    cfg.bmax[0] = origin_[0] + (tx + 1) * tileWorld + cfg.borderSize * cfg.cs;
+    cfg.bmax[1] = origin_[1] + 1e4f;
+    cfg.bmax[2] = origin_[2] + (ty + 1) * tileWorld + cfg.borderSize * cfg.cs;
+    for (const SourceBox& box : sources) cfg.bmax[1] = std::max(cfg.bmax[1], box.bmax[1]);
+
+    rcContext* ctx = &detail_->context;
+    std::unique_ptr<rcHeightfield, RecastFree> solid(rcAllocHeightfield());
+    if (!solid ||
+        !rcCreateHeightfield(ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        Log::Error("NavMesh build: out of memory for tile {0},{1}", tx, ty);
+        return false;
+    }
+    const float minUp = std::cos(settings_.agentMaxSlope * Mathf::Deg2Rad);
+    bool touched = false;
+    for (const SourceBox& box : sources) {
+        if (box.bmax[0] < cfg.bmin[0] || box.bmin[0] > cfg.bmax[0] || box.bmax[2] < cfg.bmin[2] ||
+            box.bmin[2] > cfg.bmax[2])
+            continue;
+        touched = true;
+        const glm::vec3 middle = 0.5f * (FromDetour(box.bmin) + FromDetour(box.bmax));
+        unsigned char areas[12];
+        for (int t = 0; t < 12; ++t) {
+            const glm::vec3 a = FromDetour(&box.verts[kBoxTris[t * 3] * 3]);
+            const glm::vec3 b = FromDetour(&box.verts[kBoxTris[t * 3 + 1] * 3]);
+            const glm::vec3 c = FromDetour(&box.verts[kBoxTris[t * 3 + 2] * 3]);
+            glm::vec3 normal = glm::cross(b - a, c - a);
+            const float length = glm::length(normal);
+            if (length > 0.0f) normal /= length;
+            if (glm::dot(normal, (a + b + c) / 3.0f - middle) < 0.0f) normal = -normal;
+            const bool walkable = length > 0.0f && normal.y >= minUp && box.area != NavMesh::NotWalkableArea;
+            areas[t] = walkable ? ToRecastArea(box.area) : RC_NULL_AREA;
+        }
+        if (!rcRasterizeTriangles(ctx, box.verts, 8, kBoxTris, areas, 12, *solid, cfg.walkableClimb)) {
+            Log::Error("NavMesh build: could not rasterise tile {0},{1}", tx, ty);
+            return false;
+        }
+    }
+    if (!touched) return true;
+    rcFilterLowHangingWalkableObstacles(ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(ctx, cfg.walkableHeight, *solid);
+
+    std::unique_ptr<rcCompactHeightfield, RecastFree> compact(rcAllocCompactHeightfield());
+    std::unique_ptr<rcHeightfieldLayerSet, RecastFree> layers(rcAllocHeightfieldLayerSet());
+    if (!compact || !layers ||
+        !rcBuildCompactHeightfield(ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *compact) ||
+        !rcErodeWalkableArea(ctx, cfg.walkableRadius, *compact) ||
+        !rcBuildHeightfieldLayers(ctx, *compact, cfg.borderSize, cfg.walkableHeight, *layers)) {
+        Log::Error("NavMesh build: could not build the layers of tile {0},{1}", tx, ty);
+        return false;
+    }
+    for (int i = 0; i < std::min(layers->nlayers, 255); ++i) {
+        const rcHeightfieldLayer& layer = layers->layers[i];
+        dtTileCacheLayerHeader header{};
+        header.magic = DT_TILECACHE_MAGIC;
+        header.version = DT_TILECACHE_VERSION;
+        header.tx = tx;
+        header.ty = ty;
+        header.tlayer = i;
+        dtVcopy(header.bmin, layer.bmin);
+        dtVcopy(header.bmax, layer.bmax);
+        header.width = static_cast<unsigned char>(layer.width);
+        header.height = static_cast<unsigned char>(layer.height);
+        header.minx = static_cast<unsigned char>(layer.minx);
+        header.maxx = static_cast<unsigned char>(layer.maxx);
+        header.miny = static_cast<unsigned char>(layer.miny);
+        header.maxy = static_cast<unsigned char>(layer.maxy);
+        header.hmin = static_cast<unsigned short>(layer.hmin);
+        header.hmax = static_cast<unsigned short>(layer.hmax);
+        unsigned char* data = nullptr;
+        int size = 0;
+        if (Failed(dtBuildTileCacheLayer(&detail_->compressor, &header, layer.heights, layer.areas,
+                                         layer.cons, &data, &size))) {
+            Log::Error("NavMesh build: could not store tile {0},{1}", tx, ty);
+            return false;
+        }
+        if (Failed(cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+            dtFree(data);
+            Log::Warning("NavMesh build: too many layers in tile {0},{1}; layer {2} dropped", tx, ty, i);
+        }
+    }
+    return true;
+}
+
+// ---- Queries --------------------------------------------------------------------------------------
+
+void NavWorld::FillFilter(dtQueryFilter& filter, int areaMask) const {
+    filter.setIncludeFlags(IncludeFlags(areaMask));
+    filter.setExcludeFlags(0);
+    for (int area = 0; area < NavMesh::AreaCount; ++area)
+        filter.setAreaCost(ToRecastArea(area), NavMesh::GetAreaCost(area));
+}
+
+void NavWorld::ApplyAreaCosts() {
+    for (int i = 0; i < filterCount_; ++i) FillFilter(*crowd_->getEditableFilter(i), filterMasks_[i]);
+}
+
+int NavWorld::FilterFor(int areaMask) {
+    for (int i = 0; i < filterCount_; ++i) {
+        if (IncludeFlags(filterMasks_[i]) == IncludeFlags(areaMask)) return i;
+    }
+    if (filterCount_ == DT_CROWD_MAX_QUERY_FILTER_TYPE) {
+        Log::Warning("NavMesh: more than {0} different agent area masks; mask {1} walks every area",
+                     DT_CROWD_MAX_QUERY_FILTER_TYPE, areaMask);
+        return 0;
+    }
+    filterMasks_[filterCount_] = areaMask;
+    FillFilter(*crowd_->getEditableFilter(filterCount_), areaMask);
+    return filterCount_++;
+}
+
+bool NavWorld::SamplePosition(glm::vec3 position, NavMeshHit& hit, float maxDistance, int areaMask) const {
+    hit = NavMeshHit{};
+    if (!(maxDistance >= 0.0f)) return false;
+    dtQueryFilter filter;
+    FillFilter(filter, areaMask);
+    const float extents[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (Failed(query_->findNearestPoly(ToDetour(position), extents, &filter, &ref, nearest)) || !ref)
+        return false;
+    const float distance = glm::distance(position, FromDetour(nearest));
+    if (distance > maxDistance) return false;
+    unsigned char area = 0;
+    mesh_->getPolyArea(ref, &area);
+    hit.position = FromDetour(nearest);
+    hit.distance = distance;
+    hit.mask = 1 << FromRecastArea(area);
+    hit.hit = true;
+    return true;
+}
+
+bool NavWorld::CalculatePath(glm::vec3 source, glm::vec3 target, int areaMask, NavMeshPath& path) const {
+    path.ClearCorners();
+    dtQueryFilter filter;
+    FillFilter(filter, areaMask);
+    dtPolyRef startRef = 0, endRef = 0;
+    float start[3], end[3];
+    if (Failed(query_->findNearestPoly(ToDetour(source), extents_, &filter, &startRef, start)) || !startRef)
+        return false;
+    if (Failed(query_->findNearestPoly(ToDetour(target), extents_, &filter, &endRef, end)) || !endRef)
+        return false;
+    int count = 0;
+    if (Failed(query_->findPath(startRef, endRef, start, end, &filter, polys_, &count, kMaxPathPolys)) ||
+        count == 0)
+        return false;
+    const bool partial = polys_[count - 1] != endRef;
+    if (partial) query_->closestPointOnPoly(polys_[count - 1], end, end, nullptr);
+    int corners = 0;
+    query_->findStraightPath(start, end, polys_, count, straight_, straightFlags_, nullptr, &corners,
+                             kMaxPathPolys);
+    for (int i = 0; i < corners; ++i) path.corners_.push_back(FromDetour(&straight_[i * 3]));
+    path.status_ = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+    return true;
+}
+
+bool NavWorld::Raycast(glm::vec3 source, glm::vec3 target, NavMeshHit& hit, int areaMask) const {
+    hit = NavMeshHit{};
+    dtQueryFilter filter;
+    FillFilter(filter, areaMask);
+    dtPolyRef startRef = 0;
+    float start[3];
+    if (Failed(query_->findNearestPoly(ToDetour(source), extents_, &filter, &startRef, start)) || !startRef) {
+        hit.position = source;
+        hit.hit = true;
+        return true;
+    }
+    float t = 0.0f, normal[3] = {0, 0, 0};
+    int count = 0;
+    if (Failed(query_->raycast(startRef, start, ToDetour(target), &filter, &t, normal, polys_, &count,
+                               kMaxPathPolys)))
+        return false;
+    const glm::vec3 from = FromDetour(start);
+    const bool blocked = t <= 1.0f;
+    glm::vec3 stop = blocked ? from + (target - from) * t : target;
+    if (count > 0) {
+        float height = stop.y;
+        if (dtStatusSucceed(query_->getPolyHeight(polys_[count - 1], ToDetour(stop), &height)))
+            stop.y = height;
+        unsigned char area = 0;
+        mesh_->getPolyArea(polys_[count - 1], &area);
+        hit.mask = 1 << FromRecastArea(area);
+    }
+    hit.position = stop;
+    hit.normal = FromDetour(normal);
+    hit.distance = glm::distance(from, stop);
+    hit.hit = blocked;
+    return blocked;
+}
+
+// ---- Agents ---------------------------------------------------------------------------------------
+
+void NavWorld::Register(NavMeshAgent& agent) {
+    if (std::find(AllAgents().begin(), AllAgents().end(), &agent) != AllAgents().end()) return;
+    AllAgents().push_back(&agent);
+    if (gActive) gActive->AddAgent(agent);
+}
+
+void NavWorld::Unregister(NavMeshAgent& agent) {
+    if (gActive) gActive->RemoveAgent(agent);
+    EraseOne(AllAgents(), &agent);
+}
+
+void NavWorld::FillParams(const NavMeshAgent& agent, dtCrowdAgentParams& params) {
+    params = dtCrowdAgentParams{};
+    params.radius = agent.radius_;
+    params.height = agent.height_;
+    params.maxAcceleration = agent.acceleration_;
+    params.maxSpeed = agent.speed_;
+    params.collisionQueryRange = agent.radius_ * 12.0f;
+    params.pathOptimizationRange = agent.radius_ * 30.0f;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                         DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    params.separationWeight = 2.0f;
+    params.obstacleAvoidanceType = 0;
+    params.queryFilterType = static_cast<unsigned char>(FilterFor(agent.areaMask_));
+}
+
+void NavWorld::AddAgent(NavMeshAgent& agent) {
+    if (agent.crowdIndex_ >= 0) return;
+    dtCrowdAgentParams params;
+    FillParams(agent, params);
+    const glm::vec3 position = agent.GetNode()->Position();
+    const int index = crowd_->addAgent(ToDetour(position), &params);
+    if (index < 0) {
+        Log::Warning("NavMesh: no room for the agent of {0} (at most {1} agents)", agent.Name(),
+                     settings_.maxAgents);
+        return;
+    }
+    crowdAgents_[index] = &agent;
+    agent.crowdIndex_ = index;
+    agent.paramsDirty_ = false;
+    const dtCrowdAgent* ag = crowd_->getAgent(index);
+    agent.onNavMesh_ = ag->state == DT_CROWDAGENT_STATE_WALKING;
+    agent.nextPosition_ = FromDetour(ag->npos);
+    agent.lastWritten_ = position;
+    if (agent.hasPath_ && !agent.arrived_) AgentSetDestination(agent, agent.destination_);
+}
+
+void NavWorld::RemoveAgent(NavMeshAgent& agent) {
+    if (agent.crowdIndex_ < 0) return;
+    crowd_->removeAgent(agent.crowdIndex_);
+    crowdAgents_[agent.crowdIndex_] = nullptr;
+    agent.crowdIndex_ = -1;
+    agent.onNavMesh_ = false;
+    agent.pathPending_ = false;
+    agent.velocity_ = agent.desiredVelocity_ = glm::vec3(0.0f);
+}
+
+bool NavWorld::AgentSetDestination(NavMeshAgent& agent, glm::vec3 target) {
+    if (agent.crowdIndex_ < 0) return false;
+    dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
+    if (ag->state == DT_CROWDAGENT_STATE_INVALID) return false;
+    if (agent.paramsDirty_) {
+        dtCrowdAgentParams params;
+        FillParams(agent, params);
+        crowd_->updateAgentParameters(agent.crowdIndex_, &params);
+        agent.paramsDirty_ = false;
+    }
+    dtPolyRef ref = 0;
+    float nearest[3];
+    const dtQueryFilter* filter = crowd_->getFilter(ag->params.queryFilterType);
+    if (Failed(query_->findNearestPoly(ToDetour(target), extents_, filter, &ref, nearest)) || !ref)
+        return false;
+    if (!crowd_->requestMoveTarget(agent.crowdIndex_, ref, nearest)) return false;
+    ag->params.maxSpeed = agent.speed_;
+    agent.destination_ = FromDetour(nearest);
+    agent.hasPath_ = true;
+    agent.pathPending_ = true;
+    agent.arrived_ = false;
+    return true;
+}
+
+void NavWorld::AgentResetPath(NavMeshAgent& agent) {
+    if (agent.crowdIndex_ >= 0) crowd_->resetMoveTarget(agent.crowdIndex_);
+}
+
+bool NavWorld::AgentWarp(NavMeshAgent& agent, glm::vec3 position) {
+    if (agent.crowdIndex_ < 0) return false;
+    dtPolyRef ref = 0;
+    float nearest[3];
+    const dtQueryFilter* filter =
+        crowd_->getFilter(crowd_->getAgent(agent.crowdIndex_)->params.queryFilterType);
+    if (Failed(query_->findNearestPoly(ToDetour(position), crowd_->getQueryHalfExtents(), filter, &ref,
+                                       nearest)) ||
+        !ref)
+        return false;
+    RemoveAgent(agent);
+    Node* node = agent.GetNode();
+    const glm::vec3 keep = node->Position();
+    node->SetPosition(FromDetour(nearest));
+    AddAgent(agent);
+    if (!agent.updatePosition_) node->SetPosition(keep);
+    agent.lastWritten_ = node->Position();
+    return agent.crowdIndex_ >= 0;
+}
+
+void NavWorld::AgentSetNextPosition(NavMeshAgent& agent, glm::vec3 position) {
+    if (agent.crowdIndex_ < 0) return;
+    dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
+    ag->corridor.movePosition(ToDetour(position), query_, crowd_->getFilter(ag->params.queryFilterType));
+    dtVcopy(ag->npos, ag->corridor.getPos());
+    agent.nextPosition_ = FromDetour(ag->npos);
+}
+
+void NavWorld::AgentSetVelocity(NavMeshAgent& agent, glm::vec3 velocity) {
+    if (agent.crowdIndex_ < 0) return;
+    dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
+    dtVcopy(ag->vel, ToDetour(velocity));
+}
+
+void NavWorld::AgentPath(const NavMeshAgent& agent, NavMeshPath& path) const {
+    path.ClearCorners();
+    if (agent.crowdIndex_ < 0 || !agent.hasPath_) return;
+    const dtCrowdAgent* ag = crowd_->getAgent(agent.crowdIndex_);
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID && !agent.arrived_) return;
+    int corners = 0;
+    query_->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
+                             ag->corridor.getPathCount(), straight_, straightFlags_, nullptr, &corners,
+                             kMaxPathPolys);
+    for (int i = 0; i < corners; ++i) path.corners_.push_back(FromDetour(&straight_[i * 3]));
+    path.status_ = agent.pathStatus_;
+}
+
+float NavWorld::StraightDistance(const dtCrowdAgent& ag) const {
+    if (ag.ncorners == 0) return dtVdist(ag.npos, ag.corridor.getTarget());
+    if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) return -1.0f;
+    float distance = dtVdist(ag.npos, &ag.cornerVerts[0]);
+    for (int i = 1; i < ag.ncorners; ++i)
+        distance += dtVdist(&ag.cornerVerts[(i - 1) * 3], &ag.cornerVerts[i * 3]);
+    return distance;
+}
+
+void NavWorld::Update(float dt) {
+    UpdateObstacles();
+    if (dt <= 0.0f) return;
+    for (NavMeshAgent* agent : crowdAgents_) {
+        if (!agent) continue;
+        if (agent->paramsDirty_) {
+            dtCrowdAgentParams params;
+            FillParams(*agent, params);
+            crowd_->updateAgentParameters(agent->crowdIndex_, &params);
+            agent->paramsDirty_ = false;
+        }
+        dtCrowdAgent* ag = crowd_->getEditableAgent(agent->crowdIndex_);
+        if (agent->updatePosition_) {
+            const glm::vec3 now = agent->GetNode()->Position();
+            if (!(glm::distance(now, agent->lastWritten_) <= 1e-4f)) AgentSetNextPosition(*agent, now);
+        }
+        ag->params.maxSpeed = agent->speed_;
+        if (!agent->hasPath_ || agent->arrived_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
+        const float remaining = StraightDistance(*ag);
+        if (remaining < 0.0f) continue;
+        if (remaining <= agent->stoppingDistance_ + kArriveTolerance) {
+            agent->arrived_ = true;
+            const float zero[3] = {0, 0, 0};
+            crowd_->requestMoveVelocity(agent->crowdIndex_, zero);
+        } else if (agent->autoBraking_) {
+            const float room = remaining - agent->stoppingDistance_;
+            const float braking = std::sqrt(2.0f * agent->acceleration_ * room);
+            ag->params.maxSpeed = std::clamp(braking, std::min(agent->speed_, 0.25f), agent->speed_);
+        }
+    }
+    crowd_->update(dt, nullptr);
+    for (NavMeshAgent* agent : crowdAgents_) {
+        if (agent) ReadBack(*agent, dt);
+    }
+}
+
+void NavWorld::ReadBack(NavMeshAgent& agent, float dt) {
+    const dtCrowdAgent* ag = crowd_->getAgent(agent.crowdIndex_);
+    agent.onNavMesh_ = ag->state == DT_CROWDAGENT_STATE_WALKING;
+    agent.nextPosition_ = FromDetour(ag->npos);
+    agent.velocity_ = FromDetour(ag->vel);
+    agent.desiredVelocity_ = FromDetour(ag->dvel);
+    if (agent.hasPath_) {
+        switch (ag->targetState) {
+            case DT_CROWDAGENT_TARGET_VALID:
+                agent.pathPending_ = false;
+                agent.pathStatus_ =
+                    ag->partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+                agent.remaining_ = StraightDistance(*ag);
+                agent.remainingKnown_ = agent.remaining_ >= 0.0f;
+                break;
+            case DT_CROWDAGENT_TARGET_FAILED:
+                agent.pathPending_ = false;
+                agent.hasPath_ = false;
+                agent.pathStatus_ = NavMeshPathStatus::PathInvalid;
+                agent.remaining_ = 0.0f;
+                agent.remainingKnown_ = true;
+                break;
+            case DT_CROWDAGENT_TARGET_VELOCITY:  // arrived: the agent brakes on the spot
+                agent.pathPending_ = false;
+                agent.remaining_ = glm::distance(agent.nextPosition_, agent.destination_);
+                agent.remainingKnown_ = true;
+                break;
+            default:
+                agent.pathPending_ = true;
+                break;
+        }
+    }
+    Node* node = agent.GetNode();
+    if (agent.updatePosition_) {
+        node->SetPosition(agent.nextPosition_);
+        agent.lastWritten_ = agent.nextPosition_;
+    }
+    const glm::vec3 flat(agent.velocity_.x, 0.0f, agent.velocity_.z);
+    if (agent.updateRotation_ && glm::dot(flat, flat) > 1e-6f) {
+        node->SetRotation(
+            Quat::RotateTowards(node->Rotation(), Quat::LookRotation(flat), agent.angularSpeed_ * dt));
+    }
+}
+
+// ---- Obstacles ------------------------------------------------------------------------------------
+
+void NavWorld::Register(NavMeshObstacle& obstacle) {
+    if (std::find(AllObstacles().begin(), AllObstacles().end(), &obstacle) == AllObstacles().end())
+        AllObstacles().push_back(&obstacle);
+}
+
+void NavWorld::Unregister(NavMeshObstacle& obstacle) {
+    if (gActive) gActive->RemoveCarve(obstacle);
+    EraseOne(AllObstacles(), &obstacle);
+}
+
+void NavWorld::RemoveCarve(NavMeshObstacle& obstacle) {
+    if (obstacle.carvedRef_ && obstacle.carvedWorld_ == id_) {
+        cache_->removeObstacle(obstacle.carvedRef_);
+        bool upToDate = false;
+        for (int i = 0; i < kMaxCacheUpdates && !upToDate; ++i) cache_->update(0.0f, mesh_, &upToDate);
+    }
+    obstacle.carvedRef_ = 0;
+}
+
+void NavWorld::UpdateObstacle(NavMeshObstacle& obstacle, bool& changed) {
+    if (obstacle.carvedRef_ && obstacle.carvedWorld_ != id_) obstacle.carvedRef_ = 0;
+    const bool want = obstacle.carving_ && obstacle.IsActiveAndEnabled();
+    if (!want) {
+        if (obstacle.carvedRef_) {
+            cache_->removeObstacle(obstacle.carvedRef_);
+            obstacle.carvedRef_ = 0;
+            changed = true;
+        }
+        return;
+    }
+    Node* node = obstacle.GetNode();
+    const glm::vec3 scale = glm::abs(node->LossyScale());
+    const float grow = settings_.agentRadius;
+    glm::vec3 position = node->TransformPoint(obstacle.center_);
+    glm::vec3 extent;
+    float yaw = 0.0f;
+    if (obstacle.shape_ == NavMeshObstacle::Shape::Box) {
+        extent = 0.5f * glm::abs(obstacle.size_) * scale + glm::vec3(grow, 0.0f, grow);
+        yaw = Yaw(node->Rotation());
+    } else {
+        const float radius = std::abs(obstacle.radius_) * std::max(scale.x, scale.z) + grow;
+        const float height = std::abs(obstacle.height_) * scale.y;
+        extent = glm::vec3(radius, height, radius);
+        position.y -= 0.5f * height;
+    }
+    if (obstacle.carvedRef_) {
+        const bool moved =
+            glm::distance(position, obstacle.carvedPosition_) > obstacle.moveThreshold_ ||
+            glm::distance(extent, obstacle.carvedExtent_) > 1e-3f ||
+            std::abs(Mathf::DeltaAngle(yaw * Mathf::Rad2Deg, obstacle.carvedYaw_ * Mathf::Rad2Deg)) *
+                    Mathf::Deg2Rad >
+                obstacle.moveThreshold_;
+        if (!moved) return;
+        cache_->removeObstacle(obstacle.carvedRef_);
+        obstacle.carvedRef_ = 0;
+    }
+    dtObstacleRef ref = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const dtStatus status = obstacle.shape_ == NavMeshObstacle::Shape::Box
+                                    ? cache_->addBoxObstacle(ToDetour(position), ToDetour(extent), yaw, &ref)
+                                    : cache_->addObstacle(ToDetour(position), extent.x, extent.y, &ref);
+        if (dtStatusSucceed(status)) break;
+        ref = 0;
+        if (!dtStatusDetail(status, DT_BUFFER_TOO_SMALL) || attempt == 1) {
+            Log::Warning("NavMesh: no room to carve the obstacle of {0} (at most {1} obstacles)",
+                         obstacle.Name(), settings_.maxObstacles);
+            break;
+        }
+        bool upToDate = false;  // the request queue is full: let it drain first
+        for (int i = 0; i < kMaxCacheUpdates && !upToDate; ++i) cache_->update(0.0f, mesh_, &upToDate);
+    }
+    changed = true;
+    obstacle.carvedRef_ = ref;
+    obstacle.carvedWorld_ = id_;
+    obstacle.carvedPosition_ = position;
+    obstacle.carvedExtent_ = extent;
+    obstacle.carvedYaw_ = yaw;
+}
+
+void NavWorld::UpdateObstacles() {
+    bool changed = false;
+    for (NavMeshObstacle* obstacle : AllObstacles()) UpdateObstacle(*obstacle, changed);
+    if (!changed) return;
+    bool upToDate = false;
+    for (int i = 0; i < kMaxCacheUpdates && !upToDate; ++i) cache_->update(0.0f, mesh_, &upToDate);
+}
+
+}  // namespace engine
