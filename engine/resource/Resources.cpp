@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -91,12 +92,10 @@ std::optional<std::string> ReadCached(const fs::path& file) {
 }
 
 std::optional<json> ParseJson(std::string_view path, const std::string& text) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        Log::Error("Resources: cannot parse '{}' at byte {}: {}", path, e.byte, e.what());
-        return std::nullopt;
-    }
+    std::string error;
+    auto parsed = JsonInput::Parse<json>(text, error);
+    if (!parsed) Log::Error("Resources: cannot parse '{}': {}", path, error);
+    return parsed;
 }
 
 /// The manifest's entry for the path in one section, or null when it declares none.
@@ -184,7 +183,7 @@ std::array<float, 4> ReadFour(const json& value, float last) {
     std::array<float, 4> out{0.0f, 0.0f, 0.0f, last};
     if (!value.is_array()) return out;
     for (size_t i = 0; i < value.size() && i < 4; ++i) {
-        if (value[i].is_number()) out[i] = value[i].get<float>();
+        if (auto number = JsonInput::Number<float>(value[i])) out[i] = *number;
     }
     return out;
 }
@@ -197,7 +196,7 @@ void ReadMaterial(const json& source, MaterialRef& material) {
         for (const auto& [name, value] : it->items()) take(name, value);
     };
     each("floats", [&](const std::string& name, const json& value) {
-        if (value.is_number()) material.floats[name] = value.get<float>();
+        if (auto number = JsonInput::Number<float>(value)) material.floats[name] = *number;
     });
     each("colors",
          [&](const std::string& name, const json& value) { material.colors[name] = ReadFour(value, 1); });
@@ -217,7 +216,8 @@ void ReadMaterial(const json& source, MaterialRef& material) {
 template <typename T>
 T NumberField(const json& entry, const char* key, T fallback) {
     auto it = entry.find(key);
-    return it != entry.end() && it->is_number() ? it->get<T>() : fallback;
+    if (it == entry.end()) return fallback;
+    return JsonInput::Number<T>(*it).value_or(fallback);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
+#include "engine/template/FieldReader.h"
 
 namespace engine {
 namespace {
@@ -61,6 +62,7 @@ Component* ComponentRegistry::AddFromJson(Node& node, const json& entry, std::st
     }
     std::unique_ptr<Component> component = found->second.factory();
     if (!component) return nullptr;
+    FieldReader::Scope scope(source, type);
     try {
         found->second.loader(*component, entry);
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "engine/template/FieldReader.h"
 
 #include "engine/core/Quat.h"
+#include "engine/template/TemplateLibrary.h"
 
 namespace engine {
 namespace {
@@ -13,8 +14,9 @@ bool ReadParts(const json& value, float* parts, int n, const char* const* names)
     if (value.is_array()) {
         if (value.size() > static_cast<size_t>(n)) return false;
         for (size_t i = 0; i < value.size(); ++i) {
-            if (!value[i].is_number()) return false;
-            parts[i] = value[i].get<float>();
+            auto part = JsonInput::Number<float>(value[i]);
+            if (!part) return false;
+            parts[i] = *part;
         }
         return true;
     }
@@ -22,8 +24,9 @@ bool ReadParts(const json& value, float* parts, int n, const char* const* names)
     for (int i = 0; i < n; ++i) {
         auto it = value.find(names[i]);
         if (it == value.end()) continue;
-        if (!it->is_number()) return false;
-        parts[i] = it->get<float>();
+        auto part = JsonInput::Number<float>(*it);
+        if (!part) return false;
+        parts[i] = *part;
     }
     return true;
 }
@@ -31,7 +34,84 @@ bool ReadParts(const json& value, float* parts, int n, const char* const* names)
 constexpr const char* kXyzw[] = {"x", "y", "z", "w"};
 constexpr const char* kRgba[] = {"r", "g", "b", "a"};
 
+/// What the fields being read on this thread belong to.
+struct ReadContext {
+    std::string_view source;
+    std::string_view component;
+    ReferenceFields* references = nullptr;
+};
+
+thread_local ReadContext context;
+
+/// " of 'Type' in 'Props/Turret'" for the current scope, empty outside every scope.
+std::string Where() {
+    std::string where;
+    if (!context.component.empty()) where += " of '" + std::string(context.component) + "'";
+    if (!context.source.empty()) where += " in '" + std::string(context.source) + "'";
+    return where;
+}
+
+template <typename Asset>
+std::optional<Asset> LoadOrWarn(std::optional<Asset> asset, std::string_view kind, std::string_view key,
+                                const std::string& path) {
+    if (!asset) {
+        Log::Warning("Reference field '{}'{} names no {} '{}'; it stays empty", key, Where(), kind, path);
+    }
+    return asset;
+}
+
 }  // namespace
+
+FieldReader::Scope::Scope(std::string_view source, std::string_view component, ReferenceFields* references)
+    : source_(context.source), component_(context.component), references_(context.references) {
+    context.source = source;
+    context.component = component;
+    if (references != nullptr) context.references = references;
+}
+
+FieldReader::Scope::~Scope() {
+    context.source = source_;
+    context.component = component_;
+    context.references = references_;
+}
+
+ReferenceFields* FieldReader::CurrentReferences() {
+    return context.references;
+}
+
+std::string_view FieldReader::CurrentSource() {
+    return context.source;
+}
+
+std::string_view FieldReader::CurrentComponent() {
+    return context.component;
+}
+
+void FieldReader::WarnOutsideBuild(std::string_view key, const std::string& path) {
+    Log::Warning("Reference field '{}'{} names '{}' outside a template or scene build; it stays empty", key,
+                 Where(), path);
+}
+
+std::optional<Sprite> FieldReader::LoadAsset(std::string_view key, const std::string& path, const Sprite*) {
+    return LoadOrWarn(Resources::LoadSprite(path), "sprite", key, path);
+}
+
+std::optional<AudioClipRef> FieldReader::LoadAsset(std::string_view key, const std::string& path,
+                                                   const AudioClipRef*) {
+    return LoadOrWarn(Resources::LoadClip(path), "clip", key, path);
+}
+
+std::optional<MaterialRef> FieldReader::LoadAsset(std::string_view key, const std::string& path,
+                                                  const MaterialRef*) {
+    return LoadOrWarn(Resources::LoadMaterial(path), "material", key, path);
+}
+
+std::shared_ptr<const Template> FieldReader::LoadTemplate(std::string_view key, const std::string& path) {
+    auto found = TemplateLibrary::Load(path);
+    if (!found)
+        Log::Warning("Reference field '{}'{} names no template '{}'; it stays empty", key, Where(), path);
+    return found;
+}
 
 std::optional<glm::vec3> FieldReader::ReadVector(const json& value, glm::vec3 fallback) {
     float parts[3] = {fallback.x, fallback.y, fallback.z};
@@ -59,8 +139,8 @@ std::optional<glm::quat> FieldReader::ReadRotation(const json& value) {
 }
 
 void FieldReader::WarnType(std::string_view key, const json& value) {
-    Log::Warning("Field '{}' cannot take the {} value {}; it keeps its default", key, value.type_name(),
-                 value.dump());
+    Log::Warning("Field '{}'{} cannot take the {} value {}; it keeps its default", key, Where(),
+                 value.type_name(), value.dump());
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/FieldReader.h"
+#include "engine/template/ReferenceFields.h"
 
 namespace engine {
 namespace {
@@ -47,12 +48,31 @@ void ApplyTransform(Node& node, const json& description, std::string_view source
 
 std::unique_ptr<Node> NodeReader::Read(const json& description, std::string_view source,
                                        std::string_view defaultName) {
+    ReferenceFields references;
+    std::unique_ptr<Node> root = Read(description, source, defaultName, references);
+    references.Resolve({root.get()});
+    return root;
+}
+
+std::unique_ptr<Node> NodeReader::Read(const json& description, std::string_view source,
+                                       std::string_view defaultName, ReferenceFields& references) {
     std::unique_ptr<Node> root = Node::CreateDetached(std::string(defaultName));
+    FieldReader::Scope scope(source, {}, &references);
     Apply(*root, description, source);
     return root;
 }
 
 void NodeReader::Apply(Node& node, const json& description, std::string_view source) {
+    if (FieldReader::CurrentReferences() == nullptr) {
+        // Not part of a larger build: references resolve within the node's tree once it is complete.
+        ReferenceFields references;
+        {
+            FieldReader::Scope scope(source, {}, &references);
+            Apply(node, description, source);
+        }
+        references.Resolve({node.Root()});
+        return;
+    }
     if (!description.is_object()) {
         Log::Error("Node description in '{}' is not an object", source);
         return;

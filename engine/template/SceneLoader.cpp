@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/template/NodeReader.h"
+#include "engine/template/ReferenceFields.h"
 
 namespace engine {
 namespace {
@@ -19,16 +20,20 @@ using nlohmann::json;
 
 int nodesPerFrame = 64;
 
-/// A scene whose nodes are being built.
+/// A scene whose file is being read or whose nodes are being built.
 struct PendingLoad {
     std::shared_ptr<SceneLoadOperation> operation;
     int sceneId = 0;
     std::string path;
+    std::string sceneName;
+    bool read = false;
     json nodes;
     size_t next = 0;
     int totalNodes = 0;
     int builtNodes = 0;
     std::vector<std::unique_ptr<Node>> built;
+    // Node and component references of the built roots, resolved once every root exists.
+    ReferenceFields references;
     int64_t requestFrame = 0;
     bool additive = true;
 };
@@ -84,25 +89,33 @@ std::shared_ptr<SceneLoadOperation> Failed(std::string name) {
     return operation;
 }
 
-/// The scene file's node list, or none (logged) when the file is missing or malformed.
-std::optional<json> ReadSceneNodes(const std::string& path, const std::string& name) {
-    if (!Resources::IsSafePath(path)) return std::nullopt;
-    if (!Resources::Find(path, {".json"})) {
-        Log::Error("Scene '{}' not found: no file '{}.json' under the assets root", name, path);
-        return std::nullopt;
-    }
-    auto file = Resources::LoadJson(path);
+/// True when the scene's path is safe and its file exists (logged otherwise); cheap, no file is read.
+bool SceneFileExists(const std::string& path, const std::string& name) {
+    if (!Resources::IsSafePath(path)) return false;
+    if (Resources::Find(path, {".json"})) return true;
+    Log::Error("Scene '{}' not found: no file '{}.json' under the assets root", name, path);
+    return false;
+}
+
+/// Reads and parses the scene file into the load's node list; false (logged) when it is malformed.
+bool ReadNodes(PendingLoad& load) {
+    load.read = true;
+    auto file = Resources::LoadJson(load.path);
     if (!file || !file->is_object()) {
-        Log::Error("Scene '{}' cannot be loaded: '{}' is not a scene description", name, path);
-        return std::nullopt;
+        Log::Error("Scene '{}' cannot be loaded: '{}' is not a scene description", load.sceneName, load.path);
+        return false;
     }
     auto nodes = file->find("nodes");
-    if (nodes == file->end() || nodes->is_null()) return json::array();
-    if (!nodes->is_array()) {
-        Log::Error("Scene '{}' cannot be loaded: \"nodes\" in '{}' is not a list", name, path);
-        return std::nullopt;
+    if (nodes == file->end() || nodes->is_null()) {
+        load.nodes = json::array();
+    } else if (nodes->is_array()) {
+        load.nodes = std::move(*nodes);
+    } else {
+        Log::Error("Scene '{}' cannot be loaded: \"nodes\" in '{}' is not a list", load.sceneName, load.path);
+        return false;
     }
-    return *nodes;
+    for (const json& node : load.nodes) load.totalNodes += NodeReader::CountNodes(node);
+    return true;
 }
 
 /// Builds root nodes until the budget is spent (at least one root); true when every root is built.
@@ -117,7 +130,7 @@ bool BuildSome(PendingLoad& load, int budget) {
             Log::Error("Node entry {} of '{}' is not an object", load.next - 1, load.path);
             continue;
         }
-        load.built.push_back(NodeReader::Read(description, load.path));
+        load.built.push_back(NodeReader::Read(description, load.path, "Node", load.references));
     }
     return load.next >= load.nodes.size();
 }
@@ -135,6 +148,9 @@ void Complete(PendingLoad& load, SceneManager& manager) {
             if (other != scene && other->IsLoaded()) manager.UnloadScene(other);
         }
     }
+    std::vector<Node*> roots;
+    for (const auto& root : load.built) roots.push_back(root.get());
+    load.references.Resolve(roots);
     // The scene is still loading: its components stay asleep until FinishLoading.
     for (auto& root : load.built) scene->AddRoot(std::move(root));
     load.built.clear();
@@ -156,6 +172,12 @@ void Tick(LoaderState& state) {
     state.loads.clear();
     std::vector<PendingLoad> remaining;
     for (auto& load : loads) {
+        // The file is read and parsed in the load's first frame, never inside the call that asked for it.
+        if (frame > load.requestFrame && !load.read && !ReadNodes(load)) {
+            load.operation->Fail();
+            if (Scene* scene = manager.GetSceneById(load.sceneId)) manager.UnloadScene(scene);
+            continue;
+        }
         if (frame <= load.requestFrame || !BuildSome(load, nodesPerFrame)) {
             if (load.totalNodes > 0) load.operation->SetProgress(0.9f * load.builtNodes / load.totalNodes);
             remaining.push_back(std::move(load));
@@ -167,24 +189,23 @@ void Tick(LoaderState& state) {
     state.loads = std::move(remaining);
 }
 
-/// Reads the file and creates the scene (not loaded); none (logged) when there is nothing to load.
-std::optional<PendingLoad> Begin(std::string_view name, bool additive, FrameLoop& loop,
-                                 const std::shared_ptr<LoaderState>& state) {
-    std::string path = ScenePath(name);
-    std::string sceneName = SceneNameOf(name);
-    auto nodes = ReadSceneNodes(path, sceneName);
-    if (!nodes) return std::nullopt;
+/// A load of the named scene when its file exists (logged otherwise); nothing is read yet.
+std::optional<PendingLoad> Prepare(std::string_view name, bool additive) {
     PendingLoad load;
-    load.operation = std::make_shared<SceneLoadOperation>(sceneName);
-    load.path = path;
-    load.nodes = std::move(*nodes);
-    for (const json& node : load.nodes) load.totalNodes += NodeReader::CountNodes(node);
-    load.requestFrame = loop.FrameCount();
+    load.path = ScenePath(name);
+    load.sceneName = SceneNameOf(name);
+    if (!SceneFileExists(load.path, load.sceneName)) return std::nullopt;
+    load.operation = std::make_shared<SceneLoadOperation>(load.sceneName);
     load.additive = additive;
-    Scene* scene = loop.Scenes().CreateScene(sceneName, false);
+    return load;
+}
+
+/// Creates the load's scene (not loaded) in the loop.
+void CreateScene(PendingLoad& load, FrameLoop& loop, const std::shared_ptr<LoaderState>& state) {
+    load.requestFrame = loop.FrameCount();
+    Scene* scene = loop.Scenes().CreateScene(load.sceneName, false);
     load.sceneId = scene->Id();
     load.operation->SetScene(&loop.Scenes(), scene->Id(), state);
-    return load;
 }
 
 FrameLoop* RequireLoop(std::string_view what, std::string_view name) {
@@ -198,9 +219,10 @@ FrameLoop* RequireLoop(std::string_view what, std::string_view name) {
 std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(std::string_view name, bool additive) {
     FrameLoop* loop = RequireLoop("load", name);
     if (loop == nullptr) return Failed(SceneNameOf(name));
-    auto state = StateFor(*loop);
-    auto load = Begin(name, additive, *loop, state);
+    auto load = Prepare(name, additive);
     if (!load) return Failed(SceneNameOf(name));
+    auto state = StateFor(*loop);
+    CreateScene(*load, *loop, state);
     auto operation = load->operation;
     state->loads.push_back(std::move(*load));
     return operation;
@@ -209,9 +231,9 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(std::string_view
 Scene* SceneLoader::LoadScene(std::string_view name, bool additive) {
     FrameLoop* loop = RequireLoop("load", name);
     if (loop == nullptr) return nullptr;
-    auto state = StateFor(*loop);
-    auto load = Begin(name, additive, *loop, state);
-    if (!load) return nullptr;
+    auto load = Prepare(name, additive);
+    if (!load || !ReadNodes(*load)) return nullptr;
+    CreateScene(*load, *loop, StateFor(*loop));
     BuildSome(*load, static_cast<int>(load->totalNodes) + 1);
     Complete(*load, loop->Scenes());
     return load->operation->GetScene();

@@ -1,6 +1,7 @@
 #include "engine/template/TemplateLibrary.h"
 
 #include <map>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/resource/Resources.h"
@@ -48,13 +49,28 @@ std::shared_ptr<const Template> TemplateLibrary::Load(std::string_view path) {
     Library& library = GetLibrary();
     if (auto it = library.templates.find(path); it != library.templates.end()) return it->second.value;
     if (!Resources::Find(path, {".json"})) return nullptr;  // also refuses paths that leave the root
+    // A template that reaches itself through the templates its fields name would load without end.
+    static std::set<std::string, std::less<>> building;
+    if (building.count(path) != 0) {
+        Log::Error("Template '{}' refers to itself through a template reference field", path);
+        return nullptr;
+    }
     auto description = Resources::LoadJson(path);
     if (!description) return nullptr;
     if (!description->is_object()) {
         Log::Error("Template '{}' is not a node description (a JSON object)", path);
         return nullptr;
     }
-    return Store(std::string(path), NodeReader::Read(*description, path, FileName(path)), true);
+    auto entry = building.emplace(path).first;
+    std::unique_ptr<Node> prototype;
+    try {
+        prototype = NodeReader::Read(*description, path, FileName(path));
+    } catch (...) {
+        building.erase(entry);
+        throw;
+    }
+    building.erase(entry);
+    return Store(std::string(path), std::move(prototype), true);
 }
 
 std::shared_ptr<const Template> TemplateLibrary::RegisterTemplate(std::string path, const Builder& builder) {

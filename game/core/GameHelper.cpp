@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/core/JsonInput.h"
 #include "engine/resource/Resources.h"
 
 namespace game {
@@ -29,11 +30,10 @@ float GameHelper::PowF(float base, float exponent) {
 nlohmann::ordered_json GameHelper::ReadDataJson(const std::string& path) {
     std::optional<std::string> text = engine::Resources::LoadText(path);
     if (!text) throw DataLoadException(path, "resource not found");
-    try {
-        return nlohmann::ordered_json::parse(*text);
-    } catch (const nlohmann::ordered_json::parse_error& e) {
-        throw DataLoadException(path, "malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what());
-    }
+    std::string error;
+    auto json = engine::JsonInput::Parse<nlohmann::ordered_json>(*text, error);
+    if (!json) throw DataLoadException(path, error);
+    return std::move(*json);
 }
 
 }  // namespace game

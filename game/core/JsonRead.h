@@ -21,6 +21,8 @@
 // - maps (std::map or OrderedMap, keyed by int or string) are JSON objects, read member by member in
 //   file order; integer keys are written as strings ("1002": ...);
 // - enums are their numbers; 3-vectors are objects {"x", "y", "z"} (a missing component is 0);
+// - a number the field's type cannot hold (1e300 for an int or an enum, 1e40 for a float) is refused like
+//   a wrong type;
 // - a present key whose value has the wrong type throws `JsonFieldError`, whose `Field()` is the
 //   path of the offending value inside the record ("SlotInfos[2].Type"), so the loader can name
 //   the table and the field in its start-up error.
@@ -36,6 +38,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/JsonInput.h"
 #include "game/core/OrderedMap.h"
 
 namespace game {
@@ -129,9 +132,9 @@ public:
         } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
             RequireType(v.is_number(), "number", v);
             if constexpr (std::is_enum_v<T>) {
-                out = static_cast<T>(v.get<std::underlying_type_t<T>>());
+                out = static_cast<T>(InRange<std::underlying_type_t<T>>(v));
             } else {
-                out = v.get<T>();
+                out = InRange<T>(v);
             }
         } else {
             // A record: its own from_json (found by ADL).
@@ -197,6 +200,13 @@ private:
     struct IsSharedPtr : std::false_type {};
     template <class T>
     struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+    // The number in `v` as T; a value T cannot hold (1e300 for an int, 1e40 for a float) is refused.
+    template <class T>
+    static T InRange(const nlohmann::ordered_json& v) {
+        if (auto number = engine::JsonInput::Number<T>(v)) return *number;
+        throw JsonFieldError("", "value " + v.dump() + " is out of the field's range");
+    }
 
     static void RequireType(bool ok, const char* expected, const nlohmann::ordered_json& v) {
         if (!ok)

@@ -94,6 +94,23 @@ TEST_F(ResourcesTest, JsonLoadsAndAParseFailureNamesThePathAndBytePosition) {
     EXPECT_NE(line.find("byte 10"), std::string::npos) << line;
 }
 
+TEST_F(ResourcesTest, OverflowingNumbersAndDeepNestingAreParseErrorsNamingThePath) {
+    Asset("Scenes/Huge.json", R"({"nodes": [{"position": [1e400, 0, 0]}]})");
+    Asset("Scenes/Deep.json", std::string(100'000, '[') + std::string(100'000, ']'));
+    for (const char* path : {"Scenes/Huge", "Scenes/Deep"}) {
+        LogCapture capture;
+        EXPECT_FALSE(Resources::LoadJson(path));
+        ASSERT_EQ(capture.Count(LogLevel::Error), 1u) << path;
+        EXPECT_NE(capture.Lines().back().text.find(path), std::string::npos) << capture.Lines().back().text;
+    }
+    // Manifest numbers beyond their field's type keep what the file tells.
+    Asset("ResourceManifest.json", R"({"sprites": {"UI/Big": {"width": 1e300, "height": 4}}})");
+    auto sprite = Resources::LoadSprite("UI/Big");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->width, 0);
+    EXPECT_EQ(sprite->height, 4);
+}
+
 TEST_F(ResourcesTest, CachedTextFollowsChangesOnDisk) {
     Asset("Datas/t.txt", "first");
     EXPECT_EQ(Resources::LoadText("Datas/t"), "first");

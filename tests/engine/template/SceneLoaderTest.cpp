@@ -174,15 +174,22 @@ TEST_F(SceneLoaderTest, MissingOrMalformedSceneFilesFailThroughTheOperation) {
     Asset("Scenes/Broken.json", "{\"nodes\": [");
     Asset("Scenes/NotAList.json", R"({"nodes": {"name": "x"}})");
     const int scenesBefore = Scenes().SceneCount();
+    // A file that is missing or out of bounds fails at once; one that exists is read in the load's
+    // first frame and fails there.
     for (const char* name : {"Nowhere", "Broken", "NotAList", "../Scenes/Level"}) {
+        const bool exists = std::string(name) == "Broken" || std::string(name) == "NotAList";
         LogCapture capture;
         auto operation = SceneLoader::LoadSceneAsync(name);
+        EXPECT_EQ(operation->IsDone(), !exists) << name;
+        EXPECT_EQ(capture.Count(LogLevel::Error), exists ? 0u : 1u) << name;
+        loop_->Step();
         EXPECT_TRUE(operation->IsDone()) << name;
         EXPECT_TRUE(operation->HasError()) << name;
         EXPECT_EQ(operation->GetScene(), nullptr) << name;
         EXPECT_GE(capture.Count(LogLevel::Error), 1u) << name;
         EXPECT_EQ(SceneLoader::LoadScene(name), nullptr) << name;
     }
+    loop_->Step();
     EXPECT_EQ(Scenes().SceneCount(), scenesBefore);
 
     LogCapture capture;
@@ -190,6 +197,23 @@ TEST_F(SceneLoaderTest, MissingOrMalformedSceneFilesFailThroughTheOperation) {
     EXPECT_TRUE(unload->IsDone());
     EXPECT_TRUE(unload->HasError());
     EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+}
+
+// A boot scene holding a number no double holds, and nodes nested 50,000 deep, once ended the process.
+TEST_F(SceneLoaderTest, HostileSceneFilesAreLoadErrorsNamingTheScene) {
+    std::string deep;
+    for (int i = 0; i < 50'000; ++i) deep += R"({"name": "n", "children": [)";
+    for (int i = 0; i < 50'000; ++i) deep += "]}";
+    Asset("Scenes/Boot.json", R"({"nodes": [{"name": "Camera", "position": [0, 1e400, 0]}]})");
+    Asset("Scenes/Nested.json", R"({"nodes": [)" + deep + "]}");
+    const int scenesBefore = Scenes().SceneCount();
+    for (const char* name : {"Boot", "Nested"}) {
+        LogCapture capture;
+        EXPECT_EQ(SceneLoader::LoadScene(name), nullptr) << name;
+        EXPECT_TRUE(capture.Contains(name, LogLevel::Error)) << name;
+    }
+    loop_->Step();
+    EXPECT_EQ(Scenes().SceneCount(), scenesBefore);
 }
 
 TEST_F(SceneLoaderTest, SingleLoadReplacesOtherScenesButKeepsPersistentNodes) {

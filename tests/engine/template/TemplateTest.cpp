@@ -56,6 +56,37 @@ TEST_F(TemplateFixture, NodeFieldsAndComponentFieldsLoadByNameWithDefaults) {
     EXPECT_EQ(Health::awakeCount, 0);  // prototypes get no callbacks
 }
 
+// Inputs that once ended the process: a position nested 100,000 deep (printed in a warning), and numbers
+// no double or no field type holds.
+TEST_F(TemplateFixture, HostileNumbersAndNestingNeverReachTheTree) {
+    Asset("Props/Deep.json",
+          R"({"position": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}");
+    Asset("Props/Huge.json", R"({"position": [1e400, 0, 0]})");
+    for (const char* path : {"Props/Deep", "Props/Huge"}) {
+        LogCapture capture;
+        EXPECT_FALSE(TemplateLibrary::Load(path)) << path;
+        EXPECT_TRUE(capture.Contains(path, LogLevel::Error)) << path;
+    }
+
+    Asset("Props/Wide.json", R"({"position": [1e300, 2, 3], "scale": {"y": -1e39},
+        "components": [ {"type": "Health", "hp": 1e300, "regen": 1e300, "offset": [1, 1e300]} ]})");
+    LogCapture capture;
+    auto wide = TemplateLibrary::Load("Props/Wide");
+    ASSERT_TRUE(wide);
+    Node& root = wide->Prototype();
+    EXPECT_EQ(root.LocalPosition(), glm::vec3(0));
+    EXPECT_EQ(root.LocalScale(), glm::vec3(1));
+    auto* health = root.GetComponent<Health>();
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(health->hp, 100);
+    EXPECT_FLOAT_EQ(health->regen, 0.5f);
+    EXPECT_EQ(health->offset, glm::vec3(0));
+    for (const char* field : {"'hp'", "'regen'", "'offset'", "'position'", "'scale'"}) {
+        EXPECT_TRUE(capture.Contains(field, LogLevel::Warning)) << field;
+    }
+    EXPECT_TRUE(capture.Contains("Props/Wide", LogLevel::Warning));
+}
+
 TEST_F(TemplateFixture, InstancesAreDeepCopiesThatShareNoState) {
     Asset("Avatars/Soldier.json", kSoldier);
     auto soldier = TemplateLibrary::Load("Avatars/Soldier");

@@ -317,6 +317,19 @@ TEST_F(GameDataManagerIndexTest, EquipPropertyGrowsByQualityAndLevel) {
     EXPECT_EQ(GameDataManager::GetEquipProperty(equip, static_cast<T>(9), 1, 3), 0.0f);
 }
 
+// As with the weapon price, each product rounds before the sum: 10 + 5.1000004 * 50 is 265.0000153 as
+// written (rounded up: 265) and 265.0000305 with a fused multiply-add (266).
+TEST(GameDataManagerFormulaTest, EquipPropertyRoundsEveryStepAsWritten) {
+    auto growth = std::make_shared<EquipGrowFactor>();
+    growth->Hp = 1.7f;
+    GameDataManager::EquipGrowFactorDic = {{EquipPartType::Armor, growth}};
+    RoleEquipInfo equip;
+    equip.Type = EquipPartType::Armor;
+    equip.Hp = 10.0f;
+    EXPECT_EQ(GameDataManager::GetEquipProperty(equip, EquipGrowFactorType::Hp, 2, 51), 265.0f);
+    GameDataManager::EquipGrowFactorDic = {};
+}
+
 TEST(GameDataManagerFormulaTest, IdleEarningsGrowWithThePassedMap) {
     StaticDatas::ResetToDefaults();
     const std::vector<std::pair<int, int>> cases = {{-1, 1}, {0, 1}, {3, 2}, {6, 3}};
@@ -413,6 +426,35 @@ TEST_F(GameDataManagerLoadErrorTest, ValueOfTheWrongTypeNamesTheField) {
     } catch (const DataLoadException& e) {
         EXPECT_THAT(e.what(), HasSubstr("Datas/Actors"));
         EXPECT_THAT(e.what(), HasSubstr("201.SpawnPointGroup"));
+    }
+}
+
+// Inputs that once ended the process: a number no double holds, numbers beyond their field's type, and a
+// table nested past the depth limit. Each is a load error naming the table (and the field where there is
+// one).
+TEST_F(GameDataManagerLoadErrorTest, HostileNumbersAndNestingAreLoadErrors) {
+    struct Case {
+        const char* table;
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Datas/AssignBattleWaveExp", R"({"1000": {"1": 1e400}})", "1e400"},
+        {"Datas/Weapons_A", R"([{"ID": 1, "Type": 1e300}])", "[0].Type"},
+        {"Datas/TalentInfo", R"([{"Id": 1, "MaxLevel": 1e10}])", "[0].MaxLevel"},
+        {"Datas/SummonIdsByBigMap", std::string(300, '[') + std::string(300, ']'), "deeper than 256"},
+    };
+    for (const Case& c : cases) {
+        GameDataManager::Clear();
+        Write(c.table, c.text);
+        try {
+            GameDataManager::LoadStaticDatas();
+            ADD_FAILURE() << "no exception for " << c.table;
+        } catch (const DataLoadException& e) {
+            EXPECT_EQ(e.Table(), c.table);
+            EXPECT_THAT(e.what(), HasSubstr(c.expected));
+        }
+        Write(c.table, EmptyTables().at(std::string(c.table).substr(6)));
     }
 }
 

@@ -261,6 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MapKeyNotInteger", R"({"WeaponStarWidgetsDic": {"two": 1}})", "WeaponStarWidgetsDic.two"},
         BadCase{"MapKeyTrailingText", R"({"WeaponStarWidgetsDic": {"2x": 1}})", "WeaponStarWidgetsDic.2x"},
         BadCase{"MapValue", R"({"WeaponStarBuffsDic": {"1": [1, true]}})", "WeaponStarBuffsDic.1[1]"},
+        BadCase{"EnumBeyondItsRange", R"({"Type": 1e300})", "Type"},
+        BadCase{"IntBeyondItsRange", R"({"Attack": 1e10})", "Attack"},
+        BadCase{"IntBeyondItsRangeAsInteger", R"({"MagazineSize": 3000000000})", "MagazineSize"},
+        BadCase{"FloatBeyondItsRange", R"({"HitActorLife": -1e300})", "HitActorLife"},
+        BadCase{"ListEntryBeyondItsRange", R"({"BuffIds": [1, 1e20]})", "BuffIds[1]"},
         BadCase{"RowNotObject", R"([1, 2])", ""}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 

@@ -73,6 +73,13 @@ TEST_F(WeaponFormula, LevelUpPriceFollowsGradeAttackAndStars) {
     EXPECT_EQ(146, weapon.GetLevelUpPrice(true, 2));
 }
 
+// Each product rounds to single precision before the sum, as written: a fused multiply-add (which a compiler
+// may form for processors that have one) rounds once and lifts these prices past the next whole coin.
+TEST_F(WeaponFormula, LevelUpPriceRoundsEveryStepAsWritten) {
+    weapon.Attack = 3;  // 0.6 * 85 * 5 + 3 is 258.0000153 as written, 258.0000305 fused
+    EXPECT_EQ(258, weapon.GetLevelUpPrice(true, 86));
+}
+
 // Without an assigned level the formulas read the player's level of the weapon: 1 for a weapon hidden from
 // the library, 0 for one without a saved level or unknown to the table. The price is that of the next level.
 TEST_F(WeaponFormula, WithoutAssignedLevelThePlayersLevelIsUsed) {
