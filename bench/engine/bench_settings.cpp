@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/store/SettingsStore.h"
 
 namespace {
@@ -67,6 +68,7 @@ void BM_Read(benchmark::State& state) {
     auto keys = Keys(100);
     for (const std::string& key : keys) store->SetInt(key, 1);
     size_t i = 0;
+    benchsupport::CountAllocations allocs(state);
     for (auto _ : state) benchmark::DoNotOptimize(store->GetInt(keys[i++ % keys.size()]));
 }
 BENCHMARK(BM_Read);
@@ -76,7 +78,10 @@ void BM_EmptyFlush(benchmark::State& state) {
     auto store = engine::SettingsStore::Open(file);
     store->SetInt("k", 1);
     store->Flush();
-    for (auto _ : state) benchmark::DoNotOptimize(store->Flush());
+    {
+        benchsupport::CountAllocations allocs(state);
+        for (auto _ : state) benchmark::DoNotOptimize(store->Flush());
+    }
     store.reset();
     fs::remove_all(file.parent_path());
 }

@@ -94,7 +94,7 @@ void FrameLoop::Step(float unscaledDelta) {
         accumulator_ -= fixedStep_;
         ++physicsSteps_;
         RunStarts();
-        RunList(kFixedList, &Component::FixedUpdate, "FixedUpdate");
+        RunList(kFixedList, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
         RunHooks(physicsHooks_, fixedStep_);
         routines_->RunPhysicsPass();
     }
@@ -102,10 +102,10 @@ void FrameLoop::Step(float unscaledDelta) {
     inPhysics_ = false;
 
     RunStarts();
-    RunList(kUpdateList, &Component::Update, "Update");
+    RunList(kUpdateList, "Update", [](Component& c) { c.Update(); });
     RunHooks(pollHooks_, deltaTime_);
     routines_->RunFramePass();
-    RunList(kLateList, &Component::LateUpdate, "LateUpdate");
+    RunList(kLateList, "LateUpdate", [](Component& c) { c.LateUpdate(); });
     ++endOfFramePasses_;
     routines_->RunEndOfFramePass();
     RunDestruction();
@@ -152,7 +152,8 @@ void FrameLoop::AddTo(ListKind kind, Component& component) {
     if (component.slots_[kind] >= 0) return;
     CallbackList& list = lists_[kind];
     component.slots_[kind] = static_cast<int>(list.items.size());
-    list.items.push_back(&component);
+    uintptr_t entry = reinterpret_cast<uintptr_t>(&component);
+    list.items.push_back(kind == kStartList || component.started_ ? entry : entry | kNotStarted);
     ++list.live;
 }
 
@@ -160,7 +161,7 @@ void FrameLoop::RemoveFrom(ListKind kind, Component& component) {
     int slot = component.slots_[kind];
     if (slot < 0) return;
     CallbackList& list = lists_[kind];
-    list.items[slot] = nullptr;
+    list.items[slot] = 0;
     component.slots_[kind] = -1;
     --list.live;
     list.holes = true;
@@ -170,13 +171,22 @@ void FrameLoop::Close(ListKind kind) {
     CallbackList& list = lists_[kind];
     if (!list.holes) return;
     size_t kept = 0;
-    for (Component* component : list.items) {
-        if (!component) continue;
-        component->slots_[kind] = static_cast<int>(kept);
-        list.items[kept++] = component;
+    for (uintptr_t entry : list.items) {
+        if (!entry) continue;
+        EntryComponent(entry)->slots_[kind] = static_cast<int>(kept);
+        list.items[kept++] = entry;
     }
     list.items.resize(kept);
     list.holes = false;
+}
+
+// The frame lists hold a component before its Start has run (so that their order is the order of
+// enabling) but skip it until then.
+void FrameLoop::MarkStarted(Component& component) {
+    component.started_ = true;
+    for (ListKind kind : {kFixedList, kUpdateList, kLateList}) {
+        if (component.slots_[kind] >= 0) lists_[kind].items[component.slots_[kind]] &= ~kNotStarted;
+    }
 }
 
 void FrameLoop::RunStarts() {
@@ -184,12 +194,12 @@ void FrameLoop::RunStarts() {
     if (list.items.empty()) return;
     // Start may enable further components: the list may grow while it is read.
     for (size_t i = 0; i < list.items.size(); ++i) {
-        Component* component = list.items[i];
+        Component* component = EntryComponent(list.items[i]);
         if (!component) continue;
-        list.items[i] = nullptr;
+        list.items[i] = 0;
         component->slots_[kStartList] = -1;
         if (component->onEnabled_ && !component->started_) {
-            component->started_ = true;
+            MarkStarted(*component);
             Guard(*component, "Start", [component] { component->Start(); });
         }
     }
@@ -198,13 +208,27 @@ void FrameLoop::RunStarts() {
     list.holes = false;
 }
 
-void FrameLoop::RunList(ListKind kind, void (Component::*callback)(), const char* what) {
+// The hot loop of the frame: one virtual call per listed component, the exception guard around the whole
+// pass rather than each call (a throw is logged and the pass goes on with the next component).
+template <typename Call>
+void FrameLoop::RunList(ListKind kind, const char* what, Call call) {
     CallbackList& list = lists_[kind];
     // Components added during the pass wait for the next one (they have not started yet).
     const size_t count = list.items.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* component = list.items[i];
-        if (component && component->started_) Guard(*component, what, [&] { (component->*callback)(); });
+    size_t i = 0;
+    while (i < count) {
+        Component* current = nullptr;
+        try {
+            for (; i < count; ++i) {
+                uintptr_t entry = list.items[i];  // re-read: a callback may grow the list
+                if (entry == 0 || (entry & kNotStarted)) continue;
+                current = EntryComponent(entry);
+                call(*current);
+            }
+        } catch (...) {
+            LogException(*current, what);
+            ++i;
+        }
     }
     Close(kind);
 }
@@ -224,16 +248,11 @@ void FrameLoop::Refresh(Component& component) {
     component.onEnabled_ = want;
     if (want) {
         unsigned mask = component.CallbackMask();
+        if (!(mask & kCallbackStart)) component.started_ = true;  // nothing to wait for
         if (mask & kCallbackFixedUpdate) AddTo(kFixedList, component);
         if (mask & kCallbackUpdate) AddTo(kUpdateList, component);
         if (mask & kCallbackLateUpdate) AddTo(kLateList, component);
-        if (!component.started_) {
-            if (mask & kCallbackStart) {
-                AddTo(kStartList, component);
-            } else {
-                component.started_ = true;
-            }
-        }
+        if (!component.started_) AddTo(kStartList, component);
         Guard(component, "OnEnable", [&] { component.OnEnable(); });
     } else {
         for (int kind = 0; kind < 4; ++kind) RemoveFrom(static_cast<ListKind>(kind), component);

@@ -144,9 +144,11 @@ private:
         std::function<void(float)> run;
     };
     using HookList = std::vector<std::shared_ptr<Hook>>;
-    /// One list of components visited by a callback; removal leaves a hole that the next pass closes.
+    /// One list of components visited by a callback; removal leaves a hole (0) that the next pass closes.
+    /// An entry is the component's address; in the frame lists its low bit (kNotStarted) marks a
+    /// component whose Start has not run yet, so the pass skips it without touching the component.
     struct CallbackList {
-        std::vector<Component*> items;
+        std::vector<uintptr_t> items;
         int live = 0;
         bool holes = false;
     };
@@ -155,12 +157,18 @@ private:
         double due;
     };
     enum ListKind { kStartList = 0, kUpdateList = 1, kFixedList = 2, kLateList = 3 };
+    static constexpr uintptr_t kNotStarted = 1;
+    static Component* EntryComponent(uintptr_t entry) {
+        return reinterpret_cast<Component*>(entry & ~kNotStarted);
+    }
+    void MarkStarted(Component& component);
 
     void AddTo(ListKind kind, Component& component);
     void RemoveFrom(ListKind kind, Component& component);
     void Close(ListKind kind);
     void RunStarts();
-    void RunList(ListKind kind, void (Component::*callback)(), const char* what);
+    template <typename Call>
+    void RunList(ListKind kind, const char* what, Call call);
     static void RunHooks(HookList& hooks, float step);
     HookId AddHook(HookList& list, std::function<void(float)> run);
     void DestroyNow(Object* object);
