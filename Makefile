@@ -38,9 +38,9 @@ build: deps $(BUILD)/CMakeCache.txt
 # Builds and runs the game; with no display it plays headless and prints what happened. The build says
 # nothing unless it fails.
 play: deps
-	@test -f $(BUILD)/CMakeCache.txt || \
-	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREDOUBT_WERROR=ON >$(BUILD).configure.log 2>&1 || \
-	  { cat $(BUILD).configure.log; exit 1; }
+	@mkdir -p $(BUILD) && test -f $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREDOUBT_WERROR=ON >$(BUILD)/configure.log 2>&1 || \
+	  { cat $(BUILD)/configure.log; exit 1; }
 	@cmake --build $(BUILD) -j $(JOBS) --target redoubt >$(BUILD)/play-build.log 2>&1 || \
 	  { cat $(BUILD)/play-build.log; exit 1; }
 	@$(BUILD)/app/redoubt --frames $(FRAMES) $(ARGS)

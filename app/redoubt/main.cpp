@@ -6,7 +6,10 @@
 #include "engine/app/App.h"
 #include "engine/app/AppConfig.h"
 #include "engine/core/Log.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/Time.h"
+#include "engine/store/UserFiles.h"
+#include "engine/template/SceneLoadOperation.h"
 #include "engine/template/SceneLoader.h"
 #include "game/data/DataCheck.h"
 
@@ -27,39 +30,63 @@ void PrintSummary(engine::App& app, int frames) {
                 engine::Time::GameTimeAsDouble(), scenes.NodeCount(), loaded, names.c_str(), app.Seed());
 }
 
-std::string Usage() {
-    return engine::AppConfig::Usage() +
-           "  --check-data  verify every cross-reference of the shipped game data and exit\n";
+/// What the game's own flags set.
+struct GameOptions {
+    bool checkData = false;
+};
+
+/// The game's flags, read by the engine's parser with its own.
+std::vector<engine::CommandLineFlag> GameFlags(GameOptions& options) {
+    return {
+        engine::CommandLineFlag::Switch("--check-data",
+                                        "verify every cross-reference of the shipped game data and exit",
+                                        options.checkData),
+    };
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // "--check-data" is the game's own flag: the engine's parser never sees it.
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const bool checkData = std::erase(args, std::string("--check-data")) > 0;
+    GameOptions options;
+    const std::vector<engine::CommandLineFlag> gameFlags = GameFlags(options);
+    const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    auto config = engine::AppConfig::Parse(args, error);
+    auto config = engine::AppConfig::Parse(args, error, gameFlags);
     if (!config) {
-        std::fprintf(stderr, "redoubt: %s\n%s", error.c_str(), Usage().c_str());
+        std::fprintf(stderr, "redoubt: %s\n%s", error.c_str(), engine::AppConfig::Usage(gameFlags).c_str());
         return 2;
     }
     if (config->showHelp) {
-        std::printf("%s", Usage().c_str());
+        std::printf("%s", engine::AppConfig::Usage(gameFlags).c_str());
         return 0;
     }
-    if (config->assetsRoot.empty()) config->assetsRoot = REDOUBT_SOURCE_DIR "/assets";
-    if (!config->headless) engine::Log::Warning("This build has no window: running headless");
-
-    engine::App app(*config);
-    if (checkData) {
+    if (!config->assetsRoot.empty()) engine::Resources::SetRoot(config->assetsRoot);
+    if (options.checkData) {
+        // Reads the shipped data only: no data folder, no settings store.
         const int problems = game::DataCheck::CheckShippedData(std::cout);
         std::printf("data check: %d problem%s\n", problems, problems == 1 ? "" : "s");
         return problems == 0 ? 0 : 1;
     }
-    engine::SceneLoader::LoadSceneAsync(kBootScene, false);
+    // Progress that cannot be saved must not look like a working game.
+    if (auto problem = engine::UserFiles::FolderProblem(config->dataDir)) {
+        std::fprintf(stderr, "redoubt: %s\n", problem->c_str());
+        return 1;
+    }
+    if (!engine::Resources::Find(kBootScene, {".json"})) {
+        std::fprintf(stderr, "redoubt: the boot scene %s is not under the assets folder %s\n", kBootScene,
+                     engine::Resources::Root().string().c_str());
+        return 1;
+    }
+    if (!config->headless) engine::Log::Warning("This build has no window: running headless");
+
+    engine::App app(*config);
+    auto boot = engine::SceneLoader::LoadSceneAsync(kBootScene, false);
     int frames = app.Run();
     app.Quit();
     PrintSummary(app, frames);
+    if (boot->HasError()) {
+        std::fprintf(stderr, "redoubt: the boot scene %s did not load\n", kBootScene);
+        return 1;
+    }
     return 0;
 }

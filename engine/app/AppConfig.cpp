@@ -1,5 +1,6 @@
 #include "engine/app/AppConfig.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -7,55 +8,50 @@ namespace engine {
 
 namespace {
 
-/// One command-line flag: its name, whether it needs a value, what it does with it.
-struct Flag {
-    const char* name;
-    const char* help;
-    bool needsValue;
-    bool (*apply)(AppConfig&, const std::string&);
-};
+using Takes = CommandLineFlag::Takes;
 
-template <typename T>
-bool ParseNumber(const std::string& text, T& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-bool ParseBool(const std::string& text, bool& out) {
-    if (text == "true" || text == "1" || text == "yes") {
-        out = true;
-    } else if (text == "false" || text == "0" || text == "no") {
-        out = false;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-const std::vector<Flag>& Flags() {
-    static const std::vector<Flag> flags = {
-        {"--data-dir", "<folder>  settings and user files (default: $XDG_DATA_HOME/redoubt)", true,
-         [](AppConfig& c, const std::string& v) {
-             c.dataDir = v;
-             return !v.empty();
-         }},
-        {"--frames", "<n>  frames a headless run steps (default 600)", true,
-         [](AppConfig& c, const std::string& v) { return ParseNumber(v, c.frames) && c.frames >= 0; }},
-        {"--seed", "<n>  seed of the random generator", true,
-         [](AppConfig& c, const std::string& v) {
+/// The engine's own flags, bound to the configuration being read.
+std::vector<CommandLineFlag> EngineFlags(AppConfig& c) {
+    std::vector<CommandLineFlag> flags = {
+        CommandLineFlag::Path("--data-dir", "<folder>",
+                              "settings and user files (default: $XDG_DATA_HOME/redoubt)", c.dataDir),
+        CommandLineFlag::Path("--assets", "<folder>",
+                              "the shipped assets (default: $REDOUBT_ASSETS, else the source tree's, else "
+                              "assets/ beside the executable)",
+                              c.assetsRoot),
+        CommandLineFlag::Int("--frames", "<n>", "frames a headless run steps (default 600)", c.frames, 0),
+        {"--seed", "", Takes::Value, "<n>", "seed of the random generator",
+         [&c](const std::string& v) {
              uint32_t seed = 0;
-             if (!ParseNumber(v, seed)) return false;
+             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+             if (ec != std::errc() || end != v.data() + v.size()) return false;
              c.seed = seed;
              return true;
          }},
-        {"--headless", "[true|false]  run without a window (default true)", false,
-         [](AppConfig& c, const std::string& v) {
-             return v.empty() ? (c.headless = true) : ParseBool(v, c.headless);
-         }},
-        {"--help", "  show this text", false,
-         [](AppConfig& c, const std::string& v) { return v.empty() && (c.showHelp = true); }},
+        CommandLineFlag::Bool("--headless", "run without a window (default true)", c.headless),
+        CommandLineFlag::Switch("--help", "show this text", c.showHelp),
     };
+    flags.back().alias = "-h";
     return flags;
+}
+
+/// Every flag: the engine's, then the game's.
+std::vector<CommandLineFlag> AllFlags(AppConfig& config, const std::vector<CommandLineFlag>& gameFlags) {
+    std::vector<CommandLineFlag> flags = EngineFlags(config);
+    flags.insert(flags.end(), gameFlags.begin(), gameFlags.end());
+    return flags;
+}
+
+/// The first name (or alias) two flags share, or empty.
+std::string DuplicateName(const std::vector<CommandLineFlag>& flags) {
+    std::vector<std::string> names;
+    for (const CommandLineFlag& flag : flags) {
+        names.push_back(flag.name);
+        if (!flag.alias.empty()) names.push_back(flag.alias);
+    }
+    std::sort(names.begin(), names.end());
+    auto twice = std::adjacent_find(names.begin(), names.end());
+    return twice == names.end() ? "" : *twice;
 }
 
 }  // namespace
@@ -69,8 +65,14 @@ std::filesystem::path AppConfig::DefaultDataDir() {
     return base / ".local" / "share" / "redoubt";
 }
 
-std::optional<AppConfig> AppConfig::Parse(const std::vector<std::string>& args, std::string& error) {
+std::optional<AppConfig> AppConfig::Parse(const std::vector<std::string>& args, std::string& error,
+                                          const std::vector<CommandLineFlag>& gameFlags) {
     AppConfig config;
+    const std::vector<CommandLineFlag> flags = AllFlags(config, gameFlags);
+    if (std::string twice = DuplicateName(flags); !twice.empty()) {
+        error = "flag registered twice: " + twice;
+        return std::nullopt;
+    }
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -80,22 +82,30 @@ std::optional<AppConfig> AppConfig::Parse(const std::vector<std::string>& args, 
             name = name.substr(0, eq);
             inlineValue = true;
         }
-        const Flag* flag = nullptr;
-        for (const Flag& candidate : Flags()) {
-            if (name == candidate.name) flag = &candidate;
-        }
-        if (!flag) {
+        auto flag = std::find_if(flags.begin(), flags.end(), [&](const CommandLineFlag& f) {
+            return name == f.name || (!f.alias.empty() && name == f.alias);
+        });
+        if (flag == flags.end()) {
             error = "unknown argument: " + args[i];
             return std::nullopt;
         }
-        if (flag->needsValue && !inlineValue) {
+        if (flag->takes == Takes::Nothing && inlineValue) {
+            error = name + " takes no value";
+            return std::nullopt;
+        }
+        if (flag->takes == Takes::Value && !inlineValue) {
             if (i + 1 >= args.size()) {
                 error = "missing value for " + name;
                 return std::nullopt;
             }
             value = args[++i];
         }
-        if (!flag->apply(config, value)) {
+        bool ignored = false;
+        if (flag->takes == Takes::OptionalBool && !inlineValue && i + 1 < args.size() &&
+            CommandLineFlag::ParseBool(args[i + 1], ignored)) {
+            value = args[++i];
+        }
+        if (!flag->apply(value)) {
             error = "bad value for " + name + ": " + value;
             return std::nullopt;
         }
@@ -103,9 +113,22 @@ std::optional<AppConfig> AppConfig::Parse(const std::vector<std::string>& args, 
     return config;
 }
 
-std::string AppConfig::Usage() {
+std::string AppConfig::Usage(const std::vector<CommandLineFlag>& gameFlags) {
+    AppConfig unused;
+    const std::vector<CommandLineFlag> flags = AllFlags(unused, gameFlags);
+    std::vector<std::string> heads;
+    size_t width = 0;
+    for (const CommandLineFlag& flag : flags) {
+        std::string head = flag.name;
+        if (!flag.alias.empty()) head += ", " + flag.alias;
+        if (flag.takes != Takes::Nothing) head += " " + flag.value;
+        width = std::max(width, head.size());
+        heads.push_back(std::move(head));
+    }
     std::string text = "usage: redoubt [flags]\n";
-    for (const Flag& flag : Flags()) text += std::string("  ") + flag.name + " " + flag.help + "\n";
+    for (size_t i = 0; i < flags.size(); ++i) {
+        text += "  " + heads[i] + std::string(width - heads[i].size() + 2, ' ') + flags[i].help + "\n";
+    }
     return text;
 }
 

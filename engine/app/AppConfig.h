@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/CommandLineFlag.h"
+
 namespace engine {
 
 /// How the App starts: data folder, frames to run, random seed, headless mode. Built from command-line
@@ -13,7 +15,8 @@ namespace engine {
 struct AppConfig {
     /// Folder of the settings store and user files (created when missing).
     std::filesystem::path dataDir = DefaultDataDir();
-    /// Root of the shipped assets (empty: leave the resource root as it is).
+    /// Root of the shipped assets ("--assets"; empty: the resources' own rule, $REDOUBT_ASSETS, else the
+    /// source tree's assets/, else assets/ beside the executable).
     std::filesystem::path assetsRoot;
     /// Frames a headless run steps before it stops.
     int frames = 600;
@@ -25,16 +28,19 @@ struct AppConfig {
     bool inMemorySettings = false;
     /// System language code ("en", "zh", ...); empty: taken from the environment (LANG), else "en".
     std::string language;
-    /// Set by "--help".
+    /// Set by "--help" or "-h".
     bool showHelp = false;
 
     /// The default data folder: $XDG_DATA_HOME, else ~/.local/share, then "redoubt".
     static std::filesystem::path DefaultDataDir();
-    /// Reads the arguments (without the program name). Flags take "--flag value" or "--flag=value";
-    /// "--headless" alone means true. Returns nothing and sets error for an unknown flag or a bad value.
-    static std::optional<AppConfig> Parse(const std::vector<std::string>& args, std::string& error);
-    /// The usage text listing every flag.
-    static std::string Usage();
+    /// Reads the arguments (without the program name): the engine's flags and the game's (applied as
+    /// they are met). Flags take "--flag value" or "--flag=value"; a true/false flag alone means true.
+    /// Returns nothing and sets error for an unknown flag, a missing or bad value, or a flag registered
+    /// twice.
+    static std::optional<AppConfig> Parse(const std::vector<std::string>& args, std::string& error,
+                                          const std::vector<CommandLineFlag>& gameFlags = {});
+    /// The usage text listing the engine's flags, then the game's.
+    static std::string Usage(const std::vector<CommandLineFlag>& gameFlags = {});
 };
 
 }  // namespace engine

@@ -38,6 +38,21 @@ UserFiles::UserFiles(std::filesystem::path folder, std::vector<std::string> stor
     if (ec) Log::Error("User files: cannot create folder {}: {}", folder_.string(), ec.message());
 }
 
+std::optional<std::string> UserFiles::FolderProblem(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
+        return "the data folder " + folder.string() + " is a file, not a folder";
+    }
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return "cannot create the data folder " + folder.string() + ": " + ec.message();
+    const std::filesystem::path probe = folder / (".write-probe-" + std::to_string(::getpid()));
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return "cannot write in the data folder " + folder.string() + ": " + std::strerror(errno);
+    ::close(fd);
+    std::filesystem::remove(probe, ec);
+    return std::nullopt;
+}
+
 bool UserFiles::IsValidName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     if (name.find_first_of("/\\") != std::string_view::npos) return false;

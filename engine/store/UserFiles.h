@@ -38,6 +38,9 @@ public:
     bool Delete(std::string_view name) const;
     /// True when the name is a plain file name this class accepts.
     static bool IsValidName(std::string_view name);
+    /// What keeps the folder from serving as a data folder (it is not a folder, cannot be created or
+    /// cannot be written), in one sentence naming it; none when it is usable (it is created when missing).
+    static std::optional<std::string> FolderProblem(const std::filesystem::path& folder);
     /// True when the name is a settings store's file or one of its companions.
     bool IsReserved(std::string_view name) const;
 

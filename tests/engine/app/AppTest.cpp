@@ -81,6 +81,57 @@ TEST(AppConfigTest, RejectsBadArguments) {
     EXPECT_NE(AppConfig::Usage().find("--data-dir"), std::string::npos);
 }
 
+TEST(AppConfigTest, TrueFalseFlagsTakeAValueInEitherFormAndHelpHasAShortForm) {
+    const struct {
+        std::vector<std::string> args;
+        bool headless;
+        int frames;
+    } cases[] = {
+        {{"--headless"}, true, 600},
+        {{"--headless", "false"}, false, 600},
+        {{"--headless=no"}, false, 600},
+        {{"--headless", "0", "--frames", "3"}, false, 3},
+        {{"--headless", "--frames", "3"}, true, 3},
+    };
+    for (const auto& c : cases) {
+        auto config = Parse(c.args);
+        ASSERT_TRUE(config) << c.args[1];
+        EXPECT_EQ(config->headless, c.headless) << c.args.size();
+        EXPECT_EQ(config->frames, c.frames);
+    }
+    EXPECT_TRUE(Parse({"-h"})->showHelp);
+    EXPECT_FALSE(Parse({"--help=1"}));
+}
+
+TEST(AppConfigTest, GameFlagsJoinTheParserAndTheUsage) {
+    bool check = false;
+    std::string script;
+    const std::vector<engine::CommandLineFlag> flags = {
+        engine::CommandLineFlag::Switch("--check-data", "verify the data", check),
+        engine::CommandLineFlag::Text("--input-script", "<file>", "play an input script", script),
+    };
+    std::string error;
+    auto config =
+        AppConfig::Parse({"--check-data", "--input-script", "walk.json", "--frames=9"}, error, flags);
+    ASSERT_TRUE(config) << error;
+    EXPECT_TRUE(check);
+    EXPECT_EQ(script, "walk.json");
+    EXPECT_EQ(config->frames, 9);
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--check-data=1"}, {"--input-script"}, {"--input-script="}, {"--check"}}) {
+        error.clear();
+        EXPECT_FALSE(AppConfig::Parse(bad, error, flags)) << bad[0];
+        EXPECT_FALSE(error.empty());
+    }
+    bool twice = false;
+    EXPECT_FALSE(AppConfig::Parse({}, error, {engine::CommandLineFlag::Switch("--frames", "", twice)}));
+    EXPECT_EQ(error, "flag registered twice: --frames");
+    const std::string usage = AppConfig::Usage(flags);
+    EXPECT_NE(usage.find("--input-script <file>"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("verify the data"), std::string::npos);
+    EXPECT_NE(usage.find("--help, -h"), std::string::npos);
+}
+
 TEST(AppConfigTest, DefaultDataDirFollowsXdg) {
     const char* saved = std::getenv("XDG_DATA_HOME");
     std::string keep = saved ? saved : "";

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// What a run of the game executable did.
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs the built game with the arguments (and environment assignments before them) in a scratch folder
+/// that is its HOME and XDG_DATA_HOME, so no run touches the user's data.
+class RedoubtTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("redoubt-exe-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "home");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome Redoubt(const std::string& args, const std::string& env = "") {
+        const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+        const std::string command = "env -u REDOUBT_ASSETS HOME='" + (dir_ / "home").string() +
+                                    "' XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' " + env +
+                                    " " REDOUBT_BINARY_DIR "/app/redoubt " + args + " >'" + out.string() +
+                                    "' 2>'" + err.string() + "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
+    }
+
+    static std::string Read(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(RedoubtTest, HeadlessTakesAValueAndHelpHasAShortForm) {
+    const std::string data = " --frames 2 --data-dir '" + (dir_ / "data").string() + "'";
+    for (const char* args : {"--headless false", "--headless=false", "--headless", "--headless true"}) {
+        Outcome run = Redoubt(args + data);
+        EXPECT_EQ(run.status, 0) << args << "\n" << run.err;
+        EXPECT_NE(run.out.find("frames 2"), std::string::npos) << args;
+    }
+    for (const char* args : {"-h", "--help"}) {
+        Outcome run = Redoubt(args);
+        EXPECT_EQ(run.status, 0) << args;
+        EXPECT_NE(run.out.find("--check-data"), std::string::npos) << "the game's flags join the usage";
+        EXPECT_NE(run.out.find("--headless [true|false]"), std::string::npos);
+    }
+    Outcome bad = Redoubt("--check-data=yes");
+    EXPECT_EQ(bad.status, 2) << "a game flag follows the engine's rules";
+    EXPECT_NE(bad.err.find("usage:"), std::string::npos);
+}
+
+TEST_F(RedoubtTest, CheckDataTouchesNoDataFolder) {
+    Outcome run = Redoubt("--check-data");
+    EXPECT_NE(run.out.find("data check:"), std::string::npos) << run.err;
+    run = Redoubt("--check-data --data-dir '" + (dir_ / "data").string() + "'");
+    EXPECT_NE(run.out.find("data check:"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir_ / "xdg"));
+    EXPECT_FALSE(fs::exists(dir_ / "home" / ".local"));
+    EXPECT_FALSE(fs::exists(dir_ / "data"));
+}
+
+TEST_F(RedoubtTest, AnUnusableDataFolderIsOneLineAndStatusOne) {
+    std::ofstream(dir_ / "plain") << "a file";
+    for (const fs::path& folder : {dir_ / "plain", dir_ / "plain" / "below"}) {
+        Outcome run = Redoubt("--frames 1 --data-dir '" + folder.string() + "'");
+        EXPECT_EQ(run.status, 1) << folder;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(folder.string()), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+}
+
+TEST_F(RedoubtTest, AssetsComeFromTheFlagThenTheEnvironmentAndAMissingBootSceneFails) {
+    fs::create_directories(dir_ / "empty");
+    const std::string data = " --frames 1 --data-dir '" + (dir_ / "data").string() + "'";
+    const std::string empty = "'" + (dir_ / "empty").string() + "'";
+    const std::string shipped = "'" REDOUBT_SOURCE_DIR "/assets'";
+
+    Outcome missing = Redoubt("--assets " + empty + data);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("Scenes/Boot"), std::string::npos) << missing.err;
+    EXPECT_EQ(Redoubt(data, "REDOUBT_ASSETS=" + empty).status, 1) << "the environment is read";
+    EXPECT_EQ(Redoubt("--assets " + shipped + data, "REDOUBT_ASSETS=" + empty).status, 0) << "the flag wins";
+    EXPECT_EQ(Redoubt(data, "REDOUBT_ASSETS=" + shipped).status, 0);
+    EXPECT_EQ(Redoubt(data).status, 0) << "the source tree's assets";
+}
+
+}  // namespace
