@@ -179,8 +179,8 @@ private:
     struct IsMap : std::false_type {};
     template <class K, class V, class C, class A>
     struct IsMap<std::map<K, V, C, A>> : std::true_type {};
-    template <class K, class V, class C, class A>
-    struct IsMap<nlohmann::ordered_map<K, V, C, A>> : std::true_type {};
+    template <class K, class V>
+    struct IsMap<OrderedMap<K, V>> : std::true_type {};
 
     // The key of a map entry from its JSON member name.
     template <class K>

@@ -167,6 +167,87 @@ void LoadIndexed(std::optional<DataTable<T>>& table, DataDic<T>& dic, const std:
 
 }  // namespace
 
+// Every table, index, counter and localisation table, written once: the list defines each member empty
+// (0, false, absent) and Clear() replays it, so a member declared in the header but left out here fails to
+// link and the reset can never drift from the declarations. The menu's wave source and the language
+// choice are not data and are kept.
+#define REDOUBT_GAME_DATA(X)              \
+    X(bigMapInfosA)                       \
+    X(bigMapInfosB)                       \
+    X(EnemySpawnInfos)                    \
+    X(ActorInfos)                         \
+    X(AreaConnectionDic)                  \
+    X(weaponInfosA)                       \
+    X(weaponInfosB)                       \
+    X(levelUpRewardsA)                    \
+    X(levelUpRewardsB)                    \
+    X(Talents)                            \
+    X(AreaUnits)                          \
+    X(AssignLevelupRewardInfoDic)         \
+    X(AssignBattleShopRewardInfoDic)      \
+    X(AssignBattleWaveExpInfoDic)         \
+    X(BattleInterveneDatas)               \
+    X(QuestsStaticDatas)                  \
+    X(BossGroupInfos)                     \
+    X(RoleEquipInfos)                     \
+    X(EquipLevelUpItems)                  \
+    X(EquipGrowFactors)                   \
+    X(WeaponWidgetInfos)                  \
+    X(EquipBuffInfos)                     \
+    X(BigMapUnlockRewards)                \
+    X(SuperFireInfos)                     \
+    X(SummonIdsByBigMap)                  \
+    X(BuffDatas)                          \
+    X(ActiveSkillInfos)                   \
+    X(BattleRandomEventInfos)             \
+    X(QAndAEventInfos)                    \
+    X(SecretMissionInfos)                 \
+    X(EnemySpawnPointHeadDic)             \
+    X(TalentDic)                          \
+    X(TalentStudyDic)                     \
+    X(AllTalentLevels)                    \
+    X(QuestsStaticDataDic)                \
+    X(RoleEquipDicByQuality)              \
+    X(RoleEquipUnlockBuffDic)             \
+    X(EquipLevelUpItemDic)                \
+    X(EquipGrowFactorDic)                 \
+    X(WeaponWidgetDic)                    \
+    X(WeaponWidgetIds)                    \
+    X(WeaponWidgetDicByWeaponIdAndType)   \
+    X(DefaultUnlockedWidgetIds)           \
+    X(EquipBuffDic)                       \
+    X(SuperFireInfoDic)                   \
+    X(SummonIdDicByBigMapPoint)           \
+    X(BuffDataDic)                        \
+    X(ActiveSkillInfoDic)                 \
+    X(QAndAEventInfoDic)                  \
+    X(SecretMissionInfoDic)               \
+    X(WeaponInfoDic)                      \
+    X(WeaponIds)                          \
+    X(LightWeaponInfos)                   \
+    X(MiddleWeaponInfos)                  \
+    X(HeavyWeaponInfos)                   \
+    X(DefaultUnlockedWeaponIds)           \
+    X(LevelUpRewardDic)                   \
+    X(DefaultLevelUpRewards)              \
+    X(UFORewardWeaponIds)                 \
+    X(WeaponMaxAttack)                    \
+    X(WeaponMaxBallisticOffset)           \
+    X(WeaponMaxCapacity)                  \
+    X(WeaponMaxBulletInventory)           \
+    X(LevelSucceedTimes)                  \
+    X(LevelFailedTimes)                   \
+    X(WaveInterstitialTimes)              \
+    X(IsFromBattleResult)                 \
+    X(CurrentWeaponMaxLevelTrailInterval) \
+    X(texts)                              \
+    X(images)                             \
+    X(langAtlas)
+
+#define REDOUBT_DEFINE_GAME_DATA(member) decltype(GameDataManager::member) GameDataManager::member{};
+REDOUBT_GAME_DATA(REDOUBT_DEFINE_GAME_DATA)
+#undef REDOUBT_DEFINE_GAME_DATA
+
 const std::optional<DataTable<BigMapInfo>>& GameDataManager::BigMapInfos() {
     return StaticDatas::BigMapConfigVersion == "B" ? bigMapInfosB : bigMapInfosA;
 }
@@ -299,78 +380,12 @@ void GameDataManager::CalculateWeaponMaxProperties() {
 }
 
 void GameDataManager::Clear() {
-    bigMapInfosA.reset();
-    bigMapInfosB.reset();
-    EnemySpawnInfos.reset();
-    ActorInfos.reset();
-    AreaConnectionDic.reset();
-    weaponInfosA.reset();
-    weaponInfosB.reset();
-    levelUpRewardsA.reset();
-    levelUpRewardsB.reset();
-    Talents.reset();
-    AreaUnits.reset();
-    AssignLevelupRewardInfoDic.reset();
-    AssignBattleShopRewardInfoDic.reset();
-    AssignBattleWaveExpInfoDic.reset();
-    BattleInterveneDatas.reset();
-    QuestsStaticDatas.reset();
-    BossGroupInfos.reset();
-    RoleEquipInfos.reset();
-    EquipLevelUpItems.reset();
-    EquipGrowFactors.reset();
-    WeaponWidgetInfos.reset();
-    EquipBuffInfos.reset();
-    BigMapUnlockRewards.reset();
-    SuperFireInfos.reset();
-    SummonIdsByBigMap.reset();
-    BuffDatas.reset();
-    ActiveSkillInfos.reset();
-    BattleRandomEventInfos.reset();
-    QAndAEventInfos.reset();
-    SecretMissionInfos.reset();
-    EnemySpawnPointHeadDic = {};
-    TalentDic = {};
-    TalentStudyDic = {};
-    AllTalentLevels = 0;
-    QuestsStaticDataDic = {};
-    RoleEquipDicByQuality = {};
-    RoleEquipUnlockBuffDic = {};
-    EquipLevelUpItemDic = {};
-    EquipGrowFactorDic = {};
-    WeaponWidgetDic = {};
-    WeaponWidgetIds = {};
-    WeaponWidgetDicByWeaponIdAndType = {};
-    DefaultUnlockedWidgetIds = {};
-    EquipBuffDic = {};
-    SuperFireInfoDic = {};
-    SummonIdDicByBigMapPoint = {};
-    BuffDataDic = {};
-    ActiveSkillInfoDic = {};
-    QAndAEventInfoDic = {};
-    SecretMissionInfoDic = {};
-    WeaponInfoDic = {};
-    WeaponIds = {};
-    LightWeaponInfos = {};
-    MiddleWeaponInfos = {};
-    HeavyWeaponInfos = {};
-    DefaultUnlockedWeaponIds = {};
-    LevelUpRewardDic = {};
-    DefaultLevelUpRewards = {};
-    UFORewardWeaponIds = {};
-    WeaponMaxAttack = 0;
-    WeaponMaxBallisticOffset = 0.0f;
-    WeaponMaxCapacity = 0;
-    WeaponMaxBulletInventory = 0;
-    LevelSucceedTimes = 0;
-    LevelFailedTimes = 0;
-    WaveInterstitialTimes = 0;
-    IsFromBattleResult = false;
-    CurrentWeaponMaxLevelTrailInterval = 0;
-    texts.reset();
-    images.reset();
-    langAtlas.reset();
+#define REDOUBT_RESET_GAME_DATA(member) member = {};
+    REDOUBT_GAME_DATA(REDOUBT_RESET_GAME_DATA)
+#undef REDOUBT_RESET_GAME_DATA
 }
+
+#undef REDOUBT_GAME_DATA
 
 std::shared_ptr<TalentInfo> GameDataManager::GetTalentTrainingInfoById(int id) {
     auto it = TalentDic.find(id);

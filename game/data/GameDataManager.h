@@ -50,10 +50,11 @@ using DataDic = OrderedMap<int, std::shared_ptr<T>>;
 /// run-time counters other subsystems keep here.
 ///
 /// Storage: every table and index is a public static data member (plain storage: read and assign it
-/// directly). Maps read from the tables enumerate in file order (OrderedMap); the localisation tables
-/// and the indexes that are only looked up by key are sorted std::maps (game/core/OrderedMap.h). A table
-/// member is an std::optional that stays empty until its table is read; a table that is already present is
-/// not read again. Index members are plain containers, empty before the load. The three variant properties
+/// directly), defined in GameDataManager.cpp by the one list that Clear() also resets from. Maps read from
+/// the tables enumerate in file order (OrderedMap); the localisation tables and the indexes that are only
+/// looked up by key are sorted std::maps (game/core/OrderedMap.h). A table member is an std::optional that
+/// stays empty until its table is read; a table that is already present is not read again. Index members are
+/// plain containers, empty before the load. The three variant properties
 /// (`BigMapInfos`, `WeaponInfos`, `LevelUpRewards`) are functions that choose the A or B table on every call.
 /// Main thread only.
 class GameDataManager {
@@ -61,152 +62,150 @@ public:
     // ---- Tables -------------------------------------------------------------------------------
 
     /// Big maps, variant A ("Datas/BigMapData_A"); the position is the big-map index.
-    static inline std::optional<DataTable<BigMapInfo>> bigMapInfosA;
+    static std::optional<DataTable<BigMapInfo>> bigMapInfosA;
     /// Big maps, variant B ("Datas/BigMapData_B").
-    static inline std::optional<DataTable<BigMapInfo>> bigMapInfosB;
+    static std::optional<DataTable<BigMapInfo>> bigMapInfosB;
     /// Spawn-list id (`BigMapInfo::EnemiesId`) to its waves ("Datas/SpawnInfos").
-    static inline std::optional<OrderedMap<int, DataTable<EnemySpawnInfo>>> EnemySpawnInfos;
+    static std::optional<OrderedMap<int, DataTable<EnemySpawnInfo>>> EnemySpawnInfos;
     /// Actor id to actor record in file order ("Datas/Actors"); each record's `Id` is its key.
-    static inline std::optional<DataDic<ActorInfo>> ActorInfos;
+    static std::optional<DataDic<ActorInfo>> ActorInfos;
     /// Connection id to area key to the keys of the areas that may follow ("Datas/AreaConnection").
-    static inline std::optional<OrderedMap<int, OrderedMap<std::string, std::vector<std::string>>>>
+    static std::optional<OrderedMap<int, OrderedMap<std::string, std::vector<std::string>>>>
         AreaConnectionDic;
     /// Weapons, variant A ("Datas/Weapons_A").
-    static inline std::optional<DataTable<WeaponInfo>> weaponInfosA;
+    static std::optional<DataTable<WeaponInfo>> weaponInfosA;
     /// Weapons, variant B ("Datas/Weapons_B").
-    static inline std::optional<DataTable<WeaponInfo>> weaponInfosB;
+    static std::optional<DataTable<WeaponInfo>> weaponInfosB;
     /// Level-up rewards, variant A ("Datas/LevelUpRewardInfo_A").
-    static inline std::optional<DataTable<RewardInfo>> levelUpRewardsA;
+    static std::optional<DataTable<RewardInfo>> levelUpRewardsA;
     /// Level-up rewards, variant B ("Datas/LevelUpRewardInfo_B").
-    static inline std::optional<DataTable<RewardInfo>> levelUpRewardsB;
+    static std::optional<DataTable<RewardInfo>> levelUpRewardsB;
     /// Talents, training and study ("Datas/TalentInfo").
-    static inline std::optional<DataTable<TalentInfo>> Talents;
+    static std::optional<DataTable<TalentInfo>> Talents;
     /// Units id (`BigMapInfo::UnitsId`) to zone name to its units ("Datas/AreaUnits").
-    static inline std::optional<OrderedMap<int, OrderedMap<std::string, DataTable<UnitInfo>>>> AreaUnits;
+    static std::optional<OrderedMap<int, OrderedMap<std::string, DataTable<UnitInfo>>>> AreaUnits;
     /// Id to 1-based level-up panel count to reward ids ("Datas/AssignLevelUpRewardInfo").
-    static inline std::optional<OrderedMap<int, OrderedMap<int, std::vector<int>>>>
-        AssignLevelupRewardInfoDic;
+    static std::optional<OrderedMap<int, OrderedMap<int, std::vector<int>>>> AssignLevelupRewardInfoDic;
     /// Id to 1-based battle-shop refresh count to reward ids ("Datas/AssignBattleShopRewardInfo").
-    static inline std::optional<OrderedMap<int, OrderedMap<int, std::vector<int>>>>
-        AssignBattleShopRewardInfoDic;
+    static std::optional<OrderedMap<int, OrderedMap<int, std::vector<int>>>> AssignBattleShopRewardInfoDic;
     /// Id to 1-based wave number to experience ("Datas/AssignBattleWaveExp").
-    static inline std::optional<OrderedMap<int, OrderedMap<int, int>>> AssignBattleWaveExpInfoDic;
+    static std::optional<OrderedMap<int, OrderedMap<int, int>>> AssignBattleWaveExpInfoDic;
     /// Intervention rules in table order ("Datas/BattleInterveneData").
-    static inline std::optional<DataTable<BattleIntervene>> BattleInterveneDatas;
+    static std::optional<DataTable<BattleIntervene>> BattleInterveneDatas;
     /// Quest definitions ("Datas/QuestsStaticData").
-    static inline std::optional<DataTable<QuestsStaticData>> QuestsStaticDatas;
+    static std::optional<DataTable<QuestsStaticData>> QuestsStaticDatas;
     /// Boss group id to its fixed placements ("Datas/BossGroup").
-    static inline std::optional<OrderedMap<int, DataTable<AssignEnemyAnchor>>> BossGroupInfos;
+    static std::optional<OrderedMap<int, DataTable<AssignEnemyAnchor>>> BossGroupInfos;
     /// Equipment rows, one per id and quality ("Datas/RoleEquipInfo").
-    static inline std::optional<DataTable<RoleEquipInfo>> RoleEquipInfos;
+    static std::optional<DataTable<RoleEquipInfo>> RoleEquipInfos;
     /// Equipment level-up materials ("Datas/EquipLevelUpItem").
-    static inline std::optional<DataTable<EquipLevelUpItem>> EquipLevelUpItems;
+    static std::optional<DataTable<EquipLevelUpItem>> EquipLevelUpItems;
     /// Equipment growth per part type ("Datas/EquipGrowFactor").
-    static inline std::optional<DataTable<EquipGrowFactor>> EquipGrowFactors;
+    static std::optional<DataTable<EquipGrowFactor>> EquipGrowFactors;
     /// Weapon attachments ("Datas/WeaponWidgetInfo").
-    static inline std::optional<DataTable<WeaponWidgetInfo>> WeaponWidgetInfos;
+    static std::optional<DataTable<WeaponWidgetInfo>> WeaponWidgetInfos;
     /// Equipment buffs ("Datas/EquipBuffInfos").
-    static inline std::optional<DataTable<RewardInfo>> EquipBuffInfos;
+    static std::optional<DataTable<RewardInfo>> EquipBuffInfos;
     /// Rewards that passing a map opens, one per big-map index ("Datas/BigMapUnlockRewardInfo").
-    static inline std::optional<DataTable<BigMapUnlockReward>> BigMapUnlockRewards;
+    static std::optional<DataTable<BigMapUnlockReward>> BigMapUnlockRewards;
     /// Special attacks ("Datas/SuperFireInfo").
-    static inline std::optional<DataTable<SuperFireInfo>> SuperFireInfos;
+    static std::optional<DataTable<SuperFireInfo>> SuperFireInfos;
     /// Summon info id (`BigMapInfo::SummonInfoId`) to summonable actor ids ("Datas/SummonIdsByBigMap").
-    static inline std::optional<OrderedMap<int, std::vector<int>>> SummonIdsByBigMap;
+    static std::optional<OrderedMap<int, std::vector<int>>> SummonIdsByBigMap;
     /// Buffs ("Datas/BuffData").
-    static inline std::optional<DataTable<BuffData>> BuffDatas;
+    static std::optional<DataTable<BuffData>> BuffDatas;
     /// Active skills ("Datas/ActiveSkillInfo").
-    static inline std::optional<DataTable<ActiveSkillInfo>> ActiveSkillInfos;
+    static std::optional<DataTable<ActiveSkillInfo>> ActiveSkillInfos;
     /// Random battle events ("Datas/BattleRandomEventInfo").
-    static inline std::optional<DataTable<BattleRandomEventInfo>> BattleRandomEventInfos;
+    static std::optional<DataTable<BattleRandomEventInfo>> BattleRandomEventInfos;
     /// Question events ("Datas/QAndAEventInfo").
-    static inline std::optional<DataTable<QAndAEventInfo>> QAndAEventInfos;
+    static std::optional<DataTable<QAndAEventInfo>> QAndAEventInfos;
     /// Secret missions ("Datas/SecretMissionInfo").
-    static inline std::optional<DataTable<SecretMissionInfo>> SecretMissionInfos;
+    static std::optional<DataTable<SecretMissionInfo>> SecretMissionInfos;
 
     // ---- Indexes ------------------------------------------------------------------------------
 
     /// Spawn point group name to the ids of its actors, in actor-table order, each once.
-    static inline std::map<std::string, std::vector<int>> EnemySpawnPointHeadDic;
+    static std::map<std::string, std::vector<int>> EnemySpawnPointHeadDic;
     /// Training talents by id.
-    static inline DataDic<TalentInfo> TalentDic;
+    static DataDic<TalentInfo> TalentDic;
     /// Study talents by id.
-    static inline DataDic<TalentInfo> TalentStudyDic;
+    static DataDic<TalentInfo> TalentStudyDic;
     /// Sum of `MaxLevel` over the training talents.
-    static inline int AllTalentLevels = 0;
+    static int AllTalentLevels;
     /// Quests by id.
-    static inline DataDic<QuestsStaticData> QuestsStaticDataDic;
+    static DataDic<QuestsStaticData> QuestsStaticDataDic;
     /// Equipment id to quality to row, both in table order.
-    static inline OrderedMap<int, DataDic<RoleEquipInfo>> RoleEquipDicByQuality;
+    static OrderedMap<int, DataDic<RoleEquipInfo>> RoleEquipDicByQuality;
     /// Equipment id to quality to the buff ids that quality adds, both in table order.
-    static inline OrderedMap<int, OrderedMap<int, std::vector<int>>> RoleEquipUnlockBuffDic;
+    static OrderedMap<int, OrderedMap<int, std::vector<int>>> RoleEquipUnlockBuffDic;
     /// Equipment materials by id.
-    static inline DataDic<EquipLevelUpItem> EquipLevelUpItemDic;
+    static DataDic<EquipLevelUpItem> EquipLevelUpItemDic;
     /// Equipment growth rows by part type.
-    static inline std::map<EquipPartType, std::shared_ptr<EquipGrowFactor>> EquipGrowFactorDic;
+    static std::map<EquipPartType, std::shared_ptr<EquipGrowFactor>> EquipGrowFactorDic;
     /// Attachments by id.
-    static inline DataDic<WeaponWidgetInfo> WeaponWidgetDic;
+    static DataDic<WeaponWidgetInfo> WeaponWidgetDic;
     /// Attachment ids in table order.
-    static inline std::vector<int> WeaponWidgetIds;
+    static std::vector<int> WeaponWidgetIds;
     /// Weapon id to attachment type to the attachments usable on it; the types and the attachments of a
     /// type in table order.
-    static inline std::map<int, OrderedMap<WepaonWidgetType, DataTable<WeaponWidgetInfo>>>
+    static std::map<int, OrderedMap<WepaonWidgetType, DataTable<WeaponWidgetInfo>>>
         WeaponWidgetDicByWeaponIdAndType;
     /// Attachments owned from the start (nothing fills it, so the default is none).
-    static inline std::vector<int> DefaultUnlockedWidgetIds;
+    static std::vector<int> DefaultUnlockedWidgetIds;
     /// Equipment buffs by id.
-    static inline DataDic<RewardInfo> EquipBuffDic;
+    static DataDic<RewardInfo> EquipBuffDic;
     /// Special attacks by id.
-    static inline DataDic<SuperFireInfo> SuperFireInfoDic;
+    static DataDic<SuperFireInfo> SuperFireInfoDic;
     /// Summon info id to spawn point group to summonable actor ids.
-    static inline std::map<int, std::map<std::string, std::vector<int>>> SummonIdDicByBigMapPoint;
+    static std::map<int, std::map<std::string, std::vector<int>>> SummonIdDicByBigMapPoint;
     /// Buffs by id.
-    static inline DataDic<BuffData> BuffDataDic;
+    static DataDic<BuffData> BuffDataDic;
     /// Active skills by id.
-    static inline DataDic<ActiveSkillInfo> ActiveSkillInfoDic;
+    static DataDic<ActiveSkillInfo> ActiveSkillInfoDic;
     /// Question events by id.
-    static inline DataDic<QAndAEventInfo> QAndAEventInfoDic;
+    static DataDic<QAndAEventInfo> QAndAEventInfoDic;
     /// Secret missions by id.
-    static inline DataDic<SecretMissionInfo> SecretMissionInfoDic;
+    static DataDic<SecretMissionInfo> SecretMissionInfoDic;
     /// Weapons of the active variant by id.
-    static inline DataDic<WeaponInfo> WeaponInfoDic;
+    static DataDic<WeaponInfo> WeaponInfoDic;
     /// Weapon ids of the active variant in table order.
-    static inline std::vector<int> WeaponIds;
+    static std::vector<int> WeaponIds;
     /// Shown weapons of the active variant for the light slot (`SlotLimit` 0).
-    static inline DataTable<WeaponInfo> LightWeaponInfos;
+    static DataTable<WeaponInfo> LightWeaponInfos;
     /// Shown weapons of the active variant for the middle slot (`SlotLimit` 1).
-    static inline DataTable<WeaponInfo> MiddleWeaponInfos;
+    static DataTable<WeaponInfo> MiddleWeaponInfos;
     /// Shown weapons of the active variant for the heavy slot (`SlotLimit` 2).
-    static inline DataTable<WeaponInfo> HeavyWeaponInfos;
+    static DataTable<WeaponInfo> HeavyWeaponInfos;
     /// Weapons owned from the start (a copy of `StaticDatas::DefaultUnlockedWeaponIds`).
-    static inline std::vector<int> DefaultUnlockedWeaponIds;
+    static std::vector<int> DefaultUnlockedWeaponIds;
     /// Level-up rewards of the active variant by id.
-    static inline DataDic<RewardInfo> LevelUpRewardDic;
+    static DataDic<RewardInfo> LevelUpRewardDic;
     /// Level-up rewards offered from the first battle on.
-    static inline DataTable<RewardInfo> DefaultLevelUpRewards;
+    static DataTable<RewardInfo> DefaultLevelUpRewards;
     /// Weapons the bonus UFO may still give.
-    static inline std::vector<int> UFORewardWeaponIds;
+    static std::vector<int> UFORewardWeaponIds;
     /// Scale of the attack bar: the highest attack any weapon reaches.
-    static inline int WeaponMaxAttack = 0;
+    static int WeaponMaxAttack;
     /// Scale of the ballistic-offset bar.
-    static inline float WeaponMaxBallisticOffset = 0.0f;
+    static float WeaponMaxBallisticOffset;
     /// Scale of the magazine bar.
-    static inline int WeaponMaxCapacity = 0;
+    static int WeaponMaxCapacity;
     /// Scale of the reserve-ammunition bar.
-    static inline int WeaponMaxBulletInventory = 0;
+    static int WeaponMaxBulletInventory;
 
     // ---- Run-time counters kept for other subsystems ---------------------------------------------
 
     /// Battles won since the last count reset (ads).
-    static inline int LevelSucceedTimes = 0;
+    static int LevelSucceedTimes;
     /// Battles lost since the last count reset (ads).
-    static inline int LevelFailedTimes = 0;
+    static int LevelFailedTimes;
     /// Waves since the last interstitial request.
-    static inline int WaveInterstitialTimes = 0;
+    static int WaveInterstitialTimes;
     /// The menu is entered from a battle result.
-    static inline bool IsFromBattleResult = false;
+    static bool IsFromBattleResult;
     /// Waves between two max-level weapon trials.
-    static inline int CurrentWeaponMaxLevelTrailInterval = 0;
+    static int CurrentWeaponMaxLevelTrailInterval;
     /// The menu's current 0-based wave (`GameMenu::CurrentSubLevel`); the menu controller installs it,
     /// the data layer cannot see the menu. Unset reads as wave 0.
     static inline std::function<int()> CurrentSubLevelSource;
@@ -214,11 +213,11 @@ public:
     // ---- Localisation -------------------------------------------------------------------------
 
     /// Source text to its texts per language, in `GameLanguage` order ("Datas/texts").
-    static inline std::optional<std::map<std::string, std::vector<std::string>>> texts;
+    static std::optional<std::map<std::string, std::vector<std::string>>> texts;
     /// Sprite name to its sprite names per language ("Datas/images").
-    static inline std::optional<std::map<std::string, std::vector<std::string>>> images;
+    static std::optional<std::map<std::string, std::vector<std::string>>> images;
     /// Resource folder of the current language's sprite atlas; empty when none could be found.
-    static inline std::optional<std::string> langAtlas;
+    static std::optional<std::string> langAtlas;
     /// The player's language as an engine system-language code.
     static inline int CurrentLanguage = 10;
     /// The column used for text and image lookups.
