@@ -69,7 +69,8 @@ float EaseValue(Ease ease, float t) {
         case Ease::OutBounce:
             return OutBounce(t);
         case Ease::InOutBounce:
-            return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t)) : 0.5f * (1.0f + OutBounce(2.0f * t - 1.0f));
+            return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t))
+                            : 0.5f * (1.0f + OutBounce(2.0f * t - 1.0f));
     }
     return t;
 }

@@ -40,7 +40,8 @@ TweenState* NewNodeTween(Tween& handle, TweenKind kind, Node* node, float durati
     return state;
 }
 
-Tween VectorTween(TweenKind kind, Node* node, glm::vec3 to, float duration, glm::vec4 mask = glm::vec4(1.0f)) {
+Tween VectorTween(TweenKind kind, Node* node, glm::vec3 to, float duration,
+                  glm::vec4 mask = glm::vec4(1.0f)) {
     Tween handle;
     if (TweenState* state = NewNodeTween(handle, kind, node, duration)) {
         state->to = glm::vec4(to, 0.0f);
@@ -51,7 +52,8 @@ Tween VectorTween(TweenKind kind, Node* node, glm::vec3 to, float duration, glm:
 
 Tween RotationTween(TweenKind kind, Node* node, glm::vec3 euler, float duration) {
     Tween handle;
-    if (TweenState* state = NewNodeTween(handle, kind, node, duration)) state->rotationTo = Quat::Euler(euler);
+    if (TweenState* state = NewNodeTween(handle, kind, node, duration))
+        state->rotationTo = Quat::Euler(euler);
     return handle;
 }
 
@@ -75,8 +77,8 @@ Tween ShakeTween(TweenKind kind, Node* node, float duration, glm::vec3 strength,
     return handle;
 }
 
-Tween ValueTween(std::function<glm::vec4()> getter, std::function<void(const glm::vec4&)> setter, glm::vec4 end,
-                 float duration) {
+Tween ValueTween(std::function<glm::vec4()> getter, std::function<void(const glm::vec4&)> setter,
+                 glm::vec4 end, float duration) {
     TweenManager* manager = TweenManager::Current(true);
     if (!manager) {
         Log::Error("Tween made without a frame loop refused");
@@ -111,11 +113,13 @@ Tween Tween::LocalMove(Node* node, glm::vec3 position, float duration) {
 }
 
 Tween Tween::LocalMoveX(Node* node, float x, float duration) {
-    return VectorTween(TweenKind::LocalPosition, node, glm::vec3(x, 0.0f, 0.0f), duration, glm::vec4(1, 0, 0, 0));
+    return VectorTween(TweenKind::LocalPosition, node, glm::vec3(x, 0.0f, 0.0f), duration,
+                       glm::vec4(1, 0, 0, 0));
 }
 
 Tween Tween::LocalMoveY(Node* node, float y, float duration) {
-    return VectorTween(TweenKind::LocalPosition, node, glm::vec3(0.0f, y, 0.0f), duration, glm::vec4(0, 1, 0, 0));
+    return VectorTween(TweenKind::LocalPosition, node, glm::vec3(0.0f, y, 0.0f), duration,
+                       glm::vec4(0, 1, 0, 0));
 }
 
 Tween Tween::Rotate(Node* node, glm::vec3 euler, float duration) {
@@ -161,7 +165,8 @@ Tween Tween::ShakeRotation(Node* node, float duration, glm::vec3 strength, int v
 Tween Tween::MovePath(Node* node, std::shared_ptr<const Spline> path, float duration) {
     Tween handle;
     if (!path) path = std::make_shared<const Spline>();
-    if (TweenState* state = NewNodeTween(handle, TweenKind::Path, node, duration)) state->path = std::move(path);
+    if (TweenState* state = NewNodeTween(handle, TweenKind::Path, node, duration))
+        state->path = std::move(path);
     return handle;
 }
 
@@ -207,8 +212,8 @@ Tween Tween::To(std::function<glm::vec4()> getter, std::function<void(glm::vec4)
         Log::Error("Value tween without a getter and a setter refused");
         return Tween();
     }
-    return ValueTween(std::move(getter), [setter = std::move(setter)](const glm::vec4& v) { setter(v); }, end,
-                      duration);
+    return ValueTween(
+        std::move(getter), [setter = std::move(setter)](const glm::vec4& v) { setter(v); }, end, duration);
 }
 
 Tween& Tween::SetEase(Ease ease) {
@@ -282,7 +287,8 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 
 Tween& Tween::OnWaypoint(std::function<void(int)> callback) {
     if (TweenState* state = State()) {
-        state->onWaypoint = callback ? std::make_shared<const std::function<void(int)>>(std::move(callback)) : nullptr;
+        state->onWaypoint =
+            callback ? std::make_shared<const std::function<void(int)>>(std::move(callback)) : nullptr;
     }
     return *this;
 }
@@ -310,7 +316,8 @@ TweenState* Controllable(const Tween& tween, TweenState* state, const char* what
 }  // namespace
 
 void Tween::Kill(bool complete) {
-    if (TweenState* state = Controllable(*this, State(), "kill")) TweenManager::Current(false)->Kill(*state, complete);
+    if (TweenState* state = Controllable(*this, State(), "kill"))
+        TweenManager::Current(false)->Kill(*state, complete);
 }
 
 void Tween::Pause() {
@@ -322,7 +329,8 @@ void Tween::Play() {
 }
 
 void Tween::Restart() {
-    if (TweenState* state = Controllable(*this, State(), "restart")) TweenManager::Current(false)->Restart(*state);
+    if (TweenState* state = Controllable(*this, State(), "restart"))
+        TweenManager::Current(false)->Restart(*state);
 }
 
 void Tween::Complete() {

@@ -73,7 +73,8 @@ public:
     /// Moves along a path through the waypoints.
     static Tween MovePath(Node* node, std::vector<glm::vec3> waypoints, float duration);
     /// Changes a float from the getter's value (read at the start) to end, writing it with the setter.
-    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
+    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end,
+                    float duration);
     /// Changes a 2D value.
     static Tween To(std::function<glm::vec2()> getter, std::function<void(glm::vec2)> setter, glm::vec2 end,
                     float duration);

@@ -310,7 +310,8 @@ void TweenManager::Apply(TweenState& state, float eased) {
             node->SetLocalScale(from + to * ShakeOffset(state.seed, eased, state.vibrato));
             break;
         case TweenKind::ShakeRotation:
-            node->SetLocalRotation(state.rotationFrom * Quat::Euler(to * ShakeOffset(state.seed, eased, state.vibrato)));
+            node->SetLocalRotation(state.rotationFrom *
+                                   Quat::Euler(to * ShakeOffset(state.seed, eased, state.vibrato)));
             break;
         case TweenKind::Path: {
             const Spline& path = *state.path;

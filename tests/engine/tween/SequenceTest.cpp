@@ -40,7 +40,8 @@ TEST_F(SequenceTest, AppendChainsJoinRunsAlongsideInsertPlacesAtATime) {
     Node* node = Node::Create("n");
     Sequence sequence = Sequence::Create();
     sequence.Append(Tween::LocalMove(node, {1, 0, 0}, 0.1f).SetEase(Ease::Linear))
-        .Append(Tween::LocalMove(node, {1, 1, 0}, 0.1f).SetEase(Ease::Linear))  // starts where the first ended
+        .Append(
+            Tween::LocalMove(node, {1, 1, 0}, 0.1f).SetEase(Ease::Linear))  // starts where the first ended
         .Join(Tween::Scale(node, 2.0f, 0.1f).SetEase(Ease::Linear))
         .Insert(0.0f, Tween::LocalRotate(node, {0, 0, 90}, 0.05f));
     Steps(9);
@@ -57,7 +58,9 @@ TEST_F(SequenceTest, LoopsReplayTheTimelineAndKillFiresNothing) {
     Node* node = Node::Create("n");
     int calls = 0;
     Sequence sequence = Sequence::Create();
-    sequence.Append(Tween::LocalMoveX(node, 3.0f, 0.05f).SetEase(Ease::Linear)).AppendCallback([&] { ++calls; });
+    sequence.Append(Tween::LocalMoveX(node, 3.0f, 0.05f).SetEase(Ease::Linear)).AppendCallback([&] {
+        ++calls;
+    });
     sequence.SetLoops(3, LoopType::Restart);
     Steps(4);  // second loop, one frame in: back near the start
     EXPECT_NEAR(node->LocalPosition().x, 1.0f, 1e-3f);

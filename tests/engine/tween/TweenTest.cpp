@@ -65,7 +65,8 @@ TEST_F(TweenTest, TransformKindsChangeWhatTheyName) {
 
 TEST_F(TweenTest, DelayPostponesTheStartAndTheStartValueIsReadThen) {
     Node* node = Node::Create("n");
-    Tween tween = Tween::LocalMove(node, {0, 10, 0}, 0.1f).SetDelay(0.1f).SetEase(Ease::Linear).OnStart(Note("start"));
+    Tween tween =
+        Tween::LocalMove(node, {0, 10, 0}, 0.1f).SetDelay(0.1f).SetEase(Ease::Linear).OnStart(Note("start"));
     Steps(5);
     EXPECT_FALSE(tween.IsStarted());
     node->SetLocalPosition({0, 4, 0});  // moved during the delay
@@ -103,7 +104,8 @@ TEST_F(TweenTest, LoopsRestartOrGoBackAndForth) {
 TEST_F(TweenTest, EndlessLoopsRunUntilKilled) {
     Node* node = Node::Create("n");
     int steps = 0;
-    Tween tween = Tween::LocalMoveX(node, 1.0f, 0.05f).SetLoops(-1, LoopType::Yoyo).OnStepComplete([&] { ++steps; });
+    Tween tween =
+        Tween::LocalMoveX(node, 1.0f, 0.05f).SetLoops(-1, LoopType::Yoyo).OnStepComplete([&] { ++steps; });
     Steps(60);
     EXPECT_EQ(steps, 20);
     EXPECT_TRUE(tween.IsPlaying());

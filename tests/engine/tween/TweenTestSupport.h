@@ -33,9 +33,9 @@ protected:
 };
 
 inline void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-4f) {
-    EXPECT_LT(glm::length(actual - expected), tolerance) << "actual (" << actual.x << ", " << actual.y << ", "
-                                                         << actual.z << "), expected (" << expected.x << ", "
-                                                         << expected.y << ", " << expected.z << ")";
+    EXPECT_LT(glm::length(actual - expected), tolerance)
+        << "actual (" << actual.x << ", " << actual.y << ", " << actual.z << "), expected (" << expected.x
+        << ", " << expected.y << ", " << expected.z << ")";
 }
 
 }  // namespace tweentest
