@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/scene/Collision.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
 
 namespace engine {
 
-class Node;
 class FrameLoop;
 
 /// Which callbacks a component type overrides; the frame loop visits only these.
@@ -202,12 +202,6 @@ void Component::RegisterMessage(std::string name, void (C::*method)(A)) {
     };
     AddHandler(std::move(handler));
 }
-
-}  // namespace engine
-
-#include "engine/scene/Node.h"
-
-namespace engine {
 
 template <typename T>
 T* Component::GetComponent() const {

@@ -369,6 +369,3 @@ void Node::BroadcastMessage(std::string_view name, A&& argument) {
 }
 
 }  // namespace engine
-
-// Component.h completes the component templates used above.
-#include "engine/scene/Component.h"  // IWYU pragma: export

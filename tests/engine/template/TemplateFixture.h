@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/resource/Resources.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Node.h"
 #include "engine/template/ComponentRegistry.h"
