@@ -23,6 +23,18 @@ int GameHelper::FloorToInt(float value) {
     return TruncToInt(std::floor(value));
 }
 
+int GameHelper::SaturatingAdd(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT_MAX : INT_MIN;
+}
+
+int GameHelper::SaturatingMul(int a, int b) {
+    int product = 0;
+    if (!__builtin_mul_overflow(a, b, &product)) return product;
+    return (a > 0) == (b > 0) ? INT_MAX : INT_MIN;
+}
+
 float GameHelper::PowF(float base, float exponent) {
     return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
 }

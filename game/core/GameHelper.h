@@ -19,6 +19,10 @@ public:
     static int CeilToInt(float value);
     /// The largest integer not above `value`, saturated at the int range; NaN gives 0.
     static int FloorToInt(float value);
+    /// a + b, saturated at the int range (the data tables hold values no formula expects).
+    static int SaturatingAdd(int a, int b);
+    /// a × b, saturated at the int range.
+    static int SaturatingMul(int a, int b);
     /// `base` ^ `exponent` in single precision the way the formulas take it: computed in double, rounded
     /// once to float.
     static float PowF(float base, float exponent);

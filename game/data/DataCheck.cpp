@@ -1,5 +1,8 @@
 #include "game/data/DataCheck.h"
 
+#include <climits>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -15,12 +18,14 @@
 #include "game/data/BuffData.h"
 #include "game/data/EnemySpawnInfo.h"
 #include "game/data/GameDataManager.h"
+#include "game/data/GuideStaticData.h"
 #include "game/data/QAndAEventInfo.h"
 #include "game/data/QuestsStaticData.h"
 #include "game/data/RewardInfo.h"
 #include "game/data/RoleEquipInfo.h"
 #include "game/data/StaticDatas.h"
 #include "game/data/SuperFireInfo.h"
+#include "game/data/TalentInfo.h"
 #include "game/data/UnitInfo.h"
 #include "game/data/WeaponInfo.h"
 #include "game/data/WeaponWidgetInfo.h"
@@ -115,6 +120,19 @@ public:
                   field);
     }
 
+    // The anchor template at a path, parsed once per check however many maps share it; null when the file
+    // is missing or no template.
+    const AnchorTemplate* Anchors(const std::string& path) {
+        auto cached = anchors_.find(path);
+        if (cached == anchors_.end()) {
+            std::optional<nlohmann::json> root = engine::Resources::LoadJson(path);
+            std::optional<AnchorTemplate> read;
+            if (root && root->is_object()) read = ReadAnchorTemplate(*root);
+            cached = anchors_.emplace(path, std::move(read)).first;
+        }
+        return cached->second ? &*cached->second : nullptr;
+    }
+
     void Name(const std::set<std::string>& names, const std::string& name, const std::string& what,
               const std::string& templatePath, const std::string& table, const std::string& key,
               const std::string& field) {
@@ -141,6 +159,7 @@ private:
 
     std::ostream& out_;
     int count_ = 0;
+    std::map<std::string, std::optional<AnchorTemplate>> anchors_;
 };
 
 std::string Index(const std::string& field, size_t i) {
@@ -182,12 +201,42 @@ void CheckRewardTargets(Checker& check, const std::optional<DataTable<RewardInfo
     }
 }
 
+// The formulas saturate at the int range rather than overflow; a value that reaches it gives wrong bars,
+// magazines and prices, so it is a data error.
+void CheckWeaponRanges(Checker& check, const WeaponInfo& weapon, const std::string& table,
+                       const std::string& key) {
+    auto beyond = [](long long value) { return value > INT_MAX || value < INT_MIN; };
+    const long long steps = static_cast<long long>(StaticDatas::WeaponLevelStarLibrary.size()) - 1;
+    const long long magazine = weapon.MagazineSize + (steps > 0 ? steps * weapon.MagazineSize / steps : 0);
+    const auto bonus =
+        GameDataManager::GetAttachmentBonus(weapon.ID).value_or(GameDataManager::AttachmentBonus{});
+    if (beyond(magazine + bonus.capacity)) {
+        check.Problem(table, key, "MagazineSize",
+                      "the magazine at the top star with the largest attachments is " +
+                          std::to_string(magazine + bonus.capacity) + ", beyond the int range");
+    }
+    const long long inventory = static_cast<long long>(weapon.BulletInventory) + bonus.inventory;
+    if (beyond(inventory)) {
+        check.Problem(table, key, "BulletInventory",
+                      "the reserve with the largest attachments is " + std::to_string(inventory) +
+                          ", beyond the int range");
+    }
+    const int top = StaticDatas::WeaponLevelMax;
+    // These two saturate inside the formula: reaching the int maximum is taken as having gone past it.
+    if (weapon.GetLevelAttack(true, top) == INT_MAX || weapon.GetLevelUpPrice(true, top) == INT_MAX) {
+        check.Problem(
+            table, key, "Attack",
+            "the attack or level-up price at level " + std::to_string(top) + " goes beyond the int range");
+    }
+}
+
 void CheckWeapons(Checker& check, const std::optional<DataTable<WeaponInfo>>& weapons,
                   const std::string& table) {
     if (!weapons) return;
     for (const auto& weapon : *weapons) {
         if (!weapon) continue;
         std::string key = std::to_string(weapon->ID);
+        CheckWeaponRanges(check, *weapon, table, key);
         for (size_t i = 0; i < weapon->BuffIds.size(); ++i)
             check.Buff(weapon->BuffIds[i], table, key, Index("BuffIds", i));
         for (size_t i = 0; i < weapon->SlotInfos.size(); ++i) {
@@ -274,6 +323,12 @@ void CheckQuestRewards(Checker& check, const QuestsStaticData& quest) {
             case RewardType::Material:
                 check.Id(GameDataManager::EquipLevelUpItemDic, reward.Id, "material", table, key, field);
                 break;
+            case RewardType::Box:
+                // Chests are the diamond (0), low (1) and high (2) ones; any other kind grants nothing.
+                if (reward.Id < 0 || reward.Id > 2)
+                    check.Problem(table, key, field,
+                                  "chest kind " + std::to_string(reward.Id) + " does not exist");
+                break;
             default:
                 break;
         }
@@ -326,6 +381,26 @@ void CheckBuffsAndSkills(Checker& check) {
             check.Buff(buff->AdditionalBuffIds[i], "Datas/BuffData", std::to_string(buff->Id),
                        Index("AdditionalBuffIds", i));
         }
+        // An actor summon spawns the actor its value names.
+        if (buff->AffectType == BuffType::Summon && buff->SummonType == SummonType::Actor)
+            check.Actor(buff->AffectValue, "Datas/BuffData", std::to_string(buff->Id), "AffectValue");
+    }
+    long long trainingLevels = 0;
+    for (const auto& talent : *GameDataManager::Talents) {
+        if (talent && static_cast<int>(talent->TalentType) == 0) trainingLevels += talent->MaxLevel;
+    }
+    if (trainingLevels > INT_MAX || trainingLevels < INT_MIN) {
+        check.Problem("Datas/TalentInfo", "-", "MaxLevel",
+                      "the training talents' levels add up to " + std::to_string(trainingLevels) +
+                          ", beyond the int range");
+    }
+    // The study kinds that attach a buff to the player name it in their count.
+    for (const auto& [id, talent] : GameDataManager::TalentStudyDic) {
+        if (!talent) continue;
+        if (talent->BuffType == BuffType::StudyHp || talent->BuffType == BuffType::StudySkill ||
+            talent->BuffType == BuffType::StudyBattery) {
+            check.Buff(talent->Count, "Datas/TalentInfo", std::to_string(id), "Count");
+        }
     }
     for (const auto& skill : *GameDataManager::ActiveSkillInfos) {
         if (!skill) continue;
@@ -362,6 +437,13 @@ void CheckEquipment(Checker& check) {
         }
         for (size_t i = 0; i < widget->BuffId.size(); ++i) {
             check.Buff(widget->BuffId[i], "Datas/WeaponWidgetInfo", key, Index("BuffId", i));
+        }
+        // A sight's first zoom is the scope id of the gun carrying it (0 and below: no scope).
+        if (widget->Type == WepaonWidgetType::Sight && !widget->Zoom.empty() && widget->Zoom[0] >= 1 &&
+            StaticDatas::ScopeInfos.count(widget->Zoom[0]) == 0) {
+            check.Problem(
+                "Datas/WeaponWidgetInfo", key, "Zoom[0]",
+                "scope " + std::to_string(widget->Zoom[0]) + " does not exist in StaticDatas.ScopeInfos");
         }
     }
 }
@@ -458,6 +540,13 @@ void CheckConstants(Checker& check) {
     check.Weapon(kExplosiveBarrelWeaponId, "ExplosiveBarrel", "weapon", "value");
     check.Actor(StaticDatas::DroneId, table, "DroneId", "value");
     check.Actor(StaticDatas::DefaultActorId, table, "DefaultActorId", "value");
+    // The very first low chest gives this equipment at quality 0.
+    auto first = GameDataManager::RoleEquipDicByQuality.find(StaticDatas::FirstLowChestWeaponId);
+    if (first == GameDataManager::RoleEquipDicByQuality.end() || first->second.count(0) == 0) {
+        check.Problem(table, "FirstLowChestWeaponId", "value",
+                      "equipment " + std::to_string(StaticDatas::FirstLowChestWeaponId) +
+                          " of quality 0 does not exist");
+    }
 }
 
 template <typename List>
@@ -561,19 +650,42 @@ void CheckMap(Checker& check, const BigMapInfo& map, const std::string& table, s
     if (!engine::Resources::LoadJson("Scenes/" + map.SceneName)) {
         check.Problem(table, key, "SceneName", "scene 'Scenes/" + map.SceneName + "' does not exist");
     }
-    std::optional<nlohmann::json> root = engine::Resources::LoadJson(map.SceneAnchorPath);
-    if (!root || !root->is_object()) {
+    const AnchorTemplate* anchors = check.Anchors(map.SceneAnchorPath);
+    if (anchors == nullptr) {
         check.Problem(table, key, "SceneAnchorPath",
                       "anchor template '" + map.SceneAnchorPath + "' does not exist");
         return;
     }
-    CheckMapAnchors(check, map, ReadAnchorTemplate(*root), table, key);
+    CheckMapAnchors(check, map, *anchors, table, key);
 }
 
 void CheckMaps(Checker& check, const std::optional<DataTable<BigMapInfo>>& maps, const std::string& table) {
     if (!maps) return;
+    const auto& unlocks = *GameDataManager::BigMapUnlockRewards;
     for (size_t i = 0; i < maps->size(); ++i) {
-        if ((*maps)[i]) CheckMap(check, *(*maps)[i], table, i);
+        if (!(*maps)[i]) continue;
+        CheckMap(check, *(*maps)[i], table, i);
+        // Passing a map opens the unlock row of its index.
+        if (i >= unlocks.size() || !unlocks[i]) {
+            check.Problem(table, std::to_string(i), "-",
+                          "no row of Datas/BigMapUnlockRewardInfo for this map");
+        }
+    }
+}
+
+// The tutorial plays on the first map: the anchors its steps name must be in that map's anchor template.
+void CheckGuideSteps(Checker& check, const std::vector<std::shared_ptr<GuideStaticData>>& steps,
+                     const std::string& table) {
+    for (const auto* maps : {&GameDataManager::bigMapInfosA, &GameDataManager::bigMapInfosB}) {
+        if (!*maps || (*maps)->empty() || !(*maps)->front()) continue;
+        const std::string& path = (*maps)->front()->SceneAnchorPath;
+        const AnchorTemplate* anchors = check.Anchors(path);
+        if (anchors == nullptr) continue;  // reported with the map
+        for (const auto& step : steps) {
+            if (!step || !step->ShowGuideGirl3D || step->GuideGirlPoint.empty()) continue;
+            check.Name(anchors->nodes, step->GuideGirlPoint, "anchor", path, table, std::to_string(step->Id),
+                       "GuideGirlPoint");
+        }
     }
 }
 
@@ -589,6 +701,8 @@ int DataCheck::CheckData(std::ostream& report) {
     CheckConstants(check);
     CheckMaps(check, GameDataManager::bigMapInfosA, "Datas/BigMapData_A");
     CheckMaps(check, GameDataManager::bigMapInfosB, "Datas/BigMapData_B");
+    CheckGuideSteps(check, StaticDatas::GuideStaticDatas_A, "StaticDatas.GuideStaticDatas_A");
+    CheckGuideSteps(check, StaticDatas::GuideStaticDatas_B, "StaticDatas.GuideStaticDatas_B");
     return check.Count();
 }
 

@@ -87,7 +87,8 @@ void LoadTalents() {
             GameDataManager::TalentStudyDic[talent->Id] = talent;
         } else {
             GameDataManager::TalentDic[talent->Id] = talent;
-            GameDataManager::AllTalentLevels += talent->MaxLevel;
+            GameDataManager::AllTalentLevels =
+                GameHelper::SaturatingAdd(GameDataManager::AllTalentLevels, talent->MaxLevel);
         }
     }
 }
@@ -341,41 +342,46 @@ void GameDataManager::LoadLevelUpRewardInfos() {
     if (active) LevelUpRewardDic = IndexById(active);
 }
 
+std::optional<GameDataManager::AttachmentBonus> GameDataManager::GetAttachmentBonus(int weaponId) {
+    auto found = WeaponWidgetDicByWeaponIdAndType.find(weaponId);
+    if (found == WeaponWidgetDicByWeaponIdAndType.end()) return std::nullopt;
+    AttachmentBonus bonus;
+    for (WepaonWidgetType type :
+         {WepaonWidgetType::Muzzle, WepaonWidgetType::Sight, WepaonWidgetType::Magazine}) {
+        auto ofType = found->second.find(type);
+        if (ofType == found->second.end()) continue;
+        float attack = 0.0f;
+        int capacity = 0;
+        int inventory = 0;
+        for (const auto& widget : ofType->second) {
+            attack = std::max(attack, widget->Attack);
+            capacity = std::max(capacity, widget->Capacity);
+            inventory = std::max(inventory, widget->BulletInventory);
+        }
+        bonus.attack += attack;
+        bonus.capacity = GameHelper::SaturatingAdd(bonus.capacity, capacity);
+        bonus.inventory = GameHelper::SaturatingAdd(bonus.inventory, inventory);
+    }
+    return bonus;
+}
+
 void GameDataManager::CalculateWeaponMaxProperties() {
     const auto& weapons = WeaponInfos();
     if (!weapons) return;
     for (const auto& weapon : *weapons) {
         if (!weapon) continue;
-        auto found = WeaponWidgetDicByWeaponIdAndType.find(weapon->ID);
-        if (found == WeaponWidgetDicByWeaponIdAndType.end()) continue;
-        float attackBonus = 0.0f;
-        int capacityBonus = 0;
-        int inventoryBonus = 0;
-        for (WepaonWidgetType type :
-             {WepaonWidgetType::Muzzle, WepaonWidgetType::Sight, WepaonWidgetType::Magazine}) {
-            auto ofType = found->second.find(type);
-            if (ofType == found->second.end()) continue;
-            float attack = 0.0f;
-            int capacity = 0;
-            int inventory = 0;
-            for (const auto& widget : ofType->second) {
-                attack = std::max(attack, widget->Attack);
-                capacity = std::max(capacity, widget->Capacity);
-                inventory = std::max(inventory, widget->BulletInventory);
-            }
-            attackBonus += attack;
-            capacityBonus += capacity;
-            inventoryBonus += inventory;
-        }
+        auto bonus = GetAttachmentBonus(weapon->ID);
+        if (!bonus) continue;
         int level = weapon->NoShowInLib ? 1 : StaticDatas::WeaponLevelMax;
-        float attack = (attackBonus + 1.0f) * static_cast<float>(weapon->GetLevelAttack(true, level));
+        float attack = (bonus->attack + 1.0f) * static_cast<float>(weapon->GetLevelAttack(true, level));
         WeaponMaxAttack = std::max(WeaponMaxAttack, GameHelper::CeilToInt(attack));
         WeaponMaxBallisticOffset =
             std::max(WeaponMaxBallisticOffset, weapon->GetLevelBallisticOffset(true, level));
         WeaponMaxCapacity =
-            std::max(WeaponMaxCapacity, capacityBonus + weapon->GetLevelMagazineSize(true, level));
-        WeaponMaxBulletInventory =
-            std::max(WeaponMaxBulletInventory, weapon->BulletInventory + inventoryBonus);
+            std::max(WeaponMaxCapacity,
+                     GameHelper::SaturatingAdd(bonus->capacity, weapon->GetLevelMagazineSize(true, level)));
+        WeaponMaxBulletInventory = std::max(
+            WeaponMaxBulletInventory, GameHelper::SaturatingAdd(weapon->BulletInventory, bonus->inventory));
     }
 }
 
@@ -433,11 +439,11 @@ float GameDataManager::GetEquipProperty(const RoleEquipInfo& equipInfo, EquipGro
 
 int GameDataManager::GetEarningCoinPerCycle() {
     float power = std::pow(1.2f, static_cast<float>(UserData::PassedBigMapIndex));
-    return StaticDatas::EarningCoinPerCycle * engine::Mathf::RoundHalfEven(power);
+    return GameHelper::SaturatingMul(StaticDatas::EarningCoinPerCycle, engine::Mathf::RoundHalfEven(power));
 }
 
 int GameDataManager::GetEarningMaxCoin() {
-    return StaticDatas::EarningMaxCycle * GetEarningCoinPerCycle();
+    return GameHelper::SaturatingMul(StaticDatas::EarningMaxCycle, GetEarningCoinPerCycle());
 }
 
 int GameDataManager::GetBaseEnemyDropCoinCount() {
@@ -445,7 +451,7 @@ int GameDataManager::GetBaseEnemyDropCoinCount() {
     // A zero divisor means no coin steps at all rather than a division by zero.
     if (StaticDatas::EnemyDropCoinFactor == 0.0f) return 0;
     float steps = static_cast<float>(wave + 1) / StaticDatas::EnemyDropCoinFactor;
-    return StaticDatas::BaseEnemyDropCoin * GameHelper::CeilToInt(steps);
+    return GameHelper::SaturatingMul(StaticDatas::BaseEnemyDropCoin, GameHelper::CeilToInt(steps));
 }
 
 std::string GameDataManager::AnalyticsAppKey() {

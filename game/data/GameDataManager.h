@@ -245,6 +245,18 @@ public:
     static void LoadWeaponInfos();
     /// Loads both level-up reward tables when needed and rebuilds `LevelUpRewardDic`.
     static void LoadLevelUpRewardInfos();
+    /// The largest attachment bonuses usable on a weapon: for Muzzle, Sight and Magazine (Grip and Skin do
+    /// not count), the largest `Attack`, `Capacity` and `BulletInventory` of the type, summed over the types.
+    struct AttachmentBonus {
+        /// Summed attack factor.
+        float attack = 0.0f;
+        /// Summed magazine capacity (saturated at the int range).
+        int capacity = 0;
+        /// Summed reserve ammunition (saturated at the int range).
+        int inventory = 0;
+    };
+    /// The attachment bonus of a weapon id; none when no attachment is usable on it.
+    static std::optional<AttachmentBonus> GetAttachmentBonus(int weaponId);
     /// Computes the four weapon stat-bar maxima from the active weapons and their attachments.
     static void CalculateWeaponMaxProperties();
     /// Forgets every table, index, counter and localisation table (the state before start-up).

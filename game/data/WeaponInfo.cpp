@@ -132,8 +132,9 @@ float WeaponInfo::GetBuffMagazineSizeFactor(bool useAssignLevel, int assignLevel
 
 int WeaponInfo::GetLevelMagazineSize(bool useAssignLevel, int assignLevel) const {
     const int stars = GameDataManager::CalculateStarByLevel(LevelOf(useAssignLevel, assignLevel));
-    const int grown = (stars - 1) * MagazineSize;
-    return MagazineSize + GameHelper::FloorToInt(StarStep() * static_cast<float>(grown));
+    const int grown = GameHelper::SaturatingMul(stars - 1, MagazineSize);
+    return GameHelper::SaturatingAdd(MagazineSize,
+                                     GameHelper::FloorToInt(StarStep() * static_cast<float>(grown)));
 }
 
 float WeaponInfo::GetLevelReloadSpeed(bool useAssignLevel, int assignLevel) const {

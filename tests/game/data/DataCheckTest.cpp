@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "game/data/DataCheck.h"
+#include "game/data/GuideStaticData.h"
 #include "tests/game/data/GameDataManagerTestFixture.h"
 
 namespace game::test {
@@ -48,9 +49,14 @@ protected:
         Write("Datas/SuperFireInfo", R"([{"Id": 1, "WeaponId": 1002}])");
         Write("Datas/SummonIdsByBigMap", R"({"1": [201]})");
         Write("Scenes/Battle_Test", R"({"name": "Battle_Test", "nodes": []})");
+        Write("Datas/BigMapUnlockRewardInfo", R"([{}])");
+        Write("Datas/RoleEquipInfo", R"([{"Id": 10001, "Quality": 0, "Type": 0, "LevelUpCostId": 1}])");
+        Write("Datas/EquipLevelUpItem", R"([{"Id": 1}])");
+        Write("Datas/EquipGrowFactor", R"([{"Type": 0}])");
+        // The tutorial's first step names anchor 10001 of the first map.
         Write("SceneAnchors/Anchors_Test", R"({"name": "Anchors", "children": [
             {"name": "A1", "children": [
-                {"name": "a", "children": [{"name": "1", "children": [{"name": "points", "children": [{"name": "301"}]}]}]},
+                {"name": "a", "children": [{"name": "1", "children": [{"name": "points", "children": [{"name": "301"}, {"name": "10001"}]}]}]},
                 {"name": "b", "children": [{"name": "1"}]}]},
             {"name": "B1", "children": [
                 {"name": "a", "children": [{"name": "1", "children": [{"name": "points", "children": [{"name": "401"}]}]}]}]}]})");
@@ -157,7 +163,47 @@ INSTANTIATE_TEST_SUITE_P(
             R"([{"Id": 2, "InterveneRewards": [{"RewardType": 9, "RewardId": 205}]}])",
             "Datas/BattleInterveneData, 2, InterveneRewards[0].RewardId: actor 205 does not exist"},
         BrokenReference{"Scenes/Battle_Test", "",
-                        "Datas/BigMapData_A, 0, SceneName: scene 'Scenes/Battle_Test' does not exist"}));
+                        "Datas/BigMapData_A, 0, SceneName: scene 'Scenes/Battle_Test' does not exist"},
+        BrokenReference{"Datas/TalentInfo", R"([{"Id": 5, "TalentType": 1, "BuffType": 88, "Count": 77}])",
+                        "Datas/TalentInfo, 5, Count: buff 77 does not exist"},
+        BrokenReference{"Datas/BuffData",
+                        R"([{"Id": 3, "AffectType": 97, "SummonType": 0, "AffectValue": 205}])",
+                        "Datas/BuffData, 3, AffectValue: actor 205 does not exist"},
+        BrokenReference{
+            "Datas/WeaponWidgetInfo", R"([{"Id": 1, "Type": 1, "Zoom": [99]}])",
+            "Datas/WeaponWidgetInfo, 1, Zoom[0]: scope 99 does not exist in StaticDatas.ScopeInfos"},
+        BrokenReference{
+            "Datas/RoleEquipInfo", R"([{"Id": 10001, "Quality": 1, "Type": 0, "LevelUpCostId": 1}])",
+            "StaticDatas, FirstLowChestWeaponId, value: equipment 10001 of quality 0 does not exist"},
+        BrokenReference{"Datas/QuestsStaticData", R"([{"Id": 1, "Rewards": [{"Type": 11, "Id": 3}]}])",
+                        "Datas/QuestsStaticData, 1, Rewards[0].Id: chest kind 3 does not exist"},
+        BrokenReference{"Datas/BigMapUnlockRewardInfo", "[]",
+                        "Datas/BigMapData_A, 0, -: no row of Datas/BigMapUnlockRewardInfo for this map"},
+        BrokenReference{"Datas/Weapons_A", R"([{"ID": 1002, "MagazineSize": 2000000000}, {"ID": 667}])",
+                        "Datas/Weapons_A, 1002, MagazineSize: the magazine at the top star with the largest "
+                        "attachments is 4000000000, beyond the int range"},
+        BrokenReference{
+            "Datas/Weapons_A", R"([{"ID": 1002, "Attack": 100000000}, {"ID": 667}])",
+            "Datas/Weapons_A, 1002, Attack: the attack or level-up price at level 100 goes beyond "
+            "the int range"},
+        BrokenReference{
+            "Datas/TalentInfo", R"([{"Id": 1, "MaxLevel": 2000000000}, {"Id": 2, "MaxLevel": 2000000000}])",
+            "Datas/TalentInfo, -, MaxLevel: the training talents' levels add up to 4000000000, beyond "
+            "the int range"}));
+
+TEST_F(DataCheckFixtureTest, TutorialAnchorsMustBeInTheFirstMapsTemplate) {
+    auto step = std::make_shared<GuideStaticData>();
+    step->Id = 9001;
+    step->ShowGuideGirl3D = true;
+    step->GuideGirlPoint = "777";
+    StaticDatas::GuideStaticDatas_A.push_back(step);
+    EXPECT_EQ(Check(), 1) << report_.str();
+    EXPECT_THAT(report_.str(),
+                HasSubstr("StaticDatas.GuideStaticDatas_A, 9001, GuideGirlPoint: anchor '777' is "
+                          "not declared in SceneAnchors/Anchors_Test\n"));
+    step->ShowGuideGirl3D = false;  // a step without the 3D guide names no anchor
+    EXPECT_EQ(Check(), 0) << report_.str();
+}
 
 TEST_F(DataCheckFixtureTest, MapNamesMustBeDeclaredInItsTemplate) {
     WriteMap(R"("AssignStartArea": "A9x", "ReplaceSmallBossAFName": "A1b_7")");

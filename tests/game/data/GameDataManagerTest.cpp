@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -119,6 +120,20 @@ TEST_F(GameDataManagerIndexTest, TalentsSplitByTypeAndCountTrainingLevels) {
     EXPECT_EQ(GameDataManager::GetTalentTrainingInfoById(2), nullptr);
     ASSERT_NE(GameDataManager::GetTalentStudyInfoById(2), nullptr);
     EXPECT_EQ(GameDataManager::GetTalentStudyInfoById(1), nullptr);
+}
+
+// Values beyond what the formulas take once overflowed while the indexes were built; they saturate (and the
+// data check reports them).
+TEST_F(GameDataManagerIndexTest, OverflowingTableValuesSaturateWhileIndexesAreBuilt) {
+    Write("Datas/TalentInfo", R"([{"Id": 1, "MaxLevel": 2000000000}, {"Id": 2, "MaxLevel": 2000000000}])");
+    Write("Datas/Weapons_A", R"([{"ID": 1, "MagazineSize": 2000000000, "BulletInventory": 2147483647}])");
+    Write("Datas/WeaponWidgetInfo", R"([{"Id": 7, "Type": 2, "Capacity": 5, "BulletInventory": 10,
+                                          "UsableWeapon": [1]}])");
+    GameDataManager::LoadStaticDatas();
+    EXPECT_EQ(GameDataManager::AllTalentLevels, INT_MAX);
+    EXPECT_EQ(GameDataManager::WeaponInfoDic.at(1)->GetLevelMagazineSize(true, 100), INT_MAX);
+    EXPECT_EQ(GameDataManager::WeaponMaxCapacity, INT_MAX);
+    EXPECT_EQ(GameDataManager::WeaponMaxBulletInventory, INT_MAX);
 }
 
 TEST_F(GameDataManagerIndexTest, EquipmentBuffIsListedUnderTheFirstQualityNamingIt) {
