@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/net/HttpClient.h"
+#include "engine/physics/Physics.h"
 #include "engine/resource/Resources.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/store/UserFiles.h"
@@ -49,6 +50,8 @@ App::App(AppConfig config) : config_(std::move(config)), previous_(currentApp) {
 
     seed_ = config_.seed ? *config_.seed : std::random_device{}();
     Random::Seed(seed_);
+
+    Physics::RegisterComponents();
 
     loop_ = std::make_unique<FrameLoop>();
     loop_->MakeCurrent();

@@ -1,0 +1,84 @@
+#include "engine/physics/Joint.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletBridge.h"
+#include "engine/scene/Node.h"
+#include "engine/template/FieldReader.h"
+
+namespace engine {
+
+Joint::Joint() = default;
+
+Joint::Joint(const Joint& other)
+    : Component(other),
+      connectedBody_(other.connectedBody_),
+      connectedPath_(other.connectedPath_),
+      hasConnectedPath_(other.hasConnectedPath_),
+      anchor_(other.anchor_),
+      axis_(other.axis_),
+      enableCollision_(other.enableCollision_) {}
+
+Joint::~Joint() {
+    if (impl_) impl_->world->RemoveJoint(*this);
+}
+
+bool Joint::IsBuilt() const {
+    return impl_->constraint != nullptr;
+}
+
+RigidBody* Joint::ConnectedBody() const {
+    return connectedBody_.Get();
+}
+
+void Joint::SetConnectedBody(RigidBody* body) {
+    connectedBody_ = body;
+    hasConnectedPath_ = false;
+    Changed();
+}
+
+void Joint::SetAnchor(glm::vec3 anchor) {
+    anchor_ = anchor;
+    Changed();
+}
+
+void Joint::SetAxis(glm::vec3 axis) {
+    axis_ = axis;
+    Changed();
+}
+
+void Joint::SetEnableCollision(bool enable) {
+    enableCollision_ = enable;
+    Changed();
+}
+
+void Joint::Changed() {
+    if (impl_) impl_->world->JointChanged(*this);
+}
+
+void Joint::Load(const nlohmann::json& fields) {
+    hasConnectedPath_ = FieldReader::Read(fields, "connectedBody", connectedPath_);
+    FieldReader::Read(fields, "anchor", anchor_);
+    FieldReader::Read(fields, "axis", axis_);
+    FieldReader::Read(fields, "enableCollision", enableCollision_);
+}
+
+void Joint::OnEnable() {
+    if (hasConnectedPath_ && !connectedBody_) {
+        // The path names the connected node from the nearest ancestor that has it (the template's root).
+        for (Node* ancestor = GetNode(); ancestor && !connectedBody_; ancestor = ancestor->Parent()) {
+            Node* found = connectedPath_.empty() || ancestor->Name() == connectedPath_
+                              ? ancestor
+                              : ancestor->Find(connectedPath_, true);
+            if (found && found != GetNode()) connectedBody_ = found->GetComponent<RigidBody>();
+        }
+    }
+    if (auto world = PhysicsWorld::Current(true)) world->AddJoint(*this);
+}
+
+void Joint::OnDisable() {
+    if (impl_) impl_->world->RemoveJoint(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,216 @@
+#include <array>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Quat.h"
+
+namespace physicstest {
+namespace {
+
+using engine::Collider;
+using engine::Physics;
+using engine::QueryTriggers;
+using engine::RaycastHit;
+
+class QueryTest : public PhysicsTest {};
+
+TEST_F(QueryTest, RaycastFindsTheNearestColliderWithPointNormalAndDistance) {
+    Box("far", {0, 0, 10});
+    engine::BoxCollider* near = Box("near", {0, 0, 5});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, near);
+    EXPECT_EQ(hit.GetNode()->Name(), "near");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    EXPECT_EQ(hit.Rigidbody(), nullptr);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.0f)) << "beyond max distance";
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0})) << "a zero direction casts nothing";
+}
+
+TEST_F(QueryTest, RaycastSkipsTriggersWhenAskedAndHitsThemWhenAsked) {
+    engine::BoxCollider* trigger = Box("trigger", {0, 0, 3});
+    trigger->SetIsTrigger(true);
+    engine::BoxCollider* wall = Box("wall", {0, 0, 6});
+    struct Case {
+        QueryTriggers triggers;
+        bool globalHits;
+        Collider* expected;
+    };
+    for (const Case& c :
+         {Case{QueryTriggers::Ignore, true, wall}, Case{QueryTriggers::Collide, false, trigger},
+          Case{QueryTriggers::UseGlobal, true, trigger}, Case{QueryTriggers::UseGlobal, false, wall}}) {
+        Physics::SetQueriesHitTriggers(c.globalHits);
+        RaycastHit hit;
+        ASSERT_TRUE(
+            Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity, Physics::kAllLayers, c.triggers));
+        EXPECT_EQ(hit.collider, c.expected) << static_cast<int>(c.triggers) << " global " << c.globalHits;
+    }
+}
+
+TEST_F(QueryTest, RaycastRespectsTheLayerMask) {
+    Box("layer3", {0, 0, 3}, glm::vec3(1.0f), 3);
+    engine::BoxCollider* layer5 = Box("layer5", {0, 0, 6}, glm::vec3(1.0f), 5);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, 1u << 5));
+    EXPECT_EQ(hit.collider, layer5);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, 1u << 4));
+}
+
+TEST_F(QueryTest, RaycastAllAndTheBufferFormSortNearestFirstAndKeepTheNearest) {
+    for (int i = 5; i >= 1; --i) Box("b" + std::to_string(i), {0, 0, 3.0f * i});
+    std::vector<RaycastHit> all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(all.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(all[i].GetNode()->Name(), "b" + std::to_string(i + 1));
+
+    std::array<RaycastHit, 2> buffer;
+    ASSERT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, buffer), 2);
+    EXPECT_EQ(buffer[0].GetNode()->Name(), "b1");
+    EXPECT_EQ(buffer[1].GetNode()->Name(), "b2");
+    EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, buffer, 4.0f), 1);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Linecast({0, 0, 20}, {0, 0, 0}, hit));
+    EXPECT_EQ(hit.GetNode()->Name(), "b5");
+    EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 2}));
+}
+
+TEST_F(QueryTest, SphereAndCapsuleCastsSweepTheirVolume) {
+    // A ray along x = 0.8 misses the unit box at z = 5; a sphere of radius 0.5 swept along it clips the edge.
+    Box("box", {0, 0, 5});
+    EXPECT_FALSE(Physics::Raycast({0.8f, 0, 0}, {0, 0, 1}));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0.8f, 0, 0}, 0.5f, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.GetNode()->Name(), "box");
+    EXPECT_GT(hit.distance, 4.0f);
+    EXPECT_LT(hit.distance, 4.6f);
+    EXPECT_FALSE(Physics::SphereCast({0.8f, 0, 0}, 0.5f, {0, 0, 1}, hit, 3.0f));
+
+    // A horizontal capsule reaching across x = -2..2 at y = 0 hits a box at x = 1.5 that a sphere would miss.
+    Box("side", {1.5f, 0, 8});
+    ASSERT_TRUE(Physics::CapsuleCast({-2, 0, 6.5f}, {2, 0, 6.5f}, 0.25f, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.GetNode()->Name(), "side");
+    EXPECT_NEAR(hit.distance, 0.75f, 0.05f);
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 6.5f}, 0.25f, {0, 0, 1}, hit, 5.0f));
+    EXPECT_EQ(Physics::SphereCastAll({-0.8f, 0, 0}, 0.5f, {0, 0, 1}).size(), 1u);
+    EXPECT_EQ(Physics::CapsuleCastAll({-2, 0, 0}, {2, 0, 0}, 0.5f, {0, 0, 1}).size(), 2u);
+}
+
+TEST_F(QueryTest, OverlapsFindTouchingCollidersByShapeMaskAndTriggers) {
+    Box("origin", {0, 0, 0});
+    engine::SphereCollider* sphere = engine::Node::Create("sphere")->AddComponent<engine::SphereCollider>();
+    sphere->GetNode()->SetPosition({3, 0, 0});
+    engine::BoxCollider* trigger = Box("trigger", {0, 0, 3});
+    trigger->SetIsTrigger(true);
+    Box("masked", {-3, 0, 0}, glm::vec3(1.0f), 7);
+    std::array<Collider*, 8> found{};
+
+    // A sphere of radius 2.6 at the origin reaches the sphere (surface at 2.5) and both boxes' faces.
+    int n = Physics::OverlapSphereNonAlloc({0, 0, 0}, 2.6f, found);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 2.6f, found, ~(1u << 7)), 3);
+    EXPECT_EQ(
+        Physics::OverlapSphereNonAlloc({0, 0, 0}, 2.6f, found, Physics::kAllLayers, QueryTriggers::Ignore),
+        3);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 2.4f, found), 1) << "only the box it sits in";
+    // The sphere's bounding box reaches the corner region of a box whose surface it does not touch.
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({1.3f, 0, 1.3f}, 1.0f, found), 0);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 10.0f, std::span<Collider*>(found.data(), 2)), 2)
+        << "a short buffer takes what fits";
+
+    EXPECT_EQ(Physics::OverlapCapsuleNonAlloc({-4, 0, 0}, {4, 0, 0}, 0.1f, found), 3);
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 3}, {0.2f, 0.2f, 0.2f}, found), 1);
+    EXPECT_EQ(found[0], trigger);
+    // A box turned 45 degrees about Y reaches further along its diagonal.
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 1.1f}, {0.5f, 0.5f, 0.5f}, found), 0);
+    EXPECT_EQ(
+        Physics::OverlapBoxNonAlloc({0, 0, 1.1f}, {0.5f, 0.5f, 0.5f}, found, engine::Quat::Euler(0, 45, 0)),
+        1);
+    EXPECT_TRUE(Physics::CheckSphere({3, 0, 0.4f}, 0.1f));
+    EXPECT_FALSE(Physics::CheckSphere({3, 3, 3}, 0.1f));
+}
+
+TEST_F(QueryTest, CollidersFollowTheirNodeWithScaleAndRuntimeResizes) {
+    engine::BoxCollider* box = Box("box", {0, 0, 5});
+    box->SetCenter({0, 1, 0});
+    engine::Node* node = box->GetNode();
+    node->SetLocalScale({2, 2, 2});
+    EXPECT_EQ(box->GetBounds().center, glm::vec3(0, 2, 5));
+    EXPECT_EQ(box->GetBounds().extents, glm::vec3(1, 1, 1));
+    EXPECT_EQ(box->ClosestPoint({0, 2, 0}), glm::vec3(0, 2, 4));
+    EXPECT_EQ(box->ClosestPoint({0, 2, 5}), glm::vec3(0, 2, 5)) << "a point inside is its own closest point";
+
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1})) << "the centre lifted the box off the ray";
+
+    node->SetPosition({0, 0, 8});
+    Step();
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.0f, 1e-3f);
+
+    box->SetSize({3, 3, 3});
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-3f) << "a resize applies at once";
+
+    node->SetActive(false);
+    EXPECT_FALSE(Physics::Raycast({0, 2, 0}, {0, 0, 1}));
+    node->SetActive(true);
+    box->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast({0, 2, 0}, {0, 0, 1}));
+    box->SetEnabled(true);
+    EXPECT_TRUE(Physics::Raycast({0, 2, 0}, {0, 0, 1}));
+}
+
+TEST_F(QueryTest, CapsuleShapeFollowsDirectionAndScale) {
+    engine::Node* node = engine::Node::Create("capsule");
+    auto* capsule = node->AddComponent<engine::CapsuleCollider>();
+    capsule->SetHeight(4.0f);
+    capsule->SetRadius(0.5f);
+    capsule->SetDirection(0);
+    node->SetLocalScale({1, 3, 1});
+    engine::ColliderShape shape = capsule->WorldShape();
+    EXPECT_FLOAT_EQ(shape.radius, 1.5f) << "the larger of the two other axes scales the radius";
+    EXPECT_FLOAT_EQ(shape.height, 4.0f);
+    EXPECT_NEAR(shape.SegmentEnd().x, 0.5f, 1e-5f);
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1.9f, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 0.539f, 0.02f);
+    EXPECT_FALSE(Physics::Raycast({2.1f, 10, 0}, {0, -1, 0}));
+}
+
+TEST_F(QueryTest, ComputePenetrationTellsHowToSeparate) {
+    auto* a = engine::Node::Create("a")->AddComponent<engine::SphereCollider>();
+    auto* b = engine::Node::Create("b")->AddComponent<engine::BoxCollider>();
+    glm::vec3 direction;
+    float distance = 0.0f;
+    ASSERT_TRUE(Physics::ComputePenetration(*a, {0.8f, 0, 0}, {1, 0, 0, 0}, *b, {0, 0, 0}, {1, 0, 0, 0},
+                                            direction, distance));
+    EXPECT_NEAR(direction.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(distance, 0.2f, 0.02f);
+    EXPECT_FALSE(Physics::ComputePenetration(*a, {1.2f, 0, 0}, {1, 0, 0, 0}, *b, {0, 0, 0}, {1, 0, 0, 0},
+                                             direction, distance));
+}
+
+TEST_F(QueryTest, StaticCollidersAreListedForNavigationWithTheirTriangles) {
+    Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    Ball("ball", {0, 3, 0});
+    std::vector<std::string> names;
+    std::vector<glm::vec3> vertices;
+    std::vector<int> indices;
+    Physics::ForEachStaticCollider([&](Collider& c) {
+        names.push_back(c.GetNode()->Name());
+        c.WorldShape().AppendTriangles(vertices, indices);
+    });
+    EXPECT_EQ(names, std::vector<std::string>{"floor"});
+    EXPECT_EQ(vertices.size(), 8u);
+    EXPECT_EQ(indices.size(), 36u);
+    EXPECT_EQ(vertices[7], glm::vec3(5, 0, 5));
+}
+
+}  // namespace
+}  // namespace physicstest
