@@ -5,12 +5,12 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
 namespace engine {
 
-class RigidBody;
 class PhysicsWorld;
 
 /// Base of the joints: ties the RigidBody of its node to a connected body (or to the world when there is
