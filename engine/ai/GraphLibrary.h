@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// A graph file as loaded: its name and definition (shared by every runner of it).
+struct GraphAsset {
+    std::string name;
+    std::shared_ptr<const nlohmann::json> definition;
+};
+
+/// Behaviour trees and state machines by name. A name is a resource path; a bare name (no '/') is looked
+/// for under "Graphs/". File shape:
+/// - tree: {"kind": "BehaviourTree", "repeat": true, "blackboard": {...}, "root": node}; a node is
+///   {"type": "Sequence" | "Selector" (with "abort": "None" | "Self" | "LowerPriority" | "Both"),
+///   "Parallel" (with "policy": "FirstFailure" | "FirstSuccess"), "Inverter" ("child"), "Repeater"
+///   ("count", "until": "Success" | "Failure", "child"), or a task type with "settings" and, for
+///   conditions, "invert"}; composites hold "children".
+/// - state machine: {"kind": "StateMachine", "start": name, "states": [{"name", "actions": [task nodes],
+///   "transitions": [{"to", "condition": node}]}], "anyState": [transitions]}; a transition without a
+///   condition is taken when the state's actions are done.
+/// - "blackboard": {"name": {"type": "float", "value": 2}} declares variables with their start values.
+class GraphLibrary {
+public:
+    /// The graph of that name (cached), or null after an error line: missing or malformed file, a node of
+    /// unknown type ("Graph \"<name>\" ...: unknown task type \"<type>\""). Other problems of the file are
+    /// logged as warnings and the graph loads.
+    static std::shared_ptr<const GraphAsset> Load(std::string_view name);
+    /// Registers a graph under a name (replacing the file of that name).
+    static void Register(std::string name, nlohmann::json definition);
+    /// Every problem of a graph definition: unknown node or task types, unknown settings, bad values, bad
+    /// variable links, missing parts. Empty when it is sound.
+    static std::vector<std::string> Validate(const nlohmann::json& definition, std::string_view name);
+    /// Every problem of the graph of that name (its file missing or malformed is one).
+    static std::vector<std::string> Validate(std::string_view name);
+    /// Drops the cache and the registered graphs.
+    static void Clear();
+    /// Registers "GraphOwner" and "Blackboard" with the component registry.
+    static void RegisterComponentTypes();
+};
+
+}  // namespace engine

@@ -1,0 +1,562 @@
+#include "engine/ai/GraphNodes.h"
+
+#include "engine/ai/Blackboard.h"
+#include "engine/ai/GraphOwner.h"
+#include "engine/ai/TaskRegistry.h"
+
+namespace engine {
+
+// ---- Composites -----------------------------------------------------------------------------------
+
+void CompositeNode::Interrupt() {
+    if (running_ && current_ < static_cast<int>(children.size())) children[current_]->Interrupt();
+    running_ = false;
+    current_ = 0;
+}
+
+bool CompositeNode::LeadingConditions(bool all) {
+    bool any = false;
+    for (BTNode* child : children) {
+        if (!child->IsCondition()) break;
+        const bool pass = child->Tick() == TaskStatus::Success;
+        if (all && !pass) return false;
+        any = any || pass;
+    }
+    return all || any;
+}
+
+TaskStatus SequenceNode::Tick() {
+    const int count = static_cast<int>(children.size());
+    if (running_ && (abort & kAbortSelf)) {
+        for (int i = 0; i < current_; ++i) {
+            if (children[i]->IsCondition() && children[i]->Tick() == TaskStatus::Failure) {
+                Interrupt();
+                return TaskStatus::Failure;
+            }
+        }
+    }
+    if (!running_) current_ = 0;
+    running_ = true;
+    for (; current_ < count; ++current_) {
+        const TaskStatus status = children[current_]->Tick();
+        if (status == TaskStatus::Running) return status;
+        if (status == TaskStatus::Failure) {
+            running_ = false;
+            current_ = 0;
+            return status;
+        }
+    }
+    running_ = false;
+    current_ = 0;
+    return TaskStatus::Success;
+}
+
+TaskStatus SelectorNode::Tick() {
+    const int count = static_cast<int>(children.size());
+    if (running_) {
+        for (int i = 0; i < current_; ++i) {
+            BTNode* earlier = children[i];
+            if ((abort & kAbortSelf) && earlier->IsCondition() && earlier->Tick() == TaskStatus::Success) {
+                Interrupt();
+                return TaskStatus::Success;
+            }
+            if ((earlier->abort & kAbortLowerPriority) && earlier->ConditionsAllow()) {
+                children[current_]->Interrupt();
+                current_ = i;
+                break;
+            }
+        }
+    }
+    if (!running_) current_ = 0;
+    running_ = true;
+    for (; current_ < count; ++current_) {
+        const TaskStatus status = children[current_]->Tick();
+        if (status == TaskStatus::Running) return status;
+        if (status == TaskStatus::Success) {
+            running_ = false;
+            current_ = 0;
+            return status;
+        }
+    }
+    running_ = false;
+    current_ = 0;
+    return TaskStatus::Failure;
+}
+
+TaskStatus ParallelNode::Tick() {
+    const size_t count = children.size();
+    if (!running_) results_.assign(count, TaskStatus::Inactive);
+    running_ = true;
+    const TaskStatus decisive = firstSuccess ? TaskStatus::Success : TaskStatus::Failure;
+    size_t ended = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (results_[i] != TaskStatus::Inactive && results_[i] != TaskStatus::Running) {
+            ++ended;
+            continue;
+        }
+        results_[i] = children[i]->Tick();
+        if (results_[i] == decisive) {
+            Interrupt();
+            return decisive;
+        }
+        if (results_[i] != TaskStatus::Running) ++ended;
+    }
+    if (ended < count) return TaskStatus::Running;
+    running_ = false;
+    return firstSuccess ? TaskStatus::Failure : TaskStatus::Success;
+}
+
+void ParallelNode::Interrupt() {
+    if (running_) {
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (results_[i] == TaskStatus::Running) children[i]->Interrupt();
+        }
+    }
+    running_ = false;
+}
+
+TaskStatus InverterNode::Tick() {
+    const TaskStatus status = child->Tick();
+    if (status == TaskStatus::Success) return TaskStatus::Failure;
+    if (status == TaskStatus::Failure) return TaskStatus::Success;
+    return status;
+}
+
+TaskStatus RepeaterNode::Tick() {
+    const TaskStatus status = child->Tick();
+    if (status == TaskStatus::Running) return status;
+    if (until != TaskStatus::Inactive && status == until) {
+        done_ = 0;
+        return TaskStatus::Success;
+    }
+    if (count > 0 && ++done_ >= count) {
+        done_ = 0;
+        return status;
+    }
+    return TaskStatus::Running;
+}
+
+void RepeaterNode::Interrupt() {
+    child->Interrupt();
+    done_ = 0;
+}
+
+// ---- Running graphs -------------------------------------------------------------------------------
+
+TaskStatus GraphInstance::Tick() {
+    if (!stateMachine) return root ? root->Tick() : TaskStatus::Failure;
+    if (states.empty()) return TaskStatus::Failure;
+    if (current_ < 0) Enter(start);
+    for (const Transition& transition : anyState) {
+        if (transition.to != current_ && transition.condition->Tick() == TaskStatus::Success) {
+            Enter(transition.to);
+            return TaskStatus::Running;
+        }
+    }
+    State& state = states[current_];
+    for (const Transition& transition : state.transitions) {
+        if (transition.condition && transition.condition->Tick() == TaskStatus::Success) {
+            Enter(transition.to);
+            return TaskStatus::Running;
+        }
+    }
+    if (!finished_ && state.actions) finished_ = state.actions->Tick() != TaskStatus::Running;
+    if (!state.actions) finished_ = true;
+    if (finished_) {
+        for (const Transition& transition : state.transitions) {
+            if (!transition.condition) {
+                Enter(transition.to);
+                break;
+            }
+        }
+    }
+    return TaskStatus::Running;
+}
+
+void GraphInstance::Enter(int state) {
+    if (current_ >= 0 && states[current_].actions) states[current_].actions->Interrupt();
+    current_ = state;
+    finished_ = false;
+}
+
+void GraphInstance::Stop() {
+    if (root) root->Interrupt();
+    if (current_ >= 0 && states[current_].actions) states[current_].actions->Interrupt();
+    current_ = -1;
+    finished_ = false;
+}
+
+void GraphInstance::SetPaused(bool paused) {
+    for (const auto& task : tasks) {
+        if (auto* action = dynamic_cast<ActionTask*>(task.get())) {
+            if (paused) {
+                action->Pause();
+            } else {
+                action->Resume();
+            }
+        }
+    }
+}
+
+void GraphInstance::SendEvent(const GraphEvent& event) {
+    for (const auto& task : tasks) {
+        auto* action = dynamic_cast<ActionTask*>(task.get());
+        if (action && action->IsRunning()) action->OnEvent(event);
+    }
+}
+
+const std::string& GraphInstance::CurrentState() const {
+    static const std::string none;
+    return stateMachine && current_ >= 0 ? states[current_].name : none;
+}
+
+// ---- Building -------------------------------------------------------------------------------------
+
+namespace {
+
+const char* const kStructural[] = {"Sequence", "Selector", "Parallel", "Inverter", "Repeater"};
+
+bool IsStructural(const std::string& type) {
+    for (const char* name : kStructural) {
+        if (type == name) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+GraphBuilder::GraphBuilder(std::string graphName, std::vector<std::string>& problems)
+    : name_(std::move(graphName)), problems_(problems) {}
+
+void GraphBuilder::Problem(const std::string& path, const std::string& text) {
+    problems_.push_back("Graph \"" + name_ + "\" " + path + ": " + text);
+}
+
+template <typename T>
+T* GraphBuilder::Add(std::unique_ptr<T> node) {
+    T* raw = node.get();
+    graph_->nodes.push_back(std::move(node));
+    return raw;
+}
+
+std::unique_ptr<GraphInstance> GraphBuilder::Build(const nlohmann::json& graph, GraphOwner* owner,
+                                                   Blackboard* blackboard) {
+    if (!graph.is_object()) {
+        Problem("", "a graph is a JSON object");
+        return nullptr;
+    }
+    auto instance = std::make_unique<GraphInstance>();
+    graph_ = instance.get();
+    instance->name = name_;
+    const std::string kind = graph.value("kind", std::string("BehaviourTree"));
+    if (kind != "BehaviourTree" && kind != "StateMachine") {
+        Problem("kind", "unknown graph kind \"" + kind + "\"");
+        return nullptr;
+    }
+    instance->stateMachine = kind == "StateMachine";
+    if (graph.contains("repeat") && !graph["repeat"].is_boolean())
+        Problem("repeat", "bad value " + graph["repeat"].dump());
+    if (graph.contains("repeat") && graph["repeat"].is_boolean())
+        instance->repeat = graph["repeat"].get<bool>();
+    ReadBlackboard(graph);
+    bool usable = true;
+    if (instance->stateMachine) {
+        BuildStates(graph);
+        usable = !instance->states.empty();
+    } else if (!graph.contains("root")) {
+        Problem("root", "missing");
+        usable = false;
+    } else {
+        instance->root = BuildNode(graph["root"], "root");
+        usable = instance->root != nullptr;
+    }
+    CheckLinks();
+    if (!usable) return nullptr;
+    if (!owner) return instance;
+
+    if (blackboard) {
+        for (auto& variable : declared_) {
+            if (!blackboard->FindAny(variable->Name())) blackboard->Add(std::move(variable));
+        }
+    }
+    Node* node = owner->GetNode();
+    for (size_t i = 0; i < instance->tasks.size(); ++i) {
+        Task& task = *instance->tasks[i];
+        const std::string prefix =
+            "Graph \"" + name_ + "\" " + taskPaths_[i] + " \"" + task.TypeName() + "\": ";
+        task.owner_ = owner;
+        task.node_ = node;
+        task.blackboard_ = blackboard;
+        if (blackboard) {
+            TaskFields binder(blackboard, &problems_, prefix);
+            task.Fields(binder);
+        }
+        task.bound_ = task.BindAgent(*node);
+        if (!task.bound_)
+            problems_.push_back(prefix + "no " + task.AgentTypeName() + " on node " + node->Name());
+        const std::string error = task.OnAwake();
+        if (!error.empty()) problems_.push_back(prefix + error);
+    }
+    return instance;
+}
+
+void GraphBuilder::ReadBlackboard(const nlohmann::json& graph) {
+    if (!graph.contains("blackboard")) return;
+    const nlohmann::json& variables = graph["blackboard"];
+    if (!variables.is_object()) {
+        Problem("blackboard", "an object of variables is expected");
+        return;
+    }
+    for (const auto& [name, entry] : variables.items()) {
+        const std::string path = "blackboard." + name;
+        const std::string type = entry.is_object() ? entry.value("type", std::string()) : std::string();
+        const BlackboardTypes::Factory* factory = BlackboardTypes::Find(type);
+        if (!factory) {
+            Problem(path, "unknown variable type \"" + type + "\"");
+            continue;
+        }
+        try {
+            declared_.push_back(
+                (*factory)(name, entry.contains("value") ? entry["value"] : nlohmann::json()));
+        } catch (const std::exception&) {
+            Problem(path, "bad value " + entry["value"].dump());
+        }
+    }
+}
+
+void GraphBuilder::CheckLinks() {
+    for (size_t i = 0; i < links_.size(); ++i) {
+        const TaskFields::Link& link = links_[i];
+        std::type_index expected = typeid(void);
+        for (const auto& variable : declared_) {
+            if (variable && variable->Name() == link.variable) expected = variable->Type();
+        }
+        for (size_t j = 0; j < i && expected == typeid(void); ++j) {
+            if (links_[j].variable == link.variable) expected = links_[j].type;
+        }
+        if (expected != typeid(void) && expected != link.type) {
+            problems_.push_back(linkPaths_[i] + "setting \"" + link.setting + "\": bad variable link: \"" +
+                                link.variable + "\" holds " + BlackboardTypes::NameOf(expected) + ", not " +
+                                BlackboardTypes::NameOf(link.type));
+        }
+    }
+}
+
+BTNode* GraphBuilder::BuildNode(const nlohmann::json& node, const std::string& path) {
+    if (!node.is_object() || !node.contains("type") || !node["type"].is_string()) {
+        Problem(path, "a node is an object with a \"type\"");
+        return nullptr;
+    }
+    const std::string type = node["type"].get<std::string>();
+    if (!IsStructural(type)) return BuildTask(node, type, path);
+
+    unsigned abort = kAbortNone;
+    if (node.contains("abort")) {
+        const nlohmann::json& value = node["abort"];
+        const std::string text = value.is_string() ? value.get<std::string>() : std::string();
+        if (text == "None") {
+            abort = kAbortNone;
+        } else if (text == "Self") {
+            abort = kAbortSelf;
+        } else if (text == "LowerPriority") {
+            abort = kAbortLowerPriority;
+        } else if (text == "Both") {
+            abort = kAbortBoth;
+        } else {
+            Problem(path + ".abort", "bad value " + value.dump());
+        }
+    }
+    BTNode* built = nullptr;
+    if (type == "Sequence") {
+        built = Children(*Add(std::make_unique<SequenceNode>()), node, path);
+    } else if (type == "Selector") {
+        built = Children(*Add(std::make_unique<SelectorNode>()), node, path);
+    } else if (type == "Parallel") {
+        auto* parallel = Add(std::make_unique<ParallelNode>());
+        const std::string policy = node.value("policy", std::string("FirstFailure"));
+        if (policy != "FirstFailure" && policy != "FirstSuccess")
+            Problem(path + ".policy", "bad value " + node["policy"].dump());
+        parallel->firstSuccess = policy == "FirstSuccess";
+        built = Children(*parallel, node, path);
+    } else if (type == "Inverter") {
+        auto* inverter = Add(std::make_unique<InverterNode>());
+        inverter->child = OneChild(node, path);
+        built = inverter->child ? inverter : nullptr;
+    } else {
+        auto* repeater = Add(std::make_unique<RepeaterNode>());
+        if (node.contains("count")) {
+            if (node["count"].is_number_integer() && node["count"].get<long long>() >= 0) {
+                repeater->count =
+                    static_cast<int>(std::min<long long>(node["count"].get<long long>(), 1 << 30));
+            } else {
+                Problem(path + ".count", "bad value " + node["count"].dump());
+            }
+        }
+        const std::string until = node.value("until", std::string());
+        if (until == "Success") {
+            repeater->until = TaskStatus::Success;
+        } else if (until == "Failure") {
+            repeater->until = TaskStatus::Failure;
+        } else if (!until.empty()) {
+            Problem(path + ".until", "bad value " + node["until"].dump());
+        }
+        repeater->child = OneChild(node, path);
+        built = repeater->child ? repeater : nullptr;
+    }
+    if (built) built->abort = abort;
+    return built;
+}
+
+BTNode* GraphBuilder::Children(CompositeNode& composite, const nlohmann::json& node,
+                               const std::string& path) {
+    if (!node.contains("children") || !node["children"].is_array()) {
+        Problem(path + ".children", "an array of nodes is expected");
+        return nullptr;
+    }
+    bool complete = true;
+    const nlohmann::json& children = node["children"];
+    for (size_t i = 0; i < children.size(); ++i) {
+        BTNode* child = BuildNode(children[i], path + ".children[" + std::to_string(i) + "]");
+        if (child) {
+            composite.children.push_back(child);
+        } else {
+            complete = false;
+        }
+    }
+    return complete ? &composite : nullptr;
+}
+
+BTNode* GraphBuilder::OneChild(const nlohmann::json& node, const std::string& path) {
+    if (!node.contains("child")) {
+        Problem(path + ".child", "missing");
+        return nullptr;
+    }
+    return BuildNode(node["child"], path + ".child");
+}
+
+BTNode* GraphBuilder::BuildTask(const nlohmann::json& node, const std::string& type,
+                                const std::string& path) {
+    std::unique_ptr<Task> task = TaskRegistry::Create(type);
+    if (!task) {
+        Problem(path, "unknown task type \"" + type + "\"");
+        if (unknownType_.empty()) unknownType_ = type;
+        return nullptr;
+    }
+    task->typeName_ = type;
+    const std::string prefix = "Graph \"" + name_ + "\" " + path + " \"" + type + "\": ";
+    const nlohmann::json* settings = nullptr;
+    if (node.contains("settings")) {
+        settings = &node["settings"];
+        if (!settings->is_object()) {
+            problems_.push_back(prefix + "\"settings\" is an object");
+            settings = nullptr;
+        }
+    }
+    TaskFields reader(settings, &problems_, prefix);
+    task->Fields(reader);
+    if (settings) {
+        for (const auto& entry : settings->items()) {
+            const auto& declared = reader.Declared();
+            if (std::find(declared.begin(), declared.end(), entry.key()) == declared.end())
+                problems_.push_back(prefix + "setting \"" + entry.key() + "\": unknown");
+        }
+    }
+    for (const TaskFields::Link& link : reader.Links()) {
+        links_.push_back(link);
+        linkPaths_.push_back(prefix);
+    }
+    BTNode* built = nullptr;
+    bool invert = false;
+    if (node.contains("invert")) {
+        if (node["invert"].is_boolean()) {
+            invert = node["invert"].get<bool>();
+        } else {
+            Problem(path + ".invert", "bad value " + node["invert"].dump());
+        }
+    }
+    if (auto* action = dynamic_cast<ActionTask*>(task.get())) {
+        if (invert) Problem(path + ".invert", "only conditions can be inverted");
+        built = Add(std::make_unique<ActionNode>(*action));
+    } else if (auto* condition = dynamic_cast<ConditionTask*>(task.get())) {
+        built = Add(std::make_unique<ConditionNode>(*condition, invert));
+    } else {
+        Problem(path, "task type \"" + type + "\" is neither an action nor a condition");
+        return nullptr;
+    }
+    taskPaths_.push_back(path);
+    graph_->tasks.push_back(std::move(task));
+    return built;
+}
+
+void GraphBuilder::BuildStates(const nlohmann::json& graph) {
+    if (!graph.contains("states") || !graph["states"].is_array() || graph["states"].empty()) {
+        Problem("states", "a non-empty array of states is expected");
+        return;
+    }
+    const nlohmann::json& states = graph["states"];
+    auto& built = graph_->states;
+    for (size_t i = 0; i < states.size(); ++i) {
+        GraphInstance::State state;
+        const nlohmann::json& entry = states[i];
+        if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) {
+            state.name = entry["name"].get<std::string>();
+        } else {
+            Problem("states[" + std::to_string(i) + "]", "a state is an object with a \"name\"");
+        }
+        built.push_back(std::move(state));
+    }
+    auto indexOf = [&built](const nlohmann::json& name) {
+        for (size_t i = 0; i < built.size(); ++i) {
+            if (name.is_string() && built[i].name == name.get<std::string>()) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    auto transitions = [&](const nlohmann::json& list, const std::string& path, bool needCondition) {
+        std::vector<GraphInstance::Transition> result;
+        if (!list.is_array()) {
+            Problem(path, "an array of transitions is expected");
+            return result;
+        }
+        for (size_t t = 0; t < list.size(); ++t) {
+            const std::string at = path + "[" + std::to_string(t) + "]";
+            const nlohmann::json& entry = list[t];
+            GraphInstance::Transition transition;
+            transition.to = entry.is_object() && entry.contains("to") ? indexOf(entry["to"]) : -1;
+            if (transition.to < 0) {
+                Problem(at + ".to", "no such state");
+                continue;
+            }
+            if (entry.contains("condition")) {
+                transition.condition = BuildNode(entry["condition"], at + ".condition");
+                if (!transition.condition) continue;
+            } else if (needCondition) {
+                Problem(at + ".condition", "missing");
+                continue;
+            }
+            result.push_back(transition);
+        }
+        return result;
+    };
+    for (size_t i = 0; i < states.size(); ++i) {
+        const nlohmann::json& entry = states[i];
+        if (!entry.is_object()) continue;
+        const std::string path = "states[" + std::to_string(i) + "]";
+        if (entry.contains("actions")) {
+            auto* sequence = Add(std::make_unique<SequenceNode>());
+            nlohmann::json wrapper = {{"children", entry["actions"]}};
+            built[i].actions = Children(*sequence, wrapper, path + ".actions") ? sequence : nullptr;
+        }
+        if (entry.contains("transitions"))
+            built[i].transitions = transitions(entry["transitions"], path + ".transitions", false);
+    }
+    if (graph.contains("anyState")) graph_->anyState = transitions(graph["anyState"], "anyState", true);
+    if (graph.contains("start")) {
+        graph_->start = indexOf(graph["start"]);
+        if (graph_->start < 0) {
+            Problem("start", "no such state " + graph["start"].dump());
+            graph_->start = 0;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,192 @@
+#pragma once
+// The node types of graphs and one running graph; used by GraphOwner and the graph loader only.
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ai/Task.h"
+
+namespace engine {
+
+class Blackboard;
+class GraphOwner;
+class Node;
+
+/// Which running branches a composite may interrupt when its conditions change.
+enum AbortType : unsigned { kAbortNone = 0, kAbortSelf = 1, kAbortLowerPriority = 2, kAbortBoth = 3 };
+
+/// A node of a behaviour tree.
+class BTNode {
+public:
+    virtual ~BTNode() = default;
+    /// Runs the node for one tick: Running, Success or Failure.
+    virtual TaskStatus Tick() = 0;
+    /// Ends whatever runs below the node as interrupted and resets it.
+    virtual void Interrupt() {}
+    /// True for condition leaves (re-checked by conditional aborts).
+    virtual bool IsCondition() const { return false; }
+    /// For composites with a lower-priority abort: true when their leading conditions now let them run.
+    virtual bool ConditionsAllow() { return false; }
+
+    unsigned abort = kAbortNone;
+};
+
+class ActionNode : public BTNode {
+public:
+    explicit ActionNode(ActionTask& task) : task_(task) {}
+    TaskStatus Tick() override { return task_.Run(); }
+    void Interrupt() override { task_.Interrupt(); }
+
+private:
+    ActionTask& task_;
+};
+
+class ConditionNode : public BTNode {
+public:
+    ConditionNode(ConditionTask& task, bool invert) : task_(task), invert_(invert) {}
+    TaskStatus Tick() override {
+        return task_.Check() != invert_ ? TaskStatus::Success : TaskStatus::Failure;
+    }
+    bool IsCondition() const override { return true; }
+
+private:
+    ConditionTask& task_;
+    bool invert_;
+};
+
+class CompositeNode : public BTNode {
+public:
+    void Interrupt() override;
+    std::vector<BTNode*> children;
+
+protected:
+    /// Result of the leading condition children: all pass (sequence) or any passes (selector).
+    bool LeadingConditions(bool all);
+    int current_ = 0;
+    bool running_ = false;
+};
+
+/// Runs its children in order; fails at the first failure, succeeds when all succeed.
+class SequenceNode : public CompositeNode {
+public:
+    TaskStatus Tick() override;
+    bool ConditionsAllow() override { return LeadingConditions(true); }
+};
+
+/// Runs its children in order; succeeds at the first success, fails when all fail.
+class SelectorNode : public CompositeNode {
+public:
+    TaskStatus Tick() override;
+    bool ConditionsAllow() override { return LeadingConditions(false); }
+};
+
+/// Runs all children each tick; by policy ends at the first failure (or the first success).
+class ParallelNode : public CompositeNode {
+public:
+    bool firstSuccess = false;
+    TaskStatus Tick() override;
+    void Interrupt() override;
+
+private:
+    std::vector<TaskStatus> results_;
+};
+
+/// Swaps success and failure of its child.
+class InverterNode : public BTNode {
+public:
+    BTNode* child = nullptr;
+    TaskStatus Tick() override;
+    void Interrupt() override { child->Interrupt(); }
+};
+
+/// Runs its child again and again: a number of times (0: for ever), or until it ends with a given status.
+/// One run of the child at most per tick.
+class RepeaterNode : public BTNode {
+public:
+    BTNode* child = nullptr;
+    int count = 0;
+    TaskStatus until = TaskStatus::Inactive;
+    TaskStatus Tick() override;
+    void Interrupt() override;
+
+private:
+    int done_ = 0;
+};
+
+/// One running graph: its task objects and nodes, as a behaviour tree or a state machine.
+class GraphInstance {
+public:
+    struct Transition {
+        int to = -1;
+        BTNode* condition = nullptr;  ///< null: when the state's actions are done
+    };
+    struct State {
+        std::string name;
+        BTNode* actions = nullptr;  ///< a sequence of the state's actions (may be null)
+        std::vector<Transition> transitions;
+    };
+
+    /// Runs one tick: the tree's root, or the state machine's transitions and current state.
+    TaskStatus Tick();
+    /// Ends everything that runs as interrupted.
+    void Stop();
+    /// Pauses or resumes every running action.
+    void SetPaused(bool paused);
+    /// Gives an event to every running action.
+    void SendEvent(const GraphEvent& event);
+    /// The current state's name (empty for trees or before the first tick).
+    const std::string& CurrentState() const;
+
+    std::string name;
+    bool stateMachine = false;
+    bool repeat = true;
+    std::vector<std::unique_ptr<Task>> tasks;
+    std::vector<std::unique_ptr<BTNode>> nodes;
+    BTNode* root = nullptr;
+    std::vector<State> states;
+    std::vector<Transition> anyState;
+    int start = 0;
+
+private:
+    void Enter(int state);
+    int current_ = -1;
+    bool finished_ = false;
+};
+
+/// Builds graph instances from graph files, collecting every problem on the way.
+class GraphBuilder {
+public:
+    GraphBuilder(std::string graphName, std::vector<std::string>& problems);
+    /// Builds the graph; with an owner, binds it to the owner's node and blackboard and wakes the tasks.
+    /// Null when the structure is unusable (unknown node type, no root or states).
+    std::unique_ptr<GraphInstance> Build(const nlohmann::json& graph, GraphOwner* owner,
+                                         Blackboard* blackboard);
+    /// The first unknown task type met (empty when none).
+    const std::string& UnknownType() const { return unknownType_; }
+
+private:
+    BTNode* BuildNode(const nlohmann::json& node, const std::string& path);
+    BTNode* BuildTask(const nlohmann::json& node, const std::string& type, const std::string& path);
+    BTNode* Children(CompositeNode& composite, const nlohmann::json& node, const std::string& path);
+    BTNode* OneChild(const nlohmann::json& node, const std::string& path);
+    void BuildStates(const nlohmann::json& graph);
+    void ReadBlackboard(const nlohmann::json& graph);
+    void CheckLinks();
+    void Problem(const std::string& path, const std::string& text);
+    template <typename T>
+    T* Add(std::unique_ptr<T> node);
+
+    std::string name_;
+    std::vector<std::string>& problems_;
+    std::string unknownType_;
+    GraphInstance* graph_ = nullptr;
+    std::vector<std::string> taskPaths_;
+    std::vector<TaskFields::Link> links_;
+    std::vector<std::string> linkPaths_;
+    std::vector<std::unique_ptr<VariableBase>> declared_;
+};
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#include "engine/ai/GraphOwner.h"
+
+#include <algorithm>
+
+#include "engine/ai/Blackboard.h"
+#include "engine/ai/GraphLibrary.h"
+#include "engine/ai/GraphNodes.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/template/FieldReader.h"
+
+namespace engine {
+
+namespace {
+std::vector<GraphOwner*>& RunningOwners() {
+    static std::vector<GraphOwner*> owners;
+    return owners;
+}
+}  // namespace
+
+GraphOwner::GraphOwner() = default;
+
+GraphOwner::GraphOwner(const GraphOwner& other)
+    : ComponentOf(other), asset_(other.asset_), startOnStart_(other.startOnStart_) {}
+
+GraphOwner::~GraphOwner() {
+    auto& owners = RunningOwners();
+    owners.erase(std::remove(owners.begin(), owners.end(), this), owners.end());
+}
+
+bool GraphOwner::SetGraph(std::string_view name) {
+    std::shared_ptr<const GraphAsset> asset = GraphLibrary::Load(name);
+    if (!asset) return false;
+    SetGraph(std::move(asset));
+    return true;
+}
+
+void GraphOwner::SetGraph(std::shared_ptr<const GraphAsset> graph) {
+    const bool wasRunning = running_;
+    StopBehaviour();
+    graph_.reset();
+    asset_ = std::move(graph);
+    if (wasRunning) StartBehaviour();
+}
+
+const std::string& GraphOwner::GraphName() const {
+    static const std::string none;
+    return asset_ ? asset_->name : none;
+}
+
+bool GraphOwner::Instantiate() {
+    if (!blackboard_) {
+        Blackboard* own = GetComponent<Blackboard>();
+        blackboard_ = own ? own : GetNode()->AddComponent<Blackboard>();
+    }
+    std::vector<std::string> problems;
+    GraphBuilder builder(asset_->name, problems);
+    graph_ = builder.Build(*asset_->definition, this, blackboard_.Get());
+    for (const std::string& problem : problems) Log::Error(problem);
+    return graph_ != nullptr;
+}
+
+bool GraphOwner::StartBehaviour() {
+    if (!asset_ || !GetNode()) return false;
+    if (running_) {
+        if (paused_) {
+            paused_ = false;
+            graph_->SetPaused(false);
+        }
+        return true;
+    }
+    if (!graph_ && !Instantiate()) return false;
+    running_ = true;
+    paused_ = false;
+    RunningOwners().push_back(this);
+    return true;
+}
+
+void GraphOwner::PauseBehaviour() {
+    if (!running_ || paused_) return;
+    paused_ = true;
+    graph_->SetPaused(true);
+}
+
+void GraphOwner::StopBehaviour() {
+    if (!running_) return;
+    running_ = false;
+    paused_ = false;
+    auto& owners = RunningOwners();
+    owners.erase(std::remove(owners.begin(), owners.end(), this), owners.end());
+    graph_->SetPaused(false);
+    graph_->Stop();
+    received_.clear();
+    ticking_.clear();
+}
+
+bool GraphOwner::RestartBehaviour() {
+    StopBehaviour();
+    return StartBehaviour();
+}
+
+const std::string& GraphOwner::CurrentStateName() const {
+    static const std::string none;
+    return graph_ ? graph_->CurrentState() : none;
+}
+
+void GraphOwner::Tick() {
+    if (!running_ || paused_) return;
+    ticking_.swap(received_);
+    received_.clear();
+    const TaskStatus status = graph_->Tick();
+    ticking_.clear();
+    if (status != TaskStatus::Running && !graph_->repeat) StopBehaviour();
+}
+
+void GraphOwner::SendEvent(std::string_view name, std::any value, Object* sender) {
+    if (!running_) return;
+    received_.emplace_back(name);
+    GraphEvent event{std::string(name), std::move(value), sender};
+    graph_->SendEvent(event);
+}
+
+void GraphOwner::SendGlobalEvent(std::string_view name, std::any value, Object* sender) {
+    const std::vector<GraphOwner*> owners = RunningOwners();  // a handler may stop or start graphs
+    for (GraphOwner* owner : owners) {
+        if (std::find(RunningOwners().begin(), RunningOwners().end(), owner) != RunningOwners().end())
+            owner->SendEvent(name, value, sender);
+    }
+}
+
+bool GraphOwner::ReceivedEvent(std::string_view name) const {
+    return std::find(ticking_.begin(), ticking_.end(), name) != ticking_.end();
+}
+
+void GraphOwner::Load(const nlohmann::json& fields) {
+    FieldReader::Read(fields, "startOnStart", startOnStart_);
+    std::string graph;
+    if (FieldReader::Read(fields, "graph", graph) && !graph.empty()) SetGraph(graph);
+}
+
+void GraphOwner::Start() {
+    if (startOnStart_ && asset_ && !running_) StartBehaviour();
+}
+
+void GraphOwner::Update() {
+    Tick();
+}
+
+void GraphOwner::OnEnable() {
+    if (pausedByDisable_) {
+        pausedByDisable_ = false;
+        StartBehaviour();
+    }
+}
+
+void GraphOwner::OnDisable() {
+    if (running_ && !paused_) {
+        PauseBehaviour();
+        pausedByDisable_ = true;
+    }
+}
+
+void GraphOwner::OnDestroy() {
+    StopBehaviour();
+    graph_.reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/ai/BBParameter.h"
+#include "engine/template/FieldReader.h"
+
+namespace engine {
+
+/// What a task declares of itself: its plain settings and its blackboard parameters, by name. A task's
+/// `Fields(TaskFields&)` lists them; the graph loader uses the same list to read a node's settings, to
+/// report unknown settings and bad values, and to bind the parameters to the owner's blackboard.
+/// In a graph file a parameter is a value (`"keepDistance": 3`) or a link (`"TargetMotor": {"link":
+/// "Target"}`; `{"link": ""}` leaves it unset).
+class TaskFields {
+public:
+    /// One linked parameter: the setting, the variable and the parameter's type.
+    struct Link {
+        std::string setting;
+        std::string variable;
+        std::type_index type;
+    };
+
+    /// Reads settings from a node's "settings" object; problems are appended with the prefix.
+    TaskFields(const nlohmann::json* settings, std::vector<std::string>* problems, std::string prefix);
+    /// Binds parameters to a blackboard; problems are appended with the prefix.
+    TaskFields(Blackboard* blackboard, std::vector<std::string>* problems, std::string prefix);
+
+    /// A plain setting.
+    template <typename T>
+    void Setting(std::string_view name, T& value);
+    /// A blackboard parameter.
+    template <typename T>
+    void Param(std::string_view name, BBParameter<T>& parameter);
+
+    /// The names declared so far.
+    const std::vector<std::string>& Declared() const { return declared_; }
+    /// The links read so far.
+    const std::vector<Link>& Links() const { return links_; }
+
+private:
+    template <typename T>
+    bool ReadValue(const nlohmann::json& json, T& value) const;
+    const nlohmann::json* Find(std::string_view name);
+    void Problem(std::string_view name, std::string_view what);
+
+    const nlohmann::json* settings_ = nullptr;
+    Blackboard* blackboard_ = nullptr;
+    std::vector<std::string>* problems_ = nullptr;
+    std::string prefix_;
+    std::vector<std::string> declared_;
+    std::vector<Link> links_;
+};
+
+template <typename T>
+bool TaskFields::ReadValue(const nlohmann::json& json, T& value) const {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!json.is_boolean()) return false;
+        value = json.get<bool>();
+    } else if constexpr (std::is_enum_v<T>) {
+        if (!json.is_number_integer()) return false;
+        value = static_cast<T>(json.get<long long>());
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        if (!json.is_number()) return false;
+        if constexpr (std::is_integral_v<T>) {
+            if (!json.is_number_integer()) return false;
+        }
+        value = json.get<T>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!json.is_string()) return false;
+        value = json.get<std::string>();
+    } else if constexpr (std::is_same_v<T, glm::vec3>) {
+        auto read = FieldReader::ReadVector(json, value);
+        if (!read) return false;
+        value = *read;
+    } else if constexpr (detail::IsNullable<T>::value) {
+        if (!json.is_null()) return false;  // references only come through links
+        value = T{};
+    } else if constexpr (requires { json.get<T>(); }) {
+        try {
+            value = json.get<T>();
+        } catch (const nlohmann::json::exception&) {
+            return false;
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+template <typename T>
+void TaskFields::Setting(std::string_view name, T& value) {
+    declared_.emplace_back(name);
+    if (const nlohmann::json* json = Find(name)) {
+        if (!ReadValue(*json, value)) Problem(name, "bad value " + json->dump());
+    }
+}
+
+template <typename T>
+void TaskFields::Param(std::string_view name, BBParameter<T>& parameter) {
+    declared_.emplace_back(name);
+    if (blackboard_) {
+        if (!parameter.Bind(*blackboard_)) {
+            Problem(name, "bad variable link: \"" + parameter.Name() + "\" holds " +
+                              BlackboardTypes::NameOf(blackboard_->FindAny(parameter.Name())->Type()) +
+                              ", not " + BlackboardTypes::NameOf(typeid(T)));
+        }
+        return;
+    }
+    const nlohmann::json* json = Find(name);
+    if (!json) return;
+    if (json->is_object() && json->contains("link")) {
+        const nlohmann::json& link = (*json)["link"];
+        if (!link.is_string() && !link.is_null()) {
+            Problem(name, "bad variable link " + link.dump());
+            return;
+        }
+        parameter.Link(link.is_string() ? link.get<std::string>() : std::string());
+        if (parameter.IsLinked()) links_.push_back({std::string(name), parameter.Name(), typeid(T)});
+        return;
+    }
+    T value = parameter.OwnValue();
+    if (!ReadValue(*json, value)) {
+        Problem(name, "bad value " + json->dump());
+        return;
+    }
+    parameter.SetValue(std::move(value));
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/ai/TaskRegistry.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/ai/BuiltinTasks.h"
+#include "engine/ai/GraphOwner.h"
+#include "engine/core/TextFormat.h"
+
+namespace engine {
+
+namespace {
+
+std::map<std::string, TaskRegistry::Factory, std::less<>>& Factories() {
+    static std::map<std::string, TaskRegistry::Factory, std::less<>> factories = [] {
+        std::map<std::string, TaskRegistry::Factory, std::less<>> built;
+        built["Wait"] = [] { return std::unique_ptr<Task>(std::make_unique<WaitTask>()); };
+        built["CheckEvent"] = [] { return std::unique_ptr<Task>(std::make_unique<CheckEventTask>()); };
+        return built;
+    }();
+    return factories;
+}
+
+}  // namespace
+
+std::string WaitTask::Label() const {
+    return "Wait " + TextFormat::General(seconds_.Value()) + " sec.";
+}
+
+bool CheckEventTask::OnCheck() {
+    return Owner() && Owner()->ReceivedEvent(event_);
+}
+
+void TaskRegistry::Register(std::string name, Factory factory) {
+    Factories()[std::move(name)] = std::move(factory);
+}
+
+void TaskRegistry::Unregister(std::string_view name) {
+    auto it = Factories().find(name);
+    if (it != Factories().end()) Factories().erase(it);
+}
+
+bool TaskRegistry::IsRegistered(std::string_view name) {
+    return Factories().find(name) != Factories().end();
+}
+
+std::unique_ptr<Task> TaskRegistry::Create(std::string_view name) {
+    auto it = Factories().find(name);
+    if (it == Factories().end()) return nullptr;
+    std::unique_ptr<Task> task = it->second();
+    return task;
+}
+
+std::vector<std::string> TaskRegistry::TypeNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : Factories()) names.push_back(entry.first);
+    return names;
+}
+
+}  // namespace engine
