@@ -4,6 +4,7 @@
 #include <exception>
 #include <typeinfo>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
@@ -105,7 +106,11 @@ void FrameLoop::Step(float unscaledDelta) {
     RunList(kUpdateList, "Update", [](Component& c) { c.Update(); });
     RunHooks(pollHooks_, deltaTime_);
     routines_->RunFramePass();
+    RunPhase(FramePhase::Animation);
     RunList(kLateList, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+    RunPhase(FramePhase::IK);
+    RunPhase(FramePhase::Camera);
+    RunPhase(FramePhase::UILayout);
     ++endOfFramePasses_;
     routines_->RunEndOfFramePass();
     RunDestruction();
@@ -132,12 +137,27 @@ FrameLoop::HookId FrameLoop::AddPollHook(std::function<void()> hook) {
     return AddHook(pollHooks_, IgnoringStep(std::move(hook)));
 }
 
+FrameLoop::HookId FrameLoop::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
+    int index = static_cast<int>(phase);
+    ENGINE_CHECK_V(index >= 0 && index < kPhaseCount, 0, "AddPhaseHook: no frame phase {}", index);
+    static constexpr const char* kNames[kPhaseCount] = {"Animation", "IK", "Camera", "UILayout"};
+    ENGINE_CHECK_V(static_cast<bool>(hook), 0, "AddPhaseHook: empty hook for the {} phase", kNames[index]);
+    return AddHook(phaseHooks_[index], IgnoringStep(std::move(hook)));
+}
+
+void FrameLoop::RunPhase(FramePhase phase) {
+    HookList& hooks = phaseHooks_[static_cast<int>(phase)];
+    if (!hooks.empty()) RunHooks(hooks, deltaTime_);
+}
+
 void FrameLoop::RemoveHook(HookId id) {
-    for (HookList* list : {&inputHooks_, &physicsHooks_, &pollHooks_}) {
-        for (auto& hook : *list) {
+    auto remove = [id](HookList& list) {
+        for (auto& hook : list) {
             if (hook->id == id) hook->id = 0;  // removed after the current run
         }
-    }
+    };
+    for (HookList* list : {&inputHooks_, &physicsHooks_, &pollHooks_}) remove(*list);
+    for (HookList& list : phaseHooks_) remove(list);
 }
 
 void FrameLoop::RunHooks(HookList& hooks, float step) {

@@ -15,6 +15,18 @@ class Component;
 class Node;
 class Object;
 
+/// Passes of a frame that engine facilities hook into (AddPhaseHook), in the order they run.
+enum class FramePhase {
+    /// Animators evaluate, after Update and the frame routines, before LateUpdate.
+    Animation,
+    /// Inverse kinematics, after LateUpdate (which may still move targets).
+    IK,
+    /// Cameras follow their targets once every pose is final.
+    Camera,
+    /// UI layout, last, with the cameras placed.
+    UILayout,
+};
+
 /// The frame loop: scenes, clocks, routines, the per-frame callback lists and deferred destruction.
 /// Step() runs one frame in this order:
 ///  1. input hooks;
@@ -25,9 +37,11 @@ class Object;
 ///  5. Update;
 ///  6. poll hooks (HTTP, scene loading);
 ///  7. routines waiting for a frame, seconds or a condition;
-///  8. LateUpdate;
-///  9. routines waiting for the end of the frame;
-/// 10. deferred destruction (Destroy calls due now), removal of unloaded scenes.
+///  8. the animation phase;
+///  9. LateUpdate;
+/// 10. the IK, camera and UI layout phases, in that order;
+/// 11. routines waiting for the end of the frame;
+/// 12. deferred destruction (Destroy calls due now), removal of unloaded scenes.
 /// Only components that override a callback are visited for it. The loop that is constructed first (or
 /// made current) is the one static facades (Time, SceneManager::Current, Node::Create) use.
 class FrameLoop {
@@ -103,6 +117,9 @@ public:
     HookId AddPhysicsHook(std::function<void(float)> hook);
     /// Adds a hook run every frame after Update (HTTP polling, scene loading).
     HookId AddPollHook(std::function<void()> hook);
+    /// Adds a hook run every frame in a phase; the hooks of one phase run in the order they were added.
+    /// An empty hook is refused (returns 0) with an error line.
+    HookId AddPhaseHook(FramePhase phase, std::function<void()> hook);
     /// Removes a hook.
     void RemoveHook(HookId id);
 
@@ -170,6 +187,7 @@ private:
     template <typename Call>
     void RunList(ListKind kind, const char* what, Call call);
     static void RunHooks(HookList& hooks, float step);
+    void RunPhase(FramePhase phase);
     HookId AddHook(HookList& list, std::function<void(float)> run);
     void DestroyNow(Object* object);
     void DestroyNode(Node& node);
@@ -182,7 +200,9 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<RoutineScheduler> routines_;
     CallbackList lists_[4];
+    static constexpr int kPhaseCount = static_cast<int>(FramePhase::UILayout) + 1;
     HookList inputHooks_, physicsHooks_, pollHooks_;
+    HookList phaseHooks_[kPhaseCount];
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> destroyBatch_;
     std::vector<Delayed> delayed_;
