@@ -12,6 +12,7 @@
 #include "engine/resource/Resources.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/store/UserFiles.h"
+#include "engine/ui/UiModule.h"
 
 namespace engine {
 
@@ -50,6 +51,7 @@ App::App(AppConfig config) : config_(std::move(config)), previous_(currentApp) {
 
     seed_ = config_.seed ? *config_.seed : std::random_device{}();
     Random::Seed(seed_);
+    UiModule::RegisterComponents();
 
     Physics::RegisterComponents();
 

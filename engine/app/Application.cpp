@@ -1,6 +1,7 @@
 #include "engine/app/Application.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Screen.h"
 
 namespace engine {
 
@@ -8,8 +9,6 @@ namespace {
 
 struct Facts {
     std::string language = "en";
-    int width = 1080;
-    int height = 1920;
     std::filesystem::path dataPath;
     int sleepTimeout = Application::SystemSetting;
     bool multiTouch = true;
@@ -46,16 +45,15 @@ void Application::SetSystemLanguage(std::string code) {
 }
 
 int Application::ScreenWidth() {
-    return State().width;
+    return Screen::Width();
 }
 
 int Application::ScreenHeight() {
-    return State().height;
+    return Screen::Height();
 }
 
 void Application::SetScreenSize(int width, int height) {
-    State().width = width;
-    State().height = height;
+    Screen::SetSize(width, height);
 }
 
 const std::filesystem::path& Application::PersistentDataPath() {
@@ -101,6 +99,7 @@ bool Application::QuitRequested() {
 
 void Application::Reset() {
     State() = Facts{};
+    Screen::Reset();
 }
 
 }  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <vector>
+
+#include "engine/core/Ray.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class RenderTexture;
+
+/// A camera on a node: it looks along the node's +Z with +Y up. Converts between world, viewport (0..1,
+/// origin bottom left) and screen points (pixels, origin bottom left; z is the distance in front of the
+/// camera). Its pixel size is its target texture's, else the screen's.
+class Camera : public ComponentOf<Camera> {
+public:
+    /// Vertical field of view in degrees (perspective).
+    float fieldOfView = 60.0f;
+    /// Near clip distance.
+    float nearClipPlane = 0.3f;
+    /// Far clip distance.
+    float farClipPlane = 1000.0f;
+    /// Orthographic projection instead of perspective.
+    bool orthographic = false;
+    /// Half the view height in world units (orthographic).
+    float orthographicSize = 5.0f;
+    /// Draw order among cameras (higher draws later).
+    float depth = 0.0f;
+    /// Layers this camera shows (bit per layer).
+    unsigned cullingMask = ~0u;
+    /// Render target (null: the screen).
+    std::shared_ptr<RenderTexture> targetTexture;
+
+    /// The first enabled camera on an active node tagged "MainCamera" (null when none).
+    static Camera* Main();
+    /// Every enabled camera on an active node, in enabling order.
+    static const std::vector<Camera*>& AllCameras();
+
+    /// Width of what the camera renders to, in pixels.
+    int PixelWidth() const;
+    /// Height of what the camera renders to, in pixels.
+    int PixelHeight() const;
+    /// Width over height.
+    float Aspect() const;
+
+    /// World point to screen point (z: distance along the view direction; negative behind the camera).
+    glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
+    /// World point to viewport point.
+    glm::vec3 WorldToViewportPoint(glm::vec3 world) const;
+    /// Screen point (z: distance in front of the camera) to world point.
+    glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
+    /// Viewport point to world point.
+    glm::vec3 ViewportToWorldPoint(glm::vec3 viewport) const;
+    /// Viewport point to screen point.
+    glm::vec3 ViewportToScreenPoint(glm::vec3 viewport) const;
+    /// Screen point to viewport point.
+    glm::vec3 ScreenToViewportPoint(glm::vec3 screen) const;
+    /// The ray from the camera through a screen point (from the near plane for orthographic cameras).
+    Ray ScreenPointToRay(glm::vec2 screen) const;
+
+    void Load(const nlohmann::json& fields);
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace engine

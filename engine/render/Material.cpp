@@ -1,0 +1,84 @@
+#include "engine/render/Material.h"
+
+#include <algorithm>
+
+#include "engine/resource/MaterialRef.h"
+#include "engine/resource/Resources.h"
+
+namespace engine {
+
+namespace {
+
+template <typename Map, typename Value>
+Value Lookup(const Map& map, const std::string& name, Value fallback) {
+    auto it = map.find(name);
+    return it == map.end() ? fallback : it->second;
+}
+
+glm::vec4 ToVec4(const std::array<float, 4>& v) {
+    return {v[0], v[1], v[2], v[3]};
+}
+
+}  // namespace
+
+Material::Material(std::string shader) : shader_(std::move(shader)) {}
+
+Material Material::FromRef(const MaterialRef& ref) {
+    Material material(ref.shader);
+    material.name_ = ref.name;
+    for (const auto& [key, value] : ref.floats) material.SetFloat(key, value);
+    for (const auto& [key, value] : ref.colors) material.SetColor(key, ToVec4(value));
+    for (const auto& [key, value] : ref.vectors) material.SetVector(key, ToVec4(value));
+    for (const auto& [key, value] : ref.textures) material.SetTexture(key, value);
+    for (const auto& keyword : ref.keywords) material.EnableKeyword(keyword);
+    return material;
+}
+
+std::shared_ptr<Material> Material::Load(std::string_view path) {
+    auto ref = Resources::LoadMaterial(path);
+    if (!ref) return nullptr;
+    return std::make_shared<Material>(FromRef(*ref));
+}
+
+float Material::GetFloat(const std::string& name, float fallback) const {
+    return Lookup(floats_, name, fallback);
+}
+
+glm::vec4 Material::GetColor(const std::string& name, glm::vec4 fallback) const {
+    return Lookup(colors_, name, fallback);
+}
+
+glm::vec4 Material::GetVector(const std::string& name, glm::vec4 fallback) const {
+    return Lookup(vectors_, name, fallback);
+}
+
+void Material::SetTexture(const std::string& name, std::string path) {
+    textures_[name] = TextureValue{std::move(path), nullptr};
+}
+
+void Material::SetTexture(const std::string& name, std::shared_ptr<RenderTexture> target) {
+    textures_[name] = TextureValue{"", std::move(target)};
+}
+
+TextureValue Material::GetTexture(const std::string& name) const {
+    return Lookup(textures_, name, TextureValue{});
+}
+
+bool Material::HasProperty(const std::string& name) const {
+    return floats_.contains(name) || colors_.contains(name) || vectors_.contains(name) ||
+           textures_.contains(name);
+}
+
+void Material::EnableKeyword(const std::string& keyword) {
+    if (!IsKeywordEnabled(keyword)) keywords_.push_back(keyword);
+}
+
+void Material::DisableKeyword(const std::string& keyword) {
+    std::erase(keywords_, keyword);
+}
+
+bool Material::IsKeywordEnabled(const std::string& keyword) const {
+    return std::find(keywords_.begin(), keywords_.end(), keyword) != keywords_.end();
+}
+
+}  // namespace engine
