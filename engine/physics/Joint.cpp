@@ -14,8 +14,6 @@ Joint::Joint() = default;
 Joint::Joint(const Joint& other)
     : Component(other),
       connectedBody_(other.connectedBody_),
-      connectedPath_(other.connectedPath_),
-      hasConnectedPath_(other.hasConnectedPath_),
       anchor_(other.anchor_),
       axis_(other.axis_),
       enableCollision_(other.enableCollision_) {}
@@ -34,7 +32,6 @@ RigidBody* Joint::ConnectedBody() const {
 
 void Joint::SetConnectedBody(RigidBody* body) {
     connectedBody_ = body;
-    hasConnectedPath_ = false;
     Changed();
 }
 
@@ -58,22 +55,13 @@ void Joint::Changed() {
 }
 
 void Joint::Load(const nlohmann::json& fields) {
-    hasConnectedPath_ = FieldReader::Read(fields, "connectedBody", connectedPath_);
+    FieldReader::Read(fields, "connectedBody", connectedBody_);
     FieldReader::Read(fields, "anchor", anchor_);
     FieldReader::Read(fields, "axis", axis_);
     FieldReader::Read(fields, "enableCollision", enableCollision_);
 }
 
 void Joint::OnEnable() {
-    if (hasConnectedPath_ && !connectedBody_) {
-        // The path names the connected node from the nearest ancestor that has it (the template's root).
-        for (Node* ancestor = GetNode(); ancestor && !connectedBody_; ancestor = ancestor->Parent()) {
-            Node* found = connectedPath_.empty() || ancestor->Name() == connectedPath_
-                              ? ancestor
-                              : ancestor->Find(connectedPath_, true);
-            if (found && found != GetNode()) connectedBody_ = found->GetComponent<RigidBody>();
-        }
-    }
     if (auto world = PhysicsWorld::Current(true)) world->AddJoint(*this);
 }
 

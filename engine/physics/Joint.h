@@ -3,7 +3,6 @@
 #include <glm/vec3.hpp>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
-#include <string>
 
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Component.h"
@@ -17,8 +16,8 @@ class PhysicsWorld;
 /// none) at an anchor. A joint works while it is enabled, its node is active in a scene and both bodies
 /// are in the physics world; it is rebuilt when a body comes back.
 ///
-/// Fields in template files: "connectedBody" (a path of child names from the template's root to the
-/// node of the connected body, "" for the root itself; absent: the world), "anchor" (local, [0, 0, 0]),
+/// Fields in template files: "connectedBody" (the node of the connected body by a path that begins with
+/// the root's name, "Ragdoll/Hips"; absent or "": the world), "anchor" (local, [0, 0, 0]),
 /// "axis" (local, [1, 0, 0]), "enableCollision" (false: the two bodies do not collide).
 class Joint : public Component {
 public:
@@ -61,8 +60,6 @@ private:
     bool IsBuilt() const;
 
     Handle<RigidBody> connectedBody_;
-    std::string connectedPath_;
-    bool hasConnectedPath_ = false;
     glm::vec3 anchor_{0.0f};
     glm::vec3 axis_{1.0f, 0.0f, 0.0f};
     bool enableCollision_ = false;

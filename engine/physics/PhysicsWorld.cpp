@@ -142,6 +142,8 @@ PhysicsWorld::PhysicsWorld(FrameLoop& loop)
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
     // Static colliders are placed by hand; only moving bodies need their boxes refreshed each step.
     world.setForceUpdateAllAabbs(false);
+    // Ragdoll chains need more solver passes than Bullet's default to hold their joints without sagging.
+    world.getSolverInfo().m_numIterations = 20;
     gCalculateCombinedFrictionCallback = &CombinedFriction;
     gCalculateCombinedRestitutionCallback = &CombinedBounce;
 }
@@ -601,6 +603,16 @@ void PhysicsWorld::BuildJoint(Joint& joint) {
     RigidBody* other = joint.ConnectedBody();
     if (other == own) return;
     if (other && !other->impl_) return;
+    // The joint takes the bodies' poses as they stand now, also when their nodes moved since the last sync.
+    for (RigidBody* body : {own, other}) {
+        if (!body) continue;
+        Node& bodyNode = *body->GetNode();
+        glm::vec3 position = bodyNode.Position();
+        glm::quat rotation = bodyNode.Rotation();
+        if (position != body->impl_->nodePosition || rotation != body->impl_->nodeRotation) {
+            PlaceBody(*body, position, rotation, true);
+        }
+    }
     btRigidBody& a = *own->impl_->body;
     btRigidBody& b = other ? *other->impl_->body : btTypedConstraint::getFixedBody();
 

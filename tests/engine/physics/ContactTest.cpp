@@ -1,0 +1,167 @@
+#include "PhysicsFixture.h"
+
+namespace physicstest {
+namespace {
+
+using engine::Physics;
+using engine::RigidBody;
+
+class ContactTest : public PhysicsTest {
+protected:
+    std::vector<std::string> log;
+};
+
+TEST_F(ContactTest, CollisionEnterStayExitReachBothNodesWithContactDetails) {
+    engine::BoxCollider* floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    floor->GetNode()->AddComponent<ContactLog>(&log);
+    RigidBody* ball = Ball("ball", {0, 1.0f, 0});
+    auto* ballLog = ball->GetNode()->AddComponent<ContactLog>(&log);
+    Step(60);
+    EXPECT_EQ(Count(log, "ball.CollisionEnter:floor"), 1);
+    EXPECT_EQ(Count(log, "floor.CollisionEnter:ball"), 1);
+    EXPECT_GT(Count(log, "ball.CollisionStay:floor"), 10);
+    EXPECT_EQ(Count(log, "ball.CollisionExit:floor"), 0);
+    const engine::Collision& c = ballLog->lastCollision;
+    EXPECT_EQ(c.collider, floor);
+    EXPECT_NEAR(c.normal.y, 1.0f, 1e-3f) << "points away from the floor";
+    EXPECT_NEAR(c.point.y, 0.0f, 0.02f);
+
+    log.clear();
+    ball->SetVelocity({0, 8, 0});
+    Step(5);
+    EXPECT_EQ(Count(log, "ball.CollisionExit:floor"), 1);
+    EXPECT_EQ(Count(log, "floor.CollisionExit:ball"), 1);
+
+    // Falling back, the first touch reports the speed of the approach.
+    Step(120);
+    EXPECT_EQ(Count(log, "ball.CollisionEnter:floor"), 1);
+}
+
+TEST_F(ContactTest, RelativeVelocityIsTheOtherBodysMinusOwn) {
+    Physics::SetGravity({0, 0, 0});
+    RigidBody* a = Ball("a", {0, 0, 0});
+    RigidBody* b = Ball("b", {2, 0, 0});
+    auto* logA = a->GetNode()->AddComponent<ContactLog>(&log);
+    a->SetVelocity({6, 0, 0});
+    for (int i = 0; i < 30 && log.empty(); ++i) Step();
+    ASSERT_EQ(log.front(), "a.CollisionEnter:b");
+    EXPECT_NEAR(logA->lastCollision.relativeVelocity.x, -6.0f, 0.1f);
+    EXPECT_EQ(logA->lastCollision.node, b->GetNode());
+}
+
+TEST_F(ContactTest, TriggerEnterAndExitFireOnceEach) {
+    engine::BoxCollider* zone = Box("zone", {0, 0, 0}, {2, 2, 2});
+    zone->SetIsTrigger(true);
+    zone->GetNode()->AddComponent<ContactLog>(&log);
+    Physics::SetGravity({0, 0, 0});
+    RigidBody* ball = Ball("ball", {-3, 0, 0}, 0.25f);
+    ball->GetNode()->AddComponent<ContactLog>(&log);
+    ball->SetVelocity({3, 0, 0});
+    Step(150);
+    EXPECT_EQ(Count(log, "zone.TriggerEnter:ball"), 1);
+    EXPECT_EQ(Count(log, "ball.TriggerEnter:zone"), 1);
+    EXPECT_EQ(Count(log, "zone.TriggerExit:ball"), 1);
+    EXPECT_EQ(Count(log, "ball.TriggerExit:zone"), 1);
+    EXPECT_GT(Count(log, "zone.TriggerStay:ball"), 5);
+    EXPECT_EQ(Count(log, "zone.CollisionEnter:ball"), 0);
+    EXPECT_NEAR(ball->Velocity().x, 3.0f, 1e-3f) << "a trigger stops nothing";
+}
+
+TEST_F(ContactTest, AColliderDestroyedOrDisabledInsideATriggerGetsItsExitOnce) {
+    engine::BoxCollider* zone = Box("zone", {0, 0, 0}, {4, 4, 4});
+    zone->SetIsTrigger(true);
+    zone->GetNode()->AddComponent<ContactLog>(&log);
+    RigidBody* doomed = Ball("doomed", {0, 0, 0});
+    RigidBody* switched = Ball("switched", {1, 0, 0});
+    for (RigidBody* body : {doomed, switched}) {
+        body->SetUseGravity(false);
+        body->GetNode()->AddComponent<ContactLog>(&log);
+    }
+    Step(2);
+    ASSERT_EQ(Count(log, "zone.TriggerEnter:doomed"), 1);
+    ASSERT_EQ(Count(log, "zone.TriggerEnter:switched"), 1);
+    engine::Object::Destroy(doomed->GetNode());
+    switched->GetNode()->GetComponent<engine::SphereCollider>()->SetEnabled(false);
+    EXPECT_EQ(Count(log, "zone.TriggerExit:switched"), 1) << "disabling ends the contact at once";
+    EXPECT_EQ(Count(log, "switched.TriggerExit:zone"), 1);
+    Step(3);
+    EXPECT_EQ(Count(log, "zone.TriggerExit:doomed"), 1);
+    EXPECT_EQ(Count(log, "doomed.TriggerExit:zone"), 1);
+    EXPECT_EQ(Count(log, "zone.TriggerExit:switched"), 1);
+
+    // A trigger that destroys what enters it, from inside the callback.
+    class Killer : public engine::ComponentOf<Killer> {
+    public:
+        void OnTriggerEnter(engine::Collider& other) override {
+            other.SetEnabled(false);
+            engine::Object::Destroy(other.GetNode());
+        }
+    };
+    zone->GetNode()->AddComponent<Killer>();
+    log.clear();
+    Ball("victim", {0, 0, 0})->GetNode()->AddComponent<ContactLog>(&log);
+    Step(3);
+    EXPECT_EQ(Count(log, "zone.TriggerEnter:victim"), 1);
+    EXPECT_EQ(Count(log, "zone.TriggerExit:victim"), 1);
+    EXPECT_EQ(Count(log, "zone.TriggerStay:victim"), 0);
+}
+
+TEST_F(ContactTest, TheLayerMatrixAndIgnoredPairsKeepCollidersApart) {
+    Physics::IgnoreLayerCollision(8, 9);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+    EXPECT_EQ(Physics::GetLayerCollisionMask(8) & (1u << 9), 0u);
+    engine::BoxCollider* floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20}, 9);
+    RigidBody* ghost = Ball("ghost", {0, 1, 0});
+    ghost->GetNode()->SetLayer(8);
+    RigidBody* ignored = Ball("ignored", {5, 1, 0});
+    Physics::IgnoreCollision(*ignored->GetNode()->GetComponent<engine::Collider>(), *floor);
+    RigidBody* lands = Ball("lands", {-5, 1, 0});
+    Step(60);
+    EXPECT_LT(ghost->GetNode()->Position().y, -1.0f) << "layer 8 falls through layer 9";
+    EXPECT_LT(ignored->GetNode()->Position().y, -1.0f);
+    EXPECT_NEAR(lands->GetNode()->Position().y, 0.5f, 0.05f);
+
+    // Queries follow the mask, not the matrix.
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, 1u << 9));
+
+    Physics::IgnoreLayerCollision(8, 9, false);
+    Physics::IgnoreCollision(*ignored->GetNode()->GetComponent<engine::Collider>(), *floor, false);
+    ghost->GetNode()->SetPosition({0, 1, 0});
+    ghost->SetVelocity({0, 0, 0});
+    ignored->GetNode()->SetPosition({5, 1, 0});
+    ignored->SetVelocity({0, 0, 0});
+    Step(60);
+    EXPECT_NEAR(ghost->GetNode()->Position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(ignored->GetNode()->Position().y, 0.5f, 0.05f);
+}
+
+TEST_F(ContactTest, BouncinessCombinesByTheStrongerMode) {
+    engine::BoxCollider* floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    engine::PhysicMaterial bouncy;
+    bouncy.bounciness = 1.0f;
+    bouncy.bounceCombine = engine::PhysicMaterialCombine::Maximum;
+    floor->SetMaterial(bouncy);
+    RigidBody* ball = Ball("ball", {0, 3, 0});
+    float highest = 0.0f;
+    Step(60);
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        highest = std::max(highest, ball->GetNode()->Position().y);
+    }
+    EXPECT_GT(highest, 2.0f) << "the maximum of 0 and 1 bounces back";
+
+    bouncy.bounceCombine = engine::PhysicMaterialCombine::Minimum;
+    floor->SetMaterial(bouncy);
+    ball->GetNode()->SetPosition({0, 3, 0});
+    ball->SetVelocity({0, 0, 0});
+    Step(60);
+    highest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        highest = std::max(highest, ball->GetNode()->Position().y);
+    }
+    EXPECT_LT(highest, 0.7f);
+}
+
+}  // namespace
+}  // namespace physicstest

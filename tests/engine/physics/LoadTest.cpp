@@ -1,0 +1,85 @@
+#include <nlohmann/json.hpp>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Log.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/template/NodeReader.h"
+
+namespace physicstest {
+namespace {
+
+using engine::Physics;
+using engine::RigidBody;
+
+class LoadTest : public PhysicsTest {
+protected:
+    LoadTest() { Physics::RegisterComponents(); }
+};
+
+TEST_F(LoadTest, TemplatesConfigureCollidersBodiesAndJointsAndCopiesAreIndependent) {
+    auto description = nlohmann::json::parse(R"({
+        "name": "Crate", "layer": 4,
+        "components": [
+            {"type": "BoxCollider", "size": [2, 1, 2], "center": [0, 0.5, 0],
+             "material": {"dynamicFriction": 0.2, "bounciness": 0.5, "bounceCombine": 3}},
+            {"type": "RigidBody", "mass": 3, "drag": 0.5, "isKinematic": true, "constraints": 112}
+        ],
+        "children": [
+            {"name": "Lid", "position": [0, 1.5, 0], "components": [
+                {"type": "CapsuleCollider", "height": 3, "radius": 0.25, "direction": 2, "isTrigger": true},
+                {"type": "RigidBody"},
+                {"type": "CharacterJoint", "connectedBody": "Crate", "swing1Limit": 20, "lowTwistLimit": -10}
+            ]}
+        ]
+    })");
+    std::unique_ptr<engine::Node> prototype = engine::NodeReader::Read(description, "Crate");
+    ASSERT_TRUE(prototype);
+    auto* box = prototype->GetComponent<engine::BoxCollider>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Size(), glm::vec3(2, 1, 2));
+    EXPECT_EQ(box->Center(), glm::vec3(0, 0.5f, 0));
+    EXPECT_FLOAT_EQ(box->Material().dynamicFriction, 0.2f);
+    EXPECT_EQ(box->Material().bounceCombine, engine::PhysicMaterialCombine::Maximum);
+    auto* body = prototype->GetComponent<RigidBody>();
+    EXPECT_FLOAT_EQ(body->Mass(), 3.0f);
+    EXPECT_TRUE(body->IsKinematic());
+    EXPECT_TRUE(body->FreezeRotation());
+    EXPECT_FALSE(box->IsInWorld()) << "a prototype stays out of the world";
+    EXPECT_EQ(Physics::ColliderCount(), 0);
+
+    engine::Node* first = engine::Object::Instantiate(*prototype);
+    engine::Node* second = engine::Object::Instantiate(*prototype);
+    second->SetPosition({10, 0, 0});
+    EXPECT_EQ(Physics::ColliderCount(), 4);
+    for (engine::Node* copy : {first, second}) {
+        auto* capsule = copy->Find("Lid")->GetComponent<engine::CapsuleCollider>();
+        EXPECT_TRUE(capsule->IsTrigger());
+        EXPECT_EQ(capsule->Direction(), 2);
+        auto* joint = copy->Find("Lid")->GetComponent<engine::CharacterJoint>();
+        EXPECT_EQ(joint->ConnectedBody(), copy->GetComponent<RigidBody>()) << "each copy joins its own crate";
+        EXPECT_FLOAT_EQ(joint->Swing1Limit(), 20.0f);
+        EXPECT_FLOAT_EQ(joint->LowTwistLimit(), -10.0f);
+        EXPECT_TRUE(joint->IsActive());
+        EXPECT_EQ(copy->GetComponent<engine::BoxCollider>()->AttachedRigidbody(),
+                  copy->GetComponent<RigidBody>());
+    }
+    Step();
+    engine::RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 5, 0}, {0, -1, 0}, hit, 10.0f, 1u << 4, engine::QueryTriggers::Ignore));
+    EXPECT_EQ(hit.GetNode(), second);
+    EXPECT_EQ(hit.Rigidbody(), second->GetComponent<RigidBody>());
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+}
+
+TEST_F(LoadTest, AWrongFieldTypeKeepsTheDefaultWithAWarning) {
+    engine::LogCapture capture;
+    auto description = nlohmann::json::parse(
+        R"({"name": "Ball", "components": [{"type": "SphereCollider", "radius": "big"}, {"type": "RigidBody", "mass": -4}]})");
+    std::unique_ptr<engine::Node> prototype = engine::NodeReader::Read(description, "Ball");
+    EXPECT_FLOAT_EQ(prototype->GetComponent<engine::SphereCollider>()->Radius(), 0.5f);
+    EXPECT_GT(prototype->GetComponent<RigidBody>()->Mass(), 0.0f) << "a negative mass is refused";
+    EXPECT_TRUE(capture.Contains("radius"));
+}
+
+}  // namespace
+}  // namespace physicstest
