@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/LoopService.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -17,16 +18,6 @@ namespace {
 // Times within this of a boundary count as having reached it, so that frame steps that add up to a
 // duration in floating point land on it rather than one frame later.
 constexpr double kEpsilon = 1e-6;
-
-struct Registration {
-    FrameLoop* loop;
-    std::weak_ptr<TweenManager> manager;
-};
-
-std::vector<Registration>& Registry() {
-    static std::vector<Registration> registry;
-    return registry;
-}
 
 template <typename... Args, typename F>
 void Call(const F& callback, Args... args) {
@@ -98,19 +89,7 @@ glm::vec3 Masked(glm::vec3 live, glm::vec3 value, glm::vec4 mask) {
 TweenManager::TweenManager(FrameLoop& loop) : loop_(loop) {}
 
 TweenManager* TweenManager::Current(bool create) {
-    FrameLoop* loop = FrameLoop::Current();
-    if (!loop) return nullptr;
-    auto& registry = Registry();
-    for (auto& entry : registry) {
-        if (entry.loop != loop) continue;
-        if (auto manager = entry.manager.lock()) return manager.get();
-    }
-    std::erase_if(registry, [](const Registration& entry) { return entry.manager.expired(); });
-    if (!create) return nullptr;
-    auto manager = std::make_shared<TweenManager>(*loop);
-    loop->AddPollHook([manager] { manager->Update(); });
-    registry.push_back({loop, manager});
-    return manager.get();
+    return LoopService<TweenManager>::Current(create);
 }
 
 TweenState& TweenManager::Create(TweenKind kind, double duration) {
