@@ -1,0 +1,215 @@
+// The engine's world facilities beside the same work issued straight to the library underneath, in one run.
+// Physics: 1,000 ray casts and 1,000 sphere overlaps in a scene of 2,000 static colliders (boxes and spheres
+// on a 100 x 100 field), through engine::Physics and through a Bullet collision world built alike.
+#include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
+
+#include <array>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/Node.h"
+
+namespace {
+
+constexpr int kColliders = 2000;
+constexpr int kQueries = 1000;
+constexpr float kField = 100.0f;
+
+/// One collider of the scene: a box (size) or a sphere (radius in size.x), on layer 0 or 1.
+struct Placed {
+    bool box;
+    glm::vec3 position;
+    glm::vec3 size;
+    int layer;
+};
+
+/// A query: a ray (origin, direction) or a sphere (origin, radius in direction.x).
+struct Query {
+    glm::vec3 origin;
+    glm::vec3 direction;
+};
+
+struct Scene {
+    std::vector<Placed> colliders;
+    std::vector<Query> rays;
+    std::vector<Query> spheres;
+};
+
+const Scene& TheScene() {
+    static const Scene scene = [] {
+        Scene s;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> field(0.0f, kField);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        std::uniform_real_distribution<float> size(0.5f, 3.0f);
+        for (int i = 0; i < kColliders; ++i) {
+            bool box = i % 2 == 0;
+            glm::vec3 extent(size(random), size(random), size(random));
+            s.colliders.push_back(
+                {box, {field(random), extent.y * 0.5f, field(random)}, extent, i % 5 == 0 ? 1 : 0});
+        }
+        for (int i = 0; i < kQueries; ++i) {
+            glm::vec3 direction(unit(random), unit(random) * 0.3f - 0.1f, unit(random));
+            s.rays.push_back({{field(random), 2.0f, field(random)}, glm::normalize(direction)});
+            s.spheres.push_back({{field(random), 1.0f, field(random)}, {3.0f, 0.0f, 0.0f}});
+        }
+        return s;
+    }();
+    return scene;
+}
+
+/// The scene as engine nodes with colliders, in a frame loop of its own.
+struct EngineWorld {
+    EngineWorld() {
+        loop.MakeCurrent();
+        for (const Placed& p : TheScene().colliders) {
+            engine::Node* node = engine::Node::Create("collider");
+            node->SetPosition(p.position);
+            node->SetLayer(p.layer);
+            if (p.box) {
+                node->AddComponent<engine::BoxCollider>()->SetSize(p.size);
+            } else {
+                node->AddComponent<engine::SphereCollider>()->SetRadius(p.size.x * 0.5f);
+            }
+        }
+        for (int i = 0; i < 3; ++i) loop.Step();
+    }
+    engine::FrameLoop loop;
+};
+
+/// The same scene as a plain Bullet collision world.
+struct RawWorld {
+    RawWorld() : dispatcher(&config), world(&dispatcher, &broadphase, &config) {
+        for (const Placed& p : TheScene().colliders) {
+            std::unique_ptr<btConvexShape> shape;
+            if (p.box) {
+                shape = std::make_unique<btBoxShape>(btVector3(p.size.x, p.size.y, p.size.z) * 0.5f);
+            } else {
+                shape = std::make_unique<btSphereShape>(p.size.x * 0.5f);
+            }
+            auto object = std::make_unique<btCollisionObject>();
+            object->setCollisionShape(shape.get());
+            object->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                                  btVector3(p.position.x, p.position.y, p.position.z)));
+            object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            world.addCollisionObject(object.get(), 1 << p.layer, -1);
+            shapes.push_back(std::move(shape));
+            objects.push_back(std::move(object));
+        }
+        for (int i = 0; i < 3; ++i) world.performDiscreteCollisionDetection();
+    }
+    ~RawWorld() {
+        for (auto& object : objects) world.removeCollisionObject(object.get());
+    }
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world;
+    std::vector<std::unique_ptr<btConvexShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+};
+
+btVector3 Bt(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
+
+void BM_RayCast1000(benchmark::State& state) {
+    EngineWorld world;
+    const auto& rays = TheScene().rays;
+    int hits = 0;
+    benchsupport::CountAllocations allocs(state);
+    for (auto _ : state) {
+        for (const Query& ray : rays) {
+            engine::RaycastHit hit;
+            hits += engine::Physics::Raycast(ray.origin, ray.direction, hit, 50.0f, 1u) ? 1 : 0;
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+}
+
+void BM_RayCast1000_RawBullet(benchmark::State& state) {
+    RawWorld raw;
+    const auto& rays = TheScene().rays;
+    int hits = 0;
+    benchsupport::CountAllocations allocs(state);
+    for (auto _ : state) {
+        for (const Query& ray : rays) {
+            btVector3 from = Bt(ray.origin);
+            btVector3 to = Bt(ray.origin + ray.direction * 50.0f);
+            btCollisionWorld::ClosestRayResultCallback callback(from, to);
+            callback.m_collisionFilterGroup = -1;
+            callback.m_collisionFilterMask = 1;
+            raw.world.rayTest(from, to, callback);
+            hits += callback.hasHit() ? 1 : 0;
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+}
+
+void BM_OverlapSphere1000(benchmark::State& state) {
+    EngineWorld world;
+    const auto& spheres = TheScene().spheres;
+    std::array<engine::Collider*, 256> found{};
+    int total = 0;
+    benchsupport::CountAllocations allocs(state);
+    for (auto _ : state) {
+        for (const Query& sphere : spheres) {
+            total += engine::Physics::OverlapSphereNonAlloc(sphere.origin, sphere.direction.x, found, 1u);
+        }
+    }
+    benchmark::DoNotOptimize(total);
+    state.counters["found"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+}
+
+/// Collects each touching object once into a fixed buffer, as a game would with Bullet directly.
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper* other, int, int) override {
+        const btCollisionObject* object = other->getCollisionObject();
+        for (int i = 0; i < count; ++i) {
+            if (found[i] == object) return 0;
+        }
+        if (count < static_cast<int>(found.size())) found[count++] = object;
+        return 0;
+    }
+    std::array<const btCollisionObject*, 256> found{};
+    int count = 0;
+};
+
+void BM_OverlapSphere1000_RawBullet(benchmark::State& state) {
+    RawWorld raw;
+    const auto& spheres = TheScene().spheres;
+    btSphereShape shape(3.0f);
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    int total = 0;
+    benchsupport::CountAllocations allocs(state);
+    for (auto _ : state) {
+        for (const Query& sphere : spheres) {
+            probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(sphere.origin)));
+            OverlapCallback callback;
+            callback.m_collisionFilterGroup = -1;
+            callback.m_collisionFilterMask = 1;
+            raw.world.contactTest(&probe, callback);
+            total += callback.count;
+        }
+    }
+    benchmark::DoNotOptimize(total);
+    state.counters["found"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RayCast1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RayCast1000_RawBullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlapSphere1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlapSphere1000_RawBullet)->Unit(benchmark::kMicrosecond);
