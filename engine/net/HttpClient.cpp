@@ -27,6 +27,9 @@ struct Transfer {
     std::string body;
     std::string statusLine;
     HttpRequest::HeaderList headers;
+    bool headersEnded = false;  // the blank line after the last answer's headers arrived
+    size_t maxBody = HttpClient::DefaultMaxBodyBytes;
+    bool bodyTooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
 };
 
@@ -43,9 +46,17 @@ std::string_view TrimLine(std::string_view text) {
     return text;
 }
 
+// A body past the cap stops the transfer (curl ends it with a write error) and frees what arrived.
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->body.append(data, size * count);
-    return size * count;
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    if (bytes > transfer->maxBody - std::min(transfer->maxBody, transfer->body.size())) {
+        transfer->bodyTooLarge = true;
+        std::string().swap(transfer->body);
+        return CURL_WRITEFUNC_ERROR;
+    }
+    transfer->body.append(data, bytes);
+    return bytes;
 }
 
 // Each answer in a redirect chain starts with its status line; only the last answer's headers are kept.
@@ -55,6 +66,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     if (line.starts_with("HTTP/")) {
         transfer->statusLine = std::string(line);
         transfer->headers.clear();
+        transfer->headersEnded = false;
+    } else if (line.empty()) {
+        transfer->headersEnded = true;
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
         transfer->headers.emplace_back(std::string(TrimLine(line.substr(0, colon))),
                                        std::string(TrimLine(line.substr(colon + 1))));
@@ -129,6 +143,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& url, float tim
     auto request = std::make_shared<HttpRequest>(url);
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
+    transfer->maxBody = maxBodyBytes_;
     CURL* easy = impl_->multi != nullptr ? curl_easy_init() : nullptr;
     transfer->easy = easy;
     bool ok = easy != nullptr;
@@ -143,6 +158,8 @@ std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& url, float tim
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, TimeoutMilliseconds(timeoutSeconds));
+        // A declared length over the cap is refused before any of the body arrives.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes_));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -200,9 +217,17 @@ void HttpClient::Poll() {
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &request.statusCode_);
             request.statusLine_ = std::move(transfer.statusLine);
             request.headers_ = std::move(transfer.headers);
-            if (result != CURLE_OK) {
+            if (transfer.bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+                request.networkError_ = true;
+                request.errorText_ = "Reply body larger than " + std::to_string(transfer.maxBody) + " bytes";
+            } else if (result != CURLE_OK) {
                 request.networkError_ = true;
                 request.errorText_ = transfer.error[0] != '\0' ? transfer.error : curl_easy_strerror(result);
+            } else if (!transfer.headersEnded) {
+                // The connection closed inside the header block: no complete answer arrived.
+                request.networkError_ = true;
+                request.statusCode_ = 0;
+                request.errorText_ = "Reply ended inside its headers";
             } else {
                 request.body_ = std::move(transfer.body);
                 if (request.statusCode_ >= 400) {

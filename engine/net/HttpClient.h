@@ -23,6 +23,8 @@ public:
     static constexpr float DefaultTimeoutSeconds = 30.0f;
     /// The most redirects followed for one request.
     static constexpr long MaxRedirects = 5;
+    /// The largest reply body taken unless SetMaxBodyBytes says otherwise (16 MiB).
+    static constexpr size_t DefaultMaxBodyBytes = size_t{16} << 20;
 
     /// Creates an idle client.
     HttpClient();
@@ -51,6 +53,11 @@ public:
     Reachability GetReachability() const;
     /// Replaces the detected reachability with the value, or goes back to detection with std::nullopt.
     void SetReachabilityOverride(std::optional<Reachability> reachability);
+    /// The largest reply body a request takes; a larger reply ends as a network error and what arrived of
+    /// it is freed at once. Applies to requests started afterwards.
+    size_t MaxBodyBytes() const { return maxBodyBytes_; }
+    /// Sets the largest reply body (at least one byte).
+    void SetMaxBodyBytes(size_t bytes) { maxBodyBytes_ = bytes > 0 ? bytes : 1; }
 
 private:
     struct Impl;
@@ -60,6 +67,7 @@ private:
 
     std::unique_ptr<Impl> impl_;
     std::optional<Reachability> reachabilityOverride_;
+    size_t maxBodyBytes_ = DefaultMaxBodyBytes;
 };
 
 }  // namespace engine

@@ -125,6 +125,31 @@ void ExpectRefused(HttpClient& client, const std::string& url) {
     EXPECT_FALSE(request->ErrorText().empty());
 }
 
+TEST_F(HttpClientTest, AReplyCutInsideItsHeadersIsANetworkError) {
+    auto request = client.Get(server.Url("/cut-headers"));
+    ASSERT_TRUE(PollUntilDone(client, *request));
+    EXPECT_TRUE(request->IsNetworkError());
+    EXPECT_EQ(request->StatusCode(), 0);
+    EXPECT_EQ(request->ErrorText(), "Reply ended inside its headers");
+}
+
+TEST_F(HttpClientTest, ABodyOverTheCapIsANetworkError) {
+    EXPECT_EQ(client.MaxBodyBytes(), 16u << 20);
+    client.SetMaxBodyBytes(1000);
+    const struct {
+        const char* path;
+        bool error;
+    } cases[] = {
+        {"/sized/1000", false}, {"/sized/1001", true}, {"/stream/1000", false}, {"/stream/5000", true}};
+    for (const auto& c : cases) {
+        auto request = client.Get(server.Url(c.path));
+        ASSERT_TRUE(PollUntilDone(client, *request)) << c.path;
+        EXPECT_EQ(request->IsNetworkError(), c.error) << c.path;
+        EXPECT_EQ(request->Body().size(), c.error ? 0u : 1000u) << c.path;
+        EXPECT_EQ(request->ErrorText(), c.error ? "Reply body larger than 1000 bytes" : "") << c.path;
+    }
+}
+
 TEST_F(HttpClientTest, RefusesOtherSchemesWithoutConnecting) {
     const std::string port = std::to_string(server.Port());
     for (const std::string& url : {std::string("file:///etc/hostname"), "ftp://127.0.0.1:" + port + "/ok",

@@ -172,6 +172,13 @@ void TestHttpServer::Serve(int fd) {
             Respond(fd, 302, "Found", "", "Location: /ok\r\n");
         } else if (path == "/loop") {
             Respond(fd, 302, "Found", "", "Location: /loop\r\n");
+        } else if (path == "/cut-headers") {
+            SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Le");
+        } else if (path.starts_with("/sized/")) {
+            Respond(fd, 200, "OK", std::string(std::stoul(path.substr(7)), 'b'));
+        } else if (path.starts_with("/stream/")) {
+            SendAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" +
+                            std::string(std::stoul(path.substr(8)), 's'));
         } else if (path == "/to-file") {
             Respond(fd, 302, "Found", "", "Location: file:///etc/hostname\r\n");
         } else {

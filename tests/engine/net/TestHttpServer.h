@@ -18,8 +18,9 @@ struct ReceivedRequest {
 
 /// A tiny HTTP/1.1 server on 127.0.0.1 with a free port, one thread per connection. Routes: "/ok" (200 with a
 /// body and an "X-Test" header), "/echo" (200 with the request body), "/fail" (500 with a body), "/slow"
-/// (never answers), "/redirect" (302 to "/ok"), "/loop" (302 to itself), "/to-file" (302 to a file url);
-/// others 404.
+/// (never answers), "/redirect" (302 to "/ok"), "/loop" (302 to itself), "/to-file" (302 to a file url),
+/// "/cut-headers" (closes inside the header block), "/sized/<n>" (n bytes with their length), "/stream/<n>"
+/// (n bytes without a length, ended by the close); others 404.
 class TestHttpServer {
 public:
     /// Binds and starts serving.
