@@ -1,5 +1,6 @@
 #include "engine/resource/Resources.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -30,6 +31,7 @@ struct CachedFile {
 struct State {
     std::mutex mutex;
     std::optional<fs::path> root;
+    std::optional<fs::path> realRoot;  // the root with every link resolved, made when first needed
     std::unordered_map<std::string, CachedFile> texts;
     std::optional<json> manifest;
     fs::file_time_type manifestTime;
@@ -227,6 +229,7 @@ void Resources::SetRoot(const std::filesystem::path& root) {
     {
         std::lock_guard lock(state.mutex);
         state.root = root;
+        state.realRoot.reset();
     }
     ClearCache();
 }
@@ -252,16 +255,45 @@ bool Resources::IsSafePath(std::string_view path) {
     return !unsafe;
 }
 
+namespace {
+
+// A symbolic link inside the root may lead anywhere: a found file counts only when its real path is under
+// the root's real path.
+bool LeadsOutOfRoot(std::string_view path, const fs::path& file) {
+    State& state = GetState();
+    fs::path realRoot;
+    {
+        const fs::path& root = Resources::Root();
+        std::lock_guard lock(state.mutex);
+        if (!state.realRoot) {
+            std::error_code error;
+            fs::path resolved = fs::canonical(root, error);
+            state.realRoot = error ? fs::absolute(root, error).lexically_normal() : resolved;
+        }
+        realRoot = *state.realRoot;
+    }
+    std::error_code error;
+    const fs::path real = fs::canonical(file, error);
+    auto [rootEnd, fileEnd] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+    if (!error && rootEnd == realRoot.end()) return false;
+    Log::Error("Resources: refused path '{}': it leads out of the assets root", path);
+    return true;
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> Resources::Find(std::string_view path,
                                                      std::initializer_list<std::string_view> extensions) {
     if (path.empty() || !IsSafePath(path)) return std::nullopt;
     std::error_code error;
     for (std::string_view ext : extensions) {
         fs::path file = Root() / (std::string(path) + std::string(ext));
-        if (fs::is_regular_file(file, error)) return file;
+        if (fs::is_regular_file(file, error))
+            return LeadsOutOfRoot(path, file) ? std::nullopt : std::optional(file);
     }
     fs::path exact = Root() / std::string(path);
-    if (fs::is_regular_file(exact, error)) return exact;
+    if (fs::is_regular_file(exact, error))
+        return LeadsOutOfRoot(path, exact) ? std::nullopt : std::optional(exact);
     return std::nullopt;
 }
 

@@ -51,6 +51,26 @@ TEST_F(ResourcesTest, PathsLeavingTheRootAreRefusedWithAnError) {
     }
 }
 
+TEST_F(ResourcesTest, LinksThatLeadOutOfTheRootAreRefused) {
+    fs::create_directory_symlink(base_, root_ / "Linked");
+    fs::create_directories(root_ / "Datas");
+    fs::create_symlink(base_ / "secret.txt", root_ / "Datas" / "secret.txt");
+    for (const char* path : {"Linked/secret", "Linked/secret.txt", "Datas/secret"}) {
+        LogCapture capture;
+        EXPECT_FALSE(Resources::LoadText(path)) << path;
+        EXPECT_FALSE(Resources::Find(path, {".txt"})) << path;
+        EXPECT_TRUE(capture.Contains("leads out of the assets root", LogLevel::Error)) << path;
+    }
+    // Links that stay inside the root, and a root reached through a link, still work.
+    Asset("Datas/texts.json", "{}");
+    fs::create_directory_symlink(root_ / "Datas", root_ / "Alias");
+    EXPECT_EQ(Resources::LoadText("Alias/texts"), "{}");
+    fs::create_directory_symlink(root_, base_ / "root-link");
+    Resources::SetRoot(base_ / "root-link");
+    EXPECT_EQ(Resources::LoadText("Datas/texts"), "{}");
+    EXPECT_FALSE(Resources::LoadText("Linked/secret"));
+}
+
 TEST_F(ResourcesTest, MissingResourcesReturnNoneWithoutError) {
     Asset("Datas/other.json", "{}");
     LogCapture capture;
