@@ -285,6 +285,7 @@ TEST_P(GameDataManagerVariantTest, OnlyAnExactBSelectsTheBTables) {
     StaticDatas::WeaponAmmoVersion = GetParam();
 
     int expected = std::string(GetParam()) == "B" ? 2 : 1;
+    EXPECT_EQ(root_.parent_path(), std::filesystem::temp_directory_path()) << "removed whole after the test";
     EXPECT_EQ(GameDataManager::BigMapInfos()->front()->Id, expected);
     EXPECT_EQ(GameDataManager::WeaponInfos()->front()->ID, expected);
     EXPECT_EQ(GameDataManager::LevelUpRewards()->front()->Id, expected);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -58,9 +59,11 @@ inline const std::map<std::string, std::string>& EmptyTables() {
 class DataSetFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A parameterised test's name holds a '/', which would make a nested folder that TearDown leaves.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         root_ = std::filesystem::temp_directory_path() /
-                ("redoubt-data-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("redoubt-data-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "Datas");
         for (const auto& [name, json] : EmptyTables()) Write("Datas/" + name, json);
