@@ -1,16 +1,43 @@
+# The layers from the bottom up. A library of a layer sees only its own layer and the ones below: its
+# include root is a folder of the build holding links to those layers' source folders, so a wrong arrow
+# (engine/ including game/ or sdk/) fails to compile, not only to link.
+set(REDOUBT_LAYERS engine sdk game)
+
+# The include root of a layer's libraries, made at configure time.
+function(redoubt_layer_root layer out)
+  set(root ${PROJECT_BINARY_DIR}/layers/${layer})
+  list(FIND REDOUBT_LAYERS ${layer} top)
+  file(MAKE_DIRECTORY ${root})
+  foreach(index RANGE ${top})
+    list(GET REDOUBT_LAYERS ${index} below)
+    if(NOT EXISTS ${root}/${below})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${below} ${root}/${below} SYMBOLIC)
+    endif()
+  endforeach()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # One static library per module folder: every .cpp in the folder is compiled in, so adding a file
-# needs no CMake edit. A folder with headers only becomes an interface library.
+# needs no CMake edit. A folder with headers only becomes an interface library. The folder's layer (the
+# first folder under the source root) decides what it may include.
 #   redoubt_module(<target> <folder> [DEPS <targets...>])
 function(redoubt_module target folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${folder})
+  string(REGEX MATCH "^[^/]+" layer "${relative}")
+  if(layer IN_LIST REDOUBT_LAYERS)
+    redoubt_layer_root(${layer} include_root)
+  else()
+    set(include_root ${PROJECT_SOURCE_DIR})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
   if(sources)
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(${target} PUBLIC ${include_root})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(${target} INTERFACE ${include_root})
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
@@ -24,6 +51,7 @@ function(redoubt_test name folder)
     return()
   endif()
   add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE REDOUBT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              REDOUBT_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -38,6 +66,7 @@ function(redoubt_bench folder)
   foreach(src ${sources})
     get_filename_component(stem ${src} NAME_WE)
     add_executable(${stem} ${src})
+    target_include_directories(${stem} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${stem} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
     target_compile_definitions(${stem} PRIVATE REDOUBT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   endforeach()
