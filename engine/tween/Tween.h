@@ -13,8 +13,11 @@
 
 namespace engine {
 
+class CanvasGroup;
+class Graphic;
 class Node;
 class Object;
+class RectTransform;
 struct TweenState;
 
 /// How a looping tween starts its next loop: from the start again, or back the way it came.
@@ -72,6 +75,14 @@ public:
     static Tween MovePath(Node* node, std::shared_ptr<const Spline> path, float duration);
     /// Moves along a path through the waypoints.
     static Tween MovePath(Node* node, std::vector<glm::vec3> waypoints, float duration);
+    /// Moves a UI rectangle's anchored position (linked to the rectangle).
+    static Tween AnchoredMove(RectTransform* rect, glm::vec2 position, float duration);
+    /// Fades a widget's alpha (image, raw image, text; linked to the widget).
+    static Tween Fade(Graphic* graphic, float alpha, float duration);
+    /// Fades a canvas group's alpha (linked to the group).
+    static Tween Fade(CanvasGroup* group, float alpha, float duration);
+    /// Changes a widget's colour (linked to the widget).
+    static Tween Color(Graphic* graphic, glm::vec4 color, float duration);
     /// Changes a float from the getter's value (read at the start) to end, writing it with the setter.
     static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end,
                     float duration);
