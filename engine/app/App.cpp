@@ -12,6 +12,7 @@
 #include "engine/resource/Resources.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/store/UserFiles.h"
+#include "engine/template/LayerSettings.h"
 #include "engine/ui/UiModule.h"
 
 namespace engine {
@@ -48,6 +49,7 @@ App::App(AppConfig config) : config_(std::move(config)), previous_(currentApp) {
     files_ = std::make_unique<UserFiles>(config_.dataDir, std::vector<std::string>{kSettingsFile});
     http_ = std::make_unique<HttpClient>();
     if (!config_.assetsRoot.empty()) Resources::SetRoot(config_.assetsRoot);
+    LayerSettings::Load();
 
     seed_ = config_.seed ? *config_.seed : std::random_device{}();
     Random::Seed(seed_);

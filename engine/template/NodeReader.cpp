@@ -1,6 +1,7 @@
 #include "engine/template/NodeReader.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/scene/Node.h"
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/FieldReader.h"
@@ -19,6 +20,25 @@ const json* Member(const json& description, const char* key, bool (json::*is)() 
     if (((*it).*is)()) return &*it;
     Log::Warning("Key '{}' in '{}' has a {} value; it keeps its default", key, source, it->type_name());
     return nullptr;
+}
+
+// "layer" is an index (0..31) or a layer's name (LayerMask).
+void ApplyLayer(Node& node, const json& description, std::string_view source) {
+    auto it = description.find("layer");
+    if (it == description.end() || it->is_null()) return;
+    if (it->is_number_integer()) {
+        node.SetLayer(it->get<int>());
+    } else if (it->is_string()) {
+        int layer = LayerMask::NameToLayer(it->get<std::string>());
+        if (layer >= 0) {
+            node.SetLayer(layer);
+        } else {
+            Log::Warning("Layer '{}' of node '{}' in '{}' is not a named layer; it keeps layer {}",
+                         it->get<std::string>(), node.Name(), source, node.Layer());
+        }
+    } else {
+        Log::Warning("Key 'layer' in '{}' has a {} value; it keeps its default", source, it->type_name());
+    }
 }
 
 void WarnVector(const json& description, const char* key, std::string_view source) {
@@ -79,9 +99,7 @@ void NodeReader::Apply(Node& node, const json& description, std::string_view sou
     }
     if (const json* name = Member(description, "name", &json::is_string, source)) node.SetName(*name);
     if (const json* tag = Member(description, "tag", &json::is_string, source)) node.SetTag(*tag);
-    if (const json* layer = Member(description, "layer", &json::is_number_integer, source)) {
-        node.SetLayer(layer->get<int>());
-    }
+    ApplyLayer(node, description, source);
     ApplyTransform(node, description, source);
     if (const json* components = Member(description, "components", &json::is_array, source)) {
         for (const json& entry : *components) ComponentRegistry::AddFromJson(node, entry, source);
