@@ -37,7 +37,11 @@ std::unique_ptr<Node> Node::CreateDetached(std::string name) {
 }
 
 void Node::SetLayer(int layer) {
-    layer_ = std::clamp(layer, 0, 31);
+    // A failed LayerMask::NameToLayer gives -1: refusing names the node instead of moving it to a wrong
+    // layer.
+    ENGINE_CHECK(layer >= 0 && layer < 32,
+                 "SetLayer: layer {} for node '{}' is outside 0..31; it stays on {}", layer, name_, layer_);
+    layer_ = layer;
 }
 
 void Node::SetActive(bool active) {

@@ -57,7 +57,7 @@ public:
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     /// The layer, 0 to 31.
     int Layer() const { return layer_; }
-    /// Sets the layer (clamped to 0..31).
+    /// Sets the layer; a value outside 0..31 is refused with an error line.
     void SetLayer(int layer);
 
     /// The node's own active flag.

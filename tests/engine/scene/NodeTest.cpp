@@ -135,8 +135,15 @@ TEST_F(NodeTest, HierarchyEditing) {
     c->SetParent(d);
     EXPECT_TRUE(c->ActiveInHierarchy());
     EXPECT_EQ(c->Root(), root);
-    root->SetLayer(40);
-    EXPECT_EQ(root->Layer(), 31);
+    root->SetLayer(7);
+    {
+        engine::LogCapture log;
+        root->SetLayer(40);
+        root->SetLayer(-1);  // what NameToLayer gives for an unknown name
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+        EXPECT_TRUE(log.Contains("SetLayer: layer 40 for node 'root' is outside 0..31; it stays on 7"));
+    }
+    EXPECT_EQ(root->Layer(), 7);
     EXPECT_NE(a->InstanceId(), b->InstanceId());
 }
 
