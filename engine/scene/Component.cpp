@@ -51,7 +51,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) {
-    if (FrameLoop* loop = FrameLoop::Current()) loop->Routines().Stop(handle.Id());
+    if (FrameLoop* loop = FrameLoop::Current()) loop->Routines().Stop(handle.Id(), this);
 }
 
 void Component::StopAllRoutines() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,7 +107,8 @@ public:
     /// Starts a routine owned by this component: it runs at once up to its first wait. Refused (with a
     /// warning, returning an empty handle) when the node is not active in a scene.
     RoutineHandle StartRoutine(Routine routine);
-    /// Stops one routine of this component (ignored when it already ended).
+    /// Stops one routine of this component (ignored when it already ended). A handle of another
+    /// component's routine is refused with a warning: that routine goes on.
     void StopRoutine(const RoutineHandle& handle);
     /// Stops every routine of this component.
     void StopAllRoutines();
@@ -155,7 +157,11 @@ private:
     bool onEnabled_ = false;
     bool started_ = false;
     int routineCount_ = 0;
+    /// Place in each callback list: an index into its items, -1 when not listed, -2 - i when waiting at
+    /// index i to be merged in.
     int slots_[4] = {-1, -1, -1, -1};
+    /// When the component was added to its node: the frame order of the callback lists.
+    uint32_t sequence_ = 0;
     std::vector<MessageHandler> handlers_;
 };
 

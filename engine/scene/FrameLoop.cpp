@@ -169,22 +169,59 @@ void FrameLoop::RunHooks(HookList& hooks, float step) {
 }
 
 void FrameLoop::AddTo(ListKind kind, Component& component) {
-    if (component.slots_[kind] >= 0) return;
+    if (component.slots_[kind] != -1) return;
     CallbackList& list = lists_[kind];
-    component.slots_[kind] = static_cast<int>(list.items.size());
     uintptr_t entry = reinterpret_cast<uintptr_t>(&component);
-    list.items.push_back(kind == kStartList || component.started_ ? entry : entry | kNotStarted);
+    if (kind == kStartList) {
+        component.slots_[kind] = static_cast<int>(list.items.size());
+        list.items.push_back(entry);
+    } else {
+        component.slots_[kind] = -2 - static_cast<int>(list.pending.size());
+        list.pending.push_back(&component);
+    }
     ++list.live;
 }
 
 void FrameLoop::RemoveFrom(ListKind kind, Component& component) {
     int slot = component.slots_[kind];
-    if (slot < 0) return;
+    if (slot == -1) return;
     CallbackList& list = lists_[kind];
-    list.items[slot] = 0;
+    if (slot >= 0) {
+        list.items[slot] = 0;
+        list.holes = true;
+    } else {
+        list.pending[-2 - slot] = nullptr;
+    }
     component.slots_[kind] = -1;
     --list.live;
-    list.holes = true;
+}
+
+// Puts the components enabled since the last pass into their places, by the order they were added in.
+// Merging from the back needs no buffer beyond the list's own capacity, so a steady frame allocates nothing.
+void FrameLoop::Merge(ListKind kind) {
+    CallbackList& list = lists_[kind];
+    if (list.pending.empty()) return;
+    std::erase(list.pending, nullptr);
+    auto before = [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; };
+    std::sort(list.pending.begin(), list.pending.end(), before);
+    Close(kind);
+    size_t from = list.items.size();
+    size_t at = from + list.pending.size();
+    list.items.resize(at);
+    for (size_t next = list.pending.size(); next > 0;) {
+        Component* waiting = list.pending[next - 1];
+        if (from > 0 && before(waiting, EntryComponent(list.items[from - 1]))) {
+            list.items[--at] = list.items[--from];
+        } else {
+            uintptr_t entry = reinterpret_cast<uintptr_t>(waiting);
+            list.items[--at] = waiting->started_ ? entry : entry | kNotStarted;
+            --next;
+        }
+    }
+    for (size_t i = from; i < list.items.size(); ++i) {
+        EntryComponent(list.items[i])->slots_[kind] = static_cast<int>(i);
+    }
+    list.pending.clear();
 }
 
 void FrameLoop::Close(ListKind kind) {
@@ -200,8 +237,8 @@ void FrameLoop::Close(ListKind kind) {
     list.holes = false;
 }
 
-// The frame lists hold a component before its Start has run (so that their order is the order of
-// enabling) but skip it until then.
+// The frame lists hold a component before its Start has run but skip it until then (one still waiting to
+// be merged takes its mark when it is merged).
 void FrameLoop::MarkStarted(Component& component) {
     component.started_ = true;
     for (ListKind kind : {kFixedList, kUpdateList, kLateList}) {
@@ -232,6 +269,7 @@ void FrameLoop::RunStarts() {
 // pass rather than each call (a throw is logged and the pass goes on with the next component).
 template <typename Call>
 void FrameLoop::RunList(ListKind kind, const char* what, Call call) {
+    Merge(kind);
     CallbackList& list = lists_[kind];
     // Components added during the pass wait for the next one (they have not started yet).
     const size_t count = list.items.size();
@@ -282,7 +320,20 @@ void FrameLoop::Refresh(Component& component) {
 
 void FrameLoop::RefreshTree(Node& node) {
     for (size_t i = 0; i < node.components_.size(); ++i) Refresh(*node.components_[i]);
-    for (size_t i = 0; i < node.children_.size(); ++i) RefreshTree(*node.children_[i]);
+    // A callback may move a child away (or elsewhere among its siblings): go on from where it was, so
+    // that no sibling is skipped.
+    auto& children = node.children_;
+    for (size_t i = 0; i < children.size();) {
+        Node* child = children[i].get();
+        RefreshTree(*child);
+        if (i < children.size() && children[i].get() == child) {
+            ++i;
+        } else {
+            auto moved = std::find_if(children.begin(), children.end(),
+                                      [child](const auto& c) { return c.get() == child; });
+            if (moved != children.end()) i = static_cast<size_t>(moved - children.begin()) + 1;
+        }
+    }
 }
 
 void FrameLoop::StopTreeRoutines(Node& node) {
@@ -338,15 +389,9 @@ void FrameLoop::DestroyNow(Object* object) {
     }
 }
 
-void FrameLoop::Teardown(Node& node) {
-    node.dying_ = true;
-    for (auto& component : node.components_) component->dying_ = true;
-    for (auto& child : node.children_) Teardown(*child);
-}
-
 void FrameLoop::DestroyNode(Node& node) {
     ObjectId self = node.Identity();
-    Teardown(node);
+    node.SetDying(true);
     RefreshTree(node);  // OnDisable for the whole subtree
     if (!Object::Resolve(self)) return;
     StopTreeRoutines(node);
@@ -360,7 +405,9 @@ void FrameLoop::DestroyNode(Node& node) {
     };
     collect(collect, node);
     for (ObjectId entry : order) {
-        if (auto* component = static_cast<Component*>(Object::Resolve(entry))) {
+        auto* component = static_cast<Component*>(Object::Resolve(entry));
+        // Skips what was moved out of the subtree meanwhile: it is no longer being destroyed.
+        if (component && component->dying_) {
             component->awoken_ = false;
             Guard(*component, "OnDestroy", [component] { component->OnDestroy(); });
         }

@@ -164,8 +164,12 @@ private:
     /// One list of components visited by a callback; removal leaves a hole (0) that the next pass closes.
     /// An entry is the component's address; in the frame lists its low bit (kNotStarted) marks a
     /// component whose Start has not run yet, so the pass skips it without touching the component.
+    /// The frame lists (all but Start's) stay in the order the components were added to their nodes,
+    /// whatever is disabled and enabled again: a component enabled waits in `pending` and is merged into
+    /// its place before the next pass.
     struct CallbackList {
         std::vector<uintptr_t> items;
+        std::vector<Component*> pending;
         int live = 0;
         bool holes = false;
     };
@@ -183,6 +187,7 @@ private:
     void AddTo(ListKind kind, Component& component);
     void RemoveFrom(ListKind kind, Component& component);
     void Close(ListKind kind);
+    void Merge(ListKind kind);
     void RunStarts();
     template <typename Call>
     void RunList(ListKind kind, const char* what, Call call);
@@ -192,7 +197,6 @@ private:
     void DestroyNow(Object* object);
     void DestroyNode(Node& node);
     void DestroyComponent(Component& component);
-    void Teardown(Node& node);
     std::vector<Node*> AllRoots() const;
     void BroadcastAll(const std::function<void(Component&)>& call);
     static void LogException(Component& component, const char* what);

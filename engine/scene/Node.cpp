@@ -67,8 +67,16 @@ void Node::Joined(Scene* oldScene, bool wasActive) {
     if (!loop || (!oldScene && !scene_)) return;
     bool live = scene_ && activeInHierarchy_;
     bool wasLive = oldScene && wasActive;
-    loop->RefreshTree(*this);
+    // Routines stop before the OnDisable calls: one of those may make the node live again, and what its
+    // OnEnable starts then must keep running.
     if (wasLive && !live) loop->StopTreeRoutines(*this);
+    loop->RefreshTree(*this);
+}
+
+void Node::SetDying(bool dying) {
+    dying_ = dying;
+    for (auto& component : components_) component->dying_ = dying;
+    for (auto& child : children_) child->SetDying(dying);
 }
 
 // Called once the node sits in its new owner's list: takes on the scene and the active state there.
@@ -102,6 +110,9 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
     Node* node = child.get();
     node->LinkParent(this);
     children_.push_back(std::move(child));
+    // A tree added under a node being destroyed goes with it, asleep: no callback of its components
+    // would ever be paired.
+    if (dying_) node->SetDying(true);
     node->JoinScene(scene_);
     return node;
 }
@@ -113,6 +124,9 @@ bool Node::SetParent(Node* parent, bool worldPositionStays) {
                    parent->name_);
     // Everything that can refuse the move is checked before the node leaves its owner.
     if (!parent_ && !scene_) return false;  // a detached root is owned by its holder: use AddChild/AddRoot
+    // Moved out of a subtree being destroyed (from its OnDisable or OnDestroy) to a place that is not,
+    // the node is no longer part of that destruction: it lives on, and wakes again where it lands.
+    bool escapes = dying_ && parent_ && parent_->dying_ && !(parent && parent->dying_);
     Scene* target = nullptr;
     if (!parent) {
         target = scene_;
@@ -134,6 +148,7 @@ bool Node::SetParent(Node* parent, bool worldPositionStays) {
         SetLocalScale(scale / parentScale);
     }
     LinkParent(nullptr);
+    if (escapes) SetDying(false);
     if (parent) {
         parent->AddChild(std::move(self));
     } else {
@@ -343,8 +358,10 @@ glm::vec3 Node::InverseTransformVector(glm::vec3 vector) const {
 
 Component* Node::AddComponent(std::unique_ptr<Component> component) {
     if (!component) return nullptr;
+    static uint32_t nextSequence = 1;
     Component* added = component.get();
     added->node_ = this;
+    added->sequence_ = nextSequence++;
     components_.push_back(std::move(component));
     if (scene_) {
         if (FrameLoop* loop = FrameLoop::Current()) loop->Refresh(*added);

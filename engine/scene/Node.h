@@ -241,6 +241,8 @@ private:
     void PropagateActive();
     void Joined(Scene* oldScene, bool wasActive);
     void JoinScene(Scene* scene);
+    /// Marks (or clears) the subtree and its components as being destroyed: they stay asleep.
+    void SetDying(bool dying);
     /// The cached world transform: rotation and scale kept beside the matrix so that reading them
     /// needs no decomposition.
     struct WorldTransform {

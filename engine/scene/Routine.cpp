@@ -1,6 +1,7 @@
 #include "engine/scene/Routine.h"
 
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/Handle.h"
 #include "engine/scene/RoutineScheduler.h"
 
 namespace engine {
@@ -47,6 +48,14 @@ bool Routine::await_resume() {
     if (!handle_) return false;
     if (handle_.promise().exception) std::rethrow_exception(handle_.promise().exception);
     return true;
+}
+
+RoutineHandle::RoutineHandle(const RoutineHandle& other)
+    : id_(HandleBase::CloneInProgress() ? 0 : other.id_) {}
+
+RoutineHandle& RoutineHandle::operator=(const RoutineHandle& other) {
+    id_ = HandleBase::CloneInProgress() ? 0 : other.id_;
+    return *this;
 }
 
 bool RoutineHandle::IsRunning() const {

@@ -108,13 +108,19 @@ private:
     Handle handle_;
 };
 
-/// Identifies a started routine; used to stop it or ask whether it still runs.
+/// Identifies a started routine; used to stop it (through the component that started it) or ask whether
+/// it still runs. A handle copied while a deep copy is built (a member of a component being cloned) comes
+/// out empty: the copy's handle refers to none of the original's routines.
 class RoutineHandle {
 public:
     /// An empty handle.
     RoutineHandle() = default;
     /// A handle for the routine with this id.
     explicit RoutineHandle(uint64_t id) : id_(id) {}
+    /// Copies the handle (empty when copied into a clone).
+    RoutineHandle(const RoutineHandle& other);
+    /// Copies the handle (empty when copied into a clone).
+    RoutineHandle& operator=(const RoutineHandle& other);
     /// The routine's id (0 for an empty handle).
     uint64_t Id() const { return id_; }
     /// True while the routine runs (in the current frame loop).

@@ -57,12 +57,16 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     return RoutineHandle(id);
 }
 
-void RoutineScheduler::Stop(uint64_t id) {
+void RoutineScheduler::Stop(uint64_t id, const Component* owner) {
     for (auto& entry : entries_) {
-        if (entry->id == id) {
-            Kill(*entry);
-            break;
+        if (entry->id != id || entry->dead) continue;
+        if (entry->owner != owner) {
+            Log::Warning("StopRoutine on '{}': the routine belongs to another component and goes on",
+                         owner ? owner->Name() : std::string());
+            return;
         }
+        Kill(*entry);
+        break;
     }
     Collect();
 }

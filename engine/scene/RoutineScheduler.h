@@ -50,8 +50,9 @@ public:
 
     /// Starts a routine for the owner, running it at once up to its first wait.
     RoutineHandle Start(Component* owner, Routine routine);
-    /// Stops a routine (ignored when it already ended).
-    void Stop(uint64_t id);
+    /// Stops a routine of the owner (ignored when it already ended; refused with a warning when it is
+    /// another component's).
+    void Stop(uint64_t id, const Component* owner);
     /// Stops every routine of the owner, and cuts the owner's member routines out of the routines of
     /// other components that await them (those go on in the next frame's routine pass).
     void StopAll(Component* owner);

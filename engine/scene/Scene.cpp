@@ -37,6 +37,7 @@ void Scene::MarkLoaded() {
     std::vector<ObjectId> waiting;
     for (const auto& root : roots_) waiting.push_back(root->Identity());
     for (ObjectId id : waiting) {
+        if (!loaded_) break;  // an Awake unloaded the scene: the roots not woken yet stay asleep
         auto* root = static_cast<Node*>(Object::Resolve(id));
         if (root && root->GetScene() == this) loop->RefreshTree(*root);
     }

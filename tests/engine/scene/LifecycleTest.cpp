@@ -40,6 +40,34 @@ public:
     bool done = false;
 };
 
+/// Moves its "trail" out to the scene's roots from one of its callbacks (a trail that fades on alone).
+class Trailer : public engine::ComponentOf<Trailer> {
+public:
+    void OnDisable() override {
+        if (inDisable) trail->SetParent(nullptr);
+    }
+    void OnDestroy() override {
+        if (!inDisable) trail->SetParent(nullptr);
+    }
+    Node* trail = nullptr;
+    bool inDisable = false;
+};
+
+/// Creates a child with a Recorder when it is disabled.
+class DisableSpawner : public engine::ComponentOf<DisableSpawner> {
+public:
+    void OnDisable() override { spawned = Node::Create("spawn", GetNode())->AddComponent<Recorder>("spawn"); }
+    static inline engine::Handle<Recorder> spawned;
+};
+
+/// Notes its Update in the journal under its label.
+class Step : public engine::ComponentOf<Step> {
+public:
+    explicit Step(std::string label = "") : label(std::move(label)) {}
+    void Update() override { Journal().push_back(label); }
+    std::string label;
+};
+
 class Thrower : public engine::ComponentOf<Thrower> {
 public:
     void Update() override { throw std::runtime_error("boom"); }
@@ -202,4 +230,77 @@ TEST_F(LifecycleTest, LoopTeardownDestroysEverything) {
     }
     loop.MakeCurrent();
     EXPECT_EQ(Journal(), (Strings{"t.OnDisable", "t.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, NodeMovedOutOfADyingParentLivesOnAsAnOrdinaryNode) {
+    for (bool inDisable : {false, true}) {
+        SCOPED_TRACE(inDisable ? "moved from OnDisable" : "moved from OnDestroy");
+        engine::Scene* battle = loop.Scenes().CreateScene("Battle");
+        loop.Scenes().SetActiveScene(battle);
+        Node* ship = Node::Create("ship");
+        Node* trail = Node::Create("trail", ship);
+        Node::Create("sibling", ship)->AddComponent<Recorder>("sibling");
+        trail->AddComponent<Recorder>("trail");
+        auto* counter = trail->AddComponent<Counter>();
+        auto* trailer = ship->AddComponent<Trailer>();
+        trailer->trail = trail;
+        trailer->inDisable = inDisable;
+        engine::Handle<Node> kept(trail);
+        loop.Step();
+        Journal().clear();
+
+        Object::Destroy(ship);
+        loop.Step();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(trail->Parent(), nullptr);
+        EXPECT_EQ(trail->GetScene(), battle);
+        // Moved before its own OnDisable, the trail never stopped; moved later, it wakes again.
+        EXPECT_EQ(Entries("trail.On"), inDisable ? Strings{} : (Strings{"trail.OnDisable", "trail.OnEnable"}))
+            << "no OnDestroy for what left the dying subtree";
+        EXPECT_EQ(Entries("sibling.On"), (Strings{"sibling.OnDisable", "sibling.OnDestroy"}))
+            << "the sibling after the moved node is not skipped";
+        const int updates = counter->updates;
+        loop.Step();
+        EXPECT_EQ(counter->updates, updates + 1) << "updated again";
+
+        loop.Scenes().UnloadScene(battle);
+        for (int i = 0; i < 3; ++i) loop.Step();
+        EXPECT_FALSE(kept) << "destroyed with its scene";
+        EXPECT_EQ(loop.Scenes().SceneCount(), 1) << "the unloaded scene left the list";
+        EXPECT_EQ(Entries("trail.").back(), "trail.OnDestroy");
+        loop.Scenes().SetActiveScene(loop.Scenes().Scenes().front());
+    }
+}
+
+TEST_F(LifecycleTest, NodeCreatedUnderADyingNodeGoesWithItAsleep) {
+    Node* parent = Node::Create("parent");
+    parent->AddComponent<DisableSpawner>();
+    loop.Step();
+    Object::Destroy(parent);
+    loop.Step();
+    EXPECT_FALSE(DisableSpawner::spawned) << "gone with its parent";
+    EXPECT_TRUE(Entries("spawn.").empty()) << "no unpaired OnEnable/OnDestroy";
+    EXPECT_EQ(loop.UpdateListSize(), 0);
+}
+
+TEST_F(LifecycleTest, FrameOrderStaysTheOrderOfAdditionAcrossDisableAndPoolReuse) {
+    auto* input = Node::Create("player")->AddComponent<Step>("input");
+    Node* pooled = Node::Create("bullet");
+    pooled->AddComponent<Step>("bullet");
+    auto* motor = input->GetNode()->AddComponent<Step>("motor");
+    loop.Step();
+    Journal().clear();
+
+    input->SetEnabled(false);
+    input->SetEnabled(true);
+    pooled->SetActive(false);  // back to the pool
+    loop.Step();
+    pooled->SetActive(true);  // reused
+    motor->SetEnabled(false);
+    loop.Step();
+    motor->SetEnabled(true);
+    input->SetEnabled(false);
+    input->SetEnabled(true);
+    loop.Step();
+    EXPECT_EQ(Journal(), (Strings{"input", "motor", "input", "bullet", "input", "bullet", "motor"}));
 }

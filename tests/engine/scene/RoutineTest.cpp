@@ -104,7 +104,8 @@ public:
 class Boss : public engine::ComponentOf<Boss> {
 public:
     Routine Run(Worker* worker, int frames) {
-        finished = co_await worker->Work(frames) ? 1 : 0;
+        bool ended = co_await worker->Work(frames);  // g++ 12 mishandles co_await inside ?: here
+        finished = ended ? 1 : 0;
         resumedAt = engine::Time::FrameCount();
     }
     int finished = -1;
@@ -336,4 +337,54 @@ TEST_F(RoutineTest, AwaitedMemberRoutineOfAnotherComponentThatEndsGivesTrue) {
     Object::Destroy(worker->GetNode());
     loop.Step();
     EXPECT_EQ(Tracker::alive, 0);
+}
+
+TEST_F(RoutineTest, RoutineStartedWhenAChildsOnDisableReactivatesItsParentKeepsRunning) {
+    /// Reactivates its parent once, from its OnDisable.
+    struct Bouncer : engine::ComponentOf<Bouncer> {
+        void OnDisable() override {
+            if (bounce) GetNode()->Parent()->SetActive(true);
+            bounce = false;
+        }
+        bool bounce = true;
+    };
+    /// Starts its routine in every OnEnable.
+    struct Starter : engine::ComponentOf<Starter> {
+        explicit Starter(Host* h) : host(h) {}
+        void OnEnable() override { handle = StartRoutine(host->Forever()); }
+        Host* host;
+        engine::RoutineHandle handle;
+    };
+    Node* parent = host->GetNode();
+    auto* starter = parent->AddComponent<Starter>(host);
+    Node::Create("child", parent)->AddComponent<Bouncer>();
+    parent->SetActive(false);
+    EXPECT_TRUE(parent->ActiveSelf()) << "the child's OnDisable made it active again";
+    EXPECT_TRUE(starter->handle.IsRunning()) << "started by the resulting OnEnable";
+    loop.Step();
+    EXPECT_EQ(host->ticks, 1);
+}
+
+TEST_F(RoutineTest, AHandleStopsOnlyItsOwnersRoutineAndACloneCopyIsEmpty) {
+    /// Keeps the handle of its routine as a member, as game components do.
+    struct Keeper : engine::ComponentOf<Keeper> {
+        void Awake() override {}
+        engine::RoutineHandle handle;
+    };
+    auto* keeper = host->GetNode()->AddComponent<Keeper>();
+    keeper->handle = keeper->StartRoutine(host->Forever());
+    ASSERT_TRUE(keeper->handle.IsRunning());
+
+    engine::LogCapture capture;
+    host->StopRoutine(keeper->handle);
+    EXPECT_TRUE(keeper->handle.IsRunning()) << "another component's handle stops nothing";
+    EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 1u);
+
+    auto* copy = Object::Instantiate(*keeper);
+    EXPECT_FALSE(copy->handle) << "a copy refers to none of the original's routines";
+    EXPECT_FALSE(copy->handle.IsRunning());
+    copy->StopRoutine(copy->handle);
+    EXPECT_TRUE(keeper->handle.IsRunning());
+    keeper->StopRoutine(keeper->handle);
+    EXPECT_FALSE(keeper->handle.IsRunning());
 }

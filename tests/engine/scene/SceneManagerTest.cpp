@@ -8,6 +8,7 @@
 using engine::Node;
 using engine::Object;
 using engine::Scene;
+using engine::SceneManager;
 using scenetest::Journal;
 
 namespace {
@@ -80,6 +81,25 @@ TEST_F(SceneManagerTest, UnloadedAndForeignScenesAreRefusedWithoutBeingRead) {
     EXPECT_TRUE(capture.Contains("not a scene of the current frame loop", engine::LogLevel::Error));
     EXPECT_NE(scenes.ActiveScene(), battle);
     EXPECT_TRUE(foreign->IsLoaded());
+}
+
+TEST_F(SceneManagerTest, SceneUnloadedFromAnAwakeWakesNoFurtherRoot) {
+    /// Unloads its own scene from Awake.
+    struct Quitter : engine::ComponentOf<Quitter> {
+        void Awake() override { SceneManager::Current()->UnloadScene(GetNode()->GetScene()); }
+    };
+    Scene* loading = scenes.CreateScene("Loading", false);
+    auto first = Node::CreateDetached("first");
+    first->AddComponent<Quitter>();
+    auto second = Node::CreateDetached("second");
+    second->AddComponent<scenetest::Recorder>("second");
+    loading->AddRoot(std::move(first));
+    loading->AddRoot(std::move(second));
+    scenes.FinishLoading(*loading, false);
+    EXPECT_FALSE(loading->IsLoaded());
+    loop.Step();
+    EXPECT_TRUE(Journal().empty()) << "the second root never woke, so it gets no OnDestroy either";
+    EXPECT_EQ(scenes.GetSceneByName("Loading"), nullptr);
 }
 
 TEST_F(SceneManagerTest, NodesAddedWhileLoadingWakeWhenTheSceneIsMarkedLoaded) {
