@@ -77,6 +77,26 @@ AnchorTemplate ReadAnchorTemplate(const nlohmann::json& root) {
     return anchors;
 }
 
+// The anchor template at a path (null when the file is missing or no template), parsed again only when its
+// text changed since it was last parsed. The entry stays valid until its file changes.
+const AnchorTemplate* ParsedAnchors(const std::string& path) {
+    struct Parsed {
+        std::string text;
+        std::optional<AnchorTemplate> anchors;
+    };
+    static std::map<std::string, Parsed> parsed;
+    std::optional<std::string> text = engine::Resources::LoadText(path);
+    if (!text) return nullptr;
+    Parsed& entry = parsed[path];
+    if (entry.text != *text || entry.text.empty()) {
+        std::optional<nlohmann::json> root = engine::Resources::LoadJson(path);
+        entry.anchors.reset();
+        if (root && root->is_object()) entry.anchors = ReadAnchorTemplate(*root);
+        entry.text = std::move(*text);
+    }
+    return entry.anchors ? &*entry.anchors : nullptr;
+}
+
 class Checker {
 public:
     explicit Checker(std::ostream& out) : out_(out) {}
@@ -120,17 +140,11 @@ public:
                   field);
     }
 
-    // The anchor template at a path, parsed once per check however many maps share it; null when the file
-    // is missing or no template.
+    // The anchor template at a path, looked up once per check however many maps share it.
     const AnchorTemplate* Anchors(const std::string& path) {
         auto cached = anchors_.find(path);
-        if (cached == anchors_.end()) {
-            std::optional<nlohmann::json> root = engine::Resources::LoadJson(path);
-            std::optional<AnchorTemplate> read;
-            if (root && root->is_object()) read = ReadAnchorTemplate(*root);
-            cached = anchors_.emplace(path, std::move(read)).first;
-        }
-        return cached->second ? &*cached->second : nullptr;
+        if (cached == anchors_.end()) cached = anchors_.emplace(path, ParsedAnchors(path)).first;
+        return cached->second;
     }
 
     void Name(const std::set<std::string>& names, const std::string& name, const std::string& what,
@@ -159,7 +173,8 @@ private:
 
     std::ostream& out_;
     int count_ = 0;
-    std::map<std::string, std::optional<AnchorTemplate>> anchors_;
+    // Looked up once per check, so an entry cannot change under the check.
+    std::map<std::string, const AnchorTemplate*> anchors_;
 };
 
 std::string Index(const std::string& field, size_t i) {

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "engine/core/Log.h"
 #include "game/data/DataCheck.h"
 #include "game/data/GuideStaticData.h"
 #include "tests/game/data/GameDataManagerTestFixture.h"
@@ -190,6 +191,21 @@ INSTANTIATE_TEST_SUITE_P(
             "Datas/TalentInfo", R"([{"Id": 1, "MaxLevel": 2000000000}, {"Id": 2, "MaxLevel": 2000000000}])",
             "Datas/TalentInfo, -, MaxLevel: the training talents' levels add up to 4000000000, beyond "
             "the int range"}));
+
+// Both map tables and the tutorial share anchor templates, and the check runs again after each change of
+// data: a template is parsed once and again only when its file changed.
+TEST_F(DataCheckFixtureTest, AnchorTemplatesAreParsedOnceUntilTheirFileChanges) {
+    const std::string valid = *engine::Resources::LoadText("SceneAnchors/Anchors_Test");
+    Write("SceneAnchors/Anchors_Test", "{\"name\": ");
+    Write("Datas/BigMapData_B", *engine::Resources::LoadText("Datas/BigMapData_A"));
+    for (int run = 0; run < 2; ++run) {
+        engine::LogCapture capture;
+        EXPECT_EQ(Check(), 2) << report_.str();  // the template is missing for both maps
+        EXPECT_EQ(capture.Count(engine::LogLevel::Error), run == 0 ? 1u : 0u) << "run " << run;
+    }
+    Write("SceneAnchors/Anchors_Test", valid);
+    EXPECT_EQ(Check(), 0) << report_.str();
+}
 
 TEST_F(DataCheckFixtureTest, TutorialAnchorsMustBeInTheFirstMapsTemplate) {
     auto step = std::make_shared<GuideStaticData>();
