@@ -13,9 +13,11 @@ class Scene;
 /// manager. File shape: { "name": "<SceneName>", "nodes": [ node, ... ] } with nodes in the template
 /// shape (see TemplateLibrary).
 ///
-/// An asynchronous load creates the scene at once (not loaded), builds its nodes over the following
-/// frames (at most NodesPerFrame per frame; at least one frame passes), then adds them all to the
-/// scene, marks it loaded and lets its components wake up (Awake, OnEnable) only then, so every node
+/// An asynchronous load creates the scene at once (not loaded); in its first frame it reads and parses
+/// the file (never inside the call, so asking costs the same for any size of scene), then builds the
+/// nodes over that and the following frames (at most NodesPerFrame per frame; at least one frame
+/// passes). Reference fields of the nodes are resolved across all the roots once every root is built.
+/// Then it adds them all to the scene, marks it loaded and lets its components wake up (Awake, OnEnable) only then, so every node
 /// of the scene exists, as the file describes it, when the first Awake runs. A non-additive load unloads
 /// every other loaded scene (nodes kept across loads stay) and makes the new scene active before its
 /// components wake; an additive one leaves the active scene alone. The work runs in the frame loop's poll
@@ -23,7 +25,8 @@ class Scene;
 class SceneLoader {
 public:
     /// Starts loading a scene by name ("Scenes_01"; a name with '/' is taken as a resource path). A
-    /// missing or malformed file logs an error and returns an operation that is done with an error.
+    /// missing file logs an error and returns an operation that is done with an error; a malformed one
+    /// fails the operation (and the scene goes) in the load's first frame.
     static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name, bool additive = true);
     /// Loads a scene at once (same rules, no frames pass); null when it cannot be loaded.
     static Scene* LoadScene(std::string_view name, bool additive = false);
