@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/app/Application.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/net/HttpClient.h"
@@ -56,6 +57,7 @@ App::App(AppConfig config) : config_(std::move(config)), previous_(currentApp) {
     UiModule::RegisterComponents();
 
     Physics::RegisterComponents();
+    AudioSource::RegisterComponentTypes();
 
     loop_ = std::make_unique<FrameLoop>();
     loop_->MakeCurrent();

@@ -160,7 +160,7 @@ public:
     static int PlayTarget(const Object* target);
     /// Restarts every tween linked to the object. Returns how many.
     static int RestartTarget(const Object* target);
-    /// Number of active tweens of the current frame loop (sequences count once, with their inner tweens).
+    /// Number of active tweens of the current frame loop (a sequence counts once, its inner tweens not).
     static int ActiveCount();
 
     /// True when both handles refer to the same tween.
