@@ -18,6 +18,11 @@ namespace {
 constexpr float kContactOffset = 0.01f;
 /// Bullet's default collision margin, kept for boxes large enough for it.
 constexpr float kBoxMargin = 0.04f;
+/// Shape sizes are kept within these.
+constexpr float kMinShapeSize = 1e-4f;
+constexpr float kMaxShapeSize = 1e5f;
+/// Static colliders added before the broadphase trees are rebuilt.
+constexpr int kOptimizeAfter = 64;
 
 struct WorldEntry {
     FrameLoop* loop;
@@ -297,6 +302,7 @@ void PhysicsWorld::Attach(Collider& collider, RigidBody* body) {
     PlaceOwn(collider, impl.nodePosition, impl.nodeRotation);
     world.addCollisionObject(impl.own.get(), btBroadphaseProxy::StaticFilter,
                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    ++addedSinceOptimize_;
     // Static geometry sleeps: only what moves asks Bullet for work.
     impl.own->forceActivationState(ISLAND_SLEEPING);
 }
@@ -658,6 +664,12 @@ void PhysicsWorld::BuildJoint(Joint& joint) {
 // Stepping
 
 void PhysicsWorld::SyncTransforms() {
+    // After a scene's worth of static colliders arrived, rebuild the broadphase trees once: queries
+    // through a tree grown one insertion at a time cost noticeably more.
+    if (addedSinceOptimize_ >= kOptimizeAfter) {
+        broadphase.optimize();
+        addedSinceOptimize_ = 0;
+    }
     for (Collider* collider : colliders) {
         Collider::Impl& impl = *collider->impl_;
         if (impl.body) continue;
@@ -868,61 +880,65 @@ void PhysicsWorld::Deliver(const Contact& contact, int phase) {
 
 namespace {
 
+/// A cast's hits in the caller's buffer, nearest first: what ray and shape casts share.
+struct HitBuffer {
+    HitBuffer(std::span<RaycastHit> out, float length) : out(out), length(length) {}
+
+    /// Records a hit; returns the fraction beyond which nothing matters any more (the farthest kept hit
+    /// once the buffer is full, else closest).
+    float Add(const btCollisionObject* object, const btVector3& normal, bool normalInWorldSpace,
+              glm::vec3 point, float fraction, float closest) {
+        RaycastHit hit;
+        hit.collider = PhysicsWorld::ColliderOf(object);
+        btVector3 world = normalInWorldSpace ? normal : object->getWorldTransform().getBasis() * normal;
+        hit.normal = ToGlm(world.normalized());
+        hit.point = point;
+        hit.distance = fraction * length;
+        InsertHit(out, count, hit);
+        return count == static_cast<int>(out.size()) ? out[count - 1].distance / length : closest;
+    }
+
+    std::span<RaycastHit> out;
+    float length;
+    int count = 0;
+};
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     RayCallback(const QueryFilter& filter, std::span<RaycastHit> out, btVector3 from, btVector3 to)
-        : filter(filter), out(out), from(from), to(to), length((to - from).length()) {}
+        : filter(filter), hits(out, (to - from).length()), from(from), to(to) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.Accept(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        RaycastHit hit;
-        hit.collider = PhysicsWorld::ColliderOf(result.m_collisionObject);
-        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                              : result.m_collisionObject->getWorldTransform().getBasis() *
-                                                    result.m_hitNormalLocal;
-        hit.normal = ToGlm(normal.normalized());
-        hit.point = ToGlm(from.lerp(to, result.m_hitFraction));
-        hit.distance = result.m_hitFraction * length;
-        InsertHit(out, count, hit);
         m_collisionObject = result.m_collisionObject;
-        // Once the buffer is full, nothing beyond its farthest hit matters.
-        if (count == static_cast<int>(out.size())) m_closestHitFraction = out[count - 1].distance / length;
+        m_closestHitFraction =
+            hits.Add(result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace,
+                     ToGlm(from.lerp(to, result.m_hitFraction)), result.m_hitFraction, m_closestHitFraction);
         return m_closestHitFraction;
     }
 
     const QueryFilter& filter;
-    std::span<RaycastHit> out;
+    HitBuffer hits;
     btVector3 from, to;
-    float length;
-    int count = 0;
 };
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     SweepCallback(const QueryFilter& filter, std::span<RaycastHit> out, float length)
-        : filter(filter), out(out), length(length) {}
+        : filter(filter), hits(out, length) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.Accept(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-        RaycastHit hit;
-        hit.collider = PhysicsWorld::ColliderOf(result.m_hitCollisionObject);
-        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                              : result.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                                    result.m_hitNormalLocal;
-        hit.normal = ToGlm(normal.normalized());
-        hit.point = ToGlm(result.m_hitPointLocal);
-        hit.distance = result.m_hitFraction * length;
-        InsertHit(out, count, hit);
-        if (count == static_cast<int>(out.size())) m_closestHitFraction = out[count - 1].distance / length;
+        m_closestHitFraction =
+            hits.Add(result.m_hitCollisionObject, result.m_hitNormalLocal, normalInWorldSpace,
+                     ToGlm(result.m_hitPointLocal), result.m_hitFraction, m_closestHitFraction);
         return m_closestHitFraction;
     }
 
     const QueryFilter& filter;
-    std::span<RaycastHit> out;
-    float length;
-    int count = 0;
+    HitBuffer hits;
 };
 
 /// Distance between two convex shapes' surfaces (0 or less when they overlap).
@@ -958,7 +974,7 @@ int PhysicsWorld::RayCast(glm::vec3 from, glm::vec3 to, const QueryFilter& filte
     SyncIfStale();
     RayCallback callback(filter, results, ToBt(from), ToBt(to));
     world.rayTest(callback.from, callback.to, callback);
-    return callback.count;
+    return callback.hits.count;
 }
 
 int PhysicsWorld::ShapeCast(const btConvexShape& shape, glm::quat rotation, glm::vec3 from, glm::vec3 to,
@@ -966,7 +982,7 @@ int PhysicsWorld::ShapeCast(const btConvexShape& shape, glm::quat rotation, glm:
     SyncIfStale();
     SweepCallback callback(filter, results, glm::length(to - from));
     world.convexSweepTest(&shape, ToBt(from, rotation), ToBt(to, rotation), callback);
-    return callback.count;
+    return callback.hits.count;
 }
 
 int PhysicsWorld::Overlap(const btConvexShape& shape, glm::vec3 position, glm::quat rotation,

@@ -245,6 +245,7 @@ private:
     std::vector<Event> events_;
     btNodeStack dbvtStack_;
     bool delivering_ = false;
+    int addedSinceOptimize_ = 0;
 };
 
 }  // namespace engine

@@ -6,10 +6,7 @@ namespace {
 using engine::Physics;
 using engine::RigidBody;
 
-class ContactTest : public PhysicsTest {
-protected:
-    std::vector<std::string> log;
-};
+class ContactTest : public PhysicsTest {};
 
 TEST_F(ContactTest, CollisionEnterStayExitReachBothNodesWithContactDetails) {
     engine::BoxCollider* floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20});

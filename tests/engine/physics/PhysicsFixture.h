@@ -69,6 +69,8 @@ protected:
         return n;
     }
 
+    /// Contact log of the test; declared before the loop, whose teardown still reports exits into it.
+    std::vector<std::string> log;
     engine::FrameLoop loop;
 };
 
