@@ -61,8 +61,15 @@ int Sweep(glm::vec3 point1, glm::vec3 point2, float radius, glm::vec3 direction,
     return world->ShapeCast(capsule, rotation, center, center + direction * maxDistance, filter, results);
 }
 
-std::vector<RaycastHit> AllHits(const PhysicsWorld* world) {
-    return std::vector<RaycastHit>(world ? std::max<size_t>(world->colliders.size(), 1) : 1);
+/// Every hit of a cast: gathered in the world's scratch buffer (room for one hit per collider), copied out.
+template <typename Cast>
+std::vector<RaycastHit> AllHits(Cast&& cast) {
+    auto world = PhysicsWorld::Current(false);
+    if (!world) return {};
+    std::vector<RaycastHit>& scratch = world->scratchHits;
+    if (scratch.size() < world->colliders.size()) scratch.resize(world->colliders.size());
+    int count = cast(std::span<RaycastHit>(scratch.data(), world->colliders.size()));
+    return std::vector<RaycastHit>(scratch.begin(), scratch.begin() + count);
 }
 
 }  // namespace
@@ -168,9 +175,9 @@ bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, 
 
 std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                             uint32_t layerMask, QueryTriggers triggers) {
-    std::vector<RaycastHit> hits = AllHits(PhysicsWorld::Current(false).get());
-    hits.resize(static_cast<size_t>(CastRay(origin, direction, maxDistance, layerMask, triggers, hits)));
-    return hits;
+    return AllHits([&](std::span<RaycastHit> hits) {
+        return CastRay(origin, direction, maxDistance, layerMask, triggers, hits);
+    });
 }
 
 int Physics::RaycastNonAlloc(glm::vec3 origin, glm::vec3 direction, std::span<RaycastHit> results,
@@ -200,10 +207,9 @@ bool Physics::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, Ra
 std::vector<RaycastHit> Physics::SphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction,
                                                float maxDistance, uint32_t layerMask,
                                                QueryTriggers triggers) {
-    std::vector<RaycastHit> hits = AllHits(PhysicsWorld::Current(false).get());
-    hits.resize(static_cast<size_t>(
-        Sweep(origin, origin, radius, direction, maxDistance, layerMask, triggers, hits)));
-    return hits;
+    return AllHits([&](std::span<RaycastHit> hits) {
+        return Sweep(origin, origin, radius, direction, maxDistance, layerMask, triggers, hits);
+    });
 }
 
 int Physics::SphereCastNonAlloc(glm::vec3 origin, float radius, glm::vec3 direction,
@@ -224,10 +230,9 @@ bool Physics::CapsuleCast(glm::vec3 point1, glm::vec3 point2, float radius, glm:
 std::vector<RaycastHit> Physics::CapsuleCastAll(glm::vec3 point1, glm::vec3 point2, float radius,
                                                 glm::vec3 direction, float maxDistance, uint32_t layerMask,
                                                 QueryTriggers triggers) {
-    std::vector<RaycastHit> hits = AllHits(PhysicsWorld::Current(false).get());
-    hits.resize(static_cast<size_t>(
-        Sweep(point1, point2, radius, direction, maxDistance, layerMask, triggers, hits)));
-    return hits;
+    return AllHits([&](std::span<RaycastHit> hits) {
+        return Sweep(point1, point2, radius, direction, maxDistance, layerMask, triggers, hits);
+    });
 }
 
 int Physics::OverlapSphereNonAlloc(glm::vec3 center, float radius, std::span<Collider*> results,

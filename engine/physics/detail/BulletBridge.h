@@ -200,6 +200,8 @@ public:
     std::vector<Collider*> colliders;
     std::vector<RigidBody*> bodies;
     std::vector<Joint*> joints;
+    /// Room for the hits of the casts that return them all.
+    std::vector<RaycastHit> scratchHits;
 
     btDefaultCollisionConfiguration config;
     PhysicsDispatcher dispatcher;
