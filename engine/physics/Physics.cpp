@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -12,6 +13,7 @@
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/detail/BulletBridge.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/scene/Node.h"
 #include "engine/template/ComponentRegistry.h"
 
@@ -119,6 +121,16 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
         world->layerMatrix[layer2] |= 1u << layer1;
         world->RefilterAll();
     }
+}
+
+void Physics::IgnoreLayerCollision(std::string_view layer1, std::string_view layer2, bool ignore) {
+    int a = LayerMask::NameToLayer(layer1);
+    int b = LayerMask::NameToLayer(layer2);
+    if (a < 0 || b < 0) {
+        Log::Error("IgnoreLayerCollision: no layer is named '{}'", a < 0 ? layer1 : layer2);
+        return;
+    }
+    IgnoreLayerCollision(a, b, ignore);
 }
 
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {

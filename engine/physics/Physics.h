@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 #include <limits>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Ray.h"
@@ -32,10 +33,10 @@ enum class QueryTriggers {
 /// OnTriggerEnter/Stay/Exit when one is a trigger and one has a body (kinematic counts); both nodes'
 /// enabled components receive them. A collider disabled or destroyed in a contact gets its exit at once.
 ///
-/// Layer masks have bit n set for layer n. Queries see the world as of the last physics step, frame start
-/// or SyncTransforms (node moves made since are seen from the next frame). Results hold raw pointers:
-/// use them at once. Casts and overlaps into a caller's buffer keep the nearest results when the buffer
-/// is too small and allocate nothing.
+/// Layer masks have bit n set for layer n (LayerMask::GetMask builds them from layer names). Queries see the
+/// world as of the last physics step, frame start or SyncTransforms (node moves made since are seen from the
+/// next frame). Results hold raw pointers: use them at once. Casts and overlaps into a caller's buffer keep
+/// the nearest results when the buffer is too small and allocate nothing.
 class Physics {
 public:
     /// Every layer.
@@ -59,6 +60,8 @@ public:
     static void SetQueriesHitTriggers(bool hit);
     /// Makes colliders on two layers pass through each other (or collide again).
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+    /// The same for two layers by name (LayerMask); an unknown name is refused with an error line.
+    static void IgnoreLayerCollision(std::string_view layer1, std::string_view layer2, bool ignore = true);
     /// True when the two layers do not collide.
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
     /// The mask of layers that collide with a layer.

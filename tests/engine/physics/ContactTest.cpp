@@ -1,4 +1,6 @@
 #include "PhysicsFixture.h"
+#include "engine/core/Log.h"
+#include "engine/scene/LayerMask.h"
 
 namespace physicstest {
 namespace {
@@ -117,6 +119,20 @@ TEST_F(ContactTest, TheLayerMatrixAndIgnoredPairsKeepCollidersApart) {
     EXPECT_LT(ghost->GetNode()->Position().y, -1.0f) << "layer 8 falls through layer 9";
     EXPECT_LT(ignored->GetNode()->Position().y, -1.0f);
     EXPECT_NEAR(lands->GetNode()->Position().y, 0.5f, 0.05f);
+
+    // Names work as well once the layers are named; an unknown name changes nothing.
+    engine::LayerMask::SetLayerName(8, "Ghost");
+    engine::LayerMask::SetLayerName(9, "Floor");
+    Physics::IgnoreLayerCollision("Ghost", "Floor", false);
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 9));
+    Physics::IgnoreLayerCollision("Ghost", "Floor");
+    {
+        engine::LogCapture capture;
+        Physics::IgnoreLayerCollision("Ghost", "Nowhere", false);
+        EXPECT_TRUE(capture.Contains("no layer is named 'Nowhere'"));
+    }
+    engine::LayerMask::ResetNames();
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 9));
 
     // Queries follow the mask, not the matrix.
     EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, 1u << 9));
