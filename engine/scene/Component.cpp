@@ -58,6 +58,48 @@ void Component::StopAllRoutines() {
     if (FrameLoop* loop = FrameLoop::Current()) loop->Routines().StopAll(this);
 }
 
+void Component::DelayCall(std::string name, float delaySeconds, std::function<void()> call) {
+    ScheduleCall(std::move(name), delaySeconds, 0.0f, std::move(call));
+}
+
+void Component::RepeatCall(std::string name, float delaySeconds, float intervalSeconds,
+                           std::function<void()> call) {
+    if (!(intervalSeconds > 0.0f)) {
+        Log::Warning("Repeating call '{}' on '{}' not scheduled: its interval {} is not positive", name,
+                     Name(), intervalSeconds);
+        return;
+    }
+    ScheduleCall(std::move(name), delaySeconds, intervalSeconds, std::move(call));
+}
+
+void Component::ScheduleCall(std::string name, float delaySeconds, float intervalSeconds,
+                             std::function<void()> call) {
+    FrameLoop* loop = FrameLoop::Current();
+    if (!loop || !node_ || !node_->IsInScene() || node_->dying_ || dying_ || !call) {
+        Log::Warning("Delayed call '{}' not scheduled: node '{}' is not in a scene", name, Name());
+        return;
+    }
+    loop->Routines().StartCall(this, std::move(name), delaySeconds, intervalSeconds, std::move(call));
+}
+
+void Component::CancelCall(std::string_view name) {
+    if (FrameLoop* loop = FrameLoop::Current()) loop->Routines().CancelCalls(this, &name);
+}
+
+void Component::CancelCalls() {
+    if (FrameLoop* loop = FrameLoop::Current()) loop->Routines().CancelCalls(this, nullptr);
+}
+
+bool Component::IsCallPending(std::string_view name) const {
+    FrameLoop* loop = FrameLoop::Current();
+    return loop && loop->Routines().HasCall(this, &name);
+}
+
+bool Component::IsCallPending() const {
+    FrameLoop* loop = FrameLoop::Current();
+    return loop && loop->Routines().HasCall(this, nullptr);
+}
+
 void Component::SendMessage(std::string_view name) {
     if (node_) node_->SendMessage(name);
 }
@@ -72,17 +114,24 @@ void Component::AddHandler(MessageHandler handler) {
     handlers_.push_back(std::move(handler));
 }
 
-void Component::Deliver(std::string_view name, std::type_index argType, void* argument) {
+void Component::Deliver(std::string_view name, const MessageArgument& argument) {
     for (const auto& handler : handlers_) {
         if (handler.name != name) continue;
         if (handler.argType == typeid(void)) {
             handler.invoke(*this, nullptr);
-        } else if (argType == handler.argType) {
-            handler.invoke(*this, argument);
+        } else if (argument.type != handler.argType) {
+            Log::Error(
+                "Message '{}' to node '{}': handler of {} takes {} but the message carries {}", name, Name(),
+                TypeName(typeid(*this).name()), TypeName(handler.argType.name()),
+                argument.type == typeid(void) ? std::string("no argument") : TypeName(argument.type.name()));
+        } else if (handler.changesArgument && !argument.writable) {
+            Log::Error(
+                "Message '{}' to node '{}': handler of {} takes {}& and may change it, but the message "
+                "carries "
+                "a const or temporary value",
+                name, Name(), TypeName(typeid(*this).name()), TypeName(handler.argType.name()));
         } else {
-            Log::Error("Message '{}' to node '{}': handler of {} takes {} but the message carries {}", name,
-                       Name(), TypeName(typeid(*this).name()), TypeName(handler.argType.name()),
-                       argType == typeid(void) ? std::string("no argument") : TypeName(argType.name()));
+            handler.invoke(*this, argument.value);
         }
         return;
     }
@@ -93,6 +142,12 @@ std::string Component::TypeName(const char* mangled) {
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : mangled;
     std::free(demangled);
+    // The standard string's full name says nothing more than this.
+    static const std::string longString =
+        "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >";
+    for (size_t at = name.find(longString); at != std::string::npos; at = name.find(longString, at)) {
+        name.replace(at, longString.size(), "std::string");
+    }
     return name;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/Collision.h"
+#include "engine/scene/MessageArgument.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
@@ -110,14 +111,32 @@ public:
     /// Stops one routine of this component (ignored when it already ended). A handle of another
     /// component's routine is refused with a warning: that routine goes on.
     void StopRoutine(const RoutineHandle& handle);
-    /// Stops every routine of this component.
+    /// Stops every routine of this component (its delayed calls stay).
     void StopAllRoutines();
+
+    /// Calls `call` once after delaySeconds of game time, under a name that cancels it. Delayed calls run
+    /// in the routine phase (after Update), never before the next frame, stand still while the time scale
+    /// is 0, and run whether the component is enabled or its node active; they end with the component.
+    /// Refused with a warning outside a scene. Several calls may share a name.
+    void DelayCall(std::string name, float delaySeconds, std::function<void()> call);
+    /// Calls `call` after delaySeconds of game time, then every intervalSeconds (refused with a warning
+    /// when not positive), until it is cancelled or the component ends.
+    void RepeatCall(std::string name, float delaySeconds, float intervalSeconds, std::function<void()> call);
+    /// Cancels this component's delayed calls with the name (also from inside one of them).
+    void CancelCall(std::string_view name);
+    /// Cancels every delayed call of this component.
+    void CancelCalls();
+    /// True while a delayed call with the name is pending.
+    bool IsCallPending(std::string_view name) const;
+    /// True while any delayed call of this component is pending.
+    bool IsCallPending() const;
 
     /// Registers a message handler without argument. A handler without argument also receives messages
     /// sent with an argument (the argument is ignored). Registering a name again replaces the handler.
     template <typename C>
     void RegisterMessage(std::string name, void (C::*method)());
-    /// Registers a message handler with one argument (by value, const reference or reference).
+    /// Registers a message handler with one argument (by value, const reference or reference). A handler
+    /// by non-const reference receives only messages sent with a non-const lvalue.
     template <typename C, typename A>
     void RegisterMessage(std::string name, void (C::*method)(A));
 
@@ -144,11 +163,16 @@ private:
     struct MessageHandler {
         std::string name;
         std::type_index argType = typeid(void);
+        /// Takes its argument by non-const reference (and may change it).
+        bool changesArgument = false;
         std::function<void(Component&, void*)> invoke;
     };
     void AddHandler(MessageHandler handler);
-    /// Calls this component's handler for the message when it has one; reports argument type mismatches.
-    void Deliver(std::string_view name, std::type_index argType, void* argument);
+    void ScheduleCall(std::string name, float delaySeconds, float intervalSeconds,
+                      std::function<void()> call);
+    /// Calls this component's handler for the message when it has one; reports argument type mismatches
+    /// and a const or temporary argument for a handler that would change it.
+    void Deliver(std::string_view name, const MessageArgument& argument);
     static std::string TypeName(const char* mangled);
 
     Node* node_ = nullptr;
@@ -203,6 +227,7 @@ void Component::RegisterMessage(std::string name, void (C::*method)(A)) {
     MessageHandler handler;
     handler.name = std::move(name);
     handler.argType = typeid(Arg);
+    handler.changesArgument = std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>;
     handler.invoke = [method](Component& self, void* argument) {
         (static_cast<C&>(self).*method)(*static_cast<Arg*>(argument));
     };

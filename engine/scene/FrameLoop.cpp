@@ -343,7 +343,7 @@ void FrameLoop::StopTreeRoutines(Node& node) {
 
 void FrameLoop::Forget(Component& component) {
     for (int kind = 0; kind < 4; ++kind) RemoveFrom(static_cast<ListKind>(kind), component);
-    if (routines_) routines_->StopAll(&component);
+    if (routines_) routines_->StopAll(&component, true);
 }
 
 void FrameLoop::QueueDestroy(Object* object, float delaySeconds) {
@@ -421,7 +421,7 @@ void FrameLoop::DestroyComponent(Component& component) {
     ObjectId self = component.Identity();
     component.dying_ = true;
     Refresh(component);
-    routines_->StopAll(&component);
+    routines_->StopAll(&component, true);
     if (Object::Resolve(self) && component.awoken_) {
         component.awoken_ = false;
         Guard(component, "OnDestroy", [&] { component.OnDestroy(); });

@@ -374,25 +374,25 @@ Component* Node::ComponentAtIndex(int index) const {
 }
 
 void Node::SendMessage(std::string_view name) {
-    SendRaw(name, typeid(void), nullptr);
+    SendRaw(name, MessageArgument{});
 }
 
 void Node::BroadcastMessage(std::string_view name) {
-    BroadcastRaw(name, typeid(void), nullptr);
+    BroadcastRaw(name, MessageArgument{});
 }
 
-void Node::SendRaw(std::string_view name, std::type_index type, void* argument) {
+void Node::SendRaw(std::string_view name, const MessageArgument& argument) {
     // By index: a handler may add components to this node.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* component = components_[i].get();
-        if (component->enabled_) component->Deliver(name, type, argument);
+        if (component->enabled_) component->Deliver(name, argument);
     }
 }
 
-void Node::BroadcastRaw(std::string_view name, std::type_index type, void* argument) {
+void Node::BroadcastRaw(std::string_view name, const MessageArgument& argument) {
     if (!activeInHierarchy_) return;
-    SendRaw(name, type, argument);
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->BroadcastRaw(name, type, argument);
+    SendRaw(name, argument);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->BroadcastRaw(name, argument);
 }
 
 }  // namespace engine

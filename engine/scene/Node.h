@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/MessageArgument.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -215,7 +216,10 @@ public:
     /// Calls the handler of the named message on each enabled component of this node. No receiver is fine.
     void SendMessage(std::string_view name);
     /// Sends a message with an argument. A handler registered for another argument type is skipped with an
-    /// error line naming the message and both types; handlers without argument are called.
+    /// error line naming the message and both types; handlers without argument are called. A handler
+    /// taking a non-const reference gets only a non-const lvalue (it may change the sender's value); a
+    /// const or temporary argument reaches by-value and const& handlers only. A string literal (any char
+    /// array) is sent as a std::string.
     template <typename A>
     void SendMessage(std::string_view name, A&& argument);
     /// Sends a message to every node of the subtree (active nodes only), this node first.
@@ -232,8 +236,8 @@ private:
     friend class Component;
 
     explicit Node(std::string name);
-    void SendRaw(std::string_view name, std::type_index type, void* argument);
-    void BroadcastRaw(std::string_view name, std::type_index type, void* argument);
+    void SendRaw(std::string_view name, const MessageArgument& argument);
+    void BroadcastRaw(std::string_view name, const MessageArgument& argument);
     template <typename T, typename Visit>
     bool VisitComponents(bool includeInactive, Visit&& visit) const;
     std::unique_ptr<Node> ReleaseFromOwner();
@@ -360,14 +364,13 @@ std::vector<T*> Node::GetComponentsInParent(bool includeInactive) const {
 
 template <typename A>
 void Node::SendMessage(std::string_view name, A&& argument) {
-    using Arg = std::remove_cvref_t<A>;
-    SendRaw(name, typeid(Arg), const_cast<Arg*>(&argument));
+    MessageArgument::With(std::forward<A>(argument), [&](const MessageArgument& a) { SendRaw(name, a); });
 }
 
 template <typename A>
 void Node::BroadcastMessage(std::string_view name, A&& argument) {
-    using Arg = std::remove_cvref_t<A>;
-    BroadcastRaw(name, typeid(Arg), const_cast<Arg*>(&argument));
+    MessageArgument::With(std::forward<A>(argument),
+                          [&](const MessageArgument& a) { BroadcastRaw(name, a); });
 }
 
 }  // namespace engine

@@ -30,8 +30,7 @@ RoutineScheduler::~RoutineScheduler() {
     Clear();
 }
 
-RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
-    if (!routine.Valid()) return {};
+RoutineEntry& RoutineScheduler::NewEntry(Component* owner) {
     std::unique_ptr<RoutineEntry> entry;
     if (!spare_.empty()) {
         entry = std::move(spare_.back());
@@ -43,13 +42,19 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     e.id = nextId_++;
     e.scheduler = this;
     e.owner = owner;
-    e.root = routine.Release();
-    e.leaf = e.root;
     e.wait = RoutineWait::None;
     e.dead = false;
-    e.root.promise().entry = &e;
     entries_.push_back(std::move(entry));
     if (owner) owner->routineCount_++;
+    return e;
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+    if (!routine.Valid()) return {};
+    RoutineEntry& e = NewEntry(owner);
+    e.root = routine.Release();
+    e.leaf = e.root;
+    e.root.promise().entry = &e;
     Count(e.root.promise());
     uint64_t id = e.id;
     Resume(e);
@@ -71,12 +76,12 @@ void RoutineScheduler::Stop(uint64_t id, const Component* owner) {
     Collect();
 }
 
-void RoutineScheduler::StopAll(Component* owner) {
+void RoutineScheduler::StopAll(Component* owner, bool calls) {
     if (!owner || owner->routineCount_ == 0) return;
     for (auto& entry : entries_) {
         if (entry->dead) continue;
         if (entry->owner == owner) {
-            Kill(*entry);
+            if (calls || !entry->call) Kill(*entry);
             continue;
         }
         // The outermost frame of the owner in another component's routine: it and what it awaits end.
@@ -93,6 +98,48 @@ void RoutineScheduler::StopAll(Component* owner) {
     }
     // Frames are freed now unless a routine is running, so their locals go before their owner does.
     Collect();
+}
+
+void RoutineScheduler::StartCall(Component* owner, std::string name, double delaySeconds,
+                                 double intervalSeconds, std::function<void()> call) {
+    RoutineEntry& e = NewEntry(owner);
+    e.call = std::move(call);
+    e.name = std::move(name);
+    e.interval = intervalSeconds;
+    SetWait(e, RoutineWait::Seconds, delaySeconds, {});
+}
+
+void RoutineScheduler::CancelCalls(const Component* owner, const std::string_view* name) {
+    for (auto& entry : entries_) {
+        if (entry->owner == owner && entry->call && !entry->dead && (!name || entry->name == *name)) {
+            Kill(*entry);
+        }
+    }
+    Collect();
+}
+
+bool RoutineScheduler::HasCall(const Component* owner, const std::string_view* name) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) {
+        return e->owner == owner && e->call && !e->dead && (!name || e->name == *name);
+    });
+}
+
+void RoutineScheduler::RunCall(RoutineEntry& entry) {
+    try {
+        entry.call();
+    } catch (...) {
+        Log::Error("Delayed call '{}' of {} on '{}' failed: {}", entry.name,
+                   Component::TypeName(typeid(*entry.owner).name()), entry.owner->Name(),
+                   Describe(std::current_exception()));
+    }
+    if (entry.dead) return;  // cancelled by the call itself
+    if (entry.interval <= 0.0) {
+        Kill(entry);
+        return;
+    }
+    // The next time follows from the last one due, so that a repeating call does not drift.
+    entry.until += entry.interval;
+    entry.mark = loop_.FrameCount();
 }
 
 void RoutineScheduler::Count(Routine::promise_type& frame) {
@@ -132,7 +179,7 @@ bool RoutineScheduler::IsRunning(uint64_t id) const {
 
 int RoutineScheduler::RunningCount() const {
     return static_cast<int>(
-        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->dead; }));
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->dead && !e->call; }));
 }
 
 void RoutineScheduler::SetWait(RoutineEntry& entry, RoutineWait kind, double seconds,
@@ -179,6 +226,10 @@ bool RoutineScheduler::Due(const RoutineEntry& entry, RoutineWait pass) const {
 }
 
 void RoutineScheduler::Resume(RoutineEntry& entry) {
+    if (entry.call) {
+        RunCall(entry);
+        return;
+    }
     entry.wait = RoutineWait::None;
     entry.mark = loop_.FrameCount();
     entry.condition = nullptr;
@@ -265,6 +316,9 @@ void RoutineScheduler::Compact() {
         entry->leaf = {};
         entry->owner = nullptr;
         entry->condition = nullptr;
+        entry->call = nullptr;
+        entry->name.clear();
+        entry->interval = 0.0;
         spare_.push_back(std::move(entry));
     }
     scratch_.clear();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/Routine.h"
@@ -14,7 +16,7 @@ class Component;
 class FrameLoop;
 class RoutineScheduler;
 
-/// The scheduler's record of one started routine.
+/// The scheduler's record of one started routine, or of one delayed call (no coroutine, a call instead).
 struct RoutineEntry {
     /// Unique id (RoutineHandle).
     uint64_t id = 0;
@@ -36,6 +38,10 @@ struct RoutineEntry {
     std::function<bool()> condition;
     /// Stopped or finished; the frame is freed when no routine is running.
     bool dead = false;
+    /// A delayed call: what it calls, under which name, and every how many game seconds (0: once).
+    std::function<void()> call;
+    std::string name;
+    double interval = 0.0;
 };
 
 /// Runs the routines of a frame loop: starts them, resumes them in the frame, physics and end-of-frame
@@ -54,11 +60,20 @@ public:
     /// another component's).
     void Stop(uint64_t id, const Component* owner);
     /// Stops every routine of the owner, and cuts the owner's member routines out of the routines of
-    /// other components that await them (those go on in the next frame's routine pass).
-    void StopAll(Component* owner);
+    /// other components that await them (those go on in the next frame's routine pass). With calls, the
+    /// owner's delayed calls end too (the owner is going away).
+    void StopAll(Component* owner, bool calls = false);
+    /// Schedules a named call of the owner after delaySeconds of game time, then every intervalSeconds
+    /// when that is positive.
+    void StartCall(Component* owner, std::string name, double delaySeconds, double intervalSeconds,
+                   std::function<void()> call);
+    /// Cancels the owner's delayed calls with the name (every one of them when name is null).
+    void CancelCalls(const Component* owner, const std::string_view* name);
+    /// True while the owner has a delayed call with the name pending (any call when name is null).
+    bool HasCall(const Component* owner, const std::string_view* name) const;
     /// True while the routine runs.
     bool IsRunning(uint64_t id) const;
-    /// Number of running routines.
+    /// Number of running routines (delayed calls not counted).
     int RunningCount() const;
 
     /// Resumes routines waiting for a frame, seconds or a condition.
@@ -83,6 +98,8 @@ public:
 private:
     bool Due(const RoutineEntry& entry, RoutineWait pass) const;
     void Resume(RoutineEntry& entry);
+    void RunCall(RoutineEntry& entry);
+    RoutineEntry& NewEntry(Component* owner);
     void Kill(RoutineEntry& entry);
     void Cut(RoutineEntry& entry, Routine::Handle frame);
     void Compact();

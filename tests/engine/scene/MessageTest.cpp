@@ -32,6 +32,20 @@ public:
     int pings = 0;
 };
 
+/// Text handlers by const reference, by value and by (changing) reference.
+class Texts : public engine::ComponentOf<Texts> {
+public:
+    Texts() {
+        RegisterMessage("Say", &Texts::Say);
+        RegisterMessage("Copy", &Texts::Copy);
+        RegisterMessage("Edit", &Texts::Edit);
+    }
+    void Say(const std::string& text) { said.push_back(text); }
+    void Copy(std::string text) { said.push_back(std::move(text)); }
+    void Edit(std::string& text) { text += "!"; }
+    std::vector<std::string> said;
+};
+
 class MessageTest : public scenetest::LoopTest {};
 
 }  // namespace
@@ -97,4 +111,64 @@ TEST_F(MessageTest, BroadcastReachesActiveSubtree) {
     EXPECT_EQ(grandchild->GetComponent<Counted>()->pings, 1);
     EXPECT_EQ(hidden->GetComponent<Counted>()->pings, 0);
     EXPECT_EQ(outside->GetComponent<Counted>()->pings, 0);
+}
+
+TEST_F(MessageTest, ConstOrTemporaryArgumentReachesOnlyHandlersThatCannotChangeIt) {
+    Node* node = Node::Create("n");
+    auto* target = node->AddComponent<Target>();
+    engine::LogCapture capture;
+    const Hit constant{3.0f};
+    node->SendMessage("Amplify", constant);
+    node->SendMessage("Amplify", Hit{3.0f});
+    node->BroadcastMessage("Amplify", constant);
+    EXPECT_EQ(constant.damage, 3.0f);
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error), 3u);
+    EXPECT_TRUE(capture.Contains("Hit& and may change it, but the message carries a const or temporary",
+                                 engine::LogLevel::Error));
+
+    node->SendMessage("OnHit", constant);
+    node->SendMessage("OnHit", Hit{2.0f});
+    EXPECT_EQ(target->taken, 5.0f) << "const& handlers take const and temporary arguments";
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error), 3u);
+}
+
+TEST_F(MessageTest, CharacterArraysReachStringHandlersAndOtherMismatchesStayErrors) {
+    Node* node = Node::Create("n");
+    auto* texts = node->AddComponent<Texts>();
+    engine::LogCapture capture;
+    char buffer[8] = {'a', 'b'};
+    char unterminated[3] = {'x', 'y', 'z'};
+    node->SendMessage("Say", "hello");
+    node->SendMessage("Copy", "world");
+    node->SendMessage("Say", buffer);
+    node->BroadcastMessage("Say", unterminated);  // read no further than the array
+    EXPECT_EQ(texts->said, (std::vector<std::string>{"hello", "world", "ab", "xyz"}));
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0u);
+
+    const char* pointer = "p";
+    std::string_view view = "v";
+    struct Case {
+        const char* what;
+        void (*send)(Node&, const char*, std::string_view);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a literal to a changing handler",
+         [](Node& n, const char*, std::string_view) { n.SendMessage("Edit", "x"); },
+         "takes std::string& and may change it"},
+        {"a pointer", [](Node& n, const char* p, std::string_view) { n.SendMessage("Say", p); },
+         "takes std::string but the message carries char const*"},
+        {"a view", [](Node& n, const char*, std::string_view v) { n.SendMessage("Say", v); },
+         "the message carries std::basic_string_view"},
+        {"a number", [](Node& n, const char*, std::string_view) { n.SendMessage("Say", 42); },
+         "takes std::string but the message carries int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture one;
+        c.send(*node, pointer, view);
+        EXPECT_EQ(one.Count(engine::LogLevel::Error), 1u);
+        EXPECT_TRUE(one.Contains(c.error, engine::LogLevel::Error));
+    }
+    EXPECT_EQ(texts->said.size(), 4u);
 }
