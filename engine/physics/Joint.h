@@ -14,7 +14,8 @@ class PhysicsWorld;
 
 /// Base of the joints: ties the RigidBody of its node to a connected body (or to the world when there is
 /// none) at an anchor. A joint works while it is enabled, its node is active in a scene and both bodies
-/// are in the physics world; it is rebuilt when a body comes back.
+/// are in the physics world; it is rebuilt when a body comes back. Destroying the connected body breaks
+/// the joint (the body goes free).
 ///
 /// Fields in template files: "connectedBody" (the node of the connected body by a path that begins with
 /// the root's name, "Ragdoll/Hips"; absent or "": the world), "anchor" (local, [0, 0, 0]),

@@ -144,7 +144,7 @@ public:
                                    glm::vec3& direction, float& distance);
 
     /// Calls visit for every collider in the world without a rigid body of its own or of an ancestor (the
-    /// scene's fixed geometry), in registration order. Navigation builds its mesh from these.
+    /// scene's fixed geometry), in the world's order. Navigation builds its mesh from these.
     static void ForEachStaticCollider(const std::function<void(Collider&)>& visit);
     /// Number of colliders in the world.
     static int ColliderCount();

@@ -607,6 +607,8 @@ void PhysicsWorld::BuildJoint(Joint& joint) {
     RigidBody* own = node.GetComponent<RigidBody>();
     if (!own || !own->impl_) return;
     RigidBody* other = joint.ConnectedBody();
+    // A connected body that was destroyed breaks the joint; it must not pin the body to the world instead.
+    if (!other && joint.connectedBody_.Id().index != 0) return;
     if (other == own) return;
     if (other && !other->impl_) return;
     // The joint takes the bodies' poses as they stand now, also when their nodes moved since the last sync.

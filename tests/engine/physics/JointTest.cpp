@@ -23,10 +23,19 @@ TEST_F(JointTest, AFixedJointHoldsABodyToTheWorldAndToAnotherBody) {
     EXPECT_NEAR(carried->GetNode()->Position().y, 5.0f, 0.1f);
     EXPECT_TRUE(joint->IsActive());
 
-    joint->SetEnabled(false);
-    EXPECT_FALSE(joint->IsActive());
+    engine::Object::Destroy(hung->GetNode());
     Step(30);
-    EXPECT_LT(carried->GetNode()->Position().y, 4.0f) << "released, it falls";
+    EXPECT_FALSE(joint->IsActive());
+    EXPECT_LT(carried->GetNode()->Position().y, 4.0f) << "its connected body gone, it falls rather than hang";
+
+    RigidBody* second = Ball("second", {6, 5, 0});
+    auto* toWorld = second->GetNode()->AddComponent<engine::FixedJoint>();
+    Step(10);
+    EXPECT_NEAR(second->GetNode()->Position().y, 5.0f, 0.01f);
+    toWorld->SetEnabled(false);
+    EXPECT_FALSE(toWorld->IsActive());
+    Step(30);
+    EXPECT_LT(second->GetNode()->Position().y, 4.0f) << "released, it falls";
 }
 
 TEST_F(JointTest, ACharacterJointSwingsWithinItsLimits) {
