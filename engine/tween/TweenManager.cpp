@@ -19,6 +19,14 @@ namespace {
 // duration in floating point land on it rather than one frame later.
 constexpr double kEpsilon = 1e-6;
 
+// Generations are drawn from one counter for every loop's manager, so a handle kept from another loop (or
+// a slot's earlier tween) never matches a live tween by accident.
+uint32_t NextGeneration() {
+    static uint32_t counter = 0;
+    if (++counter == 0) ++counter;  // 0 is the empty handle's
+    return counter;
+}
+
 template <typename... Args, typename F>
 void Call(const F& callback, Args... args) {
     if (!callback) return;
@@ -105,6 +113,7 @@ TweenState& TweenManager::Create(TweenKind kind, double duration) {
         dead_.reserve(slots_.size());
     }
     TweenState& state = *slots_[index];
+    state.generation = NextGeneration();
     state.inUse = true;
     state.kind = kind;
     state.duration = duration;
@@ -368,7 +377,7 @@ void TweenManager::Kill(TweenState& state, bool complete) {
     if (complete && !state.complete) Complete(state);
     if (state.killed) return;
     state.killed = true;
-    ++state.generation;
+    state.generation = NextGeneration();
     dead_.push_back(state.index);
     for (const SequenceItem& item : state.items) {
         if (item.child != SequenceItem::kNoChild) Kill(*slots_[item.child], false);

@@ -45,7 +45,7 @@ struct SequenceItem {
 
 /// The state of one tween, kept in the manager's slot table. Hot fields first.
 struct TweenState {
-    uint32_t generation = 1;
+    uint32_t generation = 0;
     uint32_t index = 0;  // own slot
     bool inUse = false;
     bool killed = false;

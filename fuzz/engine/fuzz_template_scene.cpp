@@ -15,6 +15,7 @@
 #include "engine/template/FieldReader.h"
 #include "engine/template/SceneLoader.h"
 #include "engine/template/TemplateLibrary.h"
+#include "engine/tween/AnimationCurve.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -31,6 +32,7 @@ public:
         engine::FieldReader::Read(fields, "size", size);
         engine::FieldReader::Read(fields, "color", color);
         engine::FieldReader::Read(fields, "turn", turn);
+        engine::FieldReader::Read(fields, "curve", curve);
     }
 
     int count = 0;
@@ -41,6 +43,7 @@ public:
     glm::vec2 size{0.0f};
     glm::vec4 color{0.0f};
     glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+    engine::AnimationCurve curve;
 };
 
 std::unique_ptr<engine::App> app;

@@ -306,3 +306,21 @@ TEST_F(TweenTest, ShakeStaysWithinItsStrengthAndEndsWhereItBegan) {
     Steps(12);
     EXPECT_NEAR(engine::Quat::Angle(turned->LocalRotation(), engine::Quat::Identity()), 0.0f, 1e-3f);
 }
+
+TEST_F(TweenTest, EachFrameLoopRunsItsOwnTweensAndHandlesDoNotCross) {
+    Tween first = Tween::LocalMoveX(Node::Create("a"), 1.0f, 1.0f);
+    {
+        engine::FrameLoop other;
+        other.MakeCurrent();
+        Node* node = Node::Create("b");
+        Tween mine = Tween::LocalMoveX(node, 1.0f, 1.0f);
+        first.Kill();  // a handle of the first loop's tween: nothing here
+        EXPECT_TRUE(mine.IsActive());
+        EXPECT_EQ(Tween::ActiveCount(), 1);
+        other.Step();
+        EXPECT_GT(node->LocalPosition().x, 0.0f);
+    }
+    loop.MakeCurrent();
+    EXPECT_TRUE(first.IsActive());
+    EXPECT_EQ(Tween::ActiveCount(), 1);
+}
