@@ -394,7 +394,10 @@ void TweenManager::Restart(TweenState& state) {
     if (state.killed) return;
     if (state.started) {
         if (state.kind == TweenKind::Sequence) Rewind(state);
+        // Back at the start without reporting the waypoints passed on the way back.
+        auto onWaypoint = std::move(state.onWaypoint);
         Goto(state, 0.0);
+        state.onWaypoint = std::move(onWaypoint);
     }
     state.total = 0.0;
     state.completedLoops = 0;

@@ -54,3 +54,16 @@ TEST_F(PathTest, ChangedPathBendsTheRunningFlight) {
     Steps(15);
     ExpectNear(node->Position(), {10, 4, 0});
 }
+
+TEST_F(PathTest, RestartReportsTheWaypointsAgainFromTheStart) {
+    Node* node = Node::Create("n");
+    std::vector<int> waypoints;
+    Tween flight = Tween::MovePath(node, std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 0.1f)
+                       .SetAutoKill(false)
+                       .OnWaypoint([&](int index) { waypoints.push_back(index); });
+    Steps(6);
+    flight.Restart();
+    ExpectNear(node->Position(), {0, 0, 0});
+    Steps(6);
+    EXPECT_EQ(waypoints, (std::vector<int>{0, 1, 2, 0, 1, 2}));
+}
