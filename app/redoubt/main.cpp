@@ -1,16 +1,20 @@
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/App.h"
 #include "engine/app/AppConfig.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
 #include "engine/resource/Resources.h"
 #include "engine/scene/Time.h"
 #include "engine/store/UserFiles.h"
 #include "engine/template/SceneLoadOperation.h"
 #include "engine/template/SceneLoader.h"
+#include "engine/ui/UiDump.h"
 #include "game/data/DataCheck.h"
 
 namespace {
@@ -79,11 +83,24 @@ int main(int argc, char** argv) {
     }
     if (!config->headless) engine::Log::Warning("This build has no window: running headless");
 
+    // A malformed script is refused before anything starts.
+    std::optional<engine::InputScript> script;
+    if (!config->inputScript.empty()) {
+        script = engine::InputScript::LoadFile(config->inputScript, error);
+        if (!script) {
+            std::fprintf(stderr, "redoubt: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     engine::App app(*config);
+    if (script) engine::InputScriptPlayer::Start(std::move(*script));
     auto boot = engine::SceneLoader::LoadSceneAsync(kBootScene, false);
     int frames = app.Run();
+    const bool dumped = config->uiDump.empty() || engine::UiDump::WriteFile(config->uiDump);
     app.Quit();
     PrintSummary(app, frames);
+    if (!dumped) return 1;
     if (boot->HasError()) {
         std::fprintf(stderr, "redoubt: the boot scene %s did not load\n", kBootScene);
         return 1;

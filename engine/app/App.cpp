@@ -8,12 +8,15 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScriptPlayer.h"
 #include "engine/net/HttpClient.h"
 #include "engine/physics/Physics.h"
 #include "engine/resource/Resources.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/store/UserFiles.h"
 #include "engine/template/LayerSettings.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiModule.h"
 
 namespace engine {
@@ -61,6 +64,11 @@ App::App(AppConfig config) : config_(std::move(config)), previous_(currentApp) {
 
     loop_ = std::make_unique<FrameLoop>();
     loop_->MakeCurrent();
+    // Input first in every frame: script steps and this frame's touches, then their routing to the UI.
+    InputScriptPlayer::Stop();
+    EventSystem::Reset();
+    Input::Install(*loop_);
+    EventSystem::Install(*loop_);
     loop_->AddPollHook([this] { http_->Poll(); });
 }
 

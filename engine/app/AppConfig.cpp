@@ -29,6 +29,12 @@ std::vector<CommandLineFlag> EngineFlags(AppConfig& c) {
              return true;
          }},
         CommandLineFlag::Bool("--headless", "run without a window (default true)", c.headless),
+        CommandLineFlag::Path("--input-script", "<file>",
+                              "play the touches, keys and axes of a JSON input script (see engine/README.md)",
+                              c.inputScript),
+        CommandLineFlag::Path("--ui-dump", "<file>",
+                              "when the run ends, write every active UI node to the file as one JSON line",
+                              c.uiDump),
         CommandLineFlag::Switch("--help", "show this text", c.showHelp),
     };
     flags.back().alias = "-h";

@@ -28,6 +28,10 @@ struct AppConfig {
     bool inMemorySettings = false;
     /// System language code ("en", "zh", ...); empty: taken from the environment (LANG), else "en".
     std::string language;
+    /// Input script played from the first frame ("--input-script"; empty: none).
+    std::filesystem::path inputScript;
+    /// File the UI is written to when the run ends ("--ui-dump"; empty: none).
+    std::filesystem::path uiDump;
     /// Set by "--help" or "-h".
     bool showHelp = false;
 

@@ -1,6 +1,7 @@
 #include "engine/app/Application.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -11,7 +12,6 @@ struct Facts {
     std::string language = "en";
     std::filesystem::path dataPath;
     int sleepTimeout = Application::SystemSetting;
-    bool multiTouch = true;
     std::string lastUrl;
     bool quit = false;
 };
@@ -73,11 +73,11 @@ void Application::SetSleepTimeout(int timeout) {
 }
 
 bool Application::MultiTouchEnabled() {
-    return State().multiTouch;
+    return Input::MultiTouchEnabled();
 }
 
 void Application::SetMultiTouchEnabled(bool enabled) {
-    State().multiTouch = enabled;
+    Input::SetMultiTouchEnabled(enabled);
 }
 
 void Application::OpenURL(std::string url) {
@@ -100,6 +100,7 @@ bool Application::QuitRequested() {
 void Application::Reset() {
     State() = Facts{};
     Screen::Reset();
+    Input::Reset();
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@ Graphic::Graphic(const Graphic& other)
     : Component(other),
       raycastTarget(other.raycastTarget),
       color_(other.color_),
+      tint_(other.tint_),
       ownMaterial_(other.ownMaterial_) {
     // A copy owns its own instance when the source did; shared materials stay shared.
     if (other.material_) {
@@ -37,7 +38,14 @@ void Graphic::SetAlpha(float alpha) {
 }
 
 float Graphic::ShownAlpha() const {
-    return GetNode() ? color_.a * CanvasGroup::GroupAlpha(*GetNode()) : color_.a;
+    const float alpha = color_.a * tint_.a;
+    return GetNode() ? alpha * CanvasGroup::GroupAlpha(*GetNode()) : alpha;
+}
+
+glm::vec4 Graphic::ShownColor() const {
+    glm::vec4 shown = color_ * tint_;
+    shown.a = ShownAlpha();
+    return shown;
 }
 
 void Graphic::SetMaterial(std::shared_ptr<Material> material) {

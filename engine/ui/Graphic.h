@@ -24,8 +24,14 @@ public:
     float Alpha() const { return color_.a; }
     /// Sets the alpha of the colour (clamped to 0..1; NaN becomes 0 with a warning).
     void SetAlpha(float alpha);
-    /// The alpha shown: the colour's alpha times every canvas group above.
+    /// The alpha shown: the colour's and the tint's alpha times every canvas group above.
     float ShownAlpha() const;
+    /// Colour a selectable's transition multiplies in (white when none).
+    glm::vec4 Tint() const { return tint_; }
+    /// Sets the transition tint.
+    void SetTint(glm::vec4 tint) { tint_ = tint; }
+    /// The colour shown: colour times tint, its alpha with the canvas groups.
+    glm::vec4 ShownColor() const;
     /// Whether pointer rays hit this graphic.
     bool raycastTarget = true;
 
@@ -62,6 +68,7 @@ protected:
 
 private:
     glm::vec4 color_{1.0f};
+    glm::vec4 tint_{1.0f};
     std::shared_ptr<Material> material_;
     bool ownMaterial_ = false;
 };

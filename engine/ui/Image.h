@@ -22,6 +22,10 @@ public:
     void SetSprite(std::shared_ptr<const Sprite> sprite);
     /// The sprite's name, "" for none.
     const std::string& SpriteName() const;
+    /// A sprite shown instead of the own one (a selectable's sprite swap; null: none).
+    void SetOverrideSprite(std::shared_ptr<const Sprite> sprite) { override_ = std::move(sprite); }
+    /// The sprite shown: the override, else the own one.
+    const std::shared_ptr<const Sprite>& ShownSprite() const { return override_ ? override_ : sprite_; }
     /// How the sprite fills the rectangle.
     Type type = Type::Simple;
     /// How a filled image is cut.
@@ -47,6 +51,7 @@ public:
 
 private:
     std::shared_ptr<const Sprite> sprite_;
+    std::shared_ptr<const Sprite> override_;
     float fillAmount_ = 1.0f;
 };
 

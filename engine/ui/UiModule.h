@@ -1,6 +1,11 @@
 #pragma once
 
+#include <glm/vec2.hpp>
+#include <optional>
+
 namespace engine {
+
+class Node;
 
 /// The UI facility's set-up: the component type names templates and scene files use.
 class UiModule {
@@ -8,6 +13,9 @@ public:
     /// Registers every UI component type with the component registry under its class name
     /// ("RectTransform", "Canvas", "Image", "Text", "Button", ...). Safe to call again.
     static void RegisterComponents();
+    /// Where a node is on the screen: its rectangle's centre, else its position through the main camera
+    /// (none without either). Scripted touches on nodes land there.
+    static std::optional<glm::vec2> ScreenPointOf(Node& node);
 };
 
 }  // namespace engine

@@ -105,3 +105,23 @@ TEST_F(RedoubtTest, AssetsComeFromTheFlagThenTheEnvironmentAndAMissingBootSceneF
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RedoubtTest, AMalformedInputScriptIsRefusedAndTheUiDumpIsWrittenAtTheEnd) {
+    const std::string data = " --frames 3 --data-dir '" + (dir_ / "data").string() + "'";
+    std::ofstream(dir_ / "bad.json") << "[\n  {\"tap\": [1, 2]},\n  {\"tap\": [1]}\n]";
+    Outcome bad = Redoubt("--input-script '" + (dir_ / "bad.json").string() + "'" + data);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("line 3: steps[1].tap: expected a point"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.out.find("frames"), std::string::npos);
+
+    std::ofstream(dir_ / "good.json") << R"({"steps": [{"key": "Escape"}, {"tap": [540, 960]}]})";
+    const fs::path dump = dir_ / "ui.jsonl";
+    Outcome good = Redoubt("--input-script '" + (dir_ / "good.json").string() + "' --ui-dump '" + dump.string() +
+                           "'" + data);
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_TRUE(fs::exists(dump));
+}
+
+}  // namespace

@@ -108,17 +108,17 @@ TEST(AppConfigTest, GameFlagsJoinTheParserAndTheUsage) {
     std::string script;
     const std::vector<engine::CommandLineFlag> flags = {
         engine::CommandLineFlag::Switch("--check-data", "verify the data", check),
-        engine::CommandLineFlag::Text("--input-script", "<file>", "play an input script", script),
+        engine::CommandLineFlag::Text("--replay", "<file>", "play a recorded run", script),
     };
     std::string error;
     auto config =
-        AppConfig::Parse({"--check-data", "--input-script", "walk.json", "--frames=9"}, error, flags);
+        AppConfig::Parse({"--check-data", "--replay", "walk.json", "--frames=9"}, error, flags);
     ASSERT_TRUE(config) << error;
     EXPECT_TRUE(check);
     EXPECT_EQ(script, "walk.json");
     EXPECT_EQ(config->frames, 9);
     for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--check-data=1"}, {"--input-script"}, {"--input-script="}, {"--check"}}) {
+         {std::vector<std::string>{"--check-data=1"}, {"--replay"}, {"--replay="}, {"--check"}}) {
         error.clear();
         EXPECT_FALSE(AppConfig::Parse(bad, error, flags)) << bad[0];
         EXPECT_FALSE(error.empty());
@@ -127,7 +127,7 @@ TEST(AppConfigTest, GameFlagsJoinTheParserAndTheUsage) {
     EXPECT_FALSE(AppConfig::Parse({}, error, {engine::CommandLineFlag::Switch("--frames", "", twice)}));
     EXPECT_EQ(error, "flag registered twice: --frames");
     const std::string usage = AppConfig::Usage(flags);
-    EXPECT_NE(usage.find("--input-script <file>"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("--replay <file>"), std::string::npos) << usage;
     EXPECT_NE(usage.find("verify the data"), std::string::npos);
     EXPECT_NE(usage.find("--help, -h"), std::string::npos);
 }

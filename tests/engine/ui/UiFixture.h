@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/input/Input.h"
+#include "engine/input/InputScriptPlayer.h"
 #include "engine/render/Screen.h"
 #include "engine/resource/Resources.h"
 #include "engine/scene/FrameLoop.h"
@@ -15,6 +17,7 @@
 #include "engine/template/TemplateLibrary.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UiModule.h"
@@ -34,8 +37,13 @@ protected:
         TemplateLibrary::Clear();
         Screen::Reset();
         UiModule::RegisterComponents();
+        Input::Reset();
+        EventSystem::Reset();
+        InputScriptPlayer::Stop();
         loop_ = std::make_unique<FrameLoop>();
         loop_->MakeCurrent();
+        Input::Install(*loop_);
+        EventSystem::Install(*loop_);
     }
     void TearDown() override {
         loop_.reset();
@@ -77,6 +85,14 @@ protected:
     static RectTransform* MakeBox(const std::string& name, Node* parent, glm::vec2 size,
                                   glm::vec2 at = {0, 0}) {
         return MakeRect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, at, size);
+    }
+
+    /// A finger down on one frame and up on the next.
+    void Tap(glm::vec2 point, int finger = 0) {
+        Input::InjectTouchDown(finger, point);
+        Input::InjectTouchUp(finger, point);
+        loop_->Step();
+        loop_->Step();
     }
 
     std::filesystem::path root_;
