@@ -124,17 +124,13 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     EnabledCanvases().push_back(this);
+    UiLayout::Install();
     UpdateRootRect();
     UiLayout::MarkDirty();
 }
 
 void Canvas::OnDisable() {
     std::erase(EnabledCanvases(), this);
-}
-
-void Canvas::LateUpdate() {
-    if (!IsRootCanvas()) return;
-    UiLayout::Run(*this);
 }
 
 }  // namespace engine

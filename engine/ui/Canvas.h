@@ -20,7 +20,7 @@ class RectTransform;
 /// factor) and places its node: an overlay canvas in screen pixels (world x, y = screen x, y), a
 /// screen-space camera canvas filling its camera's view at the plane distance, a world-space canvas
 /// where its node is. A canvas below another one is a sub-canvas: it lays out with its parent and may
-/// override the sorting order. The canvases lay out their trees in their late frame callback.
+/// override the sorting order. The canvases lay out their trees in the frame's UI layout phase.
 class Canvas : public ComponentOf<Canvas> {
 public:
     /// How the canvas is shown.
@@ -61,7 +61,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void LateUpdate() override;
 
 private:
     friend class UiLayout;

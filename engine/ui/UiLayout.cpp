@@ -1,8 +1,10 @@
 #include "engine/ui/UiLayout.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "engine/scene/FrameLoop.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
@@ -141,6 +143,24 @@ private:
     std::vector<LayoutItem>& items_;
     static inline std::vector<LayoutItem*> children_;
 };
+
+void UiLayout::Install() {
+    // One hook per loop; the hook owns the token, so a loop that is gone leaves an expired entry.
+    struct Entry {
+        FrameLoop* loop;
+        std::weak_ptr<int> token;
+    };
+    static std::vector<Entry> installed;
+    FrameLoop* loop = FrameLoop::Current();
+    if (!loop) return;
+    std::erase_if(installed, [](const Entry& e) { return e.token.expired(); });
+    for (const Entry& e : installed) {
+        if (e.loop == loop) return;
+    }
+    auto token = std::make_shared<int>(0);
+    loop->AddPhaseHook(FramePhase::UILayout, [token] { Canvas::ForceUpdateCanvases(); });
+    installed.push_back({loop, token});
+}
 
 void UiLayout::MarkDirty() {
     ++generation;

@@ -13,14 +13,18 @@ struct LayoutItem;
 
 /// The layout pass of a canvas tree: per axis (width, then height), the layout sizes bottom-up from
 /// widgets, layout elements and groups, then fitters and groups top-down; last, every rectangle's local
-/// position. A canvas runs it in its late frame callback when anything changed since its last pass (a
-/// rectangle, widget or layout setting, or which nodes are active below it).
+/// position. It runs for every root canvas in the frame's UI layout phase (after LateUpdate, the IK and
+/// the cameras) when anything changed since its last pass (a rectangle, widget or layout setting, or which
+/// nodes are active below it).
 class UiLayout {
 public:
     /// Notes that some layout input changed; every canvas lays out again.
     static void MarkDirty();
     /// Grows with every change.
     static uint64_t Generation();
+    /// Adds the layout phase hook to the current frame loop (once per loop; a canvas does this when it is
+    /// enabled).
+    static void Install();
     /// Lays out one root canvas's tree when it changed.
     static void Run(Canvas& canvas);
     /// Lays out one root canvas's tree whether or not it changed.
