@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Collider2D.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
@@ -41,6 +42,9 @@ void UiModule::RegisterComponents() {
     ComponentRegistry::Register<ToggleGroup>("ToggleGroup");
     ComponentRegistry::Register<Slider>("Slider");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
+    ComponentRegistry::Register<CircleCollider2D>("CircleCollider2D");
+    ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
+    ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D");
     InputScriptPlayer::SetNodeLocator(&ScreenPointOf);
 }
 
