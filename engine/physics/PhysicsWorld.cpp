@@ -157,7 +157,7 @@ PhysicsWorld::~PhysicsWorld() {
     // Everything normally left with its node; take out whatever is still here so Bullet frees cleanly.
     while (!joints.empty()) RemoveJoint(*joints.back());
     while (!colliders.empty()) RemoveCollider(*colliders.back(), false);
-    while (!bodies.empty()) RemoveBody(*bodies.back());
+    while (!bodies.empty()) RemoveBody(*bodies.back(), false);
 }
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::Current(bool create) {
@@ -273,7 +273,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool deliverExits) {
     colliders[index]->impl_->index = index;
     colliders.pop_back();
     collider.impl_.reset();
-    RefreshNode(*collider.GetNode());
+    // Without exits this is a component being deleted: its node may be half torn down, leave it alone.
+    if (deliverExits) RefreshNode(*collider.GetNode());
 }
 
 void PhysicsWorld::ColliderChanged(Collider& collider, bool flagsChanged) {
@@ -414,7 +415,7 @@ void PhysicsWorld::AddBody(RigidBody& body) {
     BuildPendingJoints();
 }
 
-void PhysicsWorld::RemoveBody(RigidBody& body) {
+void PhysicsWorld::RemoveBody(RigidBody& body, bool refreshNode) {
     if (!body.impl_) return;
     auto keep = shared_from_this();
     RigidBody::Impl& impl = *body.impl_;
@@ -432,6 +433,7 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
     bodies[index]->impl_->index = index;
     bodies.pop_back();
     body.impl_.reset();
+    if (!refreshNode) return;
     Node& node = *body.GetNode();
     RefreshNode(node);
     UpdateAttached(node);

@@ -26,7 +26,7 @@ RigidBody::RigidBody(const RigidBody& other)
       angularVelocity_(other.AngularVelocity()) {}
 
 RigidBody::~RigidBody() {
-    if (impl_) impl_->world->RemoveBody(*this);
+    if (impl_) impl_->world->RemoveBody(*this, false);
 }
 
 void RigidBody::SetMass(float mass) {
@@ -276,7 +276,7 @@ void RigidBody::OnEnable() {
 }
 
 void RigidBody::OnDisable() {
-    if (impl_) impl_->world->RemoveBody(*this);
+    if (impl_) impl_->world->RemoveBody(*this, true);
 }
 
 }  // namespace engine

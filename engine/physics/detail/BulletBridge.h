@@ -161,7 +161,8 @@ public:
     /// Shape, centre or (with flagsChanged) trigger flag changed.
     void ColliderChanged(Collider& collider, bool flagsChanged);
     void AddBody(RigidBody& body);
-    void RemoveBody(RigidBody& body);
+    /// Takes the body out; with refreshNode its collider goes back to being static.
+    void RemoveBody(RigidBody& body, bool refreshNode);
     /// Mass, gravity, constraints, centre of mass or (with refilter) the kinematic flag changed.
     void BodyChanged(RigidBody& body, bool refilter);
     void AddJoint(Joint& joint);
