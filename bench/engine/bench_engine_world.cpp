@@ -12,6 +12,7 @@
 #include "AllocationCounter.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Node.h"
@@ -207,8 +208,46 @@ void BM_OverlapSphere1000_RawBullet(benchmark::State& state) {
     state.counters["found"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
 }
 
+/// Rocks its body to and fro so that it never sleeps, and counts the contact callbacks it gets.
+class Rocker : public engine::ComponentOf<Rocker> {
+public:
+    void FixedUpdate() override {
+        if (!body) body = GetComponent<engine::RigidBody>();
+        body->AddForce({(++steps / 30) % 2 == 0 ? 20.0f : -20.0f, 0, 0});
+    }
+    void OnCollisionStay(const engine::Collision&) override { ++stays; }
+    void OnTriggerStay(engine::Collider&) override { ++stays; }
+    engine::RigidBody* body = nullptr;
+    int steps = 0;
+    int stays = 0;
+};
+
+/// One frame of the 2,000-collider scene with 50 awake dynamic bodies rolling on the ground inside trigger
+/// volumes: stepping, pose write-back and contact callbacks.
+void BM_PhysicsFrame50Bodies(benchmark::State& state) {
+    EngineWorld world;
+    engine::Node* floor = engine::Node::Create("floor");
+    floor->SetPosition({50, -0.5f, -20});
+    floor->AddComponent<engine::BoxCollider>()->SetSize({100, 1, 20});
+    for (int i = 0; i < 50; ++i) {
+        engine::Node* node = engine::Node::Create("body");
+        node->SetPosition({2.0f * i, 0.5f, -20});
+        node->AddComponent<engine::SphereCollider>();
+        node->AddComponent<engine::RigidBody>()->SetConstraints(engine::kFreezeRotation);
+        node->AddComponent<Rocker>();
+        engine::Node* zone = engine::Node::Create("zone");
+        zone->SetPosition({2.0f * i, 0.5f, -20});
+        auto* trigger = zone->AddComponent<engine::BoxCollider>();
+        trigger->SetIsTrigger(true);
+    }
+    for (int i = 0; i < 120; ++i) world.loop.Step();
+    benchsupport::CountAllocations allocs(state);
+    for (auto _ : state) world.loop.Step();
+}
+
 }  // namespace
 
+BENCHMARK(BM_PhysicsFrame50Bodies)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RayCast1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RayCast1000_RawBullet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverlapSphere1000)->Unit(benchmark::kMicrosecond);
