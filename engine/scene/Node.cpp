@@ -288,16 +288,14 @@ void Node::Translate(glm::vec3 offset, Space relativeTo) {
 }
 
 void Node::Rotate(glm::vec3 eulerDegrees, Space relativeTo) {
-    glm::quat turn = Quat::Euler(eulerDegrees);
-    if (relativeTo == Space::Self) {
-        SetLocalRotation(localRotation_ * turn);
-    } else {
-        SetRotation(turn * Rotation());
-    }
+    Turn(Quat::Euler(eulerDegrees), relativeTo);
 }
 
 void Node::Rotate(glm::vec3 axis, float degrees, Space relativeTo) {
-    glm::quat turn = Quat::AngleAxis(degrees, axis);
+    Turn(Quat::AngleAxis(degrees, axis), relativeTo);
+}
+
+void Node::Turn(glm::quat turn, Space relativeTo) {
     if (relativeTo == Space::Self) {
         SetLocalRotation(localRotation_ * turn);
     } else {

@@ -265,6 +265,8 @@ private:
         if (!worldDirty_) MarkSubtreeDirty();
     }
     void MarkSubtreeDirty();
+    /// Applies a turn in the node's own frame or the world's.
+    void Turn(glm::quat turn, Space relativeTo);
     /// Points the node at a new parent; its world transform follows.
     void LinkParent(Node* parent) {
         parent_ = parent;
