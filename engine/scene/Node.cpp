@@ -160,8 +160,9 @@ bool Node::SetParent(Node* parent, bool worldPositionStays) {
 void Node::DetachChildren() {
     ENGINE_CHECK(scene_, "DetachChildren: node '{}' belongs to no scene (a detached tree keeps its children)",
                  name_);
+    // From the front, so that the new roots keep the children's order.
     while (!children_.empty()) {
-        if (!children_.back()->SetParent(nullptr)) break;
+        if (!children_.front()->SetParent(nullptr)) break;
     }
 }
 

@@ -156,6 +156,9 @@ TEST_F(TransformTest, DetachChildrenMakesRootsAndRefusesADetachedTree) {
     EXPECT_EQ(leaf->GetScene(), root->GetScene());
     EXPECT_EQ(tip->Parent(), leaf) << "only direct children leave";
     ExpectNear(leaf->Position(), leafWorld);
+    root->DetachChildren();
+    EXPECT_EQ(root->GetScene()->RootNodes(), (std::vector<Node*>{root, leaf, mid, side}))
+        << "the new roots keep the children's order";
 
     std::unique_ptr<Node> prototype = Node::CreateDetached("proto");
     Node::Create("part", prototype.get());
