@@ -87,6 +87,40 @@ TEST_F(TemplateFixture, HostileNumbersAndNestingNeverReachTheTree) {
     EXPECT_TRUE(capture.Contains("Props/Wide", LogLevel::Warning));
 }
 
+enum class FireMode { Single = 0, Burst = 1 };
+
+/// Enum and list fields, read entry by entry.
+class Loadout : public ComponentOf<Loadout> {
+public:
+    FireMode mode = FireMode::Single;
+    std::vector<int> ammo{9};
+    std::vector<std::string> names;
+    void Load(const nlohmann::json& fields) {
+        FieldReader::Read(fields, "mode", mode);
+        FieldReader::Read(fields, "ammo", ammo);
+        FieldReader::Read(fields, "names", names);
+    }
+};
+
+TEST_F(TemplateFixture, EnumAndListFieldsTakeOnlyValuesTheirTypeHolds) {
+    ComponentRegistry::Register<Loadout>("Loadout");
+    Asset("Props/Good.json", R"({"components": [ {"type": "Loadout", "mode": 1, "ammo": [30, 60],
+                                                  "names": ["a", "b"]} ]})");
+    Asset("Props/Bad.json", R"({"components": [ {"type": "Loadout", "mode": 1e300, "ammo": [30, 1e300],
+                                                 "names": ["a", 2]} ]})");
+    auto good = TemplateLibrary::Load("Props/Good")->Prototype().GetComponent<Loadout>();
+    EXPECT_EQ(good->mode, FireMode::Burst);
+    EXPECT_EQ(good->ammo, (std::vector<int>{30, 60}));
+    EXPECT_EQ(good->names, (std::vector<std::string>{"a", "b"}));
+    LogCapture capture;
+    auto bad = TemplateLibrary::Load("Props/Bad")->Prototype().GetComponent<Loadout>();
+    EXPECT_EQ(bad->mode, FireMode::Single);
+    EXPECT_EQ(bad->ammo, std::vector<int>{9});
+    EXPECT_TRUE(bad->names.empty());
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 3u);
+    ComponentRegistry::Unregister("Loadout");
+}
+
 TEST_F(TemplateFixture, InstancesAreDeepCopiesThatShareNoState) {
     Asset("Avatars/Soldier.json", kSoldier);
     auto soldier = TemplateLibrary::Load("Avatars/Soldier");
