@@ -57,8 +57,10 @@ std::optional<T> JsonInput::Number(const J& value) {
     using Limits = std::numeric_limits<T>;
     if (value.is_number_unsigned()) {
         auto v = value.template get<typename J::number_unsigned_t>();
-        if (v > static_cast<unsigned long long>(Limits::max())) return std::nullopt;
-        return static_cast<T>(v);
+        if constexpr (std::is_integral_v<T>) {
+            if (v > static_cast<unsigned long long>(Limits::max())) return std::nullopt;
+        }
+        return static_cast<T>(v);  // every 64-bit integer is within the range of a float
     }
     if (value.is_number_integer()) {
         auto v = value.template get<typename J::number_integer_t>();

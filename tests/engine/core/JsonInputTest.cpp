@@ -50,6 +50,8 @@ TEST(JsonInput, NumbersOutsideTheTargetTypeAreRefused) {
     EXPECT_FALSE(JsonInput::Number<float>(json(-1e39)));
     EXPECT_EQ(JsonInput::Number<float>(json(1e38)), 1e38f);
     EXPECT_EQ(JsonInput::Number<double>(json(1e300)), 1e300);
+    EXPECT_EQ(JsonInput::Number<float>(json(UINT64_MAX)), static_cast<float>(UINT64_MAX));
+    EXPECT_EQ(JsonInput::Number<float>(json(INT64_MIN)), static_cast<float>(INT64_MIN));
     EXPECT_EQ(JsonInput::Number<long long>(json(uint64_t{1} << 62)), (long long)(uint64_t{1} << 62));
 }
 
