@@ -1,15 +1,30 @@
 // The engine's world facilities beside the same work issued straight to the library underneath, in one run.
 // Physics: 1,000 ray casts and 1,000 sphere overlaps in a scene of 2,000 static colliders (boxes and spheres
 // on a 100 x 100 field), through engine::Physics and through a Bullet collision world built alike.
+// Navigation: one frame of 50 agents walking one navmesh, beside a bare dtCrowd of 50 on the same mesh.
+// Behaviour trees: one frame of 50 runners of a ten-node graph. A steady frame allocates nothing
+// ("allocs" per iteration).
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
 #include <array>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "engine/ai/Blackboard.h"
+#include "engine/ai/GraphLibrary.h"
+#include "engine/ai/GraphOwner.h"
+#include "engine/ai/Task.h"
+#include "engine/ai/TaskRegistry.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -247,8 +262,186 @@ void BM_PhysicsFrame50Bodies(benchmark::State& state) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kAgents = 50;
+constexpr int kRetargetFrames = 240;
+constexpr float kStep = 1.0f / 60.0f;
+
+// A 60 x 60 floor with a row of pillars across the middle, so paths bend and agents meet.
+void BuildArena() {
+    auto box = [](glm::vec3 position, glm::vec3 size, int area) {
+        engine::Node* node = engine::Node::Create("box");
+        node->SetPosition(position);
+        auto* source = node->AddComponent<engine::NavMeshSource>();
+        source->SetSize(size);
+        source->SetArea(area);
+    };
+    box({0, -0.5f, 0}, {60, 1, 60}, 0);
+    for (int i = -5; i <= 5; ++i) box({i * 5.0f, 1.0f, 0}, {2, 2, 2}, 1);
+    engine::Node::Create("navmesh")->AddComponent<engine::NavMeshSurface>();
+}
+
+// Agent i starts on one side and walks to the other; every few seconds the goals swap sides.
+glm::vec3 Start(int i) {
+    return {-25.0f + (i % 10) * 5.0f, 0.0f, -20.0f + (i / 10) * 1.5f};
+}
+glm::vec3 Goal(int i, int leg) {
+    const glm::vec3 start = Start(i);
+    return leg % 2 == 0 ? glm::vec3(-start.x, 0.0f, 20.0f - (i / 10) * 1.5f) : start;
+}
+
+void BM_Agents50(benchmark::State& state) {
+    engine::FrameLoop loop;
+    loop.MakeCurrent();
+    BuildArena();
+    std::vector<engine::NavMeshAgent*> agents;
+    for (int i = 0; i < kAgents; ++i) {
+        engine::Node* node = engine::Node::Create("agent");
+        node->SetPosition(Start(i));
+        agents.push_back(node->AddComponent<engine::NavMeshAgent>());
+    }
+    int frame = 0;
+    auto retarget = [&] {
+        for (int i = 0; i < kAgents; ++i) agents[i]->SetDestination(Goal(i, frame / kRetargetFrames));
+    };
+    retarget();
+    for (int i = 0; i < 5; ++i) loop.Step();
+    {
+        benchsupport::CountAllocations allocs(state);
+        for (auto _ : state) {
+            if (++frame % kRetargetFrames == 0) retarget();
+            loop.Step();
+        }
+    }
+    state.counters["agents"] = kAgents;
+}
+
+void BM_Agents50_RawDetour(benchmark::State& state) {
+    engine::FrameLoop loop;
+    loop.MakeCurrent();
+    BuildArena();
+    // The engine's mesh, walked by a crowd of our own made the way the engine makes its agents.
+    dtNavMesh* mesh = const_cast<dtNavMesh*>(engine::NavWorld::Active()->Mesh());
+    dtCrowd* crowd = dtAllocCrowd();
+    crowd->init(128, 1.0f, mesh);
+    dtCrowdAgentParams params{};
+    params.radius = 0.5f;
+    params.height = 2.0f;
+    params.maxAcceleration = 8.0f;
+    params.maxSpeed = 3.5f;
+    params.collisionQueryRange = params.radius * 12.0f;
+    params.pathOptimizationRange = params.radius * 30.0f;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                         DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    params.separationWeight = 2.0f;
+    std::vector<int> ids;
+    for (int i = 0; i < kAgents; ++i) {
+        const glm::vec3 start = Start(i);
+        ids.push_back(crowd->addAgent(&start.x, &params));
+    }
+    const float extents[3] = {2, 2, 2};
+    int frame = 0;
+    auto retarget = [&] {
+        for (int i = 0; i < kAgents; ++i) {
+            const glm::vec3 goal = Goal(i, frame / kRetargetFrames);
+            dtPolyRef ref = 0;
+            float nearest[3];
+            crowd->getNavMeshQuery()->findNearestPoly(&goal.x, extents, crowd->getFilter(0), &ref, nearest);
+            crowd->requestMoveTarget(ids[i], ref, nearest);
+        }
+    };
+    retarget();
+    std::vector<glm::vec3> positions(kAgents);
+    for (int i = 0; i < 5; ++i) crowd->update(kStep, nullptr);
+    {
+        benchsupport::CountAllocations allocs(state);
+        for (auto _ : state) {
+            if (++frame % kRetargetFrames == 0) retarget();
+            crowd->update(kStep, nullptr);
+            for (int i = 0; i < kAgents; ++i) {
+                const float* p = crowd->getAgent(ids[i])->npos;
+                positions[i] = {p[0], p[1], p[2]};
+            }
+            benchmark::DoNotOptimize(positions.data());
+        }
+    }
+    dtFreeCrowd(crowd);
+    state.counters["agents"] = kAgents;
+}
+
+// Works for "frames" ticks, then succeeds.
+class Work : public engine::ActionTask {
+public:
+    void Fields(engine::TaskFields& fields) override { fields.Setting("frames", frames_); }
+    void OnStart() override { ticks_ = 0; }
+    void OnUpdate() override {
+        if (++ticks_ >= frames_) EndAction(true);
+    }
+
+private:
+    int frames_ = 3;
+    int ticks_ = 0;
+};
+
+// True while the linked flag is set.
+class Flag : public engine::ConditionTask {
+public:
+    void Fields(engine::TaskFields& fields) override { fields.Param("value", value_); }
+    bool OnCheck() override { return value_.Value(); }
+
+private:
+    engine::BBParameter<bool> value_;
+};
+
+// Ten nodes: a guarded attack that may interrupt a patrol of waits and work.
+nlohmann::json TenNodeTree() {
+    using nlohmann::json;
+    auto work = [](int frames) { return json{{"type", "Work"}, {"settings", {{"frames", frames}}}}; };
+    auto flag = [](bool invert) {
+        return json{{"type", "Flag"}, {"invert", invert}, {"settings", {{"value", {{"link", "alert"}}}}}};
+    };
+    json attack = {{"type", "Sequence"}, {"abort", "LowerPriority"}, {"children", {flag(false), work(20)}}};
+    json rest = {{"type", "Inverter"}, {"child", flag(false)}};
+    json patrol = {
+        {"type", "Sequence"},
+        {"children", {rest, work(4), {{"type", "Wait"}, {"settings", {{"seconds", 0.1}}}}, work(2)}}};
+    return {{"kind", "BehaviourTree"}, {"root", {{"type", "Selector"}, {"children", {attack, patrol}}}}};
+}
+
+void BM_BehaviourTrees50(benchmark::State& state) {
+    engine::FrameLoop loop;
+    loop.MakeCurrent();
+    engine::TaskRegistry::Register<Work>("Work");
+    engine::TaskRegistry::Register<Flag>("Flag");
+    engine::GraphLibrary::Register("Bench", TenNodeTree());
+    std::vector<engine::Blackboard*> boards;
+    for (int i = 0; i < kAgents; ++i) {
+        engine::Node* node = engine::Node::Create("actor");
+        boards.push_back(node->AddComponent<engine::Blackboard>());
+        node->AddComponent<engine::GraphOwner>()->SetGraph("Bench");
+    }
+    for (int i = 0; i < 5; ++i) loop.Step();
+    int frame = 0;
+    {
+        benchsupport::CountAllocations allocs(state);
+        for (auto _ : state) {
+            if (++frame % 30 == 0) {  // alerts come and go: aborts and restarts in steady frames
+                for (int i = 0; i < kAgents; ++i) boards[i]->SetValue("alert", (frame / 30 + i) % 3 == 0);
+            }
+            loop.Step();
+        }
+    }
+    state.counters["trees"] = kAgents;
+}
+
+}  // namespace
+
 BENCHMARK(BM_PhysicsFrame50Bodies)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RayCast1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RayCast1000_RawBullet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverlapSphere1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverlapSphere1000_RawBullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Agents50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Agents50_RawDetour)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BehaviourTrees50)->Unit(benchmark::kMicrosecond);

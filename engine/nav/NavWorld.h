@@ -55,6 +55,8 @@ public:
     /// Builds tiles, mesh, query and crowd; false with an error line when nothing is walkable.
     bool Build(const std::vector<SourceBox>& sources);
     int TileCount() const { return tileCount_; }
+    /// The Detour mesh (for measurements against the library itself).
+    const dtNavMesh* Mesh() const { return mesh_; }
     int TilesRebuilt() const { return tilesRebuilt_; }
 
     bool SamplePosition(glm::vec3 position, NavMeshHit& hit, float maxDistance, int areaMask) const;
