@@ -16,13 +16,15 @@ void CompositeNode::Interrupt() {
 
 bool CompositeNode::LeadingConditions(bool all) {
     bool any = false;
+    int checked = 0;
     for (BTNode* child : children) {
         if (!child->IsCondition()) break;
+        ++checked;
         const bool pass = child->Tick() == TaskStatus::Success;
         if (all && !pass) return false;
         any = any || pass;
     }
-    return all || any;
+    return checked > 0 && (all || any);  // without conditions there is nothing to watch
 }
 
 TaskStatus SequenceNode::Tick() {
@@ -205,6 +207,17 @@ void GraphInstance::SendEvent(const GraphEvent& event) {
     }
 }
 
+void GraphInstance::BindParameters(Blackboard* blackboard, std::vector<std::string>& problems) {
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        Task& task = *tasks[i];
+        task.blackboard_ = blackboard;
+        if (!blackboard) continue;
+        TaskFields binder(blackboard, &problems,
+                          "Graph \"" + name + "\" " + taskPaths[i] + " \"" + task.TypeName() + "\": ");
+        task.Fields(binder);
+    }
+}
+
 const std::string& GraphInstance::CurrentState() const {
     static const std::string none;
     return stateMachine && current_ >= 0 ? states[current_].name : none;
@@ -280,17 +293,14 @@ std::unique_ptr<GraphInstance> GraphBuilder::Build(const nlohmann::json& graph, 
         }
     }
     Node* node = owner->GetNode();
+    instance->taskPaths = taskPaths_;
+    instance->BindParameters(blackboard, problems_);
     for (size_t i = 0; i < instance->tasks.size(); ++i) {
         Task& task = *instance->tasks[i];
         const std::string prefix =
             "Graph \"" + name_ + "\" " + taskPaths_[i] + " \"" + task.TypeName() + "\": ";
         task.owner_ = owner;
         task.node_ = node;
-        task.blackboard_ = blackboard;
-        if (blackboard) {
-            TaskFields binder(blackboard, &problems_, prefix);
-            task.Fields(binder);
-        }
         task.bound_ = task.BindAgent(*node);
         if (!task.bound_)
             problems_.push_back(prefix + "no " + task.AgentTypeName() + " on node " + node->Name());

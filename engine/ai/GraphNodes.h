@@ -137,6 +137,8 @@ public:
     void SetPaused(bool paused);
     /// Gives an event to every running action.
     void SendEvent(const GraphEvent& event);
+    /// Points every task's parameters at the variables of a blackboard (problems appended).
+    void BindParameters(Blackboard* blackboard, std::vector<std::string>& problems);
     /// The current state's name (empty for trees or before the first tick).
     const std::string& CurrentState() const;
 
@@ -144,6 +146,7 @@ public:
     bool stateMachine = false;
     bool repeat = true;
     std::vector<std::unique_ptr<Task>> tasks;
+    std::vector<std::string> taskPaths;
     std::vector<std::unique_ptr<BTNode>> nodes;
     BTNode* root = nullptr;
     std::vector<State> states;

@@ -48,20 +48,35 @@ const std::string& GraphOwner::GraphName() const {
     return asset_ ? asset_->name : none;
 }
 
+namespace {
+Blackboard* OwnBlackboard(Node& node) {
+    Blackboard* own = node.GetComponent<Blackboard>();
+    return own ? own : node.AddComponent<Blackboard>();
+}
+}  // namespace
+
 bool GraphOwner::Instantiate() {
-    if (!blackboard_) {
-        Blackboard* own = GetComponent<Blackboard>();
-        blackboard_ = own ? own : GetNode()->AddComponent<Blackboard>();
-    }
+    if (!blackboard_) blackboard_ = OwnBlackboard(*GetNode());
     std::vector<std::string> problems;
     GraphBuilder builder(asset_->name, problems);
     graph_ = builder.Build(*asset_->definition, this, blackboard_.Get());
+    bound_ = blackboard_;
     for (const std::string& problem : problems) Log::Error(problem);
     return graph_ != nullptr;
 }
 
+void GraphOwner::RebindIfLost() {
+    if (!graph_ || (bound_ && bound_ == blackboard_)) return;
+    if (!blackboard_) blackboard_ = OwnBlackboard(*GetNode());
+    std::vector<std::string> problems;
+    graph_->BindParameters(blackboard_.Get(), problems);
+    bound_ = blackboard_;
+    for (const std::string& problem : problems) Log::Error(problem);
+}
+
 bool GraphOwner::StartBehaviour() {
     if (!asset_ || !GetNode()) return false;
+    RebindIfLost();
     if (running_) {
         if (paused_) {
             paused_ = false;
@@ -84,6 +99,7 @@ void GraphOwner::PauseBehaviour() {
 
 void GraphOwner::StopBehaviour() {
     if (!running_) return;
+    RebindIfLost();
     running_ = false;
     paused_ = false;
     auto& owners = RunningOwners();
@@ -106,6 +122,7 @@ const std::string& GraphOwner::CurrentStateName() const {
 
 void GraphOwner::Tick() {
     if (!running_ || paused_) return;
+    RebindIfLost();
     ticking_.swap(received_);
     received_.clear();
     const TaskStatus status = graph_->Tick();

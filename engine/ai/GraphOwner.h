@@ -38,7 +38,7 @@ public:
     const std::string& GraphName() const;
     /// The blackboard the tasks share (bound when the graph starts).
     Blackboard* GetBlackboard() const { return blackboard_.Get(); }
-    /// Uses another blackboard from the next start.
+    /// Uses another blackboard (a graph already built is bound to it at the next start or tick).
     void SetBlackboard(Blackboard* blackboard) { blackboard_ = blackboard; }
     /// Whether the graph starts with the runner's Start.
     bool StartOnStart() const { return startOnStart_; }
@@ -82,10 +82,13 @@ public:
 
 private:
     bool Instantiate();
+    /// The graph's parameters point into a blackboard that is gone or replaced: bind them to the current one.
+    void RebindIfLost();
 
     std::shared_ptr<const GraphAsset> asset_;
     std::unique_ptr<GraphInstance> graph_;
     Handle<Blackboard> blackboard_;
+    Handle<Blackboard> bound_;
     bool startOnStart_ = true;
     bool running_ = false;
     bool paused_ = false;

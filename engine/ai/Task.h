@@ -65,6 +65,7 @@ protected:
 
 private:
     friend class GraphBuilder;
+    friend class GraphInstance;
     std::string typeName_;
     GraphOwner* owner_ = nullptr;
     Node* node_ = nullptr;

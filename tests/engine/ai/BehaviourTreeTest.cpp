@@ -314,6 +314,24 @@ TEST_F(BehaviourTreeTest, ParametersAreUnsetLinkedOrEmptyAndTheAgentIsTheNodesCo
     EXPECT_FALSE(owner->IsRunning());
 }
 
+TEST_F(BehaviourTreeTest, ARunnerWhoseBlackboardIsDestroyedBindsToANewOne) {
+    Node* shared = Node::Create("shared");
+    auto* board = shared->AddComponent<Blackboard>();
+    GraphLibrary::Register("Count", Tree({{"type", "Probe"}, {"settings", {{"count", {{"link", "runs"}}}}}}));
+    auto* owner = node->AddComponent<GraphOwner>();
+    owner->SetBlackboard(board);
+    ASSERT_TRUE(owner->SetGraph("Count"));
+    ASSERT_TRUE(owner->StartBehaviour());
+    owner->Tick();
+    EXPECT_EQ(board->GetValue<int>("runs"), 1);
+    Object::Destroy(shared);
+    loop.Step();
+    owner->Tick();
+    ASSERT_NE(owner->GetBlackboard(), nullptr);
+    EXPECT_EQ(owner->GetBlackboard()->GetNode(), node);
+    EXPECT_EQ(owner->GetBlackboard()->GetValue<int>("runs"), 1);
+}
+
 TEST_F(BehaviourTreeTest, StateMachineFollowsItsTransitions) {
     json graph = {
         {"kind", "StateMachine"},
