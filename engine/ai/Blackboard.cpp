@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 #include <stdexcept>
 
+#include "engine/core/JsonInput.h"
 #include "engine/template/FieldReader.h"
 
 namespace engine {
@@ -41,7 +42,16 @@ std::vector<TypeEntry>& Types() {
         auto simple = [&add]<typename T>(std::string name, T*) {
             add(std::move(name), typeid(T), [](std::string var, const nlohmann::json& value) {
                 auto variable = std::make_unique<Variable<T>>(std::move(var));
-                if (!value.is_null()) variable->value = value.get<T>();
+                if (value.is_null()) return std::unique_ptr<VariableBase>(std::move(variable));
+                if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+                    std::optional<T> read;
+                    if (!std::is_integral_v<T> || value.is_number_integer())
+                        read = JsonInput::Number<T>(value);
+                    if (!read) throw std::invalid_argument("a number in range is expected");
+                    variable->value = *read;
+                } else {
+                    variable->value = value.get<T>();
+                }
                 return std::unique_ptr<VariableBase>(std::move(variable));
             });
         };

@@ -229,6 +229,14 @@ namespace {
 
 const char* const kStructural[] = {"Sequence", "Selector", "Parallel", "Inverter", "Repeater"};
 
+// The text at key, the fallback when the key is missing, and "?" plus the JSON when it is not a text (so
+// that the caller reports it as a bad value).
+std::string TextAt(const nlohmann::json& object, const char* key, const char* fallback) {
+    auto it = object.find(key);
+    if (it == object.end()) return fallback;
+    return it->is_string() ? it->get<std::string>() : "?" + it->dump();
+}
+
 bool IsStructural(const std::string& type) {
     for (const char* name : kStructural) {
         if (type == name) return true;
@@ -261,7 +269,7 @@ std::unique_ptr<GraphInstance> GraphBuilder::Build(const nlohmann::json& graph, 
     auto instance = std::make_unique<GraphInstance>();
     graph_ = instance.get();
     instance->name = name_;
-    const std::string kind = graph.value("kind", std::string("BehaviourTree"));
+    const std::string kind = TextAt(graph, "kind", "BehaviourTree");
     if (kind != "BehaviourTree" && kind != "StateMachine") {
         Problem("kind", "unknown graph kind \"" + kind + "\"");
         return nullptr;
@@ -319,7 +327,7 @@ void GraphBuilder::ReadBlackboard(const nlohmann::json& graph) {
     }
     for (const auto& [name, entry] : variables.items()) {
         const std::string path = "blackboard." + name;
-        const std::string type = entry.is_object() ? entry.value("type", std::string()) : std::string();
+        const std::string type = entry.is_object() ? TextAt(entry, "type", "") : std::string();
         const BlackboardTypes::Factory* factory = BlackboardTypes::Find(type);
         if (!factory) {
             Problem(path, "unknown variable type \"" + type + "\"");
@@ -329,7 +337,8 @@ void GraphBuilder::ReadBlackboard(const nlohmann::json& graph) {
             declared_.push_back(
                 (*factory)(name, entry.contains("value") ? entry["value"] : nlohmann::json()));
         } catch (const std::exception&) {
-            Problem(path, "bad value " + entry["value"].dump());
+            Problem(path,
+                    "bad value " + (entry.contains("value") ? entry["value"].dump() : std::string("null")));
         }
     }
 }
@@ -383,7 +392,7 @@ BTNode* GraphBuilder::BuildNode(const nlohmann::json& node, const std::string& p
         built = Children(*Add(std::make_unique<SelectorNode>()), node, path);
     } else if (type == "Parallel") {
         auto* parallel = Add(std::make_unique<ParallelNode>());
-        const std::string policy = node.value("policy", std::string("FirstFailure"));
+        const std::string policy = TextAt(node, "policy", "FirstFailure");
         if (policy != "FirstFailure" && policy != "FirstSuccess")
             Problem(path + ".policy", "bad value " + node["policy"].dump());
         parallel->firstSuccess = policy == "FirstSuccess";
@@ -402,7 +411,7 @@ BTNode* GraphBuilder::BuildNode(const nlohmann::json& node, const std::string& p
                 Problem(path + ".count", "bad value " + node["count"].dump());
             }
         }
-        const std::string until = node.value("until", std::string());
+        const std::string until = TextAt(node, "until", "");
         if (until == "Success") {
             repeater->until = TaskStatus::Success;
         } else if (until == "Failure") {

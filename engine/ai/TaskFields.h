@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ai/BBParameter.h"
+#include "engine/core/JsonInput.h"
 #include "engine/template/FieldReader.h"
 
 namespace engine {
@@ -65,13 +66,16 @@ bool TaskFields::ReadValue(const nlohmann::json& json, T& value) const {
         value = json.get<bool>();
     } else if constexpr (std::is_enum_v<T>) {
         if (!json.is_number_integer()) return false;
-        value = static_cast<T>(json.get<long long>());
+        auto read = JsonInput::Number<std::underlying_type_t<T>>(json);
+        if (!read) return false;
+        value = static_cast<T>(*read);
     } else if constexpr (std::is_arithmetic_v<T>) {
-        if (!json.is_number()) return false;
         if constexpr (std::is_integral_v<T>) {
             if (!json.is_number_integer()) return false;
         }
-        value = json.get<T>();
+        auto read = JsonInput::Number<T>(json);
+        if (!read) return false;
+        value = *read;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!json.is_string()) return false;
         value = json.get<std::string>();

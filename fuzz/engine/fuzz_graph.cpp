@@ -11,6 +11,7 @@
 #include "engine/ai/Task.h"
 #include "engine/ai/TaskRegistry.h"
 #include "engine/app/App.h"
+#include "engine/core/JsonInput.h"
 #include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
@@ -78,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Resources::ClearCache();
     engine::GraphLibrary::Clear();
 
-    const nlohmann::json parsed = nlohmann::json::parse(fuzz::AsText(data, size), nullptr, false);
-    if (!parsed.is_discarded()) engine::GraphLibrary::Validate(parsed, "Fuzz");
+    std::string error;
+    if (auto parsed = engine::JsonInput::Parse<nlohmann::json>(fuzz::AsText(data, size), error))
+        engine::GraphLibrary::Validate(*parsed, "Fuzz");
     engine::Node* node = engine::Node::Create("runner");
     auto* owner = node->AddComponent<engine::GraphOwner>();
     if (owner->SetGraph("Fuzz")) {
