@@ -36,6 +36,19 @@ TEST_F(ContactTest, CollisionEnterStayExitReachBothNodesWithContactDetails) {
     EXPECT_EQ(Count(log, "ball.CollisionEnter:floor"), 1);
 }
 
+TEST_F(ContactTest, AColliderTurnedTriggerEndsItsCollisionAndFallsThrough) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20})->GetNode()->AddComponent<ContactLog>(&log);
+    RigidBody* ball = Ball("ball", {0, 0.5f, 0});
+    Step(10);
+    ASSERT_EQ(Count(log, "floor.CollisionEnter:ball"), 1);
+    ball->GetNode()->GetComponent<engine::SphereCollider>()->SetIsTrigger(true);
+    Step(60);
+    EXPECT_EQ(Count(log, "floor.CollisionExit:ball"), 1);
+    EXPECT_EQ(Count(log, "floor.TriggerEnter:ball"), 1);
+    EXPECT_EQ(Count(log, "floor.TriggerExit:ball"), 1);
+    EXPECT_LT(ball->GetNode()->Position().y, -2.0f);
+}
+
 TEST_F(ContactTest, RelativeVelocityIsTheOtherBodysMinusOwn) {
     Physics::SetGravity({0, 0, 0});
     RigidBody* a = Ball("a", {0, 0, 0});
@@ -64,6 +77,29 @@ TEST_F(ContactTest, TriggerEnterAndExitFireOnceEach) {
     EXPECT_GT(Count(log, "zone.TriggerStay:ball"), 5);
     EXPECT_EQ(Count(log, "zone.CollisionEnter:ball"), 0);
     EXPECT_NEAR(ball->Velocity().x, 3.0f, 1e-3f) << "a trigger stops nothing";
+}
+
+TEST_F(ContactTest, KinematicAndStaticCollidersMeetOnlyThroughTriggers) {
+    Box("wall", {0, 0, 5})->GetNode()->AddComponent<ContactLog>(&log);
+    Box("zone", {0, 0, -5})->SetIsTrigger(true);
+    RigidBody* bolt = Ball("bolt", {0, 0, 0}, 0.2f);
+    bolt->SetIsKinematic(true);
+    bolt->GetNode()->GetComponent<engine::SphereCollider>()->SetIsTrigger(true);
+    bolt->GetNode()->AddComponent<ContactLog>(&log);
+    RigidBody* block = Ball("block", {0, 0, 2.5f}, 0.2f);
+    block->SetIsKinematic(true);
+    block->GetNode()->AddComponent<ContactLog>(&log);
+    for (int i = 1; i <= 10; ++i) {
+        bolt->MovePosition({0, 0, 0.5f * i});
+        Step();
+    }
+    EXPECT_EQ(Count(log, "bolt.TriggerEnter:wall"), 1) << "a kinematic trigger sees static geometry";
+    EXPECT_EQ(Count(log, "wall.TriggerEnter:bolt"), 1);
+    EXPECT_EQ(Count(log, "block.TriggerEnter:bolt"), 1) << "and other kinematic bodies";
+    // Two solid kinematic or static colliders never report each other.
+    block->MovePosition({0, 0, 4.6f});
+    Step(2);
+    EXPECT_EQ(Count(log, "block.CollisionEnter:wall"), 0);
 }
 
 TEST_F(ContactTest, AColliderDestroyedOrDisabledInsideATriggerGetsItsExitOnce) {
