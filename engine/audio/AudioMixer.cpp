@@ -45,8 +45,8 @@ void AudioMixer::Remove(AudioSource& source) {
 
 void AudioMixer::Update() {
     if (paused) return;
-    const float scaled = loop_.DeltaTime();
-    const float unscaled = loop_.UnscaledDeltaTime();
+    const float scaled = std::isfinite(loop_.DeltaTime()) ? loop_.DeltaTime() : 0.0f;
+    const float unscaled = std::isfinite(loop_.UnscaledDeltaTime()) ? loop_.UnscaledDeltaTime() : 0.0f;
     // Backwards: a source that finishes leaves its place to the last one, already advanced.
     for (size_t i = playing_.size(); i-- > 0;) {
         if (i >= playing_.size()) continue;

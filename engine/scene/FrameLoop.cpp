@@ -1,6 +1,7 @@
 #include "engine/scene/FrameLoop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <typeinfo>
 
@@ -71,7 +72,12 @@ void FrameLoop::SetMaximumDeltaTime(float seconds) {
 }
 
 void FrameLoop::SetTimeScale(float scale) {
-    timeScale_ = std::max(scale, 0.0f);
+    // NaN would make every clock NaN for the rest of the run.
+    if (std::isnan(scale) || scale < 0.0f) {
+        Log::Warning("Time scale {} is not a non-negative number; 0 is used", scale);
+        scale = 0.0f;
+    }
+    timeScale_ = scale;
 }
 
 void FrameLoop::Step() {

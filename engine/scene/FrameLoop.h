@@ -95,7 +95,7 @@ public:
     void SetMaximumDeltaTime(float seconds);
     /// The time scale (1 normal, 0 stops game time and physics steps).
     float TimeScale() const { return timeScale_; }
-    /// Sets the time scale (negative values become 0).
+    /// Sets the time scale (a negative or NaN value becomes 0 with a warning).
     void SetTimeScale(float scale);
     /// Frames begun so far: 1 during the first frame.
     int64_t FrameCount() const { return frameCount_; }

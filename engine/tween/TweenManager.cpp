@@ -140,8 +140,9 @@ double TweenManager::FullDuration(const TweenState& state) {
 }
 
 void TweenManager::Update() {
-    const double scaled = loop_.DeltaTime();
-    const double unscaled = loop_.UnscaledDeltaTime();
+    // A step that is not a number would leave endless tweens looping for ever: such a frame stands still.
+    const double scaled = std::isfinite(loop_.DeltaTime()) ? loop_.DeltaTime() : 0.0;
+    const double unscaled = std::isfinite(loop_.UnscaledDeltaTime()) ? loop_.UnscaledDeltaTime() : 0.0;
     const size_t count = active_.size();  // tweens made during the pass start in the next one
     for (size_t i = 0; i < count; ++i) {
         TweenState& state = *slots_[active_[i]];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "SceneTestSupport.h"
 #include "engine/core/Log.h"
@@ -82,4 +83,17 @@ TEST_F(FrameLoopTest, PhasesRunInTheirPlaceOfTheFrame) {
     loop.Step();
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "animation 2"), 0);
     EXPECT_EQ(Journal().size(), frame.size() - 1);
+}
+
+TEST_F(FrameLoopTest, NegativeOrNanTimeScaleStopsGameTimeWithAWarning) {
+    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        engine::LogCapture log;
+        loop.SetTimeScale(bad);
+        EXPECT_EQ(loop.TimeScale(), 0.0f);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+        const double before = loop.GameTime();
+        loop.Step();
+        EXPECT_EQ(loop.GameTime(), before);
+        loop.SetTimeScale(1.0f);
+    }
 }
