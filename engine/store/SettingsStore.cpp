@@ -72,6 +72,36 @@ std::optional<std::string> QuickCheck(sqlite3* db) {
     return problem;
 }
 
+// What is wrong with the file's schema: empty when it holds our table alone, as we make it (another
+// table shape, an index or a trigger would change what a write does).
+std::string SchemaProblem(sqlite3* db) {
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &select, nullptr) !=
+        SQLITE_OK) {
+        return sqlite3_errmsg(db);
+    }
+    constexpr std::string_view kTable =
+        "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+    std::string problem;
+    int rows = 0;
+    int rc = SQLITE_DONE;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        auto text = [&](int column) {
+            auto value = reinterpret_cast<const char*>(sqlite3_column_text(select, column));
+            return std::string_view(value ? value : "");
+        };
+        ++rows;
+        if (problem.empty() && (text(0) != "table" || text(1) != "settings" || text(2) != kTable)) {
+            problem =
+                "unexpected " + std::string(text(0)) + " \"" + std::string(text(1)) + "\" in the schema";
+        }
+    }
+    if (rc != SQLITE_DONE) problem = sqlite3_errmsg(db);
+    sqlite3_finalize(select);
+    if (problem.empty() && rows != 1) problem = "no settings table";
+    return problem;
+}
+
 }  // namespace
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file) {
@@ -81,7 +111,8 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
         int error = SQLITE_OK;
         if (sqlite3* db = OpenFile(file, error)) {
             std::unique_ptr<SettingsStore> store(new SettingsStore(db, file));
-            const std::optional<std::string> problem = QuickCheck(db);
+            std::optional<std::string> problem = QuickCheck(db);
+            if (problem && problem->empty()) problem = SchemaProblem(db);
             if (problem && problem->empty() && store->Load()) return store;
             error = sqlite3_extended_errcode(db);
             if (problem && (!problem->empty() || IsDamage(error))) {

@@ -221,6 +221,35 @@ TEST_F(SettingsStoreFile, DamageFoundAtOpenMovesTheReadableKeysToAFreshFile) {
     EXPECT_EQ(reopened->GetInt("after", -1), 7);
 }
 
+TEST_F(SettingsStoreFile, AFileWithAnotherSchemaMovesItsKeysToAFreshFile) {
+    // Files that read as a store but would not keep what a flush writes.
+    const char* schemas[] = {
+        "CREATE TABLE settings (key TEXT, value); INSERT INTO settings VALUES ('old', 5);",
+        "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+        "INSERT INTO settings VALUES ('old', 5);"
+        "CREATE TRIGGER wipe AFTER INSERT ON settings BEGIN DELETE FROM settings WHERE key <> 'old'; END;",
+    };
+    for (const char* schema : schemas) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK) << schema;
+        sqlite3_close(db);
+        {
+            LogCapture capture;
+            auto store = SettingsStore::Open(file_);
+            EXPECT_TRUE(capture.Contains("readable keys moved to a fresh file", LogLevel::Error)) << schema;
+            store->SetInt("new", 6);
+            ASSERT_TRUE(store->Flush());
+            store->SetInt("new", 7);
+        }
+        auto reopened = SettingsStore::Open(file_);
+        EXPECT_EQ(reopened->GetInt("old", -1), 5) << schema;
+        EXPECT_EQ(reopened->GetInt("new", -1), 7) << schema;
+    }
+}
+
 TEST_F(SettingsStoreFile, FlushOnAFileDamagedWhileOpenWritesTheWholeStoreToAFreshFile) {
     {
         auto store = SettingsStore::Open(file_);
