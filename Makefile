@@ -49,8 +49,10 @@ play: deps
 test: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
 
+# Warnings are the plain build's business: the instrumentation makes the compiler guess wrong about
+# uninitialised values, so they are not errors here.
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREDOUBT_WERROR=ON \
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREDOUBT_WERROR=OFF \
 	  -DREDOUBT_SANITIZE=ON -DREDOUBT_BENCH=OFF
 	$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest -j $(JOBS) --output-on-failure

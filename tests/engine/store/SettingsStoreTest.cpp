@@ -221,6 +221,20 @@ TEST_F(SettingsStoreFile, DamageFoundAtOpenMovesTheReadableKeysToAFreshFile) {
     EXPECT_EQ(reopened->GetInt("after", -1), 7);
 }
 
+TEST_F(SettingsStoreFile, AHeaderSQLiteRefusesIsSetAsideAndTheStoreStaysOnTheFile) {
+    SettingsStore::Open(file_)->SetInt("old", 1);
+    Patch(file_, 44, "\xf6\xf6\xf6\xf6");  // schema format number: "unsupported file format"
+    {
+        LogCapture capture;
+        auto store = SettingsStore::Open(file_);
+        EXPECT_TRUE(capture.Contains("unreadable file kept as", LogLevel::Error));
+        EXPECT_EQ(store->File(), file_);
+        store->SetInt("new", 2);
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "settings.db.corrupt"));
+    EXPECT_EQ(SettingsStore::Open(file_)->GetInt("new", -1), 2);
+}
+
 TEST_F(SettingsStoreFile, AFileWithAnotherSchemaMovesItsKeysToAFreshFile) {
     // Files that read as a store but would not keep what a flush writes.
     const char* schemas[] = {
