@@ -4,6 +4,7 @@
 #include <random>
 #include <system_error>
 
+#include "engine/anim/AnimModule.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -60,6 +61,7 @@ App::App(AppConfig config) : config_(std::move(config)), previous_(currentApp) {
     UiModule::RegisterComponents();
 
     Physics::RegisterComponents();
+    AnimModule::RegisterComponents();
     AudioSource::RegisterComponentTypes();
 
     loop_ = std::make_unique<FrameLoop>();

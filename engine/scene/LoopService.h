@@ -10,7 +10,8 @@ namespace engine {
 
 /// One T per frame loop for a facility that keeps state of its own and runs once a frame (tweens, audio):
 /// made on first use as `T(FrameLoop&)`, run as a poll hook of its loop (every frame after Update) through
-/// `T::Update()`, and gone with its loop, so each loop (each test) starts clean.
+/// `T::Update()` (or hooked by `static T::Attach(loop, shared_ptr<T>)` where the facility runs in frame
+/// phases), and gone with its loop, so each loop (each test) starts clean.
 template <typename T>
 class LoopService {
 public:
@@ -27,7 +28,11 @@ public:
         std::erase_if(registry, [](const Entry& entry) { return entry.service.expired(); });
         if (!create) return nullptr;
         auto service = std::make_shared<T>(*loop);
-        loop->AddPollHook([service] { service->Update(); });  // the hook owns the instance
+        if constexpr (requires { T::Attach(*loop, service); }) {
+            T::Attach(*loop, service);  // the facility hooks its own passes; they own the instance
+        } else {
+            loop->AddPollHook([service] { service->Update(); });  // the hook owns the instance
+        }
         registry.push_back({loop, service});
         return service.get();
     }

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+
+namespace engine {
+
+/// One clip of an Animation player and where it stands.
+struct AnimationState {
+    std::string name;
+    std::shared_ptr<const AnimationClip> clip;
+    float time = 0.0f;   ///< seconds
+    float speed = 1.0f;
+    float weight = 0.0f;
+    bool enabled = false;  ///< playing
+    WrapMode wrapMode = WrapMode::Once;
+
+    float Length() const { return clip ? clip->Length() : 0.0f; }
+    float NormalizedTime() const { return Length() > 0.0f ? time / Length() : 0.0f; }
+    void SetNormalizedTime(float t) { time = t * Length(); }
+};
+
+/// Plays named clips on its node: their curves drive the transforms of the node and of its children and
+/// UI properties (alpha, colour, fill amount, anchored position, size); their events send messages to the
+/// node. Evaluated in the frame's animation pass on game time.
+///
+/// Template fields: "clips" (resource paths), "clip" (the default clip's path; added when not listed),
+/// "playAutomatically" (true: the default clip starts when the player is first enabled).
+class Animation : public ComponentOf<Animation> {
+public:
+    Animation() = default;
+    Animation(const Animation& other);
+    Animation& operator=(const Animation&) = delete;
+    ~Animation() override;
+
+    void Load(const nlohmann::json& fields);
+
+    /// Adds a clip under a name (its own name when empty); a name used already is replaced.
+    void AddClip(std::shared_ptr<const AnimationClip> clip, std::string name = {});
+    int GetClipCount() const { return static_cast<int>(states_.size()); }
+    /// The default clip (null when there is none).
+    const AnimationClip* Clip() const;
+    /// The state of a clip name, null when absent.
+    AnimationState* GetState(std::string_view name);
+    const AnimationState* GetState(std::string_view name) const;
+
+    /// Plays the default clip from its start, stopping the others; false when there is none.
+    bool Play();
+    /// Plays a clip from its start, stopping the others; false (with a warning) for an unknown name.
+    bool Play(std::string_view name);
+    /// Plays the clip once the ones playing now have ended (at once when nothing plays).
+    void PlayQueued(std::string_view name);
+    /// Fades the clip in over fadeLength seconds while the others fade out.
+    void CrossFade(std::string_view name, float fadeLength = 0.3f);
+    /// Stops every clip and rewinds it.
+    void Stop();
+    void Stop(std::string_view name);
+    bool IsPlaying() const;
+    bool IsPlaying(std::string_view name) const;
+    /// Applies the clips' values at their current times now, without advancing.
+    void Sample();
+
+    /// Advances the playing clips by a step (the animation pass calls this with the frame's step).
+    void Advance(float deltaTime);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class AnimationSystem;
+    struct Binding {
+        Handle<Node> node;
+        Handle<Component> component;
+        const ClipCurve* curve = nullptr;
+    };
+    struct Slot {
+        AnimationState state;
+        std::vector<Binding> bindings;
+        bool bound = false;
+        float fadeTarget = -1.0f;  ///< weight a cross-fade heads to, -1 when none
+        float fadeSpeed = 0.0f;
+    };
+    struct Sum {
+        const Binding* binding;
+        float value;
+        float weight;
+    };
+
+    Slot* Find(std::string_view name);
+    void Bind(Slot& slot);
+    void StartSlot(Slot& slot);
+    void FireEvents(Slot& slot, float from, float to);
+    void SampleSlots(bool includeStopped);
+
+    std::vector<std::string> clipPaths_;
+    std::string defaultPath_;
+    bool playAutomatically_ = true;
+    std::vector<Slot> states_;
+    int defaultIndex_ = -1;
+    std::vector<int> queue_;
+    std::vector<Sum> sums_;
+    std::vector<int> justEnded_;
+    bool startedOnce_ = false;
+    int systemSlot_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Animator;
+class Animation;
+class FrameLoop;
+
+/// The animation pass of one frame loop: every enabled Animator and Animation on an active node evaluates in
+/// the frame's animation phase and every animator solves its IK in the IK phase, in the order they were
+/// enabled. Made on first use, gone with its loop.
+class AnimationSystem {
+public:
+    explicit AnimationSystem(FrameLoop& loop);
+    /// The system of the current frame loop (made when create is set).
+    static AnimationSystem* Current(bool create);
+    /// Hooks the passes into the loop's phases (called once when the system is made).
+    static void Attach(FrameLoop& loop, const std::shared_ptr<AnimationSystem>& system);
+
+    void Add(Animator& animator);
+    void Remove(Animator& animator);
+    void Add(Animation& animation);
+    void Remove(Animation& animation);
+    int AnimatorCount() const;
+
+    /// Evaluates every animator and clip player by the frame's step.
+    void RunAnimation();
+    /// Runs every animator's IK pass.
+    void RunIK();
+
+private:
+    template <typename T>
+    struct List {
+        std::vector<T*> items;
+        bool holes = false;
+        void Add(T& item);
+        void Remove(T& item);
+        void Compact();
+    };
+
+    FrameLoop& loop_;
+    List<Animator> animators_;
+    List<Animation> animations_;
+};
+
+}  // namespace engine

@@ -1,0 +1,224 @@
+#pragma once
+
+#include <array>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/HumanBodyBones.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+
+namespace engine {
+
+/// What a state query answers: the playing state of a layer (or the one a transition leads to).
+struct AnimatorStateInfo {
+    int shortNameHash = 0;
+    int fullPathHash = 0;
+    int tagHash = 0;
+    /// Playback position in state lengths: the whole part counts the loops done (2.25 is a quarter into the
+    /// third loop); a state that does not loop keeps counting past 1 while its last pose holds.
+    float normalizedTime = 0.0f;
+    float length = 0.0f;
+    float speed = 1.0f;
+    float speedMultiplier = 1.0f;
+    bool loop = false;
+    /// True for the state's name or its "<layer>.<state>" path.
+    bool IsName(std::string_view name) const;
+    bool IsTag(std::string_view tag) const;
+};
+
+/// Animators that cannot be seen: AlwaysAnimate plays on, CullUpdateTransforms plays without writing the
+/// pose, CullCompletely stands still.
+enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
+/// Normal follows game time (stops at time scale 0); UnscaledTime plays through pauses.
+enum class AnimatorUpdateMode { Normal = 0, UnscaledTime = 1 };
+
+/// A component of the animator's node that sets IK goals: called in the animator's IK pass, once per layer
+/// whose "ikPass" is on, after LateUpdate. Derive a component from it as well as from ComponentOf.
+class AnimatorIKReceiver {
+public:
+    virtual ~AnimatorIKReceiver() = default;
+    virtual void OnAnimatorIK(int layerIndex) = 0;
+};
+
+/// A component of the animator's node that moves the body itself from the root motion (DeltaPosition,
+/// DeltaRotation): while one exists the animator does not move its node.
+class AnimatorMoveReceiver {
+public:
+    virtual ~AnimatorMoveReceiver() = default;
+    virtual void OnAnimatorMove() = 0;
+};
+
+/// Plays an animator controller on its node: parameters, layered state machines with transitions, timed
+/// events, state behaviours, the bones' poses, root motion, a humanoid rig and its IK goals. Animators
+/// evaluate in the frame's animation pass (after Update and the frame routines, before LateUpdate) and solve
+/// IK in the IK pass (after LateUpdate).
+///
+/// Template fields: "controller" (resource path), "applyRootMotion", "speed", "cullingMode" (0..2),
+/// "updateMode" (0, 1), "bones" ({"Head": "Armature/Hips/Spine/Head", ...}: humanoid bones by node path from
+/// the animator's node; a bone not named there is the first descendant of the bone's own name).
+class Animator : public ComponentOf<Animator> {
+public:
+    Animator();
+    Animator(const Animator& other);
+    Animator& operator=(const Animator&) = delete;
+    ~Animator() override;
+
+    /// Reads the template fields.
+    void Load(const nlohmann::json& fields);
+    /// The name hash parameters, states and tags are looked up by.
+    static int StringToHash(std::string_view name) { return AnimatorHash(name); }
+
+    /// Plays another controller from its default states (null stops animating).
+    void SetController(std::shared_ptr<const AnimatorController> controller);
+    const AnimatorController* Controller() const { return controller_.get(); }
+
+    float GetFloat(std::string_view name) const;
+    float GetFloat(int hash) const;
+    void SetFloat(std::string_view name, float value);
+    void SetFloat(int hash, float value);
+    /// Moves the float toward value, smoothed over dampTime seconds (deltaTime is the step of this call).
+    void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
+    int GetInteger(std::string_view name) const;
+    void SetInteger(std::string_view name, int value);
+    bool GetBool(std::string_view name) const;
+    void SetBool(std::string_view name, bool value);
+    /// Sets a trigger: it stays set until a transition that tests it starts (or ResetTrigger).
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    bool HasParameter(std::string_view name) const;
+
+    int LayerCount() const;
+    std::string_view GetLayerName(int layer) const;
+    /// The index of a layer name, -1 when absent.
+    int GetLayerIndex(std::string_view name) const;
+    float GetLayerWeight(int layer) const;
+    /// The base layer always counts as weight 1.
+    void SetLayerWeight(int layer, float weight);
+
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    /// The state a running transition leads to; an empty info (hashes 0) outside transitions.
+    AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
+    bool IsInTransition(int layer) const;
+    bool HasState(int layer, int stateHash) const;
+    /// Switches at once to a state (by name or "<layer>.<state>"); layer -1 finds it in any layer; a
+    /// normalised time below 0 starts it from 0. An unknown state is refused with a warning.
+    void Play(std::string_view state, int layer = -1, float normalizedTime = -1.0f);
+    /// Blends into a state over normalizedDuration lengths of the current state.
+    void CrossFade(std::string_view state, float normalizedDuration, int layer = -1, float normalizedTime = -1.0f);
+    /// Blends into a state over a number of seconds.
+    void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1, float normalizedTime = -1.0f);
+
+    float Speed() const { return speed_; }
+    void SetSpeed(float speed);
+    bool ApplyRootMotion() const { return applyRootMotion_; }
+    void SetApplyRootMotion(bool apply) { applyRootMotion_ = apply; }
+    AnimatorCullingMode CullingMode() const { return cullingMode_; }
+    void SetCullingMode(AnimatorCullingMode mode) { cullingMode_ = mode; }
+    AnimatorUpdateMode UpdateMode() const { return updateMode_; }
+    void SetUpdateMode(AnimatorUpdateMode mode) { updateMode_ = mode; }
+    /// Playback mode: the animator stands still in its pose until StopPlayback.
+    void StartPlayback() { playback_ = true; }
+    void StopPlayback() { playback_ = false; }
+    bool IsInPlayback() const { return playback_; }
+    /// Whether a camera sees the animator's renderers (set by the render model; true until told otherwise).
+    void SetVisible(bool visible) { visible_ = visible; }
+    bool IsVisible() const { return visible_; }
+
+    /// The root motion of the last animation pass, in world space.
+    glm::vec3 DeltaPosition() const;
+    glm::quat DeltaRotation() const;
+    /// DeltaPosition per second of that pass.
+    glm::vec3 Velocity() const;
+
+    /// True when the rig has at least one humanoid bone.
+    bool IsHuman() const;
+    /// The node of a humanoid bone, null when the rig has none.
+    Node* GetBoneTransform(HumanBodyBones bone) const;
+
+    /// IK goals, for OnAnimatorIK: reset to weight 0 at the start of each layer's IK pass.
+    void SetIKPosition(AvatarIKGoal goal, glm::vec3 position);
+    void SetIKRotation(AvatarIKGoal goal, glm::quat rotation);
+    void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+    void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+    /// Where the middle joint (knee, elbow) should point; without one the limb keeps its bend.
+    void SetIKHintPosition(AvatarIKGoal goal, glm::vec3 position);
+    /// The goal's position, or the end bone's animated position when none was set in this pass.
+    glm::vec3 GetIKPosition(AvatarIKGoal goal) const;
+    glm::quat GetIKRotation(AvatarIKGoal goal) const;
+    float GetIKPositionWeight(AvatarIKGoal goal) const;
+    /// Turns head and body toward a point in the IK pass.
+    void SetLookAtPosition(glm::vec3 position);
+    void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
+                         float clampWeight = 0.5f);
+
+    /// Advances the animator by a step now (the animation pass calls this with the frame's step).
+    void Evaluate(float deltaTime);
+    /// Runs the IK pass now (the frame's IK phase calls this).
+    void SolveIK();
+    /// Binds the rig again: bones and posed nodes are looked up anew (after the hierarchy changed).
+    void Rebind();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class AnimationSystem;
+    struct Rig;
+    struct Playing;
+    /// Runtime state that a copy starts without (the copy binds its own nodes).
+    template <typename T>
+    struct Fresh {
+        std::unique_ptr<T> value;
+        Fresh() = default;
+        Fresh(const Fresh&) {}
+        Fresh& operator=(const Fresh&) {
+            value.reset();
+            return *this;
+        }
+        ~Fresh();
+    };
+
+    int ParameterIndex(std::string_view name, bool warn) const;
+    int ParameterIndex(int hash) const;
+    Playing* EnsurePlaying();
+    Rig* EnsureRig();
+    void StartState(int layer, int state, float normalizedTime);
+    void BeginTransition(int layer, int destination, float seconds, float offset);
+    void UpdateLayer(int layer, float deltaTime);
+    bool TryTransitions(int layer);
+    bool ConditionsHold(const AnimatorTransition& transition) const;
+    void FireEvents(int layer, int state, float from, float to);
+    float StateSpeed(int layer, int state) const;
+    AnimatorStateInfo Info(int layer, int state, float normalizedTime) const;
+    void CallEnter(int layer, int state);
+    void CallExit(int layer, int state, float normalizedTime);
+    void CallUpdate(int layer, int state, float normalizedTime);
+    void ApplyPose();
+    void ApplyRootMotion(float deltaTime);
+    int ResolveLayer(std::string_view state, int layer, int& stateIndex) const;
+
+    std::string controllerPath_;
+    std::shared_ptr<const AnimatorController> controller_;
+    std::vector<std::pair<std::string, std::string>> bonePaths_;
+    bool applyRootMotion_ = false;
+    float speed_ = 1.0f;
+    AnimatorCullingMode cullingMode_ = AnimatorCullingMode::AlwaysAnimate;
+    AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
+    bool playback_ = false;
+    bool visible_ = true;
+    Fresh<Rig> rig_;
+    Fresh<Playing> playing_;
+    int systemSlot_ = -1;
+};
+
+}  // namespace engine
