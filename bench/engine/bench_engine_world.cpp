@@ -9,6 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,6 +24,7 @@
 #include "engine/ai/GraphOwner.h"
 #include "engine/ai/Task.h"
 #include "engine/ai/TaskRegistry.h"
+#include "engine/anim/Animator.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -445,3 +449,83 @@ BENCHMARK(BM_OverlapSphere1000_RawBullet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Agents50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Agents50_RawDetour)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BehaviourTrees50)->Unit(benchmark::kMicrosecond);
+
+// Animation: one frame of 50 animators, each a humanoid rig of 12 bones playing a two-layer controller whose
+// base layer walks between idle, walk and run on a float, so transitions, pose blending and events all run.
+namespace {
+
+constexpr const char* kWalkerController = R"({
+  "parameters": [{"name": "Speed", "type": "Float"}, {"name": "Fire", "type": "Trigger"}],
+  "layers": [{"name": "Base", "states": [
+      {"name": "Idle", "loop": true, "pose": {"Hips": {"position": [0, 1, 0]}, "Spine": {"rotation": [0, 0, 0]}},
+       "transitions": [{"to": "Walk", "conditions": [{"parameter": "Speed", "mode": "Greater", "threshold": 0.1}],
+                        "duration": 0.2}]},
+      {"name": "Walk", "length": 0.8, "loop": true, "rootMotion": [0, 0, 1.5],
+       "pose": {"Hips": {"position": [0, 0.95, 0]}, "LeftUpperLeg": {"rotation": [30, 0, 0]},
+                "RightUpperLeg": {"rotation": [-30, 0, 0]}, "Spine": {"rotation": [5, 0, 0]}},
+       "events": [{"time": 0.2, "message": "Footstep"}, {"time": 0.6, "message": "Footstep"}],
+       "transitions": [{"to": "Idle", "conditions": [{"parameter": "Speed", "mode": "Less", "threshold": 0.1}],
+                        "duration": 0.2},
+                       {"to": "Run", "conditions": [{"parameter": "Speed", "mode": "Greater", "threshold": 0.6}],
+                        "duration": 0.2}]},
+      {"name": "Run", "length": 0.6, "loop": true, "rootMotion": [0, 0, 4],
+       "pose": {"Hips": {"position": [0, 0.9, 0]}, "LeftUpperLeg": {"rotation": [50, 0, 0]},
+                "RightUpperLeg": {"rotation": [-50, 0, 0]}, "Spine": {"rotation": [15, 0, 0]}},
+       "transitions": [{"to": "Walk", "conditions": [{"parameter": "Speed", "mode": "Less", "threshold": 0.6}],
+                        "duration": 0.2}]}]},
+    {"name": "Gun", "weight": 1, "states": [
+      {"name": "Hold", "pose": {"RightUpperArm": {"rotation": [0, 0, 80]}, "RightLowerArm": {"rotation": [0, 40, 0]}},
+       "transitions": [{"to": "Shoot", "conditions": [{"parameter": "Fire"}], "duration": 0.05}]},
+      {"name": "Shoot", "length": 0.3, "pose": {"RightUpperArm": {"rotation": [0, 0, 85]}},
+       "transitions": [{"to": "Hold", "exitTime": 1, "duration": 0.05}]}]}]
+})";
+
+/// A humanoid skeleton of 12 bones under the root.
+void BuildSkeleton(engine::Node* root) {
+    engine::Node* hips = engine::Node::Create("Hips", root);
+    engine::Node* spine = engine::Node::Create("Spine", hips);
+    engine::Node* chest = engine::Node::Create("Chest", spine);
+    engine::Node::Create("Head", engine::Node::Create("Neck", chest));
+    engine::Node* arm = engine::Node::Create("RightUpperArm", chest);
+    engine::Node::Create("RightHand", engine::Node::Create("RightLowerArm", arm));
+    engine::Node* left = engine::Node::Create("LeftUpperLeg", hips);
+    engine::Node::Create("LeftFoot", engine::Node::Create("LeftLowerLeg", left));
+    engine::Node* right = engine::Node::Create("RightUpperLeg", hips);
+    engine::Node::Create("RightLowerLeg", right);
+}
+
+void BM_Animators50(benchmark::State& state) {
+    engine::FrameLoop loop;
+    loop.MakeCurrent();
+    std::string error;
+    auto controller =
+        engine::AnimatorController::Parse(nlohmann::json::parse(kWalkerController), "Walker", error);
+    std::vector<engine::Animator*> animators;
+    for (int i = 0; i < 50; ++i) {
+        engine::Node* root = engine::Node::Create("Walker");
+        root->SetPosition(glm::vec3(static_cast<float>(i), 0, 0));
+        BuildSkeleton(root);
+        auto* animator = root->AddComponent<engine::Animator>();
+        animator->SetController(controller);
+        animator->SetApplyRootMotion(true);
+        animators.push_back(animator);
+    }
+    int frame = 0;
+    auto drive = [&] {
+        ++frame;
+        for (size_t i = 0; i < animators.size(); ++i) {
+            // Each walker changes pace every second and fires now and then, out of step with the others.
+            const int phase = (frame / 60 + static_cast<int>(i)) % 3;
+            animators[i]->SetFloat("Speed", phase == 0 ? 0.0f : phase == 1 ? 0.4f : 1.0f);
+            if ((frame + static_cast<int>(i)) % 45 == 0) animators[i]->SetTrigger("Fire");
+        }
+        loop.Step();
+    };
+    for (int i = 0; i < 240; ++i) drive();  // warm: every state and transition has been visited
+    benchsupport::CountAllocations allocs(state);
+    for (auto _ : state) drive();
+}
+
+}  // namespace
+
+BENCHMARK(BM_Animators50)->Unit(benchmark::kMicrosecond);
