@@ -1,7 +1,9 @@
 #include "engine/input/InputScript.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -70,8 +72,10 @@ std::vector<size_t> StepOffsets(std::string_view text) {
 
 glm::vec2 ReadPoint(const json& value, const std::string& field) {
     if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number()) {
-        glm::vec2 p(value[0].get<float>(), value[1].get<float>());
-        if (std::isfinite(p.x) && std::isfinite(p.y)) return p;
+        const double x = value[0].get<double>(), y = value[1].get<double>();
+        const double limit = std::numeric_limits<float>::max();
+        if (std::abs(x) <= limit && std::abs(y) <= limit)
+            return {static_cast<float>(x), static_cast<float>(y)};
     }
     throw StepError{field, "expected a point [x, y] or {\"node\": path}"};
 }
@@ -89,6 +93,18 @@ InputTarget ReadTarget(const json& value, const std::string& field) {
     }
     target.point = ReadPoint(value, field);
     return target;
+}
+
+/// A whole number from least to a million.
+int ReadCount(const json& value, int least, const char* field, const char* what) {
+    if (value.is_number_unsigned()) {
+        const uint64_t n = value.get<uint64_t>();
+        if (n >= static_cast<uint64_t>(least) && n <= 1'000'000u) return static_cast<int>(n);
+    } else if (value.is_number_integer()) {
+        const int64_t n = value.get<int64_t>();
+        if (n >= least && n <= 1'000'000) return static_cast<int>(n);
+    }
+    throw StepError{field, what};
 }
 
 double ReadSeconds(const json& value, const std::string& field) {
@@ -183,10 +199,7 @@ InputStep ReadStep(const json& entry) {
             break;
     }
     if (only("finger", {A::Tap, A::Down, A::Move, A::Up, A::Drag})) {
-        const json& finger = entry["finger"];
-        if (!finger.is_number_integer() || finger.get<int>() < 0)
-            throw StepError{"finger", "expected a finger id >= 0"};
-        step.finger = finger.get<int>();
+        step.finger = ReadCount(entry["finger"], 0, "finger", "expected a finger id >= 0");
     }
     if (step.action == A::Drag) {
         if (!entry.contains("to")) throw StepError{"to", "a drag needs \"to\""};
@@ -195,10 +208,7 @@ InputStep ReadStep(const json& entry) {
         only("to", {A::Drag});
     }
     if (only("frames", {A::Drag})) {
-        const json& frames = entry["frames"];
-        if (!frames.is_number_integer() || frames.get<int>() < 1)
-            throw StepError{"frames", "expected frames >= 1"};
-        step.frames = frames.get<int>();
+        step.frames = ReadCount(entry["frames"], 1, "frames", "expected frames >= 1");
     }
     if (step.action == A::Axis) {
         auto value = entry.find("value");
@@ -224,6 +234,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     } catch (const json::parse_error& e) {
         error = std::string(source) + " line " + std::to_string(LineAt(text, e.byte > 0 ? e.byte - 1 : 0)) +
                 ": not JSON: " + e.what();
+        return std::nullopt;
+    } catch (const json::exception& e) {
+        // A number too large for any type, and the like.
+        error = std::string(source) + " line 1: not JSON: " + e.what();
         return std::nullopt;
     }
     const json* steps = &document;
