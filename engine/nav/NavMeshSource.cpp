@@ -14,6 +14,7 @@ void NavMeshSource::SetArea(int area) {
 void NavMeshSource::Load(const nlohmann::json& fields) {
     FieldReader::Read(fields, "center", center_);
     FieldReader::Read(fields, "size", size_);
+    FieldReader::Read(fields, "useColliders", useColliders_);
     int area = area_;
     if (FieldReader::Read(fields, "area", area)) SetArea(area);
 }

@@ -11,7 +11,8 @@ namespace engine {
 /// following the node's position, rotation and scale) of one area. Tops of gentle slope become walkable
 /// in that area; area 1 ("Not Walkable") only blocks. Read when a NavMeshSurface builds; moving it later
 /// changes nothing until the next build (moving blockers are NavMeshObstacles).
-/// Template fields: "center" ([0,0,0]), "size" ([1,1,1]), "area" (0).
+/// With "useColliders" the node's static solid colliders are the geometry instead, in the source's area.
+/// Template fields: "center" ([0,0,0]), "size" ([1,1,1]), "area" (0), "useColliders" (false).
 class NavMeshSource : public ComponentOf<NavMeshSource> {
 public:
     /// Centre of the box in the node's space.
@@ -26,6 +27,10 @@ public:
     int Area() const { return area_; }
     /// Sets the area (clamped to 0..15).
     void SetArea(int area);
+    /// Whether the node's static solid colliders stand for the source instead of its own box.
+    bool UseColliders() const { return useColliders_; }
+    /// Switches between the node's colliders and the own box.
+    void SetUseColliders(bool on) { useColliders_ = on; }
     /// Reads the template fields.
     void Load(const nlohmann::json& fields);
 
@@ -33,6 +38,7 @@ private:
     glm::vec3 center_{0.0f};
     glm::vec3 size_{1.0f};
     int area_ = 0;
+    bool useColliders_ = false;
 };
 
 }  // namespace engine

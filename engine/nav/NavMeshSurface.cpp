@@ -24,7 +24,7 @@ bool NavMeshSurface::Build() {
     }
     world_.reset();
     auto world = std::make_unique<NavWorld>(settings_);
-    if (!world->Build(NavWorld::CollectSources(*scene))) return false;
+    if (!world->Build(NavWorld::CollectSources(*scene, settings_.useColliders))) return false;
     world_ = std::move(world);
     if (IsActiveAndEnabled()) world_->Activate();
     return true;
@@ -52,6 +52,7 @@ void NavMeshSurface::Load(const nlohmann::json& fields) {
     FieldReader::Read(fields, "tileSize", settings_.tileSize);
     FieldReader::Read(fields, "maxAgents", settings_.maxAgents);
     FieldReader::Read(fields, "maxObstacles", settings_.maxObstacles);
+    FieldReader::Read(fields, "useColliders", settings_.useColliders);
 }
 
 void NavMeshSurface::Awake() {

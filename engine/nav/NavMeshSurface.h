@@ -21,14 +21,17 @@ struct NavMeshBuildSettings {
     int tileSize = 64;             ///< Tile width in cells; carving rebuilds whole tiles.
     int maxAgents = 128;           ///< Agents the crowd can hold.
     int maxObstacles = 256;        ///< Carving obstacles the mesh can hold.
+    bool useColliders = true;      ///< Static solid colliders are walkable geometry too.
 };
 
 /// The navmesh of a scene. When it wakes (once every node of a loaded scene exists) it builds from the
-/// NavMeshSource boxes of the active nodes of its scene; while enabled it is the active navmesh that
+/// active nodes of its scene: their NavMeshSource boxes and, unless switched off, every static solid
+/// collider (no rigid body, not a trigger; a NavMeshSource on the node with "useColliders" gives them its
+/// area); while enabled it is the active navmesh that
 /// NavMesh queries, agents and obstacles use, and it moves the agents once a frame after Update.
 /// Carving obstacles that appear, move or vanish rebuild only the tiles they touch.
 /// Template fields: "agentRadius", "agentHeight", "agentMaxClimb", "agentMaxSlope", "cellSize",
-/// "cellHeight", "tileSize", "maxAgents", "maxObstacles".
+/// "cellHeight", "tileSize", "maxAgents", "maxObstacles", "useColliders".
 class NavMeshSurface : public ComponentOf<NavMeshSurface> {
 public:
     NavMeshSurface();

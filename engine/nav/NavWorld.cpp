@@ -18,6 +18,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSource.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -163,40 +164,75 @@ void NavWorld::Deactivate() {
 
 // ---- Building -------------------------------------------------------------------------------------
 
-std::vector<NavWorld::SourceBox> NavWorld::CollectSources(Scene& scene) {
-    std::vector<SourceBox> boxes;
+namespace {
+
+void Finish(NavWorld::SourceMesh& mesh, const std::vector<glm::vec3>& vertices) {
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        for (int k = 0; k < 3; ++k) {
+            mesh.verts.push_back(vertices[v][k]);
+            mesh.bmin[k] = v == 0 ? vertices[v][k] : std::min(mesh.bmin[k], vertices[v][k]);
+            mesh.bmax[k] = v == 0 ? vertices[v][k] : std::max(mesh.bmax[k], vertices[v][k]);
+        }
+    }
+}
+
+void AddBox(std::vector<NavWorld::SourceMesh>& meshes, const Node& node, const NavMeshSource& source) {
+    NavWorld::SourceMesh mesh{};
+    mesh.area = source.Area();
+    const glm::mat4 toWorld = node.LocalToWorld();
+    std::vector<glm::vec3> vertices;
+    for (int c = 0; c < 8; ++c) {
+        const glm::vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 4) ? 0.5f : -0.5f);
+        vertices.push_back(glm::vec3(toWorld * glm::vec4(source.Center() + corner * source.Size(), 1)));
+    }
+    mesh.tris.assign(std::begin(kBoxTris), std::end(kBoxTris));
+    Finish(mesh, vertices);
+    meshes.push_back(std::move(mesh));
+}
+
+// Solid colliders that no rigid body moves.
+void AddColliders(std::vector<NavWorld::SourceMesh>& meshes, const Node& node, int area) {
+    for (Collider* collider : node.GetComponents<Collider>()) {
+        if (!collider->Enabled() || collider->IsTrigger() || collider->AttachedRigidbody()) continue;
+        NavWorld::SourceMesh mesh{};
+        mesh.area = area;
+        std::vector<glm::vec3> vertices;
+        collider->WorldShape().AppendTriangles(vertices, mesh.tris);
+        if (vertices.empty()) continue;
+        Finish(mesh, vertices);
+        meshes.push_back(std::move(mesh));
+    }
+}
+
+}  // namespace
+
+std::vector<NavWorld::SourceMesh> NavWorld::CollectSources(Scene& scene, bool useColliders) {
+    std::vector<SourceMesh> meshes;
     std::vector<Node*> stack = scene.RootNodes();
     while (!stack.empty()) {
         Node* node = stack.back();
         stack.pop_back();
         if (!node->ActiveSelf()) continue;
         for (int i = 0; i < node->ChildCount(); ++i) stack.push_back(node->GetChild(i));
+        bool marked = false;
         for (NavMeshSource* source : node->GetComponents<NavMeshSource>()) {
             if (!source->Enabled()) continue;
-            SourceBox box{};
-            box.area = source->Area();
-            const glm::mat4 toWorld = node->LocalToWorld();
-            for (int c = 0; c < 8; ++c) {
-                const glm::vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f,
-                                       (c & 4) ? 0.5f : -0.5f);
-                const glm::vec3 world =
-                    glm::vec3(toWorld * glm::vec4(source->Center() + corner * source->Size(), 1));
-                std::memcpy(&box.verts[c * 3], &world.x, sizeof(float) * 3);
-                for (int k = 0; k < 3; ++k) {
-                    box.bmin[k] = c == 0 ? world[k] : std::min(box.bmin[k], world[k]);
-                    box.bmax[k] = c == 0 ? world[k] : std::max(box.bmax[k], world[k]);
-                }
+            marked = true;
+            if (source->UseColliders()) {
+                AddColliders(meshes, *node, source->Area());
+            } else {
+                AddBox(meshes, *node, *source);
             }
-            boxes.push_back(box);
         }
+        if (!marked && useColliders) AddColliders(meshes, *node, NavMesh::WalkableArea);
     }
-    return boxes;
+    return meshes;
 }
 
-bool NavWorld::Build(const std::vector<SourceBox>& sources) {
+bool NavWorld::Build(const std::vector<SourceMesh>& sources) {
     float bmin[3], bmax[3];
     bool any = false;
-    for (const SourceBox& box : sources) {
+    for (const SourceMesh& box : sources) {
         if (box.area == NavMesh::NotWalkableArea) continue;
         if (!any) {
             dtVcopy(bmin, box.bmin);
@@ -273,7 +309,7 @@ bool NavWorld::Build(const std::vector<SourceBox>& sources) {
     return true;
 }
 
-bool NavWorld::BuildTileLayers(const std::vector<SourceBox>& sources, int tx, int ty) {
+bool NavWorld::BuildTileLayers(const std::vector<SourceMesh>& sources, int tx, int ty) {
     rcConfig cfg{};
     cfg.cs = settings_.cellSize;
     cfg.ch = settings_.cellHeight;
@@ -292,7 +328,7 @@ bool NavWorld::BuildTileLayers(const std::vector<SourceBox>& sources, int tx, in
     cfg.bmax[0] = origin_[0] + (tx + 1) * tileWorld + cfg.borderSize * cfg.cs;
     cfg.bmax[1] = origin_[1] + 1e4f;
     cfg.bmax[2] = origin_[2] + (ty + 1) * tileWorld + cfg.borderSize * cfg.cs;
-    for (const SourceBox& box : sources) cfg.bmax[1] = std::max(cfg.bmax[1], box.bmax[1]);
+    for (const SourceMesh& box : sources) cfg.bmax[1] = std::max(cfg.bmax[1], box.bmax[1]);
 
     rcContext* ctx = &detail_->context;
     std::unique_ptr<rcHeightfield, RecastFree> solid(rcAllocHeightfield());
@@ -303,17 +339,20 @@ bool NavWorld::BuildTileLayers(const std::vector<SourceBox>& sources, int tx, in
     }
     const float minUp = std::cos(settings_.agentMaxSlope * Mathf::Deg2Rad);
     bool touched = false;
-    for (const SourceBox& box : sources) {
+    std::vector<unsigned char> areas;
+    for (const SourceMesh& box : sources) {
         if (box.bmax[0] < cfg.bmin[0] || box.bmin[0] > cfg.bmax[0] || box.bmax[2] < cfg.bmin[2] ||
             box.bmin[2] > cfg.bmax[2])
             continue;
         touched = true;
+        // Every source is convex, so a face points away from the middle of its bounds.
         const glm::vec3 middle = 0.5f * (FromDetour(box.bmin) + FromDetour(box.bmax));
-        unsigned char areas[12];
-        for (int t = 0; t < 12; ++t) {
-            const glm::vec3 a = FromDetour(&box.verts[kBoxTris[t * 3] * 3]);
-            const glm::vec3 b = FromDetour(&box.verts[kBoxTris[t * 3 + 1] * 3]);
-            const glm::vec3 c = FromDetour(&box.verts[kBoxTris[t * 3 + 2] * 3]);
+        const int triangles = static_cast<int>(box.tris.size() / 3);
+        areas.assign(triangles, RC_NULL_AREA);
+        for (int t = 0; t < triangles; ++t) {
+            const glm::vec3 a = FromDetour(&box.verts[box.tris[t * 3] * 3]);
+            const glm::vec3 b = FromDetour(&box.verts[box.tris[t * 3 + 1] * 3]);
+            const glm::vec3 c = FromDetour(&box.verts[box.tris[t * 3 + 2] * 3]);
             glm::vec3 normal = glm::cross(b - a, c - a);
             const float length = glm::length(normal);
             if (length > 0.0f) normal /= length;
@@ -321,7 +360,8 @@ bool NavWorld::BuildTileLayers(const std::vector<SourceBox>& sources, int tx, in
             const bool walkable = length > 0.0f && normal.y >= minUp && box.area != NavMesh::NotWalkableArea;
             areas[t] = walkable ? ToRecastArea(box.area) : RC_NULL_AREA;
         }
-        if (!rcRasterizeTriangles(ctx, box.verts, 8, kBoxTris, areas, 12, *solid, cfg.walkableClimb)) {
+        if (!rcRasterizeTriangles(ctx, box.verts.data(), static_cast<int>(box.verts.size() / 3),
+                                  box.tris.data(), areas.data(), triangles, *solid, cfg.walkableClimb)) {
             Log::Error("NavMesh build: could not rasterise tile {0},{1}", tx, ty);
             return false;
         }

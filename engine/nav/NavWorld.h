@@ -30,9 +30,10 @@ inline glm::vec3 FromDetour(const float* v) {
 /// One built navmesh with its tile cache (carving), query object and crowd (agents).
 class NavWorld {
 public:
-    /// A box of walkable (or blocking) static geometry in world space.
-    struct SourceBox {
-        float verts[8 * 3];
+    /// Walkable (or blocking) static geometry in world space: a convex shape's triangles and one area.
+    struct SourceMesh {
+        std::vector<float> verts;
+        std::vector<int> tris;
         float bmin[3];
         float bmax[3];
         int area;
@@ -50,10 +51,11 @@ public:
     /// Leaves the active slot when this world holds it (agents leave the crowd).
     void Deactivate();
 
-    /// The source boxes of the active nodes of a scene.
-    static std::vector<SourceBox> CollectSources(Scene& scene);
+    /// The geometry of the active nodes of a scene: NavMeshSource boxes (or, for sources that say so,
+    /// their node's colliders), and with useColliders every other static solid collider as walkable.
+    static std::vector<SourceMesh> CollectSources(Scene& scene, bool useColliders);
     /// Builds tiles, mesh, query and crowd; false with an error line when nothing is walkable.
-    bool Build(const std::vector<SourceBox>& sources);
+    bool Build(const std::vector<SourceMesh>& sources);
     int TileCount() const { return tileCount_; }
     /// The Detour mesh (for measurements against the library itself).
     const dtNavMesh* Mesh() const { return mesh_; }
@@ -95,7 +97,7 @@ private:
     void UpdateObstacle(NavMeshObstacle& obstacle, bool& changed);
     void RemoveCarve(NavMeshObstacle& obstacle);
     void ReadBack(NavMeshAgent& agent, float dt);
-    bool BuildTileLayers(const std::vector<SourceBox>& sources, int tx, int ty);
+    bool BuildTileLayers(const std::vector<SourceMesh>& sources, int tx, int ty);
     float StraightDistance(const dtCrowdAgent& ag) const;
 
     NavMeshBuildSettings settings_;

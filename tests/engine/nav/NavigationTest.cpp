@@ -9,6 +9,8 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Node.h"
 #include "engine/template/ComponentRegistry.h"
@@ -207,6 +209,38 @@ TEST_F(NavigationTest, CarvedObstacleMakesThePathGoRoundAndLeavesWhenCarvingStop
     EXPECT_FALSE(obstacle->IsCarved());
     ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, -5}, {-5, 0, 5}, NavMesh::AllAreas, path));
     EXPECT_EQ(path.Corners().size(), 2u);
+}
+
+TEST(NavigationColliders, StaticSolidCollidersAreWalkableAndMovingOrTriggerOnesAreNot) {
+    FrameLoop loop;
+    auto box = [](const char* name, glm::vec3 position, glm::vec3 size) {
+        Node* node = Node::Create(name);
+        node->SetPosition(position);
+        node->AddComponent<BoxCollider>()->SetSize(size);
+        return node;
+    };
+    box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    auto* wall = box("wall", {0, 1.5f, -2.5f}, {0.5f, 3, 15})->AddComponent<NavMeshSource>();
+    wall->SetUseColliders(true);
+    wall->SetArea(NavMesh::NotWalkableArea);
+    box("crate", {-5, 0.5f, 0}, {6, 1, 1})->AddComponent<RigidBody>();  // moved by physics: not mesh
+    box("zone", {-5, 0.5f, 3}, {6, 1, 1})->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto* surface = Node::Create("navmesh")->AddComponent<NavMeshSurface>();
+    ASSERT_TRUE(surface->IsBuilt());
+
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, -5}, {5, 0, -5}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.Status(), NavMeshPathStatus::PathComplete);
+    ASSERT_GE(path.Corners().size(), 3u);
+    EXPECT_GT(path.Corners()[1].z, 5.0f);
+    ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, -5}, {-5, 0, 5}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.Corners().size(), 2u);
+
+    LogCapture log;
+    surface->Settings().useColliders = false;  // only the wall's source is left, and it is not walkable
+    EXPECT_FALSE(surface->Build());
+    EXPECT_TRUE(log.Contains("NavMesh build: no walkable source", LogLevel::Error));
+    EXPECT_FALSE(NavMesh::IsBuilt());
 }
 
 TEST_F(NavigationTest, ComponentsLoadTheirFieldsFromTemplates) {
