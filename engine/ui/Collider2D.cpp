@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/LoopService.h"
 #include "engine/template/FieldReader.h"
 
 namespace engine {
@@ -33,22 +34,13 @@ World& W() {
     return world;
 }
 
-void Install() {
-    struct Entry {
-        FrameLoop* loop;
-        std::weak_ptr<int> token;
-    };
-    static std::vector<Entry> installed;
-    FrameLoop* loop = FrameLoop::Current();
-    if (!loop) return;
-    std::erase_if(installed, [](const Entry& e) { return e.token.expired(); });
-    for (const Entry& e : installed) {
-        if (e.loop == loop) return;
+/// The contact pass hook of one frame loop.
+struct ContactService {
+    explicit ContactService(FrameLoop& loop) {
+        loop.AddPhysicsHook([](float) { Physics2D::Step(); });
     }
-    auto token = std::make_shared<int>(0);
-    loop->AddPhysicsHook([token](float) { Physics2D::Step(); });
-    installed.push_back({loop, token});
-}
+    void Update() {}
+};
 
 /// Calls enter or exit on the trigger handlers of the collider's node.
 void Tell(Collider2D& self, Collider2D& other, bool enter) {
@@ -137,7 +129,7 @@ bool Shape2D::Overlap(const Shape2D& a, const Shape2D& b) {
 }
 
 void Collider2D::OnEnable() {
-    Install();
+    LoopService<ContactService>::Current(true);
     W().colliders.push_back(this);
 }
 

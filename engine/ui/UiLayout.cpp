@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/LoopService.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
@@ -144,22 +145,20 @@ private:
     static inline std::vector<LayoutItem*> children_;
 };
 
-void UiLayout::Install() {
-    // One hook per loop; the hook owns the token, so a loop that is gone leaves an expired entry.
-    struct Entry {
-        FrameLoop* loop;
-        std::weak_ptr<int> token;
-    };
-    static std::vector<Entry> installed;
-    FrameLoop* loop = FrameLoop::Current();
-    if (!loop) return;
-    std::erase_if(installed, [](const Entry& e) { return e.token.expired(); });
-    for (const Entry& e : installed) {
-        if (e.loop == loop) return;
+namespace {
+
+/// The layout phase hook of one frame loop.
+struct LayoutService {
+    explicit LayoutService(FrameLoop& loop) {
+        loop.AddPhaseHook(FramePhase::UILayout, [] { Canvas::ForceUpdateCanvases(); });
     }
-    auto token = std::make_shared<int>(0);
-    loop->AddPhaseHook(FramePhase::UILayout, [token] { Canvas::ForceUpdateCanvases(); });
-    installed.push_back({loop, token});
+    void Update() {}
+};
+
+}  // namespace
+
+void UiLayout::Install() {
+    LoopService<LayoutService>::Current(true);
 }
 
 void UiLayout::MarkDirty() {

@@ -1,20 +1,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
+#include "../template/TemplateFixture.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/render/Screen.h"
-#include "engine/resource/Resources.h"
-#include "engine/scene/FrameLoop.h"
 #include "engine/scene/Node.h"
-#include "engine/template/TemplateLibrary.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
@@ -24,39 +18,19 @@
 
 namespace engine::testing {
 
-/// A frame loop on a 1080 x 1920 screen with the UI types registered and a temporary assets root.
-class UiFixture : public ::testing::Test {
+/// The template fixture (a temporary assets root, a frame loop) on a 1080 x 1920 screen, with the UI types
+/// registered and the input and pointer hooks installed.
+class UiFixture : public TemplateFixture {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("redoubt-ui-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-        Resources::SetRoot(root_);
-        TemplateLibrary::Clear();
+        TemplateFixture::SetUp();
         Screen::Reset();
         UiModule::RegisterComponents();
         Input::Reset();
         EventSystem::Reset();
         InputScriptPlayer::Stop();
-        loop_ = std::make_unique<FrameLoop>();
-        loop_->MakeCurrent();
         Input::Install(*loop_);
         EventSystem::Install(*loop_);
-    }
-    void TearDown() override {
-        loop_.reset();
-        TemplateLibrary::Clear();
-        std::filesystem::remove_all(root_);
-    }
-
-    /// Writes a file under the assets root.
-    void Asset(const std::string& relative, const std::string& text) {
-        auto file = root_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-        Resources::ClearCache();
     }
 
     /// An overlay canvas filling the screen (scale 1 unless a scaler is added).
@@ -94,9 +68,6 @@ protected:
         loop_->Step();
         loop_->Step();
     }
-
-    std::filesystem::path root_;
-    std::unique_ptr<FrameLoop> loop_;
 };
 
 }  // namespace engine::testing

@@ -2,10 +2,13 @@
 
 #include "UiFixture.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 
 namespace engine::testing {
@@ -97,6 +100,29 @@ TEST_F(WidgetTemplateTest, AtlasListsSpritesByName) {
     EXPECT_EQ(sprite->width, 30);
     EXPECT_EQ(SpriteAtlas::LoadSprite("Skins/Chunk#Nope"), nullptr);
     EXPECT_EQ(SpriteAtlas::Load("Skins/None"), nullptr);
+}
+
+TEST_F(WidgetTemplateTest, RawImageShowsACamerasRenderTarget) {
+    auto target = std::make_shared<RenderTexture>(512, 256, 24);
+    EXPECT_TRUE(target->Create());
+    auto* camera = Node::Create("BoxCamera")->AddComponent<Camera>();
+    camera->targetTexture = target;
+    EXPECT_EQ(camera->PixelWidth(), 512);
+    EXPECT_FLOAT_EQ(camera->Aspect(), 2.0f);
+
+    Asset("UIPrefab/Box.json", R"({"components": [{"type": "RawImage", "texture": "UIAssets/Bg",
+                                   "uvRect": [0, 0, 0.5, 1]}]})");
+    Node* canvas = MakeCanvas();
+    Node* box = TemplateLibrary::Instantiate("UIPrefab/Box", canvas);
+    auto* raw = box->GetComponent<RawImage>();
+    EXPECT_EQ(raw->Texture().path, "UIAssets/Bg");
+    EXPECT_EQ(raw->uvRect, (Rect{0, 0, 0.5f, 1}));
+    raw->SetTexture(camera->targetTexture);
+    raw->SetNativeSize();
+    EXPECT_EQ(raw->Rect()->Size(), glm::vec2(512, 256));
+    EXPECT_EQ(raw->Texture().target->Depth(), 24);
+    raw->MaterialInstance().SetTexture("_MainTex", "Skins/Gold");
+    EXPECT_EQ(raw->SharedMaterial()->GetTexture("_MainTex").path, "Skins/Gold");
 }
 
 }  // namespace
