@@ -119,8 +119,9 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     } else {
         world->layerMatrix[layer1] |= 1u << layer2;
         world->layerMatrix[layer2] |= 1u << layer1;
-        world->RefilterAll();
     }
+    // Pairs are made again under the new rule: an old contact must not go on holding bodies apart.
+    world->RefilterAll();
 }
 
 void Physics::IgnoreLayerCollision(std::string_view layer1, std::string_view layer2, bool ignore) {
@@ -149,11 +150,14 @@ void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     auto& pairs = world->ignoredPairs;
     auto it = std::lower_bound(pairs.begin(), pairs.end(), key);
     bool present = it != pairs.end() && *it == key;
-    if (ignore && !present) pairs.insert(it, key);
-    if (!ignore && present) {
+    if (ignore == present) return;
+    if (ignore) {
+        pairs.insert(it, key);
+    } else {
         pairs.erase(it);
-        world->RefilterAll();
     }
+    world->Refilter(a);
+    world->Refilter(b);
 }
 
 bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) {

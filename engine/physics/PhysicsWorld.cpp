@@ -248,6 +248,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     colliders.push_back(&collider);
     impl.nodePosition = node.Position();
     impl.nodeRotation = node.Rotation();
+    impl.layer = node.Layer();
     impl.own = std::make_unique<btCollisionObject>();
     impl.own->setUserPointer(&collider);
     RebuildShape(collider, AbsScale(node));
@@ -376,6 +377,10 @@ void PhysicsWorld::Refilter(btCollisionObject& object) {
         world.addCollisionObject(&object, group, mask);
     }
     object.forceActivationState(state);
+}
+
+void PhysicsWorld::Refilter(Collider& collider) {
+    if (collider.impl_ && collider.impl_->object) Refilter(*collider.impl_->object);
 }
 
 void PhysicsWorld::RefilterAll() {
@@ -676,8 +681,13 @@ void PhysicsWorld::SyncTransforms() {
     }
     for (Collider* collider : colliders) {
         Collider::Impl& impl = *collider->impl_;
-        if (impl.body) continue;
         Node& node = *collider->GetNode();
+        if (node.Layer() != impl.layer) {
+            // Pairs the old layer kept apart must be found again.
+            impl.layer = node.Layer();
+            if (impl.object) Refilter(*impl.object);
+        }
+        if (impl.body) continue;
         glm::vec3 scale = AbsScale(node);
         glm::vec3 position = node.Position();
         glm::quat rotation = node.Rotation();

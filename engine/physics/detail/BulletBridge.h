@@ -67,6 +67,7 @@ struct Collider::Impl {
     glm::vec3 nodePosition{0.0f};
     glm::quat nodeRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{-1.0f};
+    int layer = 0;
     int index = -1;
 
     ~Impl() {
@@ -185,8 +186,10 @@ public:
     /// Colliders overlapping a convex shape (sphere: exact test against the placed shapes).
     int Overlap(const btConvexShape& shape, glm::vec3 position, glm::quat rotation, const QueryFilter& filter,
                 std::span<Collider*> results);
-    /// Refilters every object (after the collision matrix or ignored pairs changed).
+    /// Refilters every object (after the collision matrix changed).
     void RefilterAll();
+    /// Refilters a collider's object (after its ignored pairs changed).
+    void Refilter(Collider& collider);
     /// Bullet transform of a collider's shape in the world.
     static btTransform ShapeTransform(const Collider& collider);
     /// Builds a Bullet shape for a collider's world shape in storage; returns it.

@@ -156,6 +156,20 @@ TEST_F(ContactTest, TheLayerMatrixAndIgnoredPairsKeepCollidersApart) {
     EXPECT_LT(ignored->GetNode()->Position().y, -1.0f);
     EXPECT_NEAR(lands->GetNode()->Position().y, 0.5f, 0.05f);
 
+    // A resting body moved to an ignored layer falls; moved back, the floor holds it again. So does a
+    // resting body told to ignore the floor.
+    RigidBody* changer = Ball("changer", {-8, 0.5f, 0});
+    RigidBody* rests = Ball("rests", {8, 0.5f, 0});
+    Step(10);
+    Physics::IgnoreCollision(*rests->GetNode()->GetComponent<engine::Collider>(), *floor);
+    changer->GetNode()->SetLayer(8);
+    Step(12);
+    EXPECT_LT(changer->GetNode()->Position().y, 0.4f);
+    EXPECT_LT(rests->GetNode()->Position().y, 0.4f);
+    changer->GetNode()->SetLayer(0);
+    Step(60);
+    EXPECT_NEAR(changer->GetNode()->Position().y, 0.5f, 0.05f);
+
     // Names work as well once the layers are named; an unknown name changes nothing.
     engine::LayerMask::SetLayerName(8, "Ghost");
     engine::LayerMask::SetLayerName(9, "Floor");
