@@ -14,11 +14,11 @@ struct Collision {
     Collider* collider = nullptr;
     /// The other body's node.
     Node* node = nullptr;
-    /// First contact point in world space.
+    /// Contact point in world space: the deepest one, on the other body's collider.
     glm::vec3 point{0.0f};
     /// Contact normal at that point, pointing away from the other body.
     glm::vec3 normal{0.0f};
-    /// Relative velocity of the two bodies.
+    /// The other body's velocity minus this body's, as they met (before the physics step).
     glm::vec3 relativeVelocity{0.0f};
 };
 
