@@ -21,17 +21,22 @@ namespace {
 /// The component a property lives on, null for node properties.
 Component* PropertyOwner(Node& node, ClipProperty property) {
     switch (property) {
-    case ClipProperty::CanvasGroupAlpha: return node.GetComponent<CanvasGroup>();
-    case ClipProperty::ColorR:
-    case ClipProperty::ColorG:
-    case ClipProperty::ColorB:
-    case ClipProperty::ColorA: return node.GetComponent<Graphic>();
-    case ClipProperty::FillAmount: return node.GetComponent<Image>();
-    case ClipProperty::AnchoredPositionX:
-    case ClipProperty::AnchoredPositionY:
-    case ClipProperty::SizeDeltaX:
-    case ClipProperty::SizeDeltaY: return node.GetComponent<RectTransform>();
-    default: return nullptr;
+        case ClipProperty::CanvasGroupAlpha:
+            return node.GetComponent<CanvasGroup>();
+        case ClipProperty::ColorR:
+        case ClipProperty::ColorG:
+        case ClipProperty::ColorB:
+        case ClipProperty::ColorA:
+            return node.GetComponent<Graphic>();
+        case ClipProperty::FillAmount:
+            return node.GetComponent<Image>();
+        case ClipProperty::AnchoredPositionX:
+        case ClipProperty::AnchoredPositionY:
+        case ClipProperty::SizeDeltaX:
+        case ClipProperty::SizeDeltaY:
+            return node.GetComponent<RectTransform>();
+        default:
+            return nullptr;
     }
 }
 
@@ -41,59 +46,65 @@ bool NeedsComponent(ClipProperty property) {
 
 void Write(Node& node, Component* component, ClipProperty property, float value) {
     switch (property) {
-    case ClipProperty::LocalPositionX:
-    case ClipProperty::LocalPositionY:
-    case ClipProperty::LocalPositionZ: {
-        glm::vec3 p = node.LocalPosition();
-        p[static_cast<int>(property) - static_cast<int>(ClipProperty::LocalPositionX)] = value;
-        node.SetLocalPosition(p);
-        break;
-    }
-    case ClipProperty::LocalScaleX:
-    case ClipProperty::LocalScaleY:
-    case ClipProperty::LocalScaleZ: {
-        glm::vec3 s = node.LocalScale();
-        s[static_cast<int>(property) - static_cast<int>(ClipProperty::LocalScaleX)] = value;
-        node.SetLocalScale(s);
-        break;
-    }
-    case ClipProperty::LocalEulerX:
-    case ClipProperty::LocalEulerY:
-    case ClipProperty::LocalEulerZ: {
-        glm::vec3 e = Quat::ToEuler(node.LocalRotation());
-        e[static_cast<int>(property) - static_cast<int>(ClipProperty::LocalEulerX)] = value;
-        node.SetLocalRotation(Quat::Euler(e));
-        break;
-    }
-    case ClipProperty::Active: node.SetActive(value > 0.5f); break;
-    case ClipProperty::CanvasGroupAlpha: static_cast<CanvasGroup*>(component)->SetAlpha(value); break;
-    case ClipProperty::ColorR:
-    case ClipProperty::ColorG:
-    case ClipProperty::ColorB:
-    case ClipProperty::ColorA: {
-        auto* graphic = static_cast<Graphic*>(component);
-        glm::vec4 color = graphic->Color();
-        color[static_cast<int>(property) - static_cast<int>(ClipProperty::ColorR)] = value;
-        graphic->SetColor(color);
-        break;
-    }
-    case ClipProperty::FillAmount: static_cast<Image*>(component)->SetFillAmount(value); break;
-    case ClipProperty::AnchoredPositionX:
-    case ClipProperty::AnchoredPositionY: {
-        auto* rect = static_cast<RectTransform*>(component);
-        glm::vec2 p = rect->AnchoredPosition();
-        p[property == ClipProperty::AnchoredPositionX ? 0 : 1] = value;
-        rect->SetAnchoredPosition(p);
-        break;
-    }
-    case ClipProperty::SizeDeltaX:
-    case ClipProperty::SizeDeltaY: {
-        auto* rect = static_cast<RectTransform*>(component);
-        glm::vec2 s = rect->SizeDelta();
-        s[property == ClipProperty::SizeDeltaX ? 0 : 1] = value;
-        rect->SetSizeDelta(s);
-        break;
-    }
+        case ClipProperty::LocalPositionX:
+        case ClipProperty::LocalPositionY:
+        case ClipProperty::LocalPositionZ: {
+            glm::vec3 p = node.LocalPosition();
+            p[static_cast<int>(property) - static_cast<int>(ClipProperty::LocalPositionX)] = value;
+            node.SetLocalPosition(p);
+            break;
+        }
+        case ClipProperty::LocalScaleX:
+        case ClipProperty::LocalScaleY:
+        case ClipProperty::LocalScaleZ: {
+            glm::vec3 s = node.LocalScale();
+            s[static_cast<int>(property) - static_cast<int>(ClipProperty::LocalScaleX)] = value;
+            node.SetLocalScale(s);
+            break;
+        }
+        case ClipProperty::LocalEulerX:
+        case ClipProperty::LocalEulerY:
+        case ClipProperty::LocalEulerZ: {
+            glm::vec3 e = Quat::ToEuler(node.LocalRotation());
+            e[static_cast<int>(property) - static_cast<int>(ClipProperty::LocalEulerX)] = value;
+            node.SetLocalRotation(Quat::Euler(e));
+            break;
+        }
+        case ClipProperty::Active:
+            node.SetActive(value > 0.5f);
+            break;
+        case ClipProperty::CanvasGroupAlpha:
+            static_cast<CanvasGroup*>(component)->SetAlpha(value);
+            break;
+        case ClipProperty::ColorR:
+        case ClipProperty::ColorG:
+        case ClipProperty::ColorB:
+        case ClipProperty::ColorA: {
+            auto* graphic = static_cast<Graphic*>(component);
+            glm::vec4 color = graphic->Color();
+            color[static_cast<int>(property) - static_cast<int>(ClipProperty::ColorR)] = value;
+            graphic->SetColor(color);
+            break;
+        }
+        case ClipProperty::FillAmount:
+            static_cast<Image*>(component)->SetFillAmount(value);
+            break;
+        case ClipProperty::AnchoredPositionX:
+        case ClipProperty::AnchoredPositionY: {
+            auto* rect = static_cast<RectTransform*>(component);
+            glm::vec2 p = rect->AnchoredPosition();
+            p[property == ClipProperty::AnchoredPositionX ? 0 : 1] = value;
+            rect->SetAnchoredPosition(p);
+            break;
+        }
+        case ClipProperty::SizeDeltaX:
+        case ClipProperty::SizeDeltaY: {
+            auto* rect = static_cast<RectTransform*>(component);
+            glm::vec2 s = rect->SizeDelta();
+            s[property == ClipProperty::SizeDeltaX ? 0 : 1] = value;
+            rect->SetSizeDelta(s);
+            break;
+        }
     }
 }
 
@@ -101,13 +112,15 @@ void Write(Node& node, Component* component, ClipProperty property, float value)
 float WrappedTime(float time, float length, WrapMode mode) {
     if (!(length > 0.0f)) return 0.0f;
     switch (mode) {
-    case WrapMode::Loop: return time - std::floor(time / length) * length;
-    case WrapMode::PingPong: {
-        const float cycle = time - std::floor(time / (2.0f * length)) * 2.0f * length;
-        return cycle <= length ? cycle : 2.0f * length - cycle;
-    }
-    case WrapMode::Once:
-    case WrapMode::ClampForever: return std::clamp(time, 0.0f, length);
+        case WrapMode::Loop:
+            return time - std::floor(time / length) * length;
+        case WrapMode::PingPong: {
+            const float cycle = time - std::floor(time / (2.0f * length)) * 2.0f * length;
+            return cycle <= length ? cycle : 2.0f * length - cycle;
+        }
+        case WrapMode::Once:
+        case WrapMode::ClampForever:
+            return std::clamp(time, 0.0f, length);
     }
     return time;
 }
@@ -200,8 +213,8 @@ void Animation::Bind(Slot& slot) {
         Node* target = curve.path.empty() ? node : node->Find(curve.path, true);
         Component* owner = target ? PropertyOwner(*target, curve.property) : nullptr;
         if (!target || (NeedsComponent(curve.property) && !owner)) {
-            Log::Warning("Animation on '{}': clip '{}' drives '{}', which is not there", Name(), slot.state.name,
-                         curve.path.empty() ? std::string("(self)") : curve.path);
+            Log::Warning("Animation on '{}': clip '{}' drives '{}', which is not there", Name(),
+                         slot.state.name, curve.path.empty() ? std::string("(self)") : curve.path);
             continue;
         }
         slot.bindings.push_back(Binding{target, owner, &curve});
@@ -315,10 +328,18 @@ void Animation::FireEvents(Slot& slot, float from, float to) {
         for (float k = first; event.time + k * length <= to; k += 1.0f) {
             if (event.time + k * length <= from) continue;
             switch (event.argument) {
-            case AnimatorEventDef::Argument::None: node->SendMessage(event.message); break;
-            case AnimatorEventDef::Argument::Int: node->SendMessage(event.message, event.intValue); break;
-            case AnimatorEventDef::Argument::Float: node->SendMessage(event.message, event.floatValue); break;
-            case AnimatorEventDef::Argument::String: node->SendMessage(event.message, event.stringValue); break;
+                case AnimatorEventDef::Argument::None:
+                    node->SendMessage(event.message);
+                    break;
+                case AnimatorEventDef::Argument::Int:
+                    node->SendMessage(event.message, event.intValue);
+                    break;
+                case AnimatorEventDef::Argument::Float:
+                    node->SendMessage(event.message, event.floatValue);
+                    break;
+                case AnimatorEventDef::Argument::String:
+                    node->SendMessage(event.message, event.stringValue);
+                    break;
             }
             if (!repeats) break;
         }
@@ -333,7 +354,8 @@ void Animation::SampleSlots(bool includeEnded) {
         for (const Binding& binding : slot.bindings) {
             const float value = binding.curve->curve.Evaluate(t);
             auto same = std::find_if(sums_.begin(), sums_.end(), [&](const Sum& sum) {
-                return sum.binding->node == binding.node && sum.binding->curve->property == binding.curve->property;
+                return sum.binding->node == binding.node &&
+                       sum.binding->curve->property == binding.curve->property;
             });
             if (same == sums_.end()) {
                 sums_.push_back(Sum{&binding, value * slot.state.weight, slot.state.weight});
@@ -377,8 +399,9 @@ void Animation::Advance(float deltaTime) {
         slot.state.time += deltaTime * slot.state.speed;
         if (slot.fadeTarget >= 0.0f) {
             const float step = slot.fadeSpeed * deltaTime;
-            slot.state.weight = slot.state.weight < slot.fadeTarget ? std::min(slot.fadeTarget, slot.state.weight + step)
-                                                                    : std::max(slot.fadeTarget, slot.state.weight - step);
+            slot.state.weight = slot.state.weight < slot.fadeTarget
+                                    ? std::min(slot.fadeTarget, slot.state.weight + step)
+                                    : std::max(slot.fadeTarget, slot.state.weight - step);
             if (slot.state.weight == slot.fadeTarget) {
                 if (slot.fadeTarget <= 0.0f) {
                     slot.state.enabled = false;
@@ -389,7 +412,8 @@ void Animation::Advance(float deltaTime) {
         }
         FireEvents(slot, from, states_[i].state.time);
         Slot& now = states_[i];
-        if (now.state.enabled && now.state.wrapMode == WrapMode::Once && now.state.time >= now.state.Length()) {
+        if (now.state.enabled && now.state.wrapMode == WrapMode::Once &&
+            now.state.time >= now.state.Length()) {
             // The last frame is shown, then the clip stops and rewinds.
             now.state.time = now.state.Length();
             justEnded_.push_back(static_cast<int>(i));

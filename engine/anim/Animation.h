@@ -16,7 +16,7 @@ namespace engine {
 struct AnimationState {
     std::string name;
     std::shared_ptr<const AnimationClip> clip;
-    float time = 0.0f;   ///< seconds
+    float time = 0.0f;  ///< seconds
     float speed = 1.0f;
     float weight = 0.0f;
     bool enabled = false;  ///< playing

@@ -93,22 +93,26 @@ std::shared_ptr<const AnimationClip> AnimationClip::Parse(const nlohmann::json& 
                 curve.path = path->get<std::string>();
             }
             auto property = entry.find("property");
-            if (property == entry.end() || !property->is_string()) return fail(where + ".property", "missing or not a text");
+            if (property == entry.end() || !property->is_string())
+                return fail(where + ".property", "missing or not a text");
             auto known = Properties().find(property->get<std::string>());
             if (known == Properties().end()) {
                 return fail(where + ".property", "unknown property '" + property->get<std::string>() + "'");
             }
             curve.property = known->second;
             auto keys = entry.find("keys");
-            if (keys == entry.end() || !keys->is_array()) return fail(where + ".keys", "missing or not a list");
+            if (keys == entry.end() || !keys->is_array())
+                return fail(where + ".keys", "missing or not a list");
             std::vector<Keyframe> frames;
             for (size_t k = 0; k < keys->size(); ++k) {
                 const nlohmann::json& key = (*keys)[k];
                 const std::string at = where + ".keys[" + std::to_string(k) + "]";
                 if (!key.is_object()) return fail(at, "not an object");
                 Keyframe frame;
-                const std::pair<const char*, float*> fields[] = {
-                    {"time", &frame.time}, {"value", &frame.value}, {"inTangent", &frame.inTangent}, {"outTangent", &frame.outTangent}};
+                const std::pair<const char*, float*> fields[] = {{"time", &frame.time},
+                                                                 {"value", &frame.value},
+                                                                 {"inTangent", &frame.inTangent},
+                                                                 {"outTangent", &frame.outTangent}};
                 for (const auto& [field, target] : fields) {
                     auto value = key.find(field);
                     if (value == key.end()) continue;
@@ -135,7 +139,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::Parse(const nlohmann::json& 
                 event.time = *number;
             }
             auto message = entry.find("message");
-            if (message == entry.end() || !message->is_string()) return fail(where + ".message", "missing or not a text");
+            if (message == entry.end() || !message->is_string())
+                return fail(where + ".message", "missing or not a text");
             event.message = message->get<std::string>();
             if (auto v = entry.find("int"); v != entry.end()) {
                 auto number = JsonInput::Number<int>(*v);
@@ -154,8 +159,9 @@ std::shared_ptr<const AnimationClip> AnimationClip::Parse(const nlohmann::json& 
             }
             clip->events_.push_back(std::move(event));
         }
-        std::stable_sort(clip->events_.begin(), clip->events_.end(),
-                         [](const AnimatorEventDef& a, const AnimatorEventDef& b) { return a.time < b.time; });
+        std::stable_sort(
+            clip->events_.begin(), clip->events_.end(),
+            [](const AnimatorEventDef& a, const AnimatorEventDef& b) { return a.time < b.time; });
     }
     return clip;
 }
@@ -163,7 +169,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::Parse(const nlohmann::json& 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view path) {
     auto& cache = Cache();
     const uint64_t generation = Resources::Generation();
-    if (auto it = cache.find(path); it != cache.end() && it->second.generation == generation) return it->second.clip;
+    if (auto it = cache.find(path); it != cache.end() && it->second.generation == generation)
+        return it->second.clip;
     std::optional<nlohmann::json> json = Resources::LoadJson(path);
     if (!json) {
         Log::Error("Animation clip '{}' not found or not readable", path);
@@ -171,7 +178,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view path) 
     }
     const size_t slash = path.rfind('/');
     std::string error;
-    auto clip = Parse(*json, std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)), error);
+    auto clip =
+        Parse(*json, std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)), error);
     if (!clip) {
         Log::Error("Animation clip '{}' does not load: {}", path, error);
         return nullptr;

@@ -17,15 +17,26 @@ enum class WrapMode { Once = 0, Loop = 1, PingPong = 2, ClampForever = 3 };
 
 /// A property a clip curve drives on a node below the player (or on one of its components).
 enum class ClipProperty {
-    LocalPositionX, LocalPositionY, LocalPositionZ,
-    LocalScaleX, LocalScaleY, LocalScaleZ,
-    LocalEulerX, LocalEulerY, LocalEulerZ,
+    LocalPositionX,
+    LocalPositionY,
+    LocalPositionZ,
+    LocalScaleX,
+    LocalScaleY,
+    LocalScaleZ,
+    LocalEulerX,
+    LocalEulerY,
+    LocalEulerZ,
     Active,  ///< the node is active while the value is above 0.5
     CanvasGroupAlpha,
-    ColorR, ColorG, ColorB, ColorA,  ///< of the node's UI graphic (image, raw image or text)
-    FillAmount,                      ///< of the node's image
-    AnchoredPositionX, AnchoredPositionY,
-    SizeDeltaX, SizeDeltaY,
+    ColorR,
+    ColorG,
+    ColorB,
+    ColorA,      ///< of the node's UI graphic (image, raw image or text)
+    FillAmount,  ///< of the node's image
+    AnchoredPositionX,
+    AnchoredPositionY,
+    SizeDeltaX,
+    SizeDeltaY,
 };
 
 /// One curve of a clip: a node path from the player's node ("" for the node itself) and a property.
@@ -43,7 +54,8 @@ struct ClipCurve {
 class AnimationClip {
 public:
     /// Reads a clip; none with the reason (naming the field) on the first problem.
-    static std::shared_ptr<const AnimationClip> Parse(const nlohmann::json& json, std::string name, std::string& error);
+    static std::shared_ptr<const AnimationClip> Parse(const nlohmann::json& json, std::string name,
+                                                      std::string& error);
     /// Loads "<path>.json" under the assets root once and caches it; null with an error line for a missing or
     /// malformed clip. The clip's name is its "name", else the file's name.
     static std::shared_ptr<const AnimationClip> Load(std::string_view path);

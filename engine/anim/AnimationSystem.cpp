@@ -30,7 +30,8 @@ void AnimationSystem::List<T>::Add(T& item) {
 template <typename T>
 void AnimationSystem::List<T>::Remove(T& item) {
     const int slot = item.systemSlot_;
-    if (slot < 0 || slot >= static_cast<int>(items.size()) || items[static_cast<size_t>(slot)] != &item) return;
+    if (slot < 0 || slot >= static_cast<int>(items.size()) || items[static_cast<size_t>(slot)] != &item)
+        return;
     // Leave a hole: a pass under way keeps its order and visits nobody twice.
     items[static_cast<size_t>(slot)] = nullptr;
     item.systemSlot_ = -1;
@@ -64,7 +65,8 @@ void AnimationSystem::Remove(Animation& animation) {
 }
 
 int AnimationSystem::AnimatorCount() const {
-    return static_cast<int>(std::count_if(animators_.items.begin(), animators_.items.end(), [](auto* a) { return a; }));
+    return static_cast<int>(
+        std::count_if(animators_.items.begin(), animators_.items.end(), [](auto* a) { return a; }));
 }
 
 void AnimationSystem::RunAnimation() {

@@ -59,7 +59,7 @@ struct Animator::Playing {
         float elapsed = 0.0f;
         float duration = 0.0f;  ///< seconds
         float weight = 1.0f;
-        bool fresh = true;      ///< the current state has not been advanced yet (its time-0 events are due)
+        bool fresh = true;  ///< the current state has not been advanced yet (its time-0 events are due)
         bool nextFresh = true;
     };
     struct Goal {
@@ -221,7 +221,8 @@ void Animator::SetFloat(std::string_view name, float value, float dampTime, floa
         }
         return;
     }
-    slot.f = Mathf::SmoothDamp(slot.f, value, slot.velocity, dampTime, std::numeric_limits<float>::infinity(), deltaTime);
+    slot.f = Mathf::SmoothDamp(slot.f, value, slot.velocity, dampTime, std::numeric_limits<float>::infinity(),
+                               deltaTime);
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -287,35 +288,41 @@ float Animator::GetLayerWeight(int layer) const {
 void Animator::SetLayerWeight(int layer, float weight) {
     Playing* playing = EnsurePlaying();
     if (!playing || layer <= 0 || layer >= LayerCount()) return;
-    playing->layers[static_cast<size_t>(layer)].weight = std::isnan(weight) ? 0.0f : std::clamp(weight, 0.0f, 1.0f);
+    playing->layers[static_cast<size_t>(layer)].weight =
+        std::isnan(weight) ? 0.0f : std::clamp(weight, 0.0f, 1.0f);
 }
 
 float Animator::StateSpeed(int layer, int state) const {
-    const AnimatorStateDef& def = controller_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
+    const AnimatorStateDef& def =
+        controller_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
     float multiplier = 1.0f;
-    if (def.speedParameter >= 0 && playing_.value) multiplier = playing_.value->values[static_cast<size_t>(def.speedParameter)].f;
+    if (def.speedParameter >= 0 && playing_.value)
+        multiplier = playing_.value->values[static_cast<size_t>(def.speedParameter)].f;
     return def.speed * multiplier * speed_;
 }
 
 AnimatorStateInfo Animator::Info(int layer, int state, float normalizedTime) const {
     AnimatorStateInfo info;
     if (!controller_ || state < 0) return info;
-    const AnimatorStateDef& def = controller_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
+    const AnimatorStateDef& def =
+        controller_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
     info.shortNameHash = def.nameHash;
     info.fullPathHash = def.fullPathHash;
     info.tagHash = def.tagHash;
     info.normalizedTime = normalizedTime;
     info.length = def.length;
     info.speed = def.speed;
-    info.speedMultiplier =
-        def.speedParameter >= 0 && playing_.value ? playing_.value->values[static_cast<size_t>(def.speedParameter)].f : 1.0f;
+    info.speedMultiplier = def.speedParameter >= 0 && playing_.value
+                               ? playing_.value->values[static_cast<size_t>(def.speedParameter)].f
+                               : 1.0f;
     info.loop = def.loop;
     return info;
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     if (layer < 0 || layer >= LayerCount()) return {};
-    if (!playing_.value) return Info(layer, controller_->Layers()[static_cast<size_t>(layer)].defaultState, 0.0f);
+    if (!playing_.value)
+        return Info(layer, controller_->Layers()[static_cast<size_t>(layer)].defaultState, 0.0f);
     const auto& state = playing_.value->layers[static_cast<size_t>(layer)];
     return Info(layer, state.current, state.time);
 }
@@ -443,9 +450,11 @@ void Animator::CrossFade(std::string_view state, float normalizedDuration, int l
     }
     Playing* playing = EnsurePlaying();
     const int current = playing->layers[static_cast<size_t>(found)].current;
-    const float length = controller_->Layers()[static_cast<size_t>(found)].states[static_cast<size_t>(current)].length;
+    const float length =
+        controller_->Layers()[static_cast<size_t>(found)].states[static_cast<size_t>(current)].length;
     if (std::isnan(normalizedDuration)) normalizedDuration = 0.0f;
-    BeginTransition(found, stateIndex, normalizedDuration * length, normalizedTime < 0.0f ? 0.0f : normalizedTime);
+    BeginTransition(found, stateIndex, normalizedDuration * length,
+                    normalizedTime < 0.0f ? 0.0f : normalizedTime);
 }
 
 void Animator::SetSpeed(float speed) {
@@ -466,12 +475,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
         const float number = def.type == AnimatorParameterType::Int ? static_cast<float>(value.i) : value.f;
         bool holds = false;
         switch (condition.mode) {
-        case AnimatorConditionMode::If: holds = value.b; break;
-        case AnimatorConditionMode::IfNot: holds = !value.b; break;
-        case AnimatorConditionMode::Greater: holds = number > condition.threshold; break;
-        case AnimatorConditionMode::Less: holds = number < condition.threshold; break;
-        case AnimatorConditionMode::Equals: holds = number == condition.threshold; break;
-        case AnimatorConditionMode::NotEqual: holds = number != condition.threshold; break;
+            case AnimatorConditionMode::If:
+                holds = value.b;
+                break;
+            case AnimatorConditionMode::IfNot:
+                holds = !value.b;
+                break;
+            case AnimatorConditionMode::Greater:
+                holds = number > condition.threshold;
+                break;
+            case AnimatorConditionMode::Less:
+                holds = number < condition.threshold;
+                break;
+            case AnimatorConditionMode::Equals:
+                holds = number == condition.threshold;
+                break;
+            case AnimatorConditionMode::NotEqual:
+                holds = number != condition.threshold;
+                break;
         }
         if (!holds) return false;
     }
@@ -486,11 +507,13 @@ bool Animator::TryTransitions(int layer) {
     const AnimatorStateDef& current = def.states[static_cast<size_t>(slot.current)];
     auto start = [&](const AnimatorTransition& transition) {
         for (const AnimatorCondition& condition : transition.conditions) {
-            if (controller_->Parameters()[static_cast<size_t>(condition.parameter)].type == AnimatorParameterType::Trigger) {
+            if (controller_->Parameters()[static_cast<size_t>(condition.parameter)].type ==
+                AnimatorParameterType::Trigger) {
                 playing->values[static_cast<size_t>(condition.parameter)].b = false;
             }
         }
-        const float seconds = transition.fixedDuration ? transition.duration : transition.duration * current.length;
+        const float seconds =
+            transition.fixedDuration ? transition.duration : transition.duration * current.length;
         BeginTransition(layer, transition.destination, seconds, transition.offset);
     };
     for (const AnimatorTransition& transition : def.anyStateTransitions) {
@@ -517,7 +540,8 @@ bool Animator::TryTransitions(int layer) {
 }
 
 void Animator::FireEvents(int layer, int state, float from, float to) {
-    const AnimatorStateDef& def = controller_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
+    const AnimatorStateDef& def =
+        controller_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
     if (def.events.empty() || !(to > from)) return;
     Node* node = GetNode();
     for (const AnimatorEventDef& event : def.events) {
@@ -528,10 +552,18 @@ void Animator::FireEvents(int layer, int state, float from, float to) {
         for (float k = first; at + k <= to; k += 1.0f) {
             if (at + k <= from) continue;
             switch (event.argument) {
-            case AnimatorEventDef::Argument::None: node->SendMessage(event.message); break;
-            case AnimatorEventDef::Argument::Int: node->SendMessage(event.message, event.intValue); break;
-            case AnimatorEventDef::Argument::Float: node->SendMessage(event.message, event.floatValue); break;
-            case AnimatorEventDef::Argument::String: node->SendMessage(event.message, event.stringValue); break;
+                case AnimatorEventDef::Argument::None:
+                    node->SendMessage(event.message);
+                    break;
+                case AnimatorEventDef::Argument::Int:
+                    node->SendMessage(event.message, event.intValue);
+                    break;
+                case AnimatorEventDef::Argument::Float:
+                    node->SendMessage(event.message, event.floatValue);
+                    break;
+                case AnimatorEventDef::Argument::String:
+                    node->SendMessage(event.message, event.stringValue);
+                    break;
             }
             if (!def.loop) break;
         }
@@ -602,7 +634,8 @@ Animator::Rig* Animator::EnsureRig() {
             if (auto bone = HumanBoneFromName(path)) target = rig.bones[static_cast<size_t>(*bone)].Get();
             if (!target) target = node->Find(path, true);
             if (!target) {
-                Log::Warning("Animator on '{}': no node '{}' for controller '{}'", Name(), path, controller_->Path());
+                Log::Warning("Animator on '{}': no node '{}' for controller '{}'", Name(), path,
+                             controller_->Path());
             }
             Rig::Channel channel;
             // A node bound before keeps the pose it had then.
@@ -635,7 +668,9 @@ void Animator::ApplyPose() {
         const auto& slot = playing.layers[l];
         const float weight = l == 0 ? 1.0f : slot.weight;
         if (!(weight > 0.0f)) continue;
-        const float t = slot.next >= 0 && slot.duration > 0.0f ? std::clamp(slot.elapsed / slot.duration, 0.0f, 1.0f) : 0.0f;
+        const float t = slot.next >= 0 && slot.duration > 0.0f
+                            ? std::clamp(slot.elapsed / slot.duration, 0.0f, 1.0f)
+                            : 0.0f;
         auto gather = [&](int state, unsigned bit) {
             const auto& pose = layers[l].states[static_cast<size_t>(state)].pose;
             const auto& channels = controller_->PoseChannels(static_cast<int>(l), state);
@@ -663,9 +698,11 @@ void Animator::ApplyPose() {
                 const glm::vec3 to = channel.mark & 2u ? channel.toPosition : channel.position;
                 const glm::quat toRotation = channel.mark & 2u ? channel.toRotation : channel.rotation;
                 const glm::vec3 layerPosition = slot.next >= 0 ? glm::mix(from, to, t) : from;
-                const glm::quat layerRotation = slot.next >= 0 ? Quat::Slerp(fromRotation, toRotation, t) : fromRotation;
+                const glm::quat layerRotation =
+                    slot.next >= 0 ? Quat::Slerp(fromRotation, toRotation, t) : fromRotation;
                 channel.position = glm::mix(channel.position, layerPosition, weight);
-                channel.rotation = weight >= 1.0f ? layerRotation : Quat::Slerp(channel.rotation, layerRotation, weight);
+                channel.rotation =
+                    weight >= 1.0f ? layerRotation : Quat::Slerp(channel.rotation, layerRotation, weight);
                 channel.mark = 0;
             }
         };
@@ -709,7 +746,8 @@ void Animator::ApplyRootMotion(float deltaTime) {
     }
     if (received || !applyRootMotion_) return;
     if (playing.deltaPosition == glm::vec3(0.0f) && playing.deltaRotation == Quat::Identity()) return;
-    node->SetPositionAndRotation(node->Position() + playing.deltaPosition, node->Rotation() * playing.deltaRotation);
+    node->SetPositionAndRotation(node->Position() + playing.deltaPosition,
+                                 node->Rotation() * playing.deltaRotation);
 }
 
 void Animator::Evaluate(float deltaTime) {
@@ -791,11 +829,13 @@ void Animator::SetIKRotation(AvatarIKGoal goal, glm::quat rotation) {
 }
 
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
-    if (Playing* playing = EnsurePlaying()) playing->goals[static_cast<size_t>(goal)].positionWeight = Weight(weight);
+    if (Playing* playing = EnsurePlaying())
+        playing->goals[static_cast<size_t>(goal)].positionWeight = Weight(weight);
 }
 
 void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
-    if (Playing* playing = EnsurePlaying()) playing->goals[static_cast<size_t>(goal)].rotationWeight = Weight(weight);
+    if (Playing* playing = EnsurePlaying())
+        playing->goals[static_cast<size_t>(goal)].rotationWeight = Weight(weight);
 }
 
 void Animator::SetIKHintPosition(AvatarIKGoal goal, glm::vec3 position) {
@@ -826,7 +866,8 @@ void Animator::SetLookAtPosition(glm::vec3 position) {
     if (Playing* playing = EnsurePlaying()) playing->lookAt = position;
 }
 
-void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) {
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight,
+                               float clampWeight) {
     (void)eyesWeight;  // the rig has no eye bones
     if (Playing* playing = EnsurePlaying()) {
         playing->lookWeight = Weight(weight);
@@ -863,7 +904,9 @@ void Animator::SolveIK() {
                              rig->bones[static_cast<size_t>(HumanBodyBones::Chest)].Get()};
             const int count = (spine[0] ? 1 : 0) + (spine[1] ? 1 : 0);
             for (Node* bone : spine) {
-                if (bone && count > 0) TurnToward(*bone, playing->lookAt, playing->lookWeight * playing->lookBody / count, maxDegrees);
+                if (bone && count > 0)
+                    TurnToward(*bone, playing->lookAt, playing->lookWeight * playing->lookBody / count,
+                               maxDegrees);
             }
             if (Node* head = rig->bones[static_cast<size_t>(HumanBodyBones::Head)].Get()) {
                 TurnToward(*head, playing->lookAt, playing->lookWeight * playing->lookHead, maxDegrees);

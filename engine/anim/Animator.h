@@ -113,9 +113,11 @@ public:
     /// normalised time below 0 starts it from 0. An unknown state is refused with a warning.
     void Play(std::string_view state, int layer = -1, float normalizedTime = -1.0f);
     /// Blends into a state over normalizedDuration lengths of the current state.
-    void CrossFade(std::string_view state, float normalizedDuration, int layer = -1, float normalizedTime = -1.0f);
+    void CrossFade(std::string_view state, float normalizedDuration, int layer = -1,
+                   float normalizedTime = -1.0f);
     /// Blends into a state over a number of seconds.
-    void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1, float normalizedTime = -1.0f);
+    void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1,
+                              float normalizedTime = -1.0f);
 
     float Speed() const { return speed_; }
     void SetSpeed(float speed);
@@ -157,8 +159,8 @@ public:
     float GetIKPositionWeight(AvatarIKGoal goal) const;
     /// Turns head and body toward a point in the IK pass.
     void SetLookAtPosition(glm::vec3 position);
-    void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
-                         float clampWeight = 0.5f);
+    void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f,
+                         float eyesWeight = 0.0f, float clampWeight = 0.5f);
 
     /// Advances the animator by a step now (the animation pass calls this with the frame's step).
     void Evaluate(float deltaTime);

@@ -26,7 +26,8 @@ int AnimatorLayerDef::FindState(std::string_view name) const {
         if (states[i].name == name) return static_cast<int>(i);
     }
     const size_t dot = name.find('.');
-    if (dot != std::string_view::npos && name.substr(0, dot) == this->name) return FindState(name.substr(dot + 1));
+    if (dot != std::string_view::npos && name.substr(0, dot) == this->name)
+        return FindState(name.substr(dot + 1));
     return -1;
 }
 
@@ -145,18 +146,23 @@ struct Builder {
                 if (other.name == def.name) Fail(where + ".name", "'" + def.name + "' declared twice");
             }
             switch (def.type) {
-            case AnimatorParameterType::Float: def.defaultFloat = ReadFloat(list[i], "default", 0.0f, where); break;
-            case AnimatorParameterType::Int: {
-                const nlohmann::json* value = Member(list[i], "default");
-                if (value) {
-                    auto number = JsonInput::Number<int>(*value);
-                    if (!number) Fail(where + ".default", "not a whole number an int holds");
-                    def.defaultInt = *number;
+                case AnimatorParameterType::Float:
+                    def.defaultFloat = ReadFloat(list[i], "default", 0.0f, where);
+                    break;
+                case AnimatorParameterType::Int: {
+                    const nlohmann::json* value = Member(list[i], "default");
+                    if (value) {
+                        auto number = JsonInput::Number<int>(*value);
+                        if (!number) Fail(where + ".default", "not a whole number an int holds");
+                        def.defaultInt = *number;
+                    }
+                    break;
                 }
-                break;
-            }
-            case AnimatorParameterType::Bool: def.defaultBool = ReadBool(list[i], "default", false, where); break;
-            case AnimatorParameterType::Trigger: break;
+                case AnimatorParameterType::Bool:
+                    def.defaultBool = ReadBool(list[i], "default", false, where);
+                    break;
+                case AnimatorParameterType::Trigger:
+                    break;
             }
             parameters.push_back(std::move(def));
         }
@@ -181,14 +187,17 @@ struct Builder {
             const std::string at = where + ".conditions[" + std::to_string(i) + "]";
             RequireObject(conditions[i], at);
             AnimatorCondition condition;
-            condition.parameter = Parameter(ReadText(conditions[i], "parameter", at, true), at + ".parameter");
+            condition.parameter =
+                Parameter(ReadText(conditions[i], "parameter", at, true), at + ".parameter");
             const AnimatorParameterType type = parameters[static_cast<size_t>(condition.parameter)].type;
             const bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
             const std::string mode = ReadText(conditions[i], "mode", at, false);
             condition.mode = mode.empty() ? AnimatorConditionMode::If : ConditionMode(mode, at + ".mode");
             const bool flagMode =
                 condition.mode == AnimatorConditionMode::If || condition.mode == AnimatorConditionMode::IfNot;
-            if (flag != flagMode) Fail(at + ".mode", "'" + (mode.empty() ? "If" : mode) + "' does not fit the parameter's type");
+            if (flag != flagMode)
+                Fail(at + ".mode",
+                     "'" + (mode.empty() ? "If" : mode) + "' does not fit the parameter's type");
             if (type == AnimatorParameterType::Trigger && condition.mode != AnimatorConditionMode::If) {
                 Fail(at + ".mode", "a trigger is tested with If only");
             }
@@ -207,7 +216,8 @@ struct Builder {
         return transition;
     }
 
-    AnimatorStateDef ReadState(const nlohmann::json& json, const std::string& layerName, const std::string& where) {
+    AnimatorStateDef ReadState(const nlohmann::json& json, const std::string& layerName,
+                               const std::string& where) {
         RequireObject(json, where);
         AnimatorStateDef state;
         state.name = ReadText(json, "name", where, true);
@@ -233,14 +243,16 @@ struct Builder {
                 RequireObject(it.value(), at);
                 AnimatorPoseEntry entry;
                 entry.path = it.key();
-                if (const nlohmann::json* p = Member(it.value(), "position")) entry.position = ReadVector(*p, at + ".position");
+                if (const nlohmann::json* p = Member(it.value(), "position"))
+                    entry.position = ReadVector(*p, at + ".position");
                 if (const nlohmann::json* r = Member(it.value(), "rotation")) {
                     entry.rotation = Quat::Euler(ReadVector(*r, at + ".rotation"));
                 }
                 state.pose.push_back(std::move(entry));
             }
         }
-        if (const nlohmann::json* v = Member(json, "rootMotion")) state.rootVelocity = ReadVector(*v, where + ".rootMotion");
+        if (const nlohmann::json* v = Member(json, "rootMotion"))
+            state.rootVelocity = ReadVector(*v, where + ".rootMotion");
         if (const nlohmann::json* v = Member(json, "rootRotation")) {
             state.rootAngularVelocity = ReadVector(*v, where + ".rootRotation");
         }
@@ -265,8 +277,9 @@ struct Builder {
             }
             state.events.push_back(std::move(event));
         }
-        std::stable_sort(state.events.begin(), state.events.end(),
-                         [](const AnimatorEventDef& a, const AnimatorEventDef& b) { return a.time < b.time; });
+        std::stable_sort(
+            state.events.begin(), state.events.end(),
+            [](const AnimatorEventDef& a, const AnimatorEventDef& b) { return a.time < b.time; });
         const nlohmann::json& behaviours = ReadList(json, "behaviours", where);
         for (size_t i = 0; i < behaviours.size(); ++i) {
             const std::string at = where + ".behaviours[" + std::to_string(i) + "]";
@@ -297,10 +310,12 @@ struct Builder {
             const nlohmann::json& states = ReadList(list[l], "states", where);
             if (states.empty()) Fail(where + ".states", "a layer needs at least one state");
             for (size_t s = 0; s < states.size(); ++s) {
-                layer.states.push_back(ReadState(states[s], layer.name, where + ".states[" + std::to_string(s) + "]"));
+                layer.states.push_back(
+                    ReadState(states[s], layer.name, where + ".states[" + std::to_string(s) + "]"));
                 for (size_t o = 0; o < s; ++o) {
                     if (layer.states[o].name == layer.states[s].name) {
-                        Fail(where + ".states[" + std::to_string(s) + "].name", "'" + layer.states[s].name + "' used twice");
+                        Fail(where + ".states[" + std::to_string(s) + "].name",
+                             "'" + layer.states[s].name + "' used twice");
                     }
                 }
             }
@@ -308,8 +323,8 @@ struct Builder {
                 const std::string at = where + ".states[" + std::to_string(s) + "]";
                 const nlohmann::json& transitions = ReadList(states[s], "transitions", at);
                 for (size_t t = 0; t < transitions.size(); ++t) {
-                    layer.states[s].transitions.push_back(
-                        ReadTransition(transitions[t], layer, list[l], at + ".transitions[" + std::to_string(t) + "]"));
+                    layer.states[s].transitions.push_back(ReadTransition(
+                        transitions[t], layer, list[l], at + ".transitions[" + std::to_string(t) + "]"));
                 }
             }
             const nlohmann::json& any = ReadList(list[l], "anyState", where);
@@ -340,8 +355,8 @@ std::map<std::string, CacheEntry, std::less<>>& Cache() {
 
 }  // namespace
 
-std::shared_ptr<const AnimatorController> AnimatorController::Parse(const nlohmann::json& json, std::string path,
-                                                                     std::string& error) {
+std::shared_ptr<const AnimatorController> AnimatorController::Parse(const nlohmann::json& json,
+                                                                    std::string path, std::string& error) {
     if (!json.is_object()) {
         error = "not a JSON object";
         return nullptr;

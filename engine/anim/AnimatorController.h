@@ -48,7 +48,7 @@ struct AnimatorTransition {
     float exitTime = 1.0f;
     float duration = 0.0f;
     bool fixedDuration = true;
-    float offset = 0.0f;  ///< normalised time the destination starts at
+    float offset = 0.0f;               ///< normalised time the destination starts at
     bool canTransitionToSelf = false;  ///< any-state transitions only
 };
 
@@ -81,11 +81,12 @@ struct AnimatorStateDef {
     int speedParameter = -1;  ///< a float parameter multiplying the speed, -1 for none
     bool loop = false;
     std::vector<AnimatorPoseEntry> pose;
-    glm::vec3 rootVelocity{0.0f};         ///< root motion, units per second in the animator's space
-    glm::vec3 rootAngularVelocity{0.0f};  ///< root rotation, Euler degrees per second
+    glm::vec3 rootVelocity{0.0f};          ///< root motion, units per second in the animator's space
+    glm::vec3 rootAngularVelocity{0.0f};   ///< root rotation, Euler degrees per second
     std::vector<AnimatorEventDef> events;  ///< sorted by time
     std::vector<AnimatorTransition> transitions;
-    std::vector<std::shared_ptr<const StateMachineBehaviour>> behaviours;  ///< prototypes, cloned per animator
+    std::vector<std::shared_ptr<const StateMachineBehaviour>>
+        behaviours;  ///< prototypes, cloned per animator
 };
 
 /// A layer: its own state machine, blended over the layers below it by its weight.
@@ -109,7 +110,7 @@ class AnimatorController {
 public:
     /// Reads a controller; none with the reason on the first problem (the text names the field path).
     static std::shared_ptr<const AnimatorController> Parse(const nlohmann::json& json, std::string path,
-                                                            std::string& error);
+                                                           std::string& error);
     /// Loads "<path>.json" under the assets root once and caches it (dropped when the assets root changes);
     /// null with an error line naming the file for a missing or malformed controller.
     static std::shared_ptr<const AnimatorController> Load(std::string_view path);

@@ -7,10 +7,10 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(HumanBodyBones::LastBone)> kNames = {
-    "Hips",          "LeftUpperLeg",  "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftFoot",
-    "RightFoot",     "Spine",         "Chest",         "Neck",         "Head",          "LeftShoulder",
-    "RightShoulder", "LeftUpperArm",  "RightUpperArm", "LeftLowerArm", "RightLowerArm", "LeftHand",
-    "RightHand",
+    "Hips",         "LeftUpperLeg",  "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg",
+    "LeftFoot",     "RightFoot",     "Spine",         "Chest",        "Neck",
+    "Head",         "LeftShoulder",  "RightShoulder", "LeftUpperArm", "RightUpperArm",
+    "LeftLowerArm", "RightLowerArm", "LeftHand",      "RightHand",
 };
 
 }  // namespace

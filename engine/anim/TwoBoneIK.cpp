@@ -35,7 +35,8 @@ void SolveTwoBoneIK(Node& upper, Node& lower, Node& end, glm::vec3 target, std::
     float distance = glm::length(toGoal);
     if (distance < kTiny) return;
     const glm::vec3 axis = toGoal / distance;
-    distance = std::clamp(distance, std::abs(upperLength - lowerLength) + kTiny, upperLength + lowerLength - kTiny);
+    distance =
+        std::clamp(distance, std::abs(upperLength - lowerLength) + kTiny, upperLength + lowerLength - kTiny);
 
     // The bend direction: toward the hint, else the way the chain bends now.
     glm::vec3 bend = b - a;
@@ -47,9 +48,10 @@ void SolveTwoBoneIK(Node& upper, Node& lower, Node& end, glm::vec3 target, std::
     bend -= glm::dot(bend, axis) * axis;
     bend = glm::length(bend) < kTiny ? Perpendicular(axis) : glm::normalize(bend);
 
-    const float cosUpper = std::clamp(
-        (upperLength * upperLength + distance * distance - lowerLength * lowerLength) / (2.0f * upperLength * distance),
-        -1.0f, 1.0f);
+    const float cosUpper =
+        std::clamp((upperLength * upperLength + distance * distance - lowerLength * lowerLength) /
+                       (2.0f * upperLength * distance),
+                   -1.0f, 1.0f);
     const float sinUpper = std::sqrt(std::max(0.0f, 1.0f - cosUpper * cosUpper));
     const glm::vec3 middle = a + axis * (cosUpper * upperLength) + bend * (sinUpper * upperLength);
     const glm::vec3 reached = a + axis * distance;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInput.h"
+
 namespace engine {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
@@ -49,12 +51,28 @@ void from_json(const nlohmann::json& json, AnimationCurve& curve) {
     const nlohmann::json& keys = json.is_object() && json.contains("keys") ? json.at("keys") : json;
     if (!keys.is_array()) throw nlohmann::json::type_error::create(302, "a curve is an array of keys", &json);
     std::vector<Keyframe> read;
+    // Numbers come from files: one a float cannot hold is refused, never converted.
+    auto number = [](const nlohmann::json& key, const char* name, bool required) {
+        auto it = key.find(name);
+        if (it == key.end()) {
+            if (required)
+                throw nlohmann::json::out_of_range::create(403, std::string("key '") + name + "' not found",
+                                                           &key);
+            return 0.0f;
+        }
+        auto value = JsonInput::Number<float>(*it);
+        if (!value)
+            throw nlohmann::json::out_of_range::create(
+                406, std::string("'") + name + "' is not a number a float holds", &key);
+        return *value;
+    };
     for (const auto& key : keys) {
+        if (!key.is_object()) throw nlohmann::json::type_error::create(302, "a key is an object", &key);
         Keyframe k;
-        k.time = key.at("time").get<float>();
-        k.value = key.at("value").get<float>();
-        k.inTangent = key.value("inTangent", 0.0f);
-        k.outTangent = key.value("outTangent", 0.0f);
+        k.time = number(key, "time", true);
+        k.value = number(key, "value", true);
+        k.inTangent = number(key, "inTangent", false);
+        k.outTangent = number(key, "outTangent", false);
         read.push_back(k);
     }
     curve = AnimationCurve(std::move(read));

@@ -24,7 +24,8 @@ namespace {
 /// An assets root of its own in the temporary folder, for the life of the test.
 class AnimLoadTest : public AnimTest {
 protected:
-    AnimLoadTest() : root_(std::filesystem::temp_directory_path() / ("redoubt-anim-" + std::to_string(::getpid()))) {
+    AnimLoadTest()
+        : root_(std::filesystem::temp_directory_path() / ("redoubt-anim-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(root_ / "Controllers");
         std::filesystem::create_directories(root_ / "Anim");
         engine::Resources::SetRoot(root_);
@@ -42,7 +43,8 @@ protected:
 }  // namespace
 
 TEST_F(AnimLoadTest, TemplatesNameTheirControllerClipsAndBonesAndCopiesPlayOnTheirOwn) {
-    Write("Controllers/Soldier.json", R"({"parameters": [{"name": "Nod", "type": "Trigger"}], "layers": [{"name": "Base",
+    Write("Controllers/Soldier.json",
+          R"({"parameters": [{"name": "Nod", "type": "Trigger"}], "layers": [{"name": "Base",
         "states": [{"name": "Idle", "transitions": [{"to": "Nod", "conditions": [{"parameter": "Nod"}]}]},
                    {"name": "Nod", "pose": {"Head": {"rotation": [30, 0, 0]}}}]}]})");
     Write("Anim/Pop.json", R"({"length": 0.1, "curves": [{"property": "localScale.y",
@@ -69,11 +71,13 @@ TEST_F(AnimLoadTest, TemplatesNameTheirControllerClipsAndBonesAndCopiesPlayOnThe
 }
 
 TEST_F(AnimLoadTest, AMissingOrBrokenControllerIsAnErrorNamingTheFile) {
-    Write("Controllers/Broken.json", R"({"layers": [{"name": "Base", "states": [{"name": "A", "speed": "fast"}]}]})");
+    Write("Controllers/Broken.json",
+          R"({"layers": [{"name": "Base", "states": [{"name": "A", "speed": "fast"}]}]})");
     engine::LogCapture capture;
     EXPECT_FALSE(engine::AnimatorController::Load("Controllers/Missing"));
     EXPECT_FALSE(engine::AnimatorController::Load("Controllers/Broken"));
     EXPECT_TRUE(capture.Contains("Animator controller 'Controllers/Missing' not found or not readable"));
-    EXPECT_TRUE(capture.Contains(
-        "Animator controller 'Controllers/Broken' does not load: layers[0].states[0].speed: not a number a float holds"));
+    EXPECT_TRUE(
+        capture.Contains("Animator controller 'Controllers/Broken' does not load: layers[0].states[0].speed: "
+                         "not a number a float holds"));
 }

@@ -75,10 +75,14 @@ TEST_F(AnimTest, ASetTimeAndSampleShowsTheClipAtThatTime) {
 TEST_F(AnimTest, ACrossFadeBlendsTwoClips) {
     Node* root = Node::Create("Blend");
     auto* animation = root->AddComponent<Animation>();
-    animation->AddClip(Clip(R"({"length": 1, "wrapMode": "ClampForever", "curves": [{"property": "localPosition.y",
-        "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 0}]}]})", "Low"));
-    animation->AddClip(Clip(R"({"length": 1, "wrapMode": "ClampForever", "curves": [{"property": "localPosition.y",
-        "keys": [{"time": 0, "value": 10}, {"time": 1, "value": 10}]}]})", "High"));
+    animation->AddClip(
+        Clip(R"({"length": 1, "wrapMode": "ClampForever", "curves": [{"property": "localPosition.y",
+        "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 0}]}]})",
+             "Low"));
+    animation->AddClip(
+        Clip(R"({"length": 1, "wrapMode": "ClampForever", "curves": [{"property": "localPosition.y",
+        "keys": [{"time": 0, "value": 10}, {"time": 1, "value": 10}]}]})",
+             "High"));
     animation->Play("Low");
     loop.Step();
     animation->CrossFade("High", 0.5f);

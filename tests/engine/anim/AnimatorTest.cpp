@@ -178,11 +178,15 @@ std::vector<std::string>* journal = nullptr;
 class Journaling : public engine::StateMachineBehaviourOf<Journaling> {
 public:
     void Load(const nlohmann::json& settings) override { label = settings.value("Label", label); }
-    void OnStateEnter(Animator&, const engine::AnimatorStateInfo&, int layer) override { Note("enter", layer); }
+    void OnStateEnter(Animator&, const engine::AnimatorStateInfo&, int layer) override {
+        Note("enter", layer);
+    }
     void OnStateUpdate(Animator&, const engine::AnimatorStateInfo&, int) override { ++updates; }
     void OnStateExit(Animator&, const engine::AnimatorStateInfo&, int layer) override { Note("exit", layer); }
     void Note(const char* what, int layer) {
-        if (journal) journal->push_back(label + "." + what + "@" + std::to_string(layer) + "#" + std::to_string(updates));
+        if (journal)
+            journal->push_back(label + "." + what + "@" + std::to_string(layer) + "#" +
+                               std::to_string(updates));
     }
     std::string label = "?";
     int updates = 0;
@@ -194,7 +198,8 @@ TEST_F(AnimTest, StateBehavioursHearEnterUpdateAndExitPerAnimator) {
     std::vector<std::string> entries;
     journal = &entries;
     engine::StateBehaviourRegistry::Register<Journaling>("Journaling");
-    const std::string text = R"({"parameters": [{"name": "Go", "type": "Trigger"}], "layers": [{"name": "Base",
+    const std::string text =
+        R"({"parameters": [{"name": "Go", "type": "Trigger"}], "layers": [{"name": "Base",
       "states": [{"name": "A", "transitions": [{"to": "B", "conditions": [{"parameter": "Go"}]}]},
                  {"name": "B", "behaviours": [{"type": "Journaling", "Label": "reload"}],
                   "transitions": [{"to": "A", "conditions": [{"parameter": "Go"}]}]}]}]})";
@@ -211,7 +216,8 @@ TEST_F(AnimTest, StateBehavioursHearEnterUpdateAndExitPerAnimator) {
 
     std::string error;
     auto bad = engine::AnimatorController::Parse(
-        nlohmann::json::parse(R"({"layers": [{"name": "Base", "states": [{"name": "A", "behaviours": [{"type": "Nope"}]}]}]})"),
+        nlohmann::json::parse(
+            R"({"layers": [{"name": "Base", "states": [{"name": "A", "behaviours": [{"type": "Nope"}]}]}]})"),
         "Bad", error);
     EXPECT_FALSE(bad);
     EXPECT_EQ(error, "layers[0].states[0].behaviours[0].type: unknown state behaviour type 'Nope'");
@@ -227,7 +233,8 @@ TEST(AnimatorControllerTest, MalformedControllersAreRefusedNamingTheField) {
     const Case cases[] = {
         {R"([])", "not a JSON object"},
         {R"({"layers": []})", "layers: a controller needs at least one layer"},
-        {R"({"layers": [{"name": "L", "states": []}]})", "layers[0].states: a layer needs at least one state"},
+        {R"({"layers": [{"name": "L", "states": []}]})",
+         "layers[0].states: a layer needs at least one state"},
         {R"({"layers": [{"name": "L", "states": [{"name": "A", "transitions": [{"to": "B", "exitTime": 1}]}]}]})",
          "layers[0].states[0].transitions[0].to: no state 'B' in the layer"},
         {R"({"layers": [{"name": "L", "states": [{"name": "A", "transitions": [{"to": "A"}]}]}]})",

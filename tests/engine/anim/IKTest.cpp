@@ -43,7 +43,8 @@ TEST_F(AnimTest, TwoBoneIKReachesAReachableGoalAndKeepsTheBoneLengths) {
     EXPECT_NEAR(glm::length(arm.hand->Position() - arm.lower->Position()), 1.0f, 1e-4f);
 
     // With a hint, the elbow turns toward it.
-    engine::SolveTwoBoneIK(*arm.upper, *arm.lower, *arm.hand, glm::vec3(1.2f, 0, 0), glm::vec3(0.6f, -5, 0), 1.0f);
+    engine::SolveTwoBoneIK(*arm.upper, *arm.lower, *arm.hand, glm::vec3(1.2f, 0, 0), glm::vec3(0.6f, -5, 0),
+                           1.0f);
     ExpectNear(arm.hand->Position(), glm::vec3(1.2f, 0, 0));
     EXPECT_LT(arm.lower->Position().y, -0.5f);
 }
@@ -83,7 +84,8 @@ public:
 }  // namespace
 
 TEST_F(AnimTest, TheIKPassRunsOnLayersThatAskAndAppliesTheGoals) {
-    Animator* animator = Animated(R"({"layers": [{"name": "Base", "ikPass": true, "states": [{"name": "Idle"}]},
+    Animator* animator =
+        Animated(R"({"layers": [{"name": "Base", "ikPass": true, "states": [{"name": "Idle"}]},
                                                 {"name": "Upper", "weight": 1, "states": [{"name": "Idle"}]}]})");
     Node* root = animator->GetNode();
     Arm arm = MakeArm(root);
