@@ -90,10 +90,15 @@ void Canvas::UpdateRootRect() {
     rect->SetAnchorMax(glm::vec2(0.0f));
     rect->SetPivot(glm::vec2(0.5f));
     rect->SetSizeDelta(glm::vec2(width, height) / scale);
+    // Written only when they change: every pass calls this, and a write would mark the tree's cached
+    // transforms stale.
     Node* node = GetNode();
+    auto place = [node](glm::quat rotation, glm::vec3 scale) {
+        if (node->LocalRotation() != rotation) node->SetLocalRotation(rotation);
+        if (node->LocalScale() != scale) node->SetLocalScale(scale);
+    };
     if (!camera) {
-        node->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        node->SetLocalScale(glm::vec3(scale));
+        place(glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(scale));
         rect->SetAnchoredPosition(glm::vec2(width, height) * 0.5f);
         return;
     }
@@ -102,10 +107,11 @@ void Canvas::UpdateRootRect() {
     float viewHeight = camera->orthographic
                            ? 2.0f * camera->orthographicSize
                            : 2.0f * planeDistance * std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad);
-    node->SetPosition(eye->Position() + eye->Forward() * planeDistance);
-    node->SetRotation(eye->Rotation());
-    glm::vec3 parentScale = node->Parent() ? node->Parent()->LossyScale() : glm::vec3(1.0f);
-    node->SetLocalScale(glm::vec3(viewHeight / height * scale) / parentScale);
+    const glm::vec3 position = eye->Position() + eye->Forward() * planeDistance;
+    if (node->Position() != position) node->SetPosition(position);
+    if (node->Rotation() != eye->Rotation()) node->SetRotation(eye->Rotation());
+    const glm::vec3 parentScale = node->Parent() ? node->Parent()->LossyScale() : glm::vec3(1.0f);
+    place(node->LocalRotation(), glm::vec3(viewHeight / height * scale) / parentScale);
     rect->SetAnchoredPosition(glm::vec2(node->LocalPosition()));
 }
 
