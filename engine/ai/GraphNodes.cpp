@@ -27,8 +27,23 @@ bool CompositeNode::LeadingConditions(bool all) {
     return checked > 0 && (all || any);  // without conditions there is nothing to watch
 }
 
-TaskStatus SequenceNode::Tick() {
+TaskStatus CompositeNode::RunChildren(TaskStatus decisive) {
     const int count = static_cast<int>(children.size());
+    if (!running_) current_ = 0;
+    running_ = true;
+    for (; current_ < count; ++current_) {
+        const TaskStatus status = children[current_]->Tick();
+        if (status == TaskStatus::Running) return status;
+        if (status == decisive) break;
+    }
+    const bool decided = current_ < count;
+    running_ = false;
+    current_ = 0;
+    if (decided) return decisive;
+    return decisive == TaskStatus::Success ? TaskStatus::Failure : TaskStatus::Success;
+}
+
+TaskStatus SequenceNode::Tick() {
     if (running_ && (abort & kAbortSelf)) {
         for (int i = 0; i < current_; ++i) {
             if (children[i]->IsCondition() && children[i]->Tick() == TaskStatus::Failure) {
@@ -37,24 +52,10 @@ TaskStatus SequenceNode::Tick() {
             }
         }
     }
-    if (!running_) current_ = 0;
-    running_ = true;
-    for (; current_ < count; ++current_) {
-        const TaskStatus status = children[current_]->Tick();
-        if (status == TaskStatus::Running) return status;
-        if (status == TaskStatus::Failure) {
-            running_ = false;
-            current_ = 0;
-            return status;
-        }
-    }
-    running_ = false;
-    current_ = 0;
-    return TaskStatus::Success;
+    return RunChildren(TaskStatus::Failure);
 }
 
 TaskStatus SelectorNode::Tick() {
-    const int count = static_cast<int>(children.size());
     if (running_) {
         for (int i = 0; i < current_; ++i) {
             BTNode* earlier = children[i];
@@ -69,20 +70,7 @@ TaskStatus SelectorNode::Tick() {
             }
         }
     }
-    if (!running_) current_ = 0;
-    running_ = true;
-    for (; current_ < count; ++current_) {
-        const TaskStatus status = children[current_]->Tick();
-        if (status == TaskStatus::Running) return status;
-        if (status == TaskStatus::Success) {
-            running_ = false;
-            current_ = 0;
-            return status;
-        }
-    }
-    running_ = false;
-    current_ = 0;
-    return TaskStatus::Failure;
+    return RunChildren(TaskStatus::Success);
 }
 
 TaskStatus ParallelNode::Tick() {

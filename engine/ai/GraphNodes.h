@@ -63,6 +63,9 @@ public:
     std::vector<BTNode*> children;
 
 protected:
+    /// Ticks the children from the current one on: the first to end with `decisive` ends the composite
+    /// with it; when all end otherwise, the composite ends with the other status.
+    TaskStatus RunChildren(TaskStatus decisive);
     /// Result of the leading condition children: all pass (sequence) or any passes (selector).
     bool LeadingConditions(bool all);
     int current_ = 0;
