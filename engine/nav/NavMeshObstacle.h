@@ -10,7 +10,8 @@ namespace engine {
 /// A moving or switchable blocker. With carving on, while enabled on an active node it cuts its shape,
 /// grown by the agents' radius, out of the active navmesh: only the tiles it touches are rebuilt, when it
 /// appears, vanishes, changes size, or has moved or turned by more than the move threshold. Without carving
-/// it changes nothing on the mesh. Template fields: "shape" (0 box, 1 capsule), "center" ([0,0,0]), "size"
+/// it leaves the mesh alone and the agents steer around it like around a standing agent of its width.
+/// Template fields: "shape" (0 box, 1 capsule), "center" ([0,0,0]), "size"
 /// ([1,1,1]), "radius" (0.5), "height" (2), "carving" (false), "moveThreshold" (0.1).
 class NavMeshObstacle : public ComponentOf<NavMeshObstacle> {
 public:
@@ -71,6 +72,7 @@ private:
 
     // The cut currently in the mesh.
     unsigned carvedRef_ = 0;
+    int avoidIndex_ = -1;
     int carvedWorld_ = 0;
     glm::vec3 carvedPosition_{0.0f};
     glm::vec3 carvedExtent_{0.0f};

@@ -756,6 +756,7 @@ void NavWorld::Unregister(NavMeshObstacle& obstacle) {
 }
 
 void NavWorld::RemoveCarve(NavMeshObstacle& obstacle) {
+    RemoveAvoidance(obstacle);
     if (obstacle.carvedRef_ && obstacle.carvedWorld_ == id_) {
         cache_->removeObstacle(obstacle.carvedRef_);
         bool upToDate = false;
@@ -764,7 +765,48 @@ void NavWorld::RemoveCarve(NavMeshObstacle& obstacle) {
     obstacle.carvedRef_ = 0;
 }
 
+void NavWorld::UpdateAvoidance(NavMeshObstacle& obstacle) {
+    if (obstacle.avoidIndex_ >= 0 && obstacle.carvedWorld_ != id_) obstacle.avoidIndex_ = -1;
+    const bool want = !obstacle.carving_ && obstacle.IsActiveAndEnabled();
+    if (!want) {
+        RemoveAvoidance(obstacle);
+        return;
+    }
+    // A still crowd member that the agents steer around; held in place every frame.
+    Node* node = obstacle.GetNode();
+    const glm::vec3 scale = glm::abs(node->LossyScale());
+    const glm::vec3 position = node->TransformPoint(obstacle.center_);
+    const bool box = obstacle.shape_ == NavMeshObstacle::Shape::Box;
+    const float radius =
+        box ? 0.5f * std::max(std::abs(obstacle.size_.x) * scale.x, std::abs(obstacle.size_.z) * scale.z)
+            : std::abs(obstacle.radius_) * std::max(scale.x, scale.z);
+    const float height = (box ? std::abs(obstacle.size_.y) : std::abs(obstacle.height_)) * scale.y;
+    if (obstacle.avoidIndex_ < 0) {
+        dtCrowdAgentParams params{};
+        params.radius = std::max(radius, 1e-3f);
+        params.height = std::max(height, 1e-3f);
+        params.collisionQueryRange = params.radius * 12.0f;
+        params.pathOptimizationRange = params.radius * 30.0f;
+        obstacle.avoidIndex_ = crowd_->addAgent(ToDetour(position), &params);
+        obstacle.carvedWorld_ = id_;
+        if (obstacle.avoidIndex_ < 0) return;
+    }
+    dtCrowdAgent* ag = crowd_->getEditableAgent(obstacle.avoidIndex_);
+    ag->params.radius = std::max(radius, 1e-3f);
+    float nearest[3];
+    dtPolyRef ref = 0;
+    query_->findNearestPoly(ToDetour(position), extents_, crowd_->getFilter(0), &ref, nearest);
+    dtVcopy(ag->npos, ref ? nearest : ToDetour(position));
+    dtVset(ag->vel, 0, 0, 0);
+}
+
+void NavWorld::RemoveAvoidance(NavMeshObstacle& obstacle) {
+    if (obstacle.avoidIndex_ >= 0 && obstacle.carvedWorld_ == id_) crowd_->removeAgent(obstacle.avoidIndex_);
+    obstacle.avoidIndex_ = -1;
+}
+
 void NavWorld::UpdateObstacle(NavMeshObstacle& obstacle, bool& changed) {
+    UpdateAvoidance(obstacle);
     if (obstacle.carvedRef_ && obstacle.carvedWorld_ != id_) obstacle.carvedRef_ = 0;
     const bool want = obstacle.carving_ && obstacle.IsActiveAndEnabled();
     if (!want) {

@@ -96,6 +96,8 @@ private:
     void UpdateObstacles();
     void UpdateObstacle(NavMeshObstacle& obstacle, bool& changed);
     void RemoveCarve(NavMeshObstacle& obstacle);
+    void UpdateAvoidance(NavMeshObstacle& obstacle);
+    void RemoveAvoidance(NavMeshObstacle& obstacle);
     void ReadBack(NavMeshAgent& agent, float dt);
     bool BuildTileLayers(const std::vector<SourceMesh>& sources, int tx, int ty);
     float StraightDistance(const dtCrowdAgent& ag) const;

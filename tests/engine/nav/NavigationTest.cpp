@@ -211,6 +211,30 @@ TEST_F(NavigationTest, CarvedObstacleMakesThePathGoRoundAndLeavesWhenCarvingStop
     EXPECT_EQ(path.Corners().size(), 2u);
 }
 
+TEST_F(NavigationTest, AgentsSteerAroundAnObstacleThatDoesNotCarve) {
+    Bake();
+    Node* post = Node::Create("post");
+    post->SetPosition({-5, 1, 0});
+    auto* obstacle = post->AddComponent<NavMeshObstacle>();
+    obstacle->SetShape(NavMeshObstacle::Shape::Capsule);
+    obstacle->SetRadius(0.5f);
+    NavMeshAgent* agent = Agent({-5, 0, -5});
+    Steps(1);
+    ASSERT_TRUE(agent->SetDestination({-5, 0, 5}));
+    float closest = 100.0f;
+    for (int i = 0; i < 60 * 6; ++i) {
+        Steps(1);
+        const glm::vec3 at = agent->GetNode()->Position();
+        closest = std::min(closest, glm::distance(glm::vec2(at.x, at.z), glm::vec2(-5, 0)));
+    }
+    EXPECT_GT(closest, 0.8f);  // the two radii are 1 together
+    EXPECT_NEAR(agent->GetNode()->Position().z, 5.0f, 0.3f);
+    EXPECT_FALSE(obstacle->IsCarved());
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, -5}, {-5, 0, 5}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.Corners().size(), 2u);
+}
+
 TEST(NavigationColliders, StaticSolidCollidersAreWalkableAndMovingOrTriggerOnesAreNot) {
     FrameLoop loop;
     auto box = [](const char* name, glm::vec3 position, glm::vec3 size) {
