@@ -208,7 +208,12 @@ void Input::Update() {
         if (waiting || !Apply(e)) s.later.push_back(e);
     }
     std::swap(s.queue, s.later);
-    for (Touch& touch : s.fingers) touch.deltaPosition = touch.position - touch.rawPosition;
+    const FrameLoop* loop = FrameLoop::Current();
+    const float step = loop ? loop->UnscaledDeltaTime() : 0.0f;
+    for (Touch& touch : s.fingers) {
+        touch.deltaPosition = touch.position - touch.rawPosition;
+        touch.deltaTime = step;
+    }
     s.reported.assign(
         s.fingers.begin(),
         s.fingers.begin() + (s.multiTouch ? s.fingers.size() : std::min<size_t>(1, s.fingers.size())));

@@ -24,9 +24,9 @@ struct Touch {
     glm::vec2 deltaPosition{0.0f};
     /// Where it was the last frame.
     glm::vec2 rawPosition{0.0f};
-    /// Seconds since the last change.
+    /// Seconds since the last frame (the unscaled frame step).
     float deltaTime = 0.0f;
-    /// Taps in quick succession at this place (1 for a single tap).
+    /// Taps in quick succession at this place (always 1: the headless build counts no series).
     int tapCount = 1;
     /// Where it is in its life.
     TouchPhase phase = TouchPhase::Began;
