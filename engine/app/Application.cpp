@@ -1,5 +1,7 @@
 #include "engine/app/Application.h"
 
+#include <cctype>
+
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
@@ -42,6 +44,31 @@ const std::string& Application::SystemLanguage() {
 
 void Application::SetSystemLanguage(std::string code) {
     State().language = std::move(code);
+}
+
+int Application::SystemLanguageCode() {
+    return LanguageCode(State().language);
+}
+
+int Application::LanguageCode(const std::string& code) {
+    // "zh-Hant-TW", "zh_TW.UTF-8": the language, then a script or a region; the encoding does not count.
+    std::string text = code.substr(0, code.find('.'));
+    for (char& c : text) {
+        if (c == '_') c = '-';
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    std::string language = text.substr(0, text.find('-'));
+    std::string rest = text.size() > language.size() ? text.substr(language.size()) + "-" : "";
+    if (language == "zh") {
+        for (const char* part : {"-hant-", "-tw-", "-hk-", "-mo-"})
+            if (rest.find(part) != std::string::npos) return LanguageChineseTraditional;
+        for (const char* part : {"-hans-", "-cn-", "-sg-"})
+            if (rest.find(part) != std::string::npos) return LanguageChineseSimplified;
+        return LanguageChinese;
+    }
+    if (language == "ja") return LanguageJapanese;
+    if (language == "ko") return LanguageKorean;
+    return LanguageEnglish;
 }
 
 int Application::ScreenWidth() {

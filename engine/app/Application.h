@@ -13,6 +13,13 @@ public:
     static constexpr int NeverSleep = -1;
     /// Sleep timeout value: the device's own setting.
     static constexpr int SystemSetting = -2;
+    /// System language codes (`SystemLanguageCode`).
+    static constexpr int LanguageChinese = 6;
+    static constexpr int LanguageEnglish = 10;
+    static constexpr int LanguageJapanese = 22;
+    static constexpr int LanguageKorean = 23;
+    static constexpr int LanguageChineseSimplified = 40;
+    static constexpr int LanguageChineseTraditional = 41;
 
     /// True in a build with assertions (no NDEBUG).
     static bool IsDebugBuild();
@@ -22,6 +29,12 @@ public:
     static const std::string& SystemLanguage();
     /// Sets the system language code (the App does, from its configuration or the environment).
     static void SetSystemLanguage(std::string code);
+    /// The system language as the platform's integer code: `LanguageChinese` 6, `LanguageEnglish` 10,
+    /// `LanguageJapanese` 22, `LanguageKorean` 23, `LanguageChineseSimplified` 40,
+    /// `LanguageChineseTraditional` 41; a language without a code of its own reads as English.
+    static int SystemLanguageCode();
+    /// Integer code of a language text ("zh-Hant", "ja_JP.UTF-8", ...), as `SystemLanguageCode` reads it.
+    static int LanguageCode(const std::string& code);
     /// Screen width in pixels (1080 headless).
     static int ScreenWidth();
     /// Screen height in pixels (1920 headless).

@@ -56,12 +56,7 @@ void UserData::LoadUserData() {
 void UserData::Start() {}
 
 int UserData::SystemLanguage() {
-    const std::string& code = engine::Application::SystemLanguage();
-    std::string language = code.substr(0, code.find_first_of("-_"));
-    if (language == "zh") return 6;
-    if (language == "ja") return 22;
-    if (language == "ko") return 23;
-    return 10;
+    return engine::Application::SystemLanguageCode();
 }
 
 int UserData::GetWeaponLevel(int weaponId) {

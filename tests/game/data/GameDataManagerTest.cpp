@@ -509,7 +509,7 @@ TEST(GameDataManagerLanguageTest, SystemLanguageCodesMapToColumns) {
 
 TEST(GameDataManagerLanguageTest, EngineLanguageCodesGiveSystemLanguageCodes) {
     const std::vector<std::pair<const char*, int>> cases = {
-        {"zh", 6}, {"zh-Hant", 6}, {"ja", 22}, {"ko", 23}, {"en", 10}, {"fr", 10}, {"", 10}};
+        {"zh", 6}, {"zh-Hant", 41}, {"zh_TW.UTF-8", 41}, {"zh-Hans-CN", 40}, {"zh_CN", 40}, {"ja", 22}, {"ko", 23}, {"en", 10}, {"fr", 10}, {"", 10}};
     for (auto [code, systemLanguage] : cases) {
         engine::Application::SetSystemLanguage(code);
         EXPECT_EQ(UserData::SystemLanguage(), systemLanguage) << code;
