@@ -26,6 +26,13 @@ void Texts::SetLanguageSource(LanguageSource source) {
     CurrentLanguageSource() = std::move(source);
 }
 
+const std::vector<std::string>& Texts::LocalisedSources() {
+#define REDOUBT_LOCALISED_SOURCE(name, source) source,
+    static const std::vector<std::string> sources = {REDOUBT_LOCALISED_TEXTS(REDOUBT_LOCALISED_SOURCE)};
+#undef REDOUBT_LOCALISED_SOURCE
+    return sources;
+}
+
 std::string Texts::Localize(const std::string& source) {
     const Translator& translator = CurrentTranslator();
     return translator ? translator(source) : source;

@@ -6,8 +6,120 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game {
+
+// Every localised text of the catalogue as X(property, Chinese source text): each becomes a property
+// of Texts that reads the text in the current language, and the data check finds every source text here.
+#define REDOUBT_LOCALISED_TEXTS(X)                                                                                     \
+    X(String_TalentStudyLockDesc, "训练等级{0}/{1}")                                                                   \
+    X(String_VideoFailedContent, "视频播放失败,奖励未发放")                                                            \
+    X(String_NoVideoContent, "抱歉,当前暂无广告")                                                                      \
+    X(String_CheckNetwork, "视频播放失败,奖励未发放,请检查网络连接")                                                   \
+    X(String_Lv, "{0}级")                                                                                              \
+    X(String_UnlockBigMapCondition, "解锁条件\n通关{0}")                                                               \
+    X(String_Get, "领  取")                                                                                            \
+    X(String_GetReward, "领取奖励")                                                                                    \
+    X(String_GetDailyEarnings, "领取每日收入")                                                                         \
+    X(String_ThreeTimes, "翻  倍")                                                                                     \
+    X(String_Setting, "设置")                                                                                          \
+    X(String_StopPanelTitle, "暂 停")                                                                                  \
+    X(String_StopPanelDesc, "当前已选技能!")                                                                           \
+    X(String_StopPanelQuit, "退出游戏")                                                                                \
+    X(String_BackPanelTitle, "提 示")                                                                                  \
+    X(String_BackPanelDesc, "退出游戏将会丢失关卡进度、经验和物品!")                                                   \
+    X(String_BackPanelStay, "留下")                                                                                    \
+    X(String_BackPanelQuit, "退出")                                                                                    \
+    X(String_LostPanelRelive, "复  活")                                                                                \
+    X(String_Diamond, "钻石")                                                                                          \
+    X(String_Next, "下一步")                                                                                           \
+    X(String_Reward, "奖励")                                                                                           \
+    X(String_Tips, "提示")                                                                                             \
+    X(String_OK, "确定")                                                                                               \
+    X(String_CommentPanelTitle, "给我们一点建议")                                                                      \
+    X(String_CommentPanelDesc, "您喜欢我们的游戏吗?")                                                                  \
+    X(String_No, "不")                                                                                                 \
+    X(String_Yes, "是")                                                                                                \
+    X(String_AdviseNow, "立即建议")                                                                                    \
+    X(String_AimZombieFire, "瞄准僵尸开火")                                                                            \
+    X(String_SelectRewardCount, "请选择奖励  ({0}/{1}) :")                                                             \
+    X(String_GreedDesc,                                                                                                \
+      "损失当前血量的<size=40><color=#FF3535>20%</color></size>选择一个技能\n每局(<color=#00FFFF>{0}</" \
+      "color>/{1})次")                                                                                                 \
+    X(String_SuperiorityTalent, "优势")                                                                                \
+    X(String_SuperiorityTalentDesc, "关卡开始即可选择一次技能")                                                        \
+    X(String_GreedTalent, "贪婪")                                                                                      \
+    X(String_TodayRemainTimes, "今日剩余次数：{0}")                                                                    \
+    X(String_RemainColon, "剩余：{0}")                                                                                 \
+    X(String_AfterFree, "{0}后")                                                                                       \
+    X(String_LevelWaveCount, "{0}/{1}波")                                                                              \
+    X(String_CurrentWaveCount,                                                                                         \
+      "<color=#A0C4E2>第</color> <size=60>{0}/{1}</size> <color=#A0C4E2>波</color>")                                   \
+    X(String_CollectDebrisDescRed, "集齐<color=#FF0000FF>{0}</color>/{1}个")                                           \
+    X(String_PlayerReliveDesc,                                                                                         \
+      "复活即可获得\n<color=#FFC827>无敌 {0} 秒\n补满子弹\n呼叫支援</color>准备就绪")                                  \
+    X(String_HeadKillExtraCoin, "+{0}")                                                                                \
+    X(String_TalentAddWeaponProperty,                                                                                  \
+      "基因改造：{0}\n弹夹容量{1}<color=#4eff36>(+{2})</color> "                                              \
+      "攻击力{3}<color=#4fee36>(+{4}%)</color>")                                                                       \
+    X(String_DefaultWeaponProperty, "弹夹容量{0} 攻击力{1}")                                                           \
+    X(String_Amount, "数量：{0}")                                                                                      \
+    X(String_MaxHpValue, "血量上限 + {0}")                                                                             \
+    X(String_MaxHp, "血量上限")                                                                                        \
+    X(String_BaseAttackValue, "基础攻击力 + {0}")                                                                      \
+    X(String_BaseAttack, "基础攻击力")                                                                                 \
+    X(String_CritPowerValue, "爆头伤害 + {0}%")                                                                        \
+    X(String_CritPower, "爆头伤害")                                                                                    \
+    X(String_DefaultArmorValue, "默认护甲 + {0}")                                                                      \
+    X(String_DefaultArmor, "默认护甲")                                                                                 \
+    X(String_DamageReductionValue, "伤害减免 + {0}%")                                                                  \
+    X(String_DamageReduction, "伤害减免")                                                                              \
+    X(String_ReloadSpeedValue, "换弹速度 + {0}%")                                                                      \
+    X(String_ReloadSpeed, "换弹速度")                                                                                  \
+    X(String_LevelUpAdd, "<color=#4eff36>（升级 + {0}）</color>")                                                      \
+    X(String_UnlockNewProperty, "解锁新属性")                                                                          \
+    X(String_SortByQuality, "按品质排序")                                                                              \
+    X(String_SortByPart, "按部位排序")                                                                                 \
+    X(String_LevelCap, "等级上限")                                                                                     \
+    X(String_MenuTalentLevelUp,                                                                                        \
+      "<color=#DAD8FF>新关卡</color> <color=#FFC827><size=48>{0}</size></color> "                                   \
+      "<color=#DAD8FF>开启!</color>")                                                                                  \
+    X(String_Ratio, "倍")                                                                                              \
+    X(String_GameOverUpLevel, "等级达到{0}级")                                                                         \
+    X(String_MapSkillReward, "技能")                                                                                   \
+    X(String_MapWeaponReward, "武器")                                                                                  \
+    X(String_CompoundToQualityActive, "（合成到{0}品质激活）")                                                         \
+    X(String_MapWeaponWidgetReward, "配件")                                                                            \
+    X(String_MainMenuBtnUnLockDesc, "等级{0}或通关\n{1}解锁")                                                          \
+    X(String_NoDiamondTip,                                                                                             \
+      "钻石不足，可以去<color=#ffc827>战斗</color>或者<color=#ffc827>宝箱</color>中获得")                              \
+    X(String_NoMaterialTip,                                                                                            \
+      "材料不足，可以去<color=#ffc827>战斗</color>或者<color=#ffc827>宝箱</color>中获得")                              \
+    X(String_NoWeaponWidget, "暂无可安装的配件\n可以去解锁新关卡或成就中获得")                                         \
+    X(String_NoSelectWeapon, "未选")                                                                                   \
+    X(String_TalentLockDesc, "通过第{0}关")                                                                            \
+    X(String_ContinueLastBattle, "有未完成的战斗，是否继续？")                                                         \
+    X(String_LevelStarUp, "还差{0}级升星")                                                                             \
+    X(String_StarUpNow, "立即升星")                                                                                    \
+    X(String_StarActive, "（{0}星激活效果）")                                                                          \
+    X(String_DayOne, "第一天")                                                                                         \
+    X(String_DayTwo, "第二天")                                                                                         \
+    X(String_DayThree, "第三天")                                                                                       \
+    X(String_DayFour, "第四天")                                                                                        \
+    X(String_DayFive, "第五天")                                                                                        \
+    X(String_DaySix, "第六天")                                                                                         \
+    X(String_DaySeven, "第七天")                                                                                       \
+    X(String_ChangeLanguageTip, "切换语言重启后生效")                                                                  \
+    X(String_SettingOpen, "开")                                                                                        \
+    X(String_SettingClose, "关")                                                                                       \
+    X(String_HeavyWeaponMaster, "特殊武器精通")                                                                        \
+    X(String_MiddleWeaponMaster, "主武器精通")                                                                         \
+    X(String_LightWeaponMaster, "副武器精通")                                                                          \
+    X(String_TalentTrainingLevel, "训练等级: <size=40><color=#FFA25D>{0}</color></size>")                              \
+    X(String_NothingHappend, "无事发生")                                                                               \
+    X(String_NumberLevel, "{0}<size=24>级</size>")                                                                     \
+    X(String_ExchangeHpAndAttackDesc, " 血量: {0} -> {1} 基础攻击力: {2} -> {3}")
 
 /// The catalogue of names and fixed texts that several parts of the game share: event names, settings
 /// keys, analytics event names, placement tags, resource paths, labels, format strings, colours, and the
@@ -485,131 +597,14 @@ public:
     static inline const glm::vec4 PlayerHpLessWarning{1.0f, 0.33333334f, 0.27450982f, 1.0f};
 
     // Localised texts.
-    static std::string String_TalentStudyLockDesc() { return Localize("训练等级{0}/{1}"); }
-    static std::string String_VideoFailedContent() { return Localize("视频播放失败,奖励未发放"); }
-    static std::string String_NoVideoContent() { return Localize("抱歉,当前暂无广告"); }
-    static std::string String_CheckNetwork() { return Localize("视频播放失败,奖励未发放,请检查网络连接"); }
-    static std::string String_Lv() { return Localize("{0}级"); }
-    static std::string String_UnlockBigMapCondition() { return Localize("解锁条件\n通关{0}"); }
-    static std::string String_Get() { return Localize("领  取"); }
-    static std::string String_GetReward() { return Localize("领取奖励"); }
-    static std::string String_GetDailyEarnings() { return Localize("领取每日收入"); }
-    static std::string String_ThreeTimes() { return Localize("翻  倍"); }
-    static std::string String_Setting() { return Localize("设置"); }
-    static std::string String_StopPanelTitle() { return Localize("暂 停"); }
-    static std::string String_StopPanelDesc() { return Localize("当前已选技能!"); }
-    static std::string String_StopPanelQuit() { return Localize("退出游戏"); }
-    static std::string String_BackPanelTitle() { return Localize("提 示"); }
-    static std::string String_BackPanelDesc() { return Localize("退出游戏将会丢失关卡进度、经验和物品!"); }
-    static std::string String_BackPanelStay() { return Localize("留下"); }
-    static std::string String_BackPanelQuit() { return Localize("退出"); }
-    static std::string String_LostPanelRelive() { return Localize("复  活"); }
-    static std::string String_Diamond() { return Localize("钻石"); }
-    static std::string String_Next() { return Localize("下一步"); }
-    static std::string String_Reward() { return Localize("奖励"); }
-    static std::string String_Tips() { return Localize("提示"); }
-    static std::string String_OK() { return Localize("确定"); }
-    static std::string String_CommentPanelTitle() { return Localize("给我们一点建议"); }
-    static std::string String_CommentPanelDesc() { return Localize("您喜欢我们的游戏吗?"); }
-    static std::string String_No() { return Localize("不"); }
-    static std::string String_Yes() { return Localize("是"); }
-    static std::string String_AdviseNow() { return Localize("立即建议"); }
-    static std::string String_AimZombieFire() { return Localize("瞄准僵尸开火"); }
-    static std::string String_SelectRewardCount() { return Localize("请选择奖励  ({0}/{1}) :"); }
-    static std::string String_GreedDesc() {
-        return Localize(
-            "损失当前血量的<size=40><color=#FF3535>20%</color></size>选择一个技能\n每局(<color=#00FFFF>{0}</"
-            "color>/{1})次");
+#define REDOUBT_LOCALISED_PROPERTY(name, source) \
+    static std::string name() {                  \
+        return Localize(source);                 \
     }
-    static std::string String_SuperiorityTalent() { return Localize("优势"); }
-    static std::string String_SuperiorityTalentDesc() { return Localize("关卡开始即可选择一次技能"); }
-    static std::string String_GreedTalent() { return Localize("贪婪"); }
-    static std::string String_TodayRemainTimes() { return Localize("今日剩余次数：{0}"); }
-    static std::string String_RemainColon() { return Localize("剩余：{0}"); }
-    static std::string String_AfterFree() { return Localize("{0}后"); }
-    static std::string String_LevelWaveCount() { return Localize("{0}/{1}波"); }
-    static std::string String_CurrentWaveCount() {
-        return Localize("<color=#A0C4E2>第</color> <size=60>{0}/{1}</size> <color=#A0C4E2>波</color>");
-    }
-    static std::string String_CollectDebrisDescRed() {
-        return Localize("集齐<color=#FF0000FF>{0}</color>/{1}个");
-    }
-    static std::string String_PlayerReliveDesc() {
-        return Localize("复活即可获得\n<color=#FFC827>无敌 {0} 秒\n补满子弹\n呼叫支援</color>准备就绪");
-    }
-    static std::string String_HeadKillExtraCoin() { return Localize("+{0}"); }
-    static std::string String_TalentAddWeaponProperty() {
-        return Localize(
-            "基因改造：{0}\n弹夹容量{1}<color=#4eff36>(+{2})</color> "
-            "攻击力{3}<color=#4fee36>(+{4}%)</color>");
-    }
-    static std::string String_DefaultWeaponProperty() { return Localize("弹夹容量{0} 攻击力{1}"); }
-    static std::string String_Amount() { return Localize("数量：{0}"); }
-    static std::string String_MaxHpValue() { return Localize("血量上限 + {0}"); }
-    static std::string String_MaxHp() { return Localize("血量上限"); }
-    static std::string String_BaseAttackValue() { return Localize("基础攻击力 + {0}"); }
-    static std::string String_BaseAttack() { return Localize("基础攻击力"); }
-    static std::string String_CritPowerValue() { return Localize("爆头伤害 + {0}%"); }
-    static std::string String_CritPower() { return Localize("爆头伤害"); }
-    static std::string String_DefaultArmorValue() { return Localize("默认护甲 + {0}"); }
-    static std::string String_DefaultArmor() { return Localize("默认护甲"); }
-    static std::string String_DamageReductionValue() { return Localize("伤害减免 + {0}%"); }
-    static std::string String_DamageReduction() { return Localize("伤害减免"); }
-    static std::string String_ReloadSpeedValue() { return Localize("换弹速度 + {0}%"); }
-    static std::string String_ReloadSpeed() { return Localize("换弹速度"); }
-    static std::string String_LevelUpAdd() { return Localize("<color=#4eff36>（升级 + {0}）</color>"); }
-    static std::string String_UnlockNewProperty() { return Localize("解锁新属性"); }
-    static std::string String_SortByQuality() { return Localize("按品质排序"); }
-    static std::string String_SortByPart() { return Localize("按部位排序"); }
-    static std::string String_LevelCap() { return Localize("等级上限"); }
-    static std::string String_MenuTalentLevelUp() {
-        return Localize(
-            "<color=#DAD8FF>新关卡</color> <color=#FFC827><size=48>{0}</size></color> "
-            "<color=#DAD8FF>开启!</color>");
-    }
-    static std::string String_Ratio() { return Localize("倍"); }
-    static std::string String_GameOverUpLevel() { return Localize("等级达到{0}级"); }
-    static std::string String_MapSkillReward() { return Localize("技能"); }
-    static std::string String_MapWeaponReward() { return Localize("武器"); }
-    static std::string String_CompoundToQualityActive() { return Localize("（合成到{0}品质激活）"); }
-    static std::string String_MapWeaponWidgetReward() { return Localize("配件"); }
-    static std::string String_MainMenuBtnUnLockDesc() { return Localize("等级{0}或通关\n{1}解锁"); }
-    static std::string String_NoDiamondTip() {
-        return Localize("钻石不足，可以去<color=#ffc827>战斗</color>或者<color=#ffc827>宝箱</color>中获得");
-    }
-    static std::string String_NoMaterialTip() {
-        return Localize("材料不足，可以去<color=#ffc827>战斗</color>或者<color=#ffc827>宝箱</color>中获得");
-    }
-    static std::string String_NoWeaponWidget() {
-        return Localize("暂无可安装的配件\n可以去解锁新关卡或成就中获得");
-    }
-    static std::string String_NoSelectWeapon() { return Localize("未选"); }
-    static std::string String_TalentLockDesc() { return Localize("通过第{0}关"); }
-    static std::string String_ContinueLastBattle() { return Localize("有未完成的战斗，是否继续？"); }
-    static std::string String_LevelStarUp() { return Localize("还差{0}级升星"); }
-    static std::string String_StarUpNow() { return Localize("立即升星"); }
-    static std::string String_StarActive() { return Localize("（{0}星激活效果）"); }
-    static std::string String_DayOne() { return Localize("第一天"); }
-    static std::string String_DayTwo() { return Localize("第二天"); }
-    static std::string String_DayThree() { return Localize("第三天"); }
-    static std::string String_DayFour() { return Localize("第四天"); }
-    static std::string String_DayFive() { return Localize("第五天"); }
-    static std::string String_DaySix() { return Localize("第六天"); }
-    static std::string String_DaySeven() { return Localize("第七天"); }
-    static std::string String_ChangeLanguageTip() { return Localize("切换语言重启后生效"); }
-    static std::string String_SettingOpen() { return Localize("开"); }
-    static std::string String_SettingClose() { return Localize("关"); }
-    static std::string String_HeavyWeaponMaster() { return Localize("特殊武器精通"); }
-    static std::string String_MiddleWeaponMaster() { return Localize("主武器精通"); }
-    static std::string String_LightWeaponMaster() { return Localize("副武器精通"); }
-    static std::string String_TalentTrainingLevel() {
-        return Localize("训练等级: <size=40><color=#FFA25D>{0}</color></size>");
-    }
-    static std::string String_NothingHappend() { return Localize("无事发生"); }
-    static std::string String_NumberLevel() { return Localize("{0}<size=24>级</size>"); }
-    static std::string String_ExchangeHpAndAttackDesc() {
-        return Localize(" 血量: {0} -> {1} 基础攻击力: {2} -> {3}");
-    }
+    REDOUBT_LOCALISED_TEXTS(REDOUBT_LOCALISED_PROPERTY)
+#undef REDOUBT_LOCALISED_PROPERTY
+    /// The Chinese source texts of the localised texts, in catalogue order.
+    static const std::vector<std::string>& LocalisedSources();
 };
 
 }  // namespace game

@@ -1,13 +1,16 @@
 #include "game/data/DataCheck.h"
 
 #include <climits>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/resource/Resources.h"
 #include "game/core/DataLoadException.h"
+#include "game/core/Texts.h"
 #include "game/data/ActiveSkillInfo.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/AssignEnemyAnchor.h"
@@ -704,6 +707,29 @@ void CheckGuideSteps(Checker& check, const std::vector<std::shared_ptr<GuideStat
     }
 }
 
+// Every text the catalogue localises has a row in the text table, and every row of both tables has a
+// non-empty entry for each language column. Tables not loaded are not checked.
+void CheckLanguages(Checker& check) {
+    using Table = std::optional<std::map<std::string, std::vector<std::string>>>;
+    const std::pair<const Table*, const char*> tables[] = {{&GameDataManager::texts, "Datas/texts"},
+                                                           {&GameDataManager::images, "Datas/images"}};
+    static const char* const kColumns[] = {"CN", "JP", "KR", "EN"};
+    for (auto [table, path] : tables) {
+        if (!*table) continue;
+        for (const auto& [key, row] : **table) {
+            for (size_t column = 0; column < std::size(kColumns); ++column) {
+                if (column >= row.size() || row[column].empty())
+                    check.Problem(path, key, kColumns[column], "no text for this language");
+            }
+        }
+    }
+    if (!GameDataManager::texts) return;
+    for (const std::string& source : Texts::LocalisedSources()) {
+        if (GameDataManager::texts->find(source) == GameDataManager::texts->end())
+            check.Problem("Datas/texts", source, "-", "the catalogue's text has no translations");
+    }
+}
+
 }  // namespace
 
 int DataCheck::CheckData(std::ostream& report) {
@@ -718,6 +744,7 @@ int DataCheck::CheckData(std::ostream& report) {
     CheckMaps(check, GameDataManager::bigMapInfosB, "Datas/BigMapData_B");
     CheckGuideSteps(check, StaticDatas::GuideStaticDatas_A, "StaticDatas.GuideStaticDatas_A");
     CheckGuideSteps(check, StaticDatas::GuideStaticDatas_B, "StaticDatas.GuideStaticDatas_B");
+    CheckLanguages(check);
     return check.Count();
 }
 
@@ -725,6 +752,7 @@ int DataCheck::CheckShippedData(std::ostream& report) {
     GameDataManager::Clear();
     try {
         GameDataManager::LoadStaticDatas();
+        GameDataManager::InitLanguages();
     } catch (const DataLoadException& e) {
         report << e.Table() << ", -, -: " << e.what() << "\n";
         return 1;

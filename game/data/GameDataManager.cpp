@@ -8,6 +8,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/resource/Resources.h"
 #include "game/core/GameHelper.h"
+#include "game/core/Texts.h"
 #include "game/data/ActiveSkillInfo.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/AssignEnemyAnchor.h"
@@ -463,6 +464,9 @@ std::string GameDataManager::AnalyticsAppKey() {
 void GameDataManager::InitLanguages() {
     LoadTable(texts, "Datas/texts");
     LoadTable(images, "Datas/images");
+    // The catalogue's localised texts read through these tables and the player's language.
+    Texts::SetTranslator([](const std::string& source) { return GetText(source); });
+    Texts::SetLanguageSource([] { return CurrentLanguage; });
 }
 
 void GameDataManager::SyncLanguages() {

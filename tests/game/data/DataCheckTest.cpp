@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "game/core/Texts.h"
 #include "game/data/DataCheck.h"
 #include "game/data/GuideStaticData.h"
 #include "tests/game/data/GameDataManagerTestFixture.h"
@@ -87,6 +89,25 @@ TEST_F(DataCheckFixtureTest, ConsistentFixturePasses) {
     // A summoning special attack names the actor it spawns.
     Write("Datas/SuperFireInfo", R"([{"Id": 1, "WeaponId": 201, "Type": 1}])");
     EXPECT_EQ(Check(), 0) << report_.str();
+}
+
+TEST_F(DataCheckFixtureTest, EveryCatalogueTextNeedsATranslationInEveryColumn) {
+    nlohmann::ordered_json texts = nlohmann::ordered_json::object();
+    const std::vector<std::string>& sources = Texts::LocalisedSources();
+    ASSERT_GT(sources.size(), 2u);
+    for (size_t i = 1; i < sources.size(); ++i) texts[sources[i]] = {sources[i], "ja", "ko", "en"};
+    texts[sources[1]] = {sources[1], "ja", "", "en"};
+    Write("Datas/texts", texts.dump());
+    Write("Datas/images", R"({"img_logo": ["img_logo_cn", "img_logo_jp", "img_logo_kr"]})");
+    GameDataManager::Clear();
+    GameDataManager::LoadStaticDatas();
+    GameDataManager::InitLanguages();
+    report_.str("");
+    EXPECT_EQ(DataCheck::CheckData(report_), 3) << report_.str();
+    EXPECT_THAT(report_.str(), HasSubstr("Datas/texts, " + sources[1] + ", KR: no text for this language\n"));
+    EXPECT_THAT(report_.str(), HasSubstr("Datas/images, img_logo, EN: no text for this language\n"));
+    EXPECT_THAT(report_.str(),
+                HasSubstr("Datas/texts, " + sources[0] + ", -: the catalogue's text has no translations\n"));
 }
 
 // One broken reference: the table to overwrite (empty JSON removes it) and the line it must produce.
