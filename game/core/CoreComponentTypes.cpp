@@ -1,0 +1,39 @@
+#include "game/core/CoreComponentTypes.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/template/ComponentRegistry.h"
+#include "engine/template/FieldReader.h"
+#include "game/core/AudioController.h"
+#include "game/core/AudioManager.h"
+#include "game/core/BGMusic.h"
+#include "game/core/EasyCameraShaker.h"
+#include "game/core/EasyDiamondMove.h"
+#include "game/core/EasyUIShaker.h"
+#include "game/core/SoundFxManager.h"
+
+namespace game {
+
+void CoreComponentTypes::Register() {
+    using engine::ComponentRegistry;
+    using engine::FieldReader;
+    ComponentRegistry::Register<AudioController>("AudioController");
+    ComponentRegistry::Register<AudioManager>("AudioManager");
+    ComponentRegistry::Register<SoundFxManager>("SoundFxManager");
+    ComponentRegistry::Register<BGMusic>("BGMusic");
+    ComponentRegistry::Register<EasyCameraShaker>(
+        "EasyCameraShaker", [](EasyCameraShaker& shaker, const nlohmann::json& fields) {
+            FieldReader::Read(fields, "Camera", shaker.Camera);
+            FieldReader::Read(fields, "ShakeDuration", shaker.ShakeDuration);
+            FieldReader::Read(fields, "ShakeLevel", shaker.ShakeLevel);
+            FieldReader::Read(fields, "ShakeLimit", shaker.ShakeLimit);
+        });
+    ComponentRegistry::Register<EasyUIShaker>(
+        "EasyUIShaker", [](EasyUIShaker& shaker, const nlohmann::json& fields) {
+            FieldReader::Read(fields, "ShakeDuration", shaker.ShakeDuration);
+            FieldReader::Read(fields, "ShakeLevel", shaker.ShakeLevel);
+        });
+    ComponentRegistry::Register<EasyDiamondMove>("EasyDiamondMove");
+}
+
+}  // namespace game

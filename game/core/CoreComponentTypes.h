@@ -1,0 +1,12 @@
+#pragma once
+
+namespace game {
+
+/// Registers the core services' scene components for templates and scene files: "AudioController",
+/// "AudioManager", "SoundFxManager", "BGMusic", "EasyCameraShaker", "EasyUIShaker", "EasyDiamondMove".
+class CoreComponentTypes {
+public:
+    static void Register();
+};
+
+}  // namespace game
