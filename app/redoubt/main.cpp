@@ -15,6 +15,8 @@
 #include "engine/template/SceneLoadOperation.h"
 #include "engine/template/SceneLoader.h"
 #include "engine/ui/UiDump.h"
+#include "game/boot/GameLauncher.h"
+#include "game/boot/GameLoader.h"
 #include "game/data/DataCheck.h"
 
 namespace {
@@ -30,8 +32,12 @@ void PrintSummary(engine::App& app, int frames) {
         if (!scene->IsLoaded()) continue;
         names += (loaded++ ? ", " : "") + scene->Name();
     }
-    std::printf("frames %d, game time %.2f s, nodes alive %d, scenes loaded %d (%s), seed %u\n", frames,
-                engine::Time::GameTimeAsDouble(), scenes.NodeCount(), loaded, names.c_str(), app.Seed());
+    std::string steps;
+    for (const std::string& step : game::GameLauncher::StepsRun())
+        steps += (steps.empty() ? "" : ", ") + step;
+    std::printf("frames %d, game time %.2f s, nodes alive %d, scenes loaded %d (%s), seed %u, start-up: %s\n",
+                frames, engine::Time::GameTimeAsDouble(), scenes.NodeCount(), loaded, names.c_str(),
+                app.Seed(), steps.empty() ? "none" : steps.c_str());
 }
 
 /// What the game's own flags set.
@@ -94,6 +100,7 @@ int main(int argc, char** argv) {
     }
 
     engine::App app(*config);
+    game::GameLoader::RegisterComponents();
     if (script) engine::InputScriptPlayer::Start(std::move(*script));
     auto boot = engine::SceneLoader::LoadSceneAsync(kBootScene, false);
     int frames = app.Run();

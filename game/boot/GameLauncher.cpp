@@ -1,0 +1,95 @@
+#include "game/boot/GameLauncher.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
+#include "engine/scene/Time.h"
+#include "game/boot/WorldServices.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/StaticDatas.h"
+
+namespace game {
+
+GameLauncher& GameLauncher::Instance() {
+    static GameLauncher instance;
+    return instance;
+}
+
+std::vector<std::string>& GameLauncher::StepsRun() {
+    static std::vector<std::string> steps;
+    return steps;
+}
+
+void GameLauncher::ResetForTests() {
+    IsAwaked = false;
+    IsStarted = false;
+    Instance() = GameLauncher();
+    StepsRun().clear();
+}
+
+void GameLauncher::Awake(const std::vector<std::shared_ptr<const engine::Template>>& objects) {
+    if (IsAwaked) return;
+    IsAwaked = true;
+    auto& steps = StepsRun();
+    GameDataManager::InitDatas();
+    steps.push_back("datas");
+    BattleManager::Current = std::make_shared<BattleManager>();
+    steps.push_back("battle manager");
+    for (const auto& object : objects)
+        if (object) object->Instantiate();
+    steps.push_back("objects " + std::to_string(objects.size()));
+    engine::Application::SetSleepTimeout(engine::Application::NeverSleep);
+    steps.push_back("sleep timeout");
+    GameDataManager::Start();
+    steps.push_back("profile start");
+    // The analytics channel starts its SDK here with GameDataManager::AnalyticsAppKey(), the channel
+    // "banana", its own logging in debug builds only, and the player's account level.
+    engine::Log::Debug("analytics: start, channel banana, sdk logging {}",
+                       engine::Application::IsDebugBuild() ? "on" : "off");
+    steps.push_back("analytics");
+}
+
+void GameLauncher::Start() {
+    if (IsStarted) return;
+    IsStarted = true;
+    auto& steps = StepsRun();
+    // The platform bridge tells the platform side that the game is ready here.
+    steps.push_back("game ready");
+    // The analytics channel sets its custom header (account level, 0, 0, 0, 0, 0) and logs
+    // "gt_module_conversion" (module 1, "初始化") and "gt_init_info" ("钻石", the diamond count) here.
+    steps.push_back("start-up events");
+    // The ad layer subscribes the interstitial callbacks (ready, load failed, clicked, opened, closed) here,
+    // and preloads the ads once the platform has answered its advertising-identifier request.
+    steps.push_back("ad callbacks");
+    engine::Time::SetTargetFrameRate(StaticDatas::targetFrameRate);
+    steps.push_back("frame rate " + std::to_string(StaticDatas::targetFrameRate));
+}
+
+void GameLauncher::OnApplicationPause(bool isPaused) {
+    // The platform bridge forwards the pause to the platform side here.
+    (void)isPaused;
+}
+
+void GameLauncher::OnApplicationQuit() {
+    engine::Log::Debug("Application ending after " + engine::TextFormat::General(engine::Time::GameTime()) +
+                       " seconds");
+}
+
+void GameLauncher::OnDestroy() {
+    engine::Log::Debug("onDestroy");
+}
+
+void GameLauncher::OnHideGame(bool isGameShown) {
+    engine::Log::Warning(std::string("FB: Is game shown: ") + (isGameShown ? "True" : "False"));
+}
+
+void GameLauncher::PreregisterNotificaton() {
+    if (!preregisterNotificaton && StaticDatas::IsLocalPush) preregisterNotificaton = true;
+}
+
+void GameLauncher::PreloadAds() {
+    // The ad layer preloads its videos and interstitials here.
+    preloadedAds = true;
+}
+
+}  // namespace game

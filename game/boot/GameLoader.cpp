@@ -1,0 +1,142 @@
+#include "game/boot/GameLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
+#include "engine/scene/Time.h"
+#include "engine/template/ComponentRegistry.h"
+#include "engine/template/TemplateLibrary.h"
+#include "game/boot/GameLauncher.h"
+#include "game/boot/WorldServices.h"
+#include "game/core/MainThreadDispatcher.h"
+#include "game/core/SpawnPool.h"
+#include "game/core/Texts.h"
+#include "game/core/TimerDelay.h"
+#include "game/data/GameDataManager.h"
+
+namespace game {
+
+namespace {
+
+std::vector<std::shared_ptr<const engine::Template>> ReadTemplates(const nlohmann::json& fields,
+                                                                   const char* key) {
+    std::vector<std::shared_ptr<const engine::Template>> templates;
+    auto found = fields.find(key);
+    if (found == fields.end()) return templates;
+    if (!found->is_array()) {
+        engine::Log::Warning("GameLoader: '{}' is not a list of template paths", key);
+        return templates;
+    }
+    for (const auto& entry : *found) {
+        if (!entry.is_string()) {
+            engine::Log::Warning("GameLoader: an entry of '{}' is not a template path", key);
+            continue;
+        }
+        auto loaded = engine::TemplateLibrary::Load(entry.get<std::string>());
+        if (!loaded)
+            engine::Log::Warning("GameLoader: no template '{}' for '{}'", entry.get<std::string>(), key);
+        else
+            templates.push_back(std::move(loaded));
+    }
+    return templates;
+}
+
+engine::Handle<GameLoader>& CurrentLoader() {
+    static engine::Handle<GameLoader> loader;
+    return loader;
+}
+
+}  // namespace
+
+GameLoader* GameLoader::Instance() {
+    return CurrentLoader().Get();
+}
+
+void GameLoader::RegisterComponents() {
+    engine::ComponentRegistry::Register<GameLoader>("GameLoader");
+    engine::ComponentRegistry::Register<Utils::MainThreadDispatcher>("MainThreadDispatcher");
+    engine::ComponentRegistry::Register<SpawnPool>("SpawnPool");
+    engine::ComponentRegistry::Register<GameWorld>("GameWorld");
+}
+
+void GameLoader::Load(const nlohmann::json& fields) {
+    InitObjects = ReadTemplates(fields, "InitObjects");
+    delayObjects = ReadTemplates(fields, "delayObjects");
+}
+
+void GameLoader::Awake() {
+    CurrentLoader() = this;
+    TimerDelay::SetHost(this);
+    Texts::SetTranslator([](const std::string& source) { return GameDataManager::GetText(source); });
+    Texts::SetLanguageSource([] { return GameDataManager::CurrentLanguage; });
+    GameDataManager::InitLanguages();
+    GameLauncher::StepsRun().push_back("languages");
+    GameLauncher::Instance().Awake(InitObjects);
+    for (const auto& object : delayObjects)
+        if (object) object->Instantiate();
+    GameLauncher::StepsRun().push_back("delay objects " + std::to_string(delayObjects.size()));
+    engine::Application::SetMultiTouchEnabled(false);
+}
+
+void GameLoader::Start() {
+    GameLauncher::Instance().Start();
+}
+
+void GameLoader::Update() {
+    GameLauncher::Instance().OnUpdate();
+}
+
+void GameLoader::OnApplicationPause(bool isPaused) {
+    GameLauncher::Instance().OnApplicationPause(isPaused);
+}
+
+void GameLoader::OnApplicationQuit() {
+    engine::Log::Debug("Application ending after " + engine::TextFormat::General(engine::Time::GameTime()) +
+                       " seconds");
+    GameLauncher::Instance().OnApplicationQuit();
+}
+
+void GameLoader::OnDestroy() {
+    GameLauncher::Instance().OnDestroy();
+}
+
+void GameLoader::GamePause() {
+    isGamePaused = true;
+    CheckPaused();
+}
+
+void GameLoader::GameResume() {
+    isGamePaused = false;
+    CheckPaused();
+}
+
+void GameLoader::VideoPause() {
+    isVideoPaused = true;
+    CheckPaused();
+}
+
+void GameLoader::VideoResume() {
+    isVideoPaused = false;
+    CheckPaused();
+}
+
+void GameLoader::VerifyPause() {
+    isVerifyPaused = true;
+    CheckPaused();
+}
+
+void GameLoader::VerifyResume() {
+    isVerifyPaused = false;
+    CheckPaused();
+}
+
+void GameLoader::CheckPaused() {
+    const bool paused = isGamePaused || isVideoPaused || isVerifyPaused;
+    engine::Time::SetTimeScale(paused ? 0.0f : 1.0f);
+    // The battle world lives for the whole run once it exists; before then there is nothing to suspend.
+    if (GameWorld::Instance) GameWorld::Instance->IsSuspended = paused;
+}
+
+}  // namespace game
