@@ -29,7 +29,7 @@
 #include "game/data/SuperFireInfo.h"
 #include "game/data/TalentInfo.h"
 #include "game/data/UnitInfo.h"
-#include "game/data/UserData.h"
+#include "game/data/profile/UserData.h"
 #include "game/data/WeaponInfo.h"
 #include "game/data/WeaponWidgetInfo.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/core/GameHelper.h"
-#include "game/data/UserData.h"
+#include "game/data/profile/UserData.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "game/data/BuffData.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/StaticDatas.h"
-#include "game/data/UserData.h"
+#include "game/data/profile/UserData.h"
 
 namespace game {
 namespace {

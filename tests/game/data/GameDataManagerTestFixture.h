@@ -9,9 +9,10 @@
 #include <string>
 
 #include "engine/resource/Resources.h"
+#include "engine/store/SettingsStore.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/StaticDatas.h"
-#include "game/data/UserData.h"
+#include "game/data/profile/UserData.h"
 
 namespace game::test {
 
@@ -71,6 +72,9 @@ protected:
         GameDataManager::Clear();
         StaticDatas::ResetToDefaults();
         UserData::PassedBigMapIndex = -1;
+        // The profile outside an App lives in one memory-only store per process: each test starts on a
+        // first start.
+        UserData::Store().DeleteAll();
     }
 
     void TearDown() override {

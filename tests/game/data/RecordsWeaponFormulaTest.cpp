@@ -8,6 +8,7 @@
 #include "game/data/GameDataManager.h"
 #include "game/data/StaticDatas.h"
 #include "game/data/WeaponInfo.h"
+#include "game/data/profile/UserData.h"
 
 namespace game {
 namespace {
@@ -17,6 +18,7 @@ class WeaponFormula : public testing::Test {
 protected:
     void SetUp() override {
         StaticDatas::ResetToDefaults();
+        UserData::WeaponLevelDic.clear();  // no saved level: the formulas take the level of a new weapon
         weapon.ID = 1003;
         weapon.Attack = 100;
         weapon.MagazineSize = 30;

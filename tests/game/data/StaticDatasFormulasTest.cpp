@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/data/StaticDatas.h"
-#include "game/data/UserData.h"
+#include "game/data/profile/UserData.h"
 
 namespace game {
 namespace {

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "game/core/GameLanguage.h"
+#include "game/core/OrderedMap.h"
+#include "game/data/profile/ProfileRecords.h"
+
+namespace engine {
+class SettingsStore;
+}
+
+namespace game {
+
+/// How the equipment list is sorted.
+enum class EquipSortType : int {
+    Quality = 0,
+    EquipType = 1,
+};
+
+/// The player's whole persistent profile (static: one per process, from the load to the end). Every
+/// field is read and changed directly; `SaveUserData` writes them all and flushes the store in one
+/// transaction. Dates and times are profile seconds (`ProfileTime`).
+class UserData {
+public:
+    // Stored fields, with their first-start values.
+    static inline double RegisterTime = 0.0;
+    static inline bool IsNewUser = true;
+    static inline double LastLoginDate = 0.0;
+    static inline double LastLoginRewardData = 0.0;
+    static inline int LoginRewardTimes = 0;
+    static inline int UserLevel = 1;
+    static inline int UserLevelSurplusExp = 0;
+    static inline int Diamond = 0;
+    static inline int SelectedActorId = 101;
+    static inline int CurrentSelectedWeaponId = 0;
+    /// Battle loadout: weapon slot to weapon id.
+    static inline OrderedMap<int, int> CharacterInventorys;
+    /// Owned weapon ids.
+    static inline std::vector<int> UnlockedWeaponIds;
+    static inline OrderedMap<int, int> WeaponLevelDic;
+    static inline std::vector<int> UnlockedWidgetIds;
+    static inline OrderedMap<int, WeaponWidgetDynamicData> WeaponWidgetDynamicDataDic;
+    static inline std::vector<int> NewWeaponNoBattleIds;
+    static inline std::vector<int> NewUnlockWeaponIds;
+    static inline std::vector<int> NewUnlockWidgetIds;
+    /// Index in `GameDataManager::BigMapInfos` of the highest map won; -1 when none.
+    static inline int PassedBigMapIndex = -1;
+    static inline int SelectedBigMapIndex = 0;
+    static inline OrderedMap<int, int> LevelPassWaveDic;
+    static inline OrderedMap<int, int> LevelPassLevelDic;
+    static inline OrderedMap<int, int> LevelPassCountDic;
+    static inline OrderedMap<int, int> LevelPassTimeDic;
+    static inline OrderedMap<int, int> EnterLevelTimes;
+    static inline OrderedMap<int, EquipDynamicData> AllEquipDic;
+    static inline OrderedMap<int, int> EquipLevelUpItemDic;
+    static inline int currentItemUniqueId = 0;
+    static inline std::vector<int> NewEquipIds;
+    static inline bool HasOwnedEquip = false;
+    static inline game::EquipSortType EquipSortType = game::EquipSortType::Quality;
+    static inline OrderedMap<int, int> TalentLevelDic;
+    static inline OrderedMap<int, TalentStudyDynamicData> TalentStudyDic;
+    static inline OrderedMap<int, QuestsDynamicInfo> QuestsDynamicInfoDic;
+    static inline OrderedMap<int, GuideInfo> GuideInfoDic;
+    static inline bool HasEnteredGuideBattle = false;
+    static inline bool GuideBattleResultOver = false;
+    static inline bool NeverScopeBattle = true;
+    /// Diamond-chest opens left today; the daily maximum (8) for a new profile.
+    static inline int RemainDiamondChestTimes = 8;
+    static inline double LastOpenDiamondChestTime = 0.0;
+    static inline int TotalOpenDiamondChestTimes = 0;
+    /// Low-chest opens left today; the daily maximum (8) for a new profile.
+    static inline int RemainLowChestTimes = 8;
+    static inline double LastOpenLowChestTime = 0.0;
+    static inline int TotalOpenLowChestTimes = 0;
+    static inline int RemainHighChestTimes = 5;
+    static inline int RemainHighChestFreeTimes = 0;
+    static inline double LastOpenHighChestTime = 0.0;
+    static inline bool IsHighChestRecoverTimer = true;
+    static inline double LastHighChestNoFreeTime = 0.0;
+    static inline int HighChestADProbTimes = 0;
+    static inline int TotalOpenHighChestTimes = 0;
+    static inline bool IsFirstLowChest = true;
+    static inline bool HasOpenedHighChest = false;
+    static inline int TotalNormalKillEnemyCount = 0;
+    static inline int TotalHeadKillEnemyCount = 0;
+    static inline int TotalGetDiamondCount = 0;
+    static inline int ContinuousDeathTimes = 0;
+    static inline int GrandTotalEarning = 0;
+    static inline double LastEarningCycleTime = 0.0;
+    static inline bool IsNewRateShown = false;
+    static inline int NewRatePanelShowTimes = 0;
+    static inline int WatchUFOTimes = 0;
+    static inline OrderedMap<int, double> SecretMissionStartTimeDic;
+    static inline OrderedMap<int, bool> SecretMissionUnlockDic;
+    static inline bool EnableVoice = true;
+    static inline bool EnableShake = true;
+    static inline bool EnableSound = true;
+    static inline bool IsGDPRAgreed = false;
+    static inline bool IsAutoScope = true;
+    static inline bool HasChangeLanguage = false;
+    /// The player's language as an engine system-language code.
+    static inline int CurrentLanguage = 10;
+
+    // Fields that are not stored.
+    /// The moment of this run's load; saved as the last login date.
+    static inline double CurrentLoginDate = 0.0;
+    /// Highest map index open to play.
+    static inline int OpenBigMapIndex = 0;
+    static inline int CurrentTalentPoint = 2;
+    /// Sum of the bought levels of all talents; set by the load and raised by each later purchase.
+    static inline int TalentBuyTimes = 0;
+    /// Equipment slot to equipped item, rebuilt from `AllEquipDic`.
+    static inline OrderedMap<int, EquipDynamicData> EquipedEquipDic;
+    /// Unique id to unequipped item, rebuilt from `AllEquipDic`.
+    static inline OrderedMap<int, EquipDynamicData> UnequipedEquipDic;
+    static inline float AccumulativeBattleTime = 0.0f;
+    static inline bool AccumulativeBattleTimeOver = false;
+    static inline bool IsCenterCrosshair = true;
+    static inline int MaxHP = 0;
+    static inline int CurrentHP = 0;
+    static inline std::vector<int> params1;
+
+    /// The settings store the profile lives in: the one set here, else the current App's. Tests set their
+    /// own; null goes back to the App's.
+    static void UseStore(engine::SettingsStore* store);
+    /// The store in use (the App's, or a memory-only one when no App runs).
+    static engine::SettingsStore& Store();
+
+    /// Loads the whole profile from the store, repairing it against the static tables. Writes only the
+    /// daily refresh and the secret-mission unlocks, and never flushes.
+    static void LoadUserData();
+    /// Writes every stored field in its fixed order and flushes: the profile on disk is the old one or
+    /// the new one, never a mix. False when the flush failed (the writes stay pending for the next one).
+    static bool SaveUserData();
+    /// Starts the profile's run-time parts (quest progress, once quests exist).
+    static void Start();
+    /// Raises the three daily chest counts to their daily maxima (a count above stays) and writes them,
+    /// without a flush.
+    static void RefreshDailyData();
+    /// Chooses a language for the next load; neither saves nor switches the language in use.
+    static void ChangeLanguage(int systemLanguage);
+    /// `SelectedBigMapIndex`, or 1 when it is 0.
+    static int CalculateSelectedBigMapIndex();
+
+    /// The device's language as a system-language code, from the engine's language code: 6 for "zh",
+    /// 22 for "ja", 23 for "ko", 10 (English) for every other.
+    static int SystemLanguage();
+    /// The lookup column for a system-language code: CN for 6, 40 and 41, JP for 22, KR for 23, else EN.
+    static GameLanguage ConvertLanguage(int systemLanguage);
+    /// Level used for a weapon's statistics: 0 for an unknown weapon, 1 for one hidden from the weapon
+    /// library, else the saved level (0 when none is saved).
+    static int GetWeaponLevel(int weaponId);
+
+    /// Rebuilds the equipped and unequipped maps from `AllEquipDic`.
+    static void UpdateEquipedEquip();
+    /// Fits a weapon's default attachments.
+    static void AddWeaponDefaultWidget(int weaponId);
+    /// Repairs the waves passed per map.
+    static void UpdateLevelPassWave();
+    /// Unlocks the secret missions whose conditions hold and writes the unlock map, without a flush.
+    static void UpdateSecretMissionUnlock();
+
+private:
+    static void LoadGuideInfoDic();
+    static void LoadTalentLevelDic();
+    static void LoadChestRemainTimes();
+    static void LoadLevelPassWaveDic();
+    static void LoadLevelPassLevelDic();
+    static void LoadLevelPassInfoDic();
+    static void LoadEquipDatas();
+    static void LoadEquipLevelItems();
+    static void LoadWeaponWidgetDatas();
+    static void LoadUnlockedWidgets();
+    static void LoadWeaponOwnedList();
+    static void LoadWeaponLevelDic();
+    static void LoadTalentStudyDic();
+    static void LoadSecretMissionStartTimeDic();
+    static void LoadSecretMissionUnlockInfo();
+};
+
+}  // namespace game
