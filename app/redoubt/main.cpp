@@ -18,6 +18,7 @@
 #include "game/boot/GameLauncher.h"
 #include "game/boot/GameLoader.h"
 #include "game/data/DataCheck.h"
+#include "game/data/profile/UserData.h"
 
 namespace {
 
@@ -104,6 +105,11 @@ int main(int argc, char** argv) {
     if (script) engine::InputScriptPlayer::Start(std::move(*script));
     auto boot = engine::SceneLoader::LoadSceneAsync(kBootScene, false);
     int frames = app.Run();
+    // The main menu saves the profile when it starts, loses the focus and is destroyed; until it exists,
+    // a run that loaded the profile saves it once as it ends, so a first start leaves its profile saved.
+    if (game::GameLauncher::IsAwaked && !game::UserData::SaveUserData()) {
+        std::fprintf(stderr, "redoubt: the profile could not be saved\n");
+    }
     const bool dumped = config->uiDump.empty() || engine::UiDump::WriteFile(config->uiDump);
     app.Quit();
     PrintSummary(app, frames);

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "engine/store/SettingsStore.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -118,10 +120,36 @@ TEST_F(RedoubtTest, AMalformedInputScriptIsRefusedAndTheUiDumpIsWrittenAtTheEnd)
 
     std::ofstream(dir_ / "good.json") << R"({"steps": [{"key": "Escape"}, {"tap": [540, 960]}]})";
     const fs::path dump = dir_ / "ui.jsonl";
-    Outcome good = Redoubt("--input-script '" + (dir_ / "good.json").string() + "' --ui-dump '" + dump.string() +
-                           "'" + data);
+    Outcome good = Redoubt("--input-script '" + (dir_ / "good.json").string() + "' --ui-dump '" +
+                           dump.string() + "'" + data);
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_TRUE(fs::exists(dump));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RedoubtTest, AFirstStartSavesTheFirstStartProfileAndTheNextRunReadsIt) {
+    const fs::path data = dir_ / "data";
+    const std::string args = "--frames 2 --data-dir '" + data.string() + "'";
+    Outcome first = Redoubt(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    {
+        auto store = engine::SettingsStore::Open(data / "settings.db");
+        EXPECT_EQ(store->GetInt("PPKey_UserLevel", -1), 1);
+        EXPECT_EQ(store->GetInt("PPKey_IsNewUser", -1), 1);
+        EXPECT_EQ(store->GetInt("PPKey_PassedBigMapIndex", 0), -1);
+        EXPECT_NE(store->GetString("PPKey_UnlockedWeaponIds"), "");
+        // Progress made between the runs: the second run must load it to save it back.
+        store->SetInt("PPKey_UserLevel", 7);
+        store->SetInt("DiamondCount", 55);
+    }
+    Outcome second = Redoubt(args);
+    ASSERT_EQ(second.status, 0) << second.err;
+    auto store = engine::SettingsStore::Open(data / "settings.db");
+    EXPECT_EQ(store->GetInt("PPKey_UserLevel", -1), 7);
+    EXPECT_EQ(store->GetInt("DiamondCount", -1), 55);
 }
 
 }  // namespace
