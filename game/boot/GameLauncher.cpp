@@ -5,6 +5,7 @@
 #include "engine/core/TextFormat.h"
 #include "engine/scene/Time.h"
 #include "game/boot/WorldServices.h"
+#include "game/core/SoundFxManager.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/StaticDatas.h"
 
@@ -34,6 +35,10 @@ void GameLauncher::Awake(const std::vector<std::shared_ptr<const engine::Templat
     GameDataManager::InitDatas();
     steps.push_back("datas");
     BattleManager::Current = std::make_shared<BattleManager>();
+    // Effect sounds by name follow the hub's switch from now on.
+    SoundFxManager::battleSoundsEnabled = [] {
+        return !BattleManager::Current || BattleManager::Current->IsEnableSounds;
+    };
     steps.push_back("battle manager");
     for (const auto& object : objects)
         if (object) object->Instantiate();

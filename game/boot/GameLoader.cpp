@@ -10,11 +10,13 @@
 #include "engine/template/TemplateLibrary.h"
 #include "game/boot/GameLauncher.h"
 #include "game/boot/WorldServices.h"
+#include "game/core/CoreComponentTypes.h"
 #include "game/core/MainThreadDispatcher.h"
 #include "game/core/SpawnPool.h"
 #include "game/core/Texts.h"
 #include "game/core/TimerDelay.h"
 #include "game/data/GameDataManager.h"
+#include "game/data/TextLanguage.h"
 
 namespace game {
 
@@ -59,6 +61,8 @@ void GameLoader::RegisterComponents() {
     engine::ComponentRegistry::Register<Utils::MainThreadDispatcher>("MainThreadDispatcher");
     engine::ComponentRegistry::Register<SpawnPool>("SpawnPool");
     engine::ComponentRegistry::Register<GameWorld>("GameWorld");
+    CoreComponentTypes::Register();
+    TextLanguage::RegisterComponentTypes();
 }
 
 void GameLoader::Load(const nlohmann::json& fields) {

@@ -1,11 +1,13 @@
 #include "game/boot/WorldServices.h"
 
+#include "game/core/EasyCameraShaker.h"
 #include "game/core/GamePoolManager.h"
 
 namespace game {
 
 void GameWorld::Awake() {
     Instance = this;
+    EasyCameraShaker::CurrentShakeAngles = [this]() -> glm::vec3& { return CurrentShakeAngles; };
 }
 
 void GameWorld::Start() {
@@ -14,7 +16,10 @@ void GameWorld::Start() {
 
 void GameWorld::OnDestroy() {
     GamePoolManager::Instance().Release();
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this) {
+        Instance = nullptr;
+        EasyCameraShaker::CurrentShakeAngles = nullptr;
+    }
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <memory>
 
 #include "engine/scene/Component.h"
@@ -24,6 +25,8 @@ public:
     static inline GameWorld* Instance = nullptr;
     /// True while any pause flag is set: the world's updates do nothing.
     bool IsSuspended = false;
+    /// The roll offset of the battle camera that the camera shaker drives and eases back to zero.
+    glm::vec3 CurrentShakeAngles{0.0f};
 
     void Awake() override;
     void Start() override;
