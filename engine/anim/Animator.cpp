@@ -90,6 +90,7 @@ Animator::Animator() = default;
 
 Animator::Animator(const Animator& other)
     : ComponentOf<Animator>(other),
+      VisibilityReceiver(),
       controllerPath_(other.controllerPath_),
       controller_(other.controller_),
       bonePaths_(other.bonePaths_),

@@ -13,6 +13,7 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/HumanBodyBones.h"
+#include "engine/render/VisibilityReceiver.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
@@ -65,7 +66,7 @@ public:
 /// Template fields: "controller" (resource path), "applyRootMotion", "speed", "cullingMode" (0..2),
 /// "updateMode" (0, 1), "bones" ({"Head": "Armature/Hips/Spine/Head", ...}: humanoid bones by node path from
 /// the animator's node; a bone not named there is the first descendant of the bone's own name).
-class Animator : public ComponentOf<Animator> {
+class Animator : public ComponentOf<Animator>, public VisibilityReceiver {
 public:
     Animator();
     Animator(const Animator& other);
@@ -131,9 +132,13 @@ public:
     void StartPlayback() { playback_ = true; }
     void StopPlayback() { playback_ = false; }
     bool IsInPlayback() const { return playback_; }
-    /// Whether a camera sees the animator's renderers (set by the render model; true until told otherwise).
+    /// Whether a camera sees the animator's renderers (set by the render model, which follows every
+    /// renderer below the animator's node; true until told otherwise).
     void SetVisible(bool visible) { visible_ = visible; }
     bool IsVisible() const { return visible_; }
+    bool FollowsSubtree() const override { return true; }
+    void OnBecameVisible() override { SetVisible(true); }
+    void OnBecameInvisible() override { SetVisible(false); }
 
     /// The root motion of the last animation pass, in world space.
     glm::vec3 DeltaPosition() const;

@@ -13,6 +13,7 @@
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/net/HttpClient.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderModule.h"
 #include "engine/resource/Resources.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/store/UserFiles.h"
@@ -59,6 +60,7 @@ App::App(AppConfig config) : config_(std::move(config)), previous_(currentApp) {
     seed_ = config_.seed ? *config_.seed : std::random_device{}();
     Random::Seed(seed_);
     UiModule::RegisterComponents();
+    RenderModule::RegisterComponents();
 
     Physics::RegisterComponents();
     AnimModule::RegisterComponents();

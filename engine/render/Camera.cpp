@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Mathf.h"
 #include "engine/render/RenderTexture.h"
@@ -46,6 +47,23 @@ void Camera::Load(const nlohmann::json& fields) {
     FieldReader::Read(fields, "orthographicSize", orthographicSize);
     FieldReader::Read(fields, "depth", depth);
     FieldReader::Read(fields, "cullingMask", cullingMask);
+    FieldReader::Read(fields, "depthTextureMode", depthTextureMode);
+    float aspect = 0.0f;
+    if (FieldReader::Read(fields, "aspect", aspect)) SetAspect(aspect);
+    auto target = fields.find("targetTexture");
+    if (target != fields.end() && target->is_object()) {
+        int width = Screen::Width();
+        int height = Screen::Height();
+        int depthBits = 24;
+        FieldReader::Read(*target, "width", width);
+        FieldReader::Read(*target, "height", height);
+        FieldReader::Read(*target, "depth", depthBits);
+        targetTexture = std::make_shared<RenderTexture>(width, height, depthBits);
+    }
+}
+
+void Camera::SetAspect(float aspect) {
+    aspect_ = aspect > 0.0f && std::isfinite(aspect) ? aspect : 0.0f;
 }
 
 int Camera::PixelWidth() const {
@@ -57,6 +75,7 @@ int Camera::PixelHeight() const {
 }
 
 float Camera::Aspect() const {
+    if (aspect_ > 0.0f) return aspect_;
     return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
 }
 

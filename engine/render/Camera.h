@@ -13,6 +13,14 @@ namespace engine {
 
 class RenderTexture;
 
+/// Extra textures a camera renders for its shaders (bit flags).
+enum DepthTextureMode : unsigned {
+    DepthTextureNone = 0,
+    DepthTextureDepth = 1u << 0,
+    DepthTextureDepthNormals = 1u << 1,
+    DepthTextureMotionVectors = 1u << 2,
+};
+
 /// A camera on a node: it looks along the node's +Z with +Y up. Converts between world, viewport (0..1,
 /// origin bottom left) and screen points (pixels, origin bottom left; z is the distance in front of the
 /// camera). Its pixel size is its target texture's, else the screen's.
@@ -32,6 +40,8 @@ public:
     float depth = 0.0f;
     /// Layers this camera shows (bit per layer).
     unsigned cullingMask = ~0u;
+    /// Extra textures rendered (DepthTextureMode bits).
+    unsigned depthTextureMode = DepthTextureNone;
     /// Render target (null: the screen).
     std::shared_ptr<RenderTexture> targetTexture;
 
@@ -44,8 +54,12 @@ public:
     int PixelWidth() const;
     /// Height of what the camera renders to, in pixels.
     int PixelHeight() const;
-    /// Width over height.
+    /// Width over height: the one set, else the render target's.
     float Aspect() const;
+    /// Fixes the width over height (a value that is not positive goes back to the target's).
+    void SetAspect(float aspect);
+    /// Back to the render target's width over height.
+    void ResetAspect() { aspect_ = 0.0f; }
 
     /// World point to screen point (z: distance along the view direction; negative behind the camera).
     glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
@@ -62,9 +76,15 @@ public:
     /// The ray from the camera through a screen point (from the near plane for orthographic cameras).
     Ray ScreenPointToRay(glm::vec2 screen) const;
 
+    /// Template fields: "fieldOfView", "nearClipPlane", "farClipPlane", "orthographic", "orthographicSize",
+    /// "depth", "cullingMask", "depthTextureMode", "aspect", "targetTexture" ({"width", "height", "depth"}:
+    /// a render target of its own, which copies of the camera share).
     void Load(const nlohmann::json& fields);
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    float aspect_ = 0.0f;
 };
 
 }  // namespace engine

@@ -52,12 +52,27 @@ glm::vec4 Material::GetVector(const std::string& name, glm::vec4 fallback) const
     return Lookup(vectors_, name, fallback);
 }
 
+std::shared_ptr<Material> Material::LoadShared(std::string_view path) {
+    static std::map<std::string, std::weak_ptr<Material>, std::less<>> loaded;
+    auto it = loaded.find(path);
+    if (it != loaded.end()) {
+        if (auto material = it->second.lock()) return material;
+    }
+    auto material = Load(path);
+    if (material) loaded.insert_or_assign(std::string(path), material);
+    return material;
+}
+
 void Material::SetTexture(const std::string& name, std::string path) {
-    textures_[name] = TextureValue{std::move(path), nullptr};
+    TextureValue& texture = textures_[name];
+    texture.path = std::move(path);
+    texture.target = nullptr;
 }
 
 void Material::SetTexture(const std::string& name, std::shared_ptr<RenderTexture> target) {
-    textures_[name] = TextureValue{"", std::move(target)};
+    TextureValue& texture = textures_[name];
+    texture.path.clear();
+    texture.target = std::move(target);
 }
 
 TextureValue Material::GetTexture(const std::string& name) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <map>
 #include <memory>
@@ -19,6 +20,10 @@ struct TextureValue {
     std::string path;
     /// The render target shown (null for a picture).
     std::shared_ptr<RenderTexture> target;
+    /// Offset of the texture coordinates.
+    glm::vec2 offset{0.0f};
+    /// Scale of the texture coordinates.
+    glm::vec2 scale{1.0f};
     /// True when it names neither.
     bool Empty() const { return path.empty() && !target; }
 };
@@ -33,6 +38,12 @@ public:
     static Material FromRef(const MaterialRef& ref);
     /// The material at a resource path (through Resources::LoadMaterial); none when missing.
     static std::shared_ptr<Material> Load(std::string_view path);
+    /// The asset's own material at a resource path: every caller gets the same object while one holds it
+    /// (what renderers share); none when missing.
+    static std::shared_ptr<Material> LoadShared(std::string_view path);
+
+    /// Render queue the shader's default puts it in when not set.
+    static constexpr int DefaultRenderQueue = 2000;
 
     /// Shader name.
     const std::string& Shader() const { return shader_; }
@@ -61,6 +72,18 @@ public:
     void SetTexture(const std::string& name, std::shared_ptr<RenderTexture> target);
     /// A texture property (empty when unset).
     TextureValue GetTexture(const std::string& name) const;
+    /// Sets the offset of a texture property's coordinates (the texture itself stays).
+    void SetTextureOffset(const std::string& name, glm::vec2 offset) { textures_[name].offset = offset; }
+    /// The offset of a texture property's coordinates (0, 0 when unset).
+    glm::vec2 GetTextureOffset(const std::string& name) const { return GetTexture(name).offset; }
+    /// Sets the scale of a texture property's coordinates.
+    void SetTextureScale(const std::string& name, glm::vec2 scale) { textures_[name].scale = scale; }
+    /// The scale of a texture property's coordinates (1, 1 when unset).
+    glm::vec2 GetTextureScale(const std::string& name) const { return GetTexture(name).scale; }
+    /// Draw order among materials (lower first; 2000 opaque, 3000 transparent).
+    int RenderQueue() const { return renderQueue_; }
+    /// Sets the draw order.
+    void SetRenderQueue(int queue) { renderQueue_ = queue; }
     /// True when a property of any kind has the name.
     bool HasProperty(const std::string& name) const;
     /// Turns a shader keyword on.
@@ -75,6 +98,7 @@ public:
 private:
     std::string shader_;
     std::string name_;
+    int renderQueue_ = DefaultRenderQueue;
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, glm::vec4, std::less<>> colors_;
     std::map<std::string, glm::vec4, std::less<>> vectors_;

@@ -1,0 +1,142 @@
+#include "engine/render/Mesh.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::map<std::string, std::shared_ptr<Mesh>, std::less<>>& Library() {
+    static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> meshes;
+    return meshes;
+}
+
+bool TrianglesFit(const std::vector<int>& triangles, int vertexCount, const std::string& mesh) {
+    if (triangles.size() % 3 != 0) {
+        Log::Error("Mesh '{}': {} triangle indices is not a multiple of 3", mesh, triangles.size());
+        return false;
+    }
+    for (int index : triangles) {
+        if (index < 0 || index >= vertexCount) {
+            Log::Error("Mesh '{}': triangle index {} is outside its {} vertices", mesh, index, vertexCount);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+Mesh::Mesh(std::string name) : name_(std::move(name)) {}
+
+template <typename T>
+bool Mesh::CheckLength(const std::vector<T>& list, const char* what) const {
+    if (list.empty() || list.size() == vertices_.size()) return true;
+    Log::Error("Mesh '{}': {} {} for {} vertices", name_, list.size(), what, vertices_.size());
+    return false;
+}
+
+void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
+    vertices_ = std::move(vertices);
+    auto drop = [this](auto& list, const char* what) {
+        if (list.empty() || list.size() == vertices_.size()) return;
+        Log::Warning("Mesh '{}': {} dropped, they no longer fit {} vertices", name_, what, vertices_.size());
+        list.clear();
+    };
+    for (auto& uvs : uvs_) drop(uvs, "texture coordinates");
+    drop(colors_, "colours");
+    drop(normals_, "normals");
+    int count = VertexCount();
+    if (std::any_of(triangles_.begin(), triangles_.end(), [count](int index) { return index >= count; })) {
+        Log::Warning("Mesh '{}': triangles dropped, they no longer fit {} vertices", name_, count);
+        triangles_.clear();
+    }
+    RecalculateBounds();
+}
+
+const std::vector<glm::vec2>& Mesh::GetUVs(int channel) const {
+    static const std::vector<glm::vec2> none;
+    return channel >= 0 && channel < UvChannels ? uvs_[channel] : none;
+}
+
+bool Mesh::SetUVs(int channel, std::vector<glm::vec2> uvs) {
+    if (channel < 0 || channel >= UvChannels) {
+        Log::Error("Mesh '{}': texture coordinate channel {} is outside 0..{}", name_, channel,
+                   UvChannels - 1);
+        return false;
+    }
+    if (!CheckLength(uvs, "texture coordinates")) return false;
+    uvs_[channel] = std::move(uvs);
+    return true;
+}
+
+bool Mesh::SetColors(std::vector<glm::vec4> colors) {
+    if (!CheckLength(colors, "colours")) return false;
+    colors_ = std::move(colors);
+    return true;
+}
+
+bool Mesh::SetNormals(std::vector<glm::vec3> normals) {
+    if (!CheckLength(normals, "normals")) return false;
+    normals_ = std::move(normals);
+    return true;
+}
+
+bool Mesh::SetTriangles(std::vector<int> triangles) {
+    if (!TrianglesFit(triangles, VertexCount(), name_)) return false;
+    triangles_ = std::move(triangles);
+    return true;
+}
+
+std::shared_ptr<Mesh> Mesh::CopyWithTriangles(std::vector<int> triangles) const {
+    if (!TrianglesFit(triangles, VertexCount(), name_)) return nullptr;
+    auto copy = std::make_shared<Mesh>(*this);
+    copy->triangles_ = std::move(triangles);
+    return copy;
+}
+
+void Mesh::Clear() {
+    vertices_.clear();
+    for (auto& uvs : uvs_) uvs.clear();
+    colors_.clear();
+    normals_.clear();
+    triangles_.clear();
+    bounds_ = {};
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertices_.empty()) {
+        bounds_ = {};
+        return;
+    }
+    glm::vec3 low = vertices_[0];
+    glm::vec3 high = vertices_[0];
+    for (const glm::vec3& v : vertices_) {
+        low = glm::min(low, v);
+        high = glm::max(high, v);
+    }
+    bounds_ = Bounds::FromMinMax(low, high);
+}
+
+void Mesh::Register(std::shared_ptr<Mesh> mesh) {
+    if (!mesh || mesh->Name().empty()) {
+        Log::Error("Mesh::Register: a mesh needs a name to be found by");
+        return;
+    }
+    std::string name = mesh->Name();
+    Library().insert_or_assign(std::move(name), std::move(mesh));
+}
+
+std::shared_ptr<Mesh> Mesh::Find(std::string_view name) {
+    auto it = Library().find(name);
+    return it == Library().end() ? nullptr : it->second;
+}
+
+void Mesh::ClearLibrary() {
+    Library().clear();
+}
+
+}  // namespace engine

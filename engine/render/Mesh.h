@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Bounds.h"
+
+namespace engine {
+
+/// Geometry built or changed at run time: vertices, up to four texture coordinate channels, colours,
+/// normals and triangles (three vertex indices each). The per-vertex lists other than the vertices are
+/// either empty or as long as the vertices. Renderers share a mesh by pointer; meshes are found by name in
+/// a library that asset loading (or game code) fills.
+class Mesh {
+public:
+    /// Texture coordinate channels.
+    static constexpr int UvChannels = 4;
+
+    /// An empty mesh.
+    explicit Mesh(std::string name = "");
+
+    /// Name (what renderers refer to it by).
+    const std::string& Name() const { return name_; }
+    /// Sets the name.
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    /// Vertex positions in the mesh's space.
+    const std::vector<glm::vec3>& Vertices() const { return vertices_; }
+    /// Replaces the vertices and recomputes the bounds. Per-vertex lists and triangles that no longer fit
+    /// the new count are dropped with a warning.
+    void SetVertices(std::vector<glm::vec3> vertices);
+    int VertexCount() const { return static_cast<int>(vertices_.size()); }
+    /// Texture coordinates of a channel (0..3; empty for another).
+    const std::vector<glm::vec2>& GetUVs(int channel) const;
+    /// Sets a channel's coordinates: refused with an error line for a channel outside 0..3 or a list
+    /// whose length is not the vertex count (an empty list clears the channel).
+    bool SetUVs(int channel, std::vector<glm::vec2> uvs);
+    /// Vertex colours (r, g, b, a).
+    const std::vector<glm::vec4>& Colors() const { return colors_; }
+    /// Sets the vertex colours (refused like SetUVs).
+    bool SetColors(std::vector<glm::vec4> colors);
+    /// Vertex normals.
+    const std::vector<glm::vec3>& Normals() const { return normals_; }
+    /// Sets the normals (refused like SetUVs).
+    bool SetNormals(std::vector<glm::vec3> normals);
+    /// Vertex indices, three per triangle.
+    const std::vector<int>& Triangles() const { return triangles_; }
+    /// Sets the triangles: refused with an error line when the count is not a multiple of three or an
+    /// index is outside the vertices.
+    bool SetTriangles(std::vector<int> triangles);
+    /// A new mesh with this one's vertex data and other triangles (null, with the error line, when they do
+    /// not fit); this mesh is unchanged.
+    std::shared_ptr<Mesh> CopyWithTriangles(std::vector<int> triangles) const;
+    /// Empties every list.
+    void Clear();
+
+    /// The box around the vertices (kept up to date by SetVertices).
+    const Bounds& GetBounds() const { return bounds_; }
+    /// Recomputes the box from the vertices.
+    void RecalculateBounds();
+
+    /// Makes a mesh findable by its name (replacing one of the same name); a null or unnamed mesh is refused.
+    static void Register(std::shared_ptr<Mesh> mesh);
+    /// The mesh of a name (null when none has it).
+    static std::shared_ptr<Mesh> Find(std::string_view name);
+    /// Forgets every registered mesh.
+    static void ClearLibrary();
+
+private:
+    template <typename T>
+    bool CheckLength(const std::vector<T>& list, const char* what) const;
+
+    std::string name_;
+    std::vector<glm::vec3> vertices_;
+    std::array<std::vector<glm::vec2>, UvChannels> uvs_;
+    std::vector<glm::vec4> colors_;
+    std::vector<glm::vec3> normals_;
+    std::vector<int> triangles_;
+    Bounds bounds_;
+};
+
+}  // namespace engine

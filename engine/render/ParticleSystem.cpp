@@ -1,0 +1,160 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/template/FieldReader.h"
+
+namespace engine {
+
+namespace {
+constexpr float kForever = std::numeric_limits<float>::infinity();
+}
+
+ParticleSystem::ParticleSystem(const ParticleSystem& other)
+    : ComponentOf(other),
+      duration(other.duration),
+      loop(other.loop),
+      playOnAwake(other.playOnAwake),
+      useUnscaledTime(other.useUnscaledTime),
+      startLifetime(other.startLifetime),
+      maxParticles(other.maxParticles),
+      emission(other.emission),
+      playing_(other.playing_),
+      paused_(other.paused_),
+      emitting_(other.emitting_),
+      time_(other.time_),
+      stoppedAt_(other.stoppedAt_),
+      clearedAt_(other.clearedAt_) {}
+
+template <typename Action>
+void ParticleSystem::ForEach(bool withChildren, Action action) {
+    if (!withChildren) {
+        action(*this);
+        return;
+    }
+    for (ParticleSystem* system : GetNode()->GetComponentsInChildren<ParticleSystem>(true)) action(*system);
+}
+
+void ParticleSystem::Watch(bool on) {
+    if (on == watched_) return;
+    RenderSystem* system = RenderSystem::Current(on);
+    if (!system) return;
+    watched_ = on;
+    if (on) {
+        system->Add(*this);
+    } else {
+        system->Remove(*this);
+    }
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    ForEach(withChildren, [](ParticleSystem& system) {
+        if (!system.playing_) {
+            system.time_ = 0.0f;
+            system.clearedAt_ = 0.0f;
+            system.stoppedAt_ = kForever;
+            system.playing_ = true;
+            system.emitting_ = true;
+        }
+        system.paused_ = false;
+        if (system.IsActiveAndEnabled()) system.Watch(true);
+    });
+}
+
+void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
+    ForEach(withChildren, [behavior](ParticleSystem& system) {
+        if (!system.playing_) return;
+        system.emitting_ = false;
+        system.stoppedAt_ = std::min(system.stoppedAt_, system.time_);
+        if (behavior == StopBehavior::StopEmittingAndClear) system.clearedAt_ = system.time_;
+        system.Step(0.0f);
+    });
+}
+
+void ParticleSystem::Pause(bool withChildren) {
+    ForEach(withChildren, [](ParticleSystem& system) { system.paused_ = system.playing_; });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    ForEach(withChildren, [](ParticleSystem& system) {
+        system.clearedAt_ = system.time_;
+        system.Step(0.0f);
+    });
+}
+
+void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
+    ForEach(withChildren, [t, restart](ParticleSystem& system) {
+        if (restart) system.playing_ = false;
+        system.Play(false);
+        system.Step(std::max(0.0f, t));
+        system.paused_ = system.playing_;
+    });
+}
+
+float ParticleSystem::EmissionEnd() const {
+    return std::min(stoppedAt_, loop ? kForever : duration);
+}
+
+float ParticleSystem::Time() const {
+    if (duration <= 0.0f) return 0.0f;
+    float t = std::min(time_, EmissionEnd());
+    return loop ? std::fmod(t, duration) : std::min(t, duration);
+}
+
+int ParticleSystem::ParticleCount() const {
+    if (!playing_ || !emission.enabled) return 0;
+    float from = std::max({0.0f, time_ - startLifetime, clearedAt_});
+    float to = std::min(time_, EmissionEnd());
+    if (to <= from) return 0;
+    float count = std::floor((to - from) * emission.rateOverTime);
+    return static_cast<int>(std::min(count, static_cast<float>(std::max(0, maxParticles))));
+}
+
+void ParticleSystem::Step(float seconds) {
+    time_ += seconds;
+    float emitEnd = EmissionEnd();
+    if (time_ >= emitEnd) emitting_ = false;
+    // Done once emission ended and the last particle born (or left after a clear) has died.
+    if (!emitting_ && (time_ >= emitEnd + startLifetime || clearedAt_ >= emitEnd)) {
+        playing_ = false;
+        paused_ = false;
+        Watch(false);
+    }
+}
+
+void ParticleSystem::Advance(float scaledStep, float unscaledStep) {
+    if (!playing_ || paused_) return;
+    Step(useUnscaledTime ? unscaledStep : scaledStep);
+}
+
+void ParticleSystem::Load(const nlohmann::json& fields) {
+    FieldReader::Read(fields, "duration", duration);
+    FieldReader::Read(fields, "loop", loop);
+    FieldReader::Read(fields, "playOnAwake", playOnAwake);
+    FieldReader::Read(fields, "useUnscaledTime", useUnscaledTime);
+    FieldReader::Read(fields, "startLifetime", startLifetime);
+    FieldReader::Read(fields, "maxParticles", maxParticles);
+    auto module = fields.find("emission");
+    if (module != fields.end() && module->is_object()) {
+        FieldReader::Read(*module, "enabled", emission.enabled);
+        FieldReader::Read(*module, "rateOverTime", emission.rateOverTime);
+    }
+}
+
+void ParticleSystem::Awake() {
+    if (playOnAwake) Play(false);
+}
+
+void ParticleSystem::OnEnable() {
+    if (playing_) Watch(true);
+}
+
+void ParticleSystem::OnDisable() {
+    Watch(false);
+}
+
+}  // namespace engine
