@@ -5,6 +5,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
@@ -20,6 +21,7 @@ void RenderModule::RegisterComponents() {
     ComponentRegistry::Register<LineRenderer>("LineRenderer");
     ComponentRegistry::Register<TrailRenderer>("TrailRenderer");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
+    ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
     ComponentRegistry::Register<Light>("Light");
 }
 

@@ -6,7 +6,7 @@ namespace engine {
 class RenderModule {
 public:
     /// Registers "MeshRenderer", "SkinnedMeshRenderer", "SpriteRenderer", "LineRenderer", "TrailRenderer",
-    /// "ParticleSystem", "Light" and "Camera" with the component registry.
+    /// "ParticleSystem", "ParticleSystemRenderer", "Light" and "Camera" with the component registry.
     static void RegisterComponents();
 };
 

@@ -13,6 +13,10 @@ class RenderSystem;
 /// comes on telling it either way; it is told whether enabled or not, so its state stays right.
 class VisibilityReceiver {
 public:
+    VisibilityReceiver() = default;
+    /// A copy has been told nothing yet.
+    VisibilityReceiver(const VisibilityReceiver&) {}
+    VisibilityReceiver& operator=(const VisibilityReceiver&) { return *this; }
     virtual ~VisibilityReceiver() = default;
     /// A camera began to see the renderer (or the subtree).
     virtual void OnBecameVisible() {}

@@ -60,6 +60,20 @@ TEST_F(VisibilityTest, CallbacksFireOncePerChange) {
     EXPECT_EQ(watcher->hidden, 2);
 }
 
+TEST_F(VisibilityTest, ACopiedAnimatorIsToldAboutItsOwnRenderers) {
+    MakeCamera();
+    Node* actor = Node::Create("Actor");
+    actor->AddComponent<engine::Animator>();
+    Box({0, 0, 10}, actor);
+    Steps(1);
+    ASSERT_TRUE(actor->GetComponent<engine::Animator>()->IsVisible());
+    Node* copy = engine::Object::Instantiate(*actor, glm::vec3(0, 0, -50), glm::quat(1, 0, 0, 0));
+    copy->GetChild(0)->SetPosition({0, 0, -50});
+    Steps(1);
+    EXPECT_FALSE(copy->GetComponent<engine::Animator>()->IsVisible());
+    EXPECT_TRUE(actor->GetComponent<engine::Animator>()->IsVisible());
+}
+
 TEST_F(VisibilityTest, CullingMaskAndDisabledCamerasHideRenderers) {
     Camera* camera = MakeCamera();
     MeshRenderer* box = Box({0, 0, 10});
