@@ -1,8 +1,11 @@
 #pragma once
 
 #include <exception>
+#include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "game/core/DataLoadException.h"
 #include "game/core/JsonRead.h"
@@ -54,6 +57,49 @@ public:
         }
         return value;
     }
+
+    // ---- User files -------------------------------------------------------------------------
+
+    /// The folder of the user files, ending in "/" (the application's data folder).
+    static std::string DataPath();
+    /// The user file's text, Base64 decoded when it is Base64 of UTF-8 text, else as it was read; none
+    /// when it does not exist or the name is refused. Names are plain file names: a path, "." or ".." is
+    /// refused with an error line, so no file outside the data folder is ever read or written.
+    static std::optional<std::string> ReadUserText(const std::string& name);
+    /// Writes the text Base64 encoded; false when the name is refused or the write fails.
+    static bool WriteUserText(const std::string& name, const std::string& text);
+    /// The user file deserialised into T; none when there is no such file. Malformed JSON or a value that
+    /// does not fit T raises DataLoadException.
+    template <typename T>
+    static std::optional<T> ReadUserDataServiceRequest(const std::string& name) {
+        auto text = ReadUserText(name);
+        if (!text) return std::nullopt;
+        auto json = nlohmann::ordered_json::parse(*text, nullptr, false);
+        if (json.is_discarded()) throw DataLoadException(name, "the user file is not JSON");
+        return ConvertData<T>(name, json);
+    }
+    /// Writes the data as JSON to the user file (Base64 encoded).
+    template <typename T>
+    static bool WriteUserDataServiceRequest(const std::string& name, const T& data) {
+        return WriteUserText(name, JsonRead::Put(data).dump());
+    }
+    /// Standard Base64 with padding, no line breaks.
+    static std::string Base64Encode(std::string_view bytes);
+    /// The bytes of standard Base64 text; none when the text is not Base64.
+    static std::optional<std::string> Base64Decode(std::string_view text);
+
+    // ---- Vectors and angles -----------------------------------------------------------------
+
+    /// True when any component is NaN or infinite.
+    static bool IsInvaildVector(const glm::vec3& vec);
+    /// True when the value is NaN or infinite.
+    static bool IsInvaildValue(float val);
+    /// The vector shortened to maxMag when it is longer.
+    static glm::vec3 ClampByMagnitude(const glm::vec3& vec, float maxMag);
+    /// Each component above 180 loses 360 and below -180 gains 360, once.
+    static glm::vec3 NormalizeAngle(const glm::vec3& eulerAngle);
+    /// The field of view for the current screen: 2 atan(tan(fov / 2) × 0.5625 / (width / height)), degrees.
+    static float AdaptiveFov(float fov);
 };
 
 }  // namespace game
