@@ -1,12 +1,15 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <glm/vec3.hpp>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/scene/Routine.h"
 #include "game/core/DataLoadException.h"
 #include "game/core/JsonRead.h"
 
@@ -87,6 +90,15 @@ public:
     static std::string Base64Encode(std::string_view bytes);
     /// The bytes of standard Base64 text; none when the text is not Base64.
     static std::optional<std::string> Base64Decode(std::string_view text);
+
+    // ---- Network ----------------------------------------------------------------------------
+
+    /// A routine that posts the fields as an HTML form to the url and calls success with the reply body,
+    /// or failed with the error text. Start it on a component (StartRoutine). Only the field names and the
+    /// body's size are logged: values and replies may carry player data. Abandoned, it cancels the request.
+    static engine::Routine WebPost(std::string url, std::map<std::string, std::string> fields,
+                                   std::function<void(const std::string&)> success,
+                                   std::function<void(const std::string&)> failed);
 
     // ---- Vectors and angles -----------------------------------------------------------------
 
