@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
+
+#include "game/core/MathUtils.h"
 
 namespace game {
 namespace {
@@ -56,16 +56,7 @@ bool Expect(const char*& at, const char* end, char c) {
 }  // namespace
 
 double ProfileTime::Now() {
-    if (standInNow) return *standInNow;
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&whole, &local);
-    const double fraction =
-        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
-    return FromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                     local.tm_sec) +
-           fraction;
+    return standInNow ? *standInNow : MathUtils::GetCurrentTimeSecond();
 }
 
 void ProfileTime::SetNowForTesting(std::optional<double> seconds) {
