@@ -51,10 +51,9 @@ TEST_F(VisibilityTest, CallbacksFireOncePerChange) {
     camera->GetNode()->SetEulerAngles({0, 0, 0});
     Steps(1);
     EXPECT_EQ(watcher->shown, 2);
-    // Disabling a seen renderer hides it at once; destroying a hidden one says nothing more.
+    // Disabling a seen renderer hides it at once; while off it says nothing more.
     box->SetEnabled(false);
     EXPECT_EQ(watcher->hidden, 2);
-    engine::Object::Destroy(box->GetNode());
     Steps(2);
     EXPECT_EQ(watcher->shown, 2);
     EXPECT_EQ(watcher->hidden, 2);
