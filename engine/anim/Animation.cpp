@@ -318,32 +318,9 @@ bool Animation::IsPlaying(std::string_view name) const {
 
 void Animation::FireEvents(Slot& slot, float from, float to) {
     const AnimationClip* clip = slot.state.clip.get();
-    if (!clip || clip->Events().empty() || !(to > from)) return;
-    const float length = clip->Length();
+    if (!clip || !GetNode()) return;
     const bool repeats = slot.state.wrapMode == WrapMode::Loop || slot.state.wrapMode == WrapMode::PingPong;
-    Node* node = GetNode();
-    for (const AnimatorEventDef& event : clip->Events()) {
-        float first = repeats ? std::ceil((from - event.time) / length) : 0.0f;
-        if (first < 0.0f) first = 0.0f;
-        for (float k = first; event.time + k * length <= to; k += 1.0f) {
-            if (event.time + k * length <= from) continue;
-            switch (event.argument) {
-                case AnimatorEventDef::Argument::None:
-                    node->SendMessage(event.message);
-                    break;
-                case AnimatorEventDef::Argument::Int:
-                    node->SendMessage(event.message, event.intValue);
-                    break;
-                case AnimatorEventDef::Argument::Float:
-                    node->SendMessage(event.message, event.floatValue);
-                    break;
-                case AnimatorEventDef::Argument::String:
-                    node->SendMessage(event.message, event.stringValue);
-                    break;
-            }
-            if (!repeats) break;
-        }
-    }
+    SendAnimationEvents(*GetNode(), clip->Events(), from, to, clip->Length(), repeats);
 }
 
 void Animation::SampleSlots(bool includeEnded) {

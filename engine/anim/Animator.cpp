@@ -543,32 +543,8 @@ bool Animator::TryTransitions(int layer) {
 void Animator::FireEvents(int layer, int state, float from, float to) {
     const AnimatorStateDef& def =
         controller_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
-    if (def.events.empty() || !(to > from)) return;
-    Node* node = GetNode();
-    for (const AnimatorEventDef& event : def.events) {
-        const float at = event.time / def.length;
-        // Each loop passes the event once: the marks at + k that lie in (from, to].
-        float first = def.loop ? std::ceil(from - at) : 0.0f;
-        if (first < 0.0f) first = 0.0f;
-        for (float k = first; at + k <= to; k += 1.0f) {
-            if (at + k <= from) continue;
-            switch (event.argument) {
-                case AnimatorEventDef::Argument::None:
-                    node->SendMessage(event.message);
-                    break;
-                case AnimatorEventDef::Argument::Int:
-                    node->SendMessage(event.message, event.intValue);
-                    break;
-                case AnimatorEventDef::Argument::Float:
-                    node->SendMessage(event.message, event.floatValue);
-                    break;
-                case AnimatorEventDef::Argument::String:
-                    node->SendMessage(event.message, event.stringValue);
-                    break;
-            }
-            if (!def.loop) break;
-        }
-    }
+    if (Node* node = GetNode())
+        SendAnimationEvents(*node, def.events, from * def.length, to * def.length, def.length, def.loop);
 }
 
 void Animator::UpdateLayer(int layer, float deltaTime) {

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 #include "engine/resource/Resources.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -19,6 +21,33 @@ int AnimatorHash(std::string_view name) {
         hash *= 16777619u;
     }
     return static_cast<int>(hash);
+}
+
+void SendAnimationEvents(Node& node, const std::vector<AnimatorEventDef>& events, float from, float to,
+                         float length, bool repeats) {
+    if (events.empty() || !(to > from) || !(length > 0.0f)) return;
+    for (const AnimatorEventDef& event : events) {
+        float first = repeats ? std::ceil((from - event.time) / length) : 0.0f;
+        if (first < 0.0f) first = 0.0f;
+        for (float k = first; event.time + k * length <= to; k += 1.0f) {
+            if (event.time + k * length <= from) continue;
+            switch (event.argument) {
+                case AnimatorEventDef::Argument::None:
+                    node.SendMessage(event.message);
+                    break;
+                case AnimatorEventDef::Argument::Int:
+                    node.SendMessage(event.message, event.intValue);
+                    break;
+                case AnimatorEventDef::Argument::Float:
+                    node.SendMessage(event.message, event.floatValue);
+                    break;
+                case AnimatorEventDef::Argument::String:
+                    node.SendMessage(event.message, event.stringValue);
+                    break;
+            }
+            if (!repeats) break;
+        }
+    }
 }
 
 int AnimatorLayerDef::FindState(std::string_view name) const {

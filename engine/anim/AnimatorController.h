@@ -70,6 +70,13 @@ struct AnimatorEventDef {
     std::string stringValue;
 };
 
+class Node;
+
+/// Sends the messages of the events whose time lies in (from, to], in seconds of playback; a repeating
+/// playback of the given length passes each event once per loop.
+void SendAnimationEvents(Node& node, const std::vector<AnimatorEventDef>& events, float from, float to,
+                         float length, bool repeats);
+
 struct AnimatorStateDef {
     std::string name;
     std::string tag;
