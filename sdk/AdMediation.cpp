@@ -82,7 +82,8 @@ void AdMediation::ShowRewardedVideo() {
         Schedule(at, RewardedMessage(step.callback));
     }
     // A late reward comes in the frame after the close: strictly later on the clock.
-    if (r.reward == "after_close") Schedule((closedAt < 0.0 ? at : closedAt) + 1e-3, RewardedMessage("rewarded"));
+    if (r.reward == "after_close")
+        Schedule((closedAt < 0.0 ? at : closedAt) + 1e-3, RewardedMessage("rewarded"));
 }
 
 void AdMediation::LoadInterstitial() {

@@ -102,7 +102,8 @@ SdkSettings SdkSettings::Parse(std::string_view text) {
         if (const Json* r = Section(*ads, "rewarded", "ads.")) {
             ReadBool(*r, "fill", "ads.rewarded", settings.rewarded.fill);
             ReadBool(*r, "showFails", "ads.rewarded", settings.rewarded.showFails);
-            ReadChoice(*r, "reward", "ads.rewarded", {"normal", "none", "after_close"}, settings.rewarded.reward);
+            ReadChoice(*r, "reward", "ads.rewarded", {"normal", "none", "after_close"},
+                       settings.rewarded.reward);
             ReadSteps(*r, settings.rewarded);
         }
         if (const Json* i = Section(*ads, "interstitial", "ads.")) {

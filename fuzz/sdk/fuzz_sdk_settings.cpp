@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sdk::SdkSettings settings = sdk::SdkSettings::Parse(fuzz::AsText(data, size));
-    double total = settings.interstitial.loadDelay + 2.0 * settings.interstitial.showDelay + settings.banner.loadDelay;
+    double total =
+        settings.interstitial.loadDelay + 2.0 * settings.interstitial.showDelay + settings.banner.loadDelay;
     for (const auto& step : settings.rewarded.steps) total += step.delay;
     if (!std::isfinite(total) || total < 0.0) fuzz::Fail("a delay out of range");
     settings.callbacksFromThread = false;  // threads add nothing to what the loader is fuzzed for

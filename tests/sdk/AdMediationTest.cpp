@@ -19,7 +19,8 @@ protected:
             threads.push_back(std::this_thread::get_id());
             if (m.method == "OnMessage") {
                 auto json = nlohmann::json::parse(m.argument);
-                received.push_back(json["method"].get<std::string>() + ":" + json["params"].get<std::string>());
+                received.push_back(json["method"].get<std::string>() + ":" +
+                                   json["params"].get<std::string>());
             } else {
                 received.push_back(m.method);
             }
@@ -33,7 +34,8 @@ protected:
 
 TEST_F(AdMediationTest, RewardedVideoPlaysItsStepsAfterTheirDelays) {
     sdk::SdkSettings settings;
-    settings.rewarded.steps = {{"opened", 0.5}, {"started", 0.0}, {"ended", 1.0}, {"rewarded", 0.0}, {"closed", 0.5}};
+    settings.rewarded.steps = {
+        {"opened", 0.5}, {"started", 0.0}, {"ended", 1.0}, {"rewarded", 0.0}, {"closed", 0.5}};
     auto ads = Make(settings);
     ASSERT_TRUE(ads.IsRewardedVideoAvailable());
     ads.ShowRewardedVideo();
@@ -59,17 +61,30 @@ TEST_F(AdMediationTest, RewardedFailureModes) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"no fill", [](sdk::SdkSettings& s) { s.rewarded.fill = false; }, false, {"OnRewardVideoEvent:Error"}},
-        {"show fails", [](sdk::SdkSettings& s) { s.rewarded.showFails = true; }, true, {"OnRewardVideoEvent:Error"}},
-        {"closed without reward", [](sdk::SdkSettings& s) { s.rewarded.reward = "none"; }, true,
+        {"no fill",
+         [](sdk::SdkSettings& s) { s.rewarded.fill = false; },
+         false,
+         {"OnRewardVideoEvent:Error"}},
+        {"show fails",
+         [](sdk::SdkSettings& s) { s.rewarded.showFails = true; },
+         true,
+         {"OnRewardVideoEvent:Error"}},
+        {"closed without reward",
+         [](sdk::SdkSettings& s) { s.rewarded.reward = "none"; },
+         true,
          {"OnRewardVideoEvent:Show", "onRewardedVideoAdStarted", "OnRewardVideoEvent:Complete",
           "OnRewardVideoEvent:Close"}},
-        {"reward after close", [](sdk::SdkSettings& s) { s.rewarded.reward = "after_close"; }, true,
+        {"reward after close",
+         [](sdk::SdkSettings& s) { s.rewarded.reward = "after_close"; },
+         true,
          {"OnRewardVideoEvent:Show", "onRewardedVideoAdStarted", "OnRewardVideoEvent:Complete",
           "OnRewardVideoEvent:Close", "OnRewardVideoEvent:Reward"}},
         {"close before reward in one frame",
-         [](sdk::SdkSettings& s) { s.rewarded.steps = {{"opened", 0.1}, {"closed", 0.1}, {"rewarded", 0.0}}; },
-         true, {"OnRewardVideoEvent:Show", "OnRewardVideoEvent:Close", "OnRewardVideoEvent:Reward"}},
+         [](sdk::SdkSettings& s) {
+             s.rewarded.steps = {{"opened", 0.1}, {"closed", 0.1}, {"rewarded", 0.0}};
+         },
+         true,
+         {"OnRewardVideoEvent:Show", "OnRewardVideoEvent:Close", "OnRewardVideoEvent:Reward"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,9 +127,10 @@ TEST_F(AdMediationTest, InterstitialLoadsShowsAndMustBeReloaded) {
     EXPECT_FALSE(ads.IsInterstitialReady());
     ads.Update(0.1);
     ads.Update(0.1);
-    EXPECT_EQ(received, (std::vector<std::string>{"OnInterstitalVideoEvent:Error", "OnInterstitalVideoEvent:Ready",
-                                                  "onInterstitialAdOpened", "OnInterstitalVideoEvent:Click",
-                                                  "OnInterstitalVideoEvent:Close"}));
+    EXPECT_EQ(received,
+              (std::vector<std::string>{"OnInterstitalVideoEvent:Error", "OnInterstitalVideoEvent:Ready",
+                                        "onInterstitialAdOpened", "OnInterstitalVideoEvent:Click",
+                                        "OnInterstitalVideoEvent:Close"}));
     EXPECT_FALSE(ads.IsInterstitialReady());
 }
 
