@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdk/JsonLines.h"
+#include "sdk/SdkSettings.h"
+
+namespace sdk {
+
+/// How the player answered the rating prompt.
+enum class RatingAnswer { Rated, Later, Dismissed };
+
+/// The platform's rating and consent prompts. Headless, each answers as its settings say at once, and
+/// every prompt is recorded, one JSON object per line, in "prompts.jsonl" in the data folder.
+class Prompts {
+public:
+    Prompts(const std::filesystem::path& dataFolder, PromptSettings settings);
+
+    PromptSettings& Settings() { return settings_; }
+
+    /// Asks the player to rate the game.
+    RatingAnswer ShowRating();
+    /// Asks the player's consent of the given kind ("privacy", "tracking", ...); true when given.
+    bool ShowConsent(std::string_view kind);
+
+    /// The recorded lines, oldest first.
+    std::vector<std::string> Lines() const { return trace_.Lines(); }
+
+private:
+    PromptSettings settings_;
+    JsonLines trace_;
+};
+
+}  // namespace sdk
