@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace engine::test {
@@ -152,6 +153,11 @@ void TestHttpServer::WaitForClose(int fd) {
     }
 }
 
+void TestHttpServer::SetRoute(const std::string& path, int status, std::string body, bool cutShort) {
+    std::lock_guard lock(mutex_);
+    routes_[path] = Route{status, std::move(body), cutShort};
+}
+
 void TestHttpServer::Serve(int fd) {
     ReceivedRequest request;
     if (ReadRequest(fd, request)) {
@@ -160,7 +166,19 @@ void TestHttpServer::Serve(int fd) {
             requests_.push_back(request);
         }
         const std::string& path = request.path;
-        if (path == "/ok") {
+        std::optional<Route> route;
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = routes_.find(path); it != routes_.end()) route = it->second;
+        }
+        if (route && route->status == 0) {
+            WaitForClose(fd);
+        } else if (route && route->cutShort) {
+            SendAll(fd, "HTTP/1.1 " + std::to_string(route->status) + " X\r\nContent-Length: " +
+                            std::to_string(route->body.size() * 2 + 1) + "\r\n\r\n" + route->body);
+        } else if (route) {
+            Respond(fd, route->status, "X", route->body);
+        } else if (path == "/ok") {
             Respond(fd, 200, "OK", "hello from ok", "X-Test: yes\r\n");
         } else if (path == "/echo") {
             Respond(fd, 200, "OK", request.body);

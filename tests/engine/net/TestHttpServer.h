@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,6 +40,11 @@ public:
     /// The requests received so far, in order.
     std::vector<ReceivedRequest> Requests() const;
 
+    /// Serves `body` with `status` at `path` from now on, ahead of the fixed routes. With `cutShort` the
+    /// reply declares twice the body's length and closes after the body (a truncated download); status 0
+    /// never answers.
+    void SetRoute(const std::string& path, int status, std::string body, bool cutShort = false);
+
     /// A loopback port on which nothing listens.
     static int ClosedPort();
 
@@ -55,6 +61,12 @@ private:
     mutable std::mutex mutex_;
     std::vector<ReceivedRequest> requests_;
     std::vector<std::thread> workers_;
+    struct Route {
+        int status;
+        std::string body;
+        bool cutShort;
+    };
+    std::map<std::string, Route> routes_;
     std::thread acceptThread_;
 };
 

@@ -1,0 +1,77 @@
+#pragma once
+
+// Fetches the remote configuration once per process: the cached copy is applied at once, then the file is
+// downloaded, cached for the next start and, when it says so, applied now.
+
+#include <optional>
+#include <string>
+
+#include "game/data/config/GameConfig.h"
+
+namespace engine {
+class HttpClient;
+class SettingsStore;
+class UserFiles;
+}  // namespace engine
+
+namespace game {
+
+/// Where the configuration is fetched from. The scheme is https unless a test says otherwise; an empty host
+/// means the build's (REDOUBT_CONFIG_HOST), and with neither the download is skipped.
+struct GameConfigSource {
+    std::string scheme = "https";
+    std::string host;
+    /// The configuration version; the platform bridge's "cfg_ver" value fills it once the bridge exists.
+    std::string version = "A";
+    /// Seconds the whole download may take (0: the client's default).
+    double timeoutSeconds = 0;
+};
+
+/// The remote configuration's loader: one live instance per process.
+class GameConfigUpdate {
+public:
+    /// The settings key holding the date of the last checked download.
+    static constexpr const char* updateDateKey = "lastUpdateConfigDate";
+    /// Set when the first instance starts; later instances do nothing.
+    static inline bool IsStarted = false;
+
+    /// The stem of the file name.
+    std::string configFileName = "init_a20210702";
+
+    GameConfigUpdate(engine::HttpClient& http, engine::UserFiles& files, engine::SettingsStore& settings,
+                     GameConfigSource source = {});
+
+    /// The creation sequence: apply the cache, then start the download unless today's check was done.
+    void Start();
+    /// configFileName, "_" and the version when there is one, ".dat".
+    std::string GetConfigFileName() const;
+    /// The configuration version ("A" unless set).
+    std::string GetConfigVersion() const { return source_.version; }
+    /// scheme "://" host "/data/css/" file name.
+    std::string GetConfigUrl() const;
+    /// Applies the cached configuration, if any, and makes it the last one.
+    void DoReadGameConfig();
+    /// Starts the download; `today` is stored under updateDateKey after a successful check.
+    void UpdateGameConfig(std::optional<std::string> today);
+    /// The download's handler: caches the text, applies it when it asks so, stores `today`.
+    void OnDownloaded(const std::string& text, const std::optional<std::string>& today);
+
+    /// The configuration applied last, or none.
+    static const std::optional<GameConfig>& LastConfig() { return lastConfig_; }
+    /// Forgets the process's state (tests).
+    static void ResetForTests();
+    /// Today as invariant date text (yyyy-MM-dd), so a change of device region keeps it comparable.
+    static std::string TodayText();
+
+private:
+    engine::HttpClient& http_;
+    engine::UserFiles& files_;
+    engine::SettingsStore& settings_;
+    GameConfigSource source_;
+    static inline std::optional<GameConfig> lastConfig_;
+};
+
+/// Reads the cache file's text: Base64 of the JSON, or plain JSON.
+std::optional<GameConfig> ReadCachedGameConfig(const engine::UserFiles& files, const std::string& name);
+
+}  // namespace game
