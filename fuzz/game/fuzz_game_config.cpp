@@ -6,6 +6,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/store/UserFiles.h"
 #include "fuzz/FuzzSupport.h"
+#include "game/core/DataLoadException.h"
 #include "game/data/StaticDatas.h"
 #include "game/data/config/GameConfigUpdate.h"
 
@@ -18,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!files.WriteText("config.dat", text)) return 0;
     auto config = game::ReadCachedGameConfig(files, "config.dat");
     if (!config) return 0;
-    game::DoUpdateConfig(*config, true, {settings.get(), true});
+    try {
+        game::DoUpdateConfig(*config, true, {settings.get(), true});
+    } catch (const game::DataLoadException&) {
+        // A variant switch reloads the shipped tables; their absence is not the configuration's fault.
+    }
     using S = game::StaticDatas;
     if (S::BaseBattleLevelExp <= 0 || S::BaseExpPerUserLevel <= 0) fuzz::Fail("experience requirement");
     if (S::EquipLevelUpItemDan == 0 || S::ExpPerUserLevelDanFactor == 0.0f) fuzz::Fail("zero divisor");
