@@ -8,10 +8,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "engine/scene/Routine.h"
 #include "game/core/DataLoadException.h"
 #include "game/core/JsonRead.h"
+
+namespace engine {
+class Node;
+}
 
 namespace game {
 
@@ -112,6 +118,97 @@ public:
     static glm::vec3 NormalizeAngle(const glm::vec3& eulerAngle);
     /// The field of view for the current screen: 2 atan(tan(fov / 2) × 0.5625 / (width / height)), degrees.
     static float AdaptiveFov(float fov);
+
+    // ---- Time -------------------------------------------------------------------------------
+
+    /// The engine's scaled time since start, in seconds (frozen while the time scale is 0).
+    static float GameTime();
+    /// The engine's frame time clamped to [MinDeltaTime, MaxDeltaTime]: the battle frame time the
+    /// character motor and battle props step with, so a long hitch or a near-empty frame does not
+    /// throw their physics off.
+    static float deltaTime();
+    /// Fixes the clamp from the target frame rate: a quarter and three frame periods. Only the first call
+    /// (or the first use of deltaTime, which takes 60 frames a second) counts, so a later change of the
+    /// tuning constant leaves the clamp as it was. The data layer calls it with its frame-rate constant
+    /// when the tables are read.
+    static void FixDeltaTimeClamp(int targetFrameRate);
+    static float MinDeltaTime();
+    static float MaxDeltaTime();
+
+    // ---- Scene objects ----------------------------------------------------------------------
+
+    /// Depth first in pre-order: the node itself when its name matches, else each child in order;
+    /// inactive children included; null when none.
+    static engine::Node* GetTransformByName(engine::Node* parent, std::string_view name);
+    /// The tile index written in a name "prefix:index" on the node or its nearest such ancestor (the
+    /// first name up the chain that holds ":"): the index as a 16-bit integer; 2147483647 when the name
+    /// does not split in exactly two or the index is not such a number.
+    static int GetTileIdxFromObject(const engine::Node* obj);
+
+    // ---- Collections ------------------------------------------------------------------------
+
+    /// A new list of data[index] .. data[index + length - 1].
+    template <typename T>
+    static std::vector<T> ToList(const std::vector<T>& data, int index, int length) {
+        return std::vector<T>(data.begin() + index, data.begin() + index + length);
+    }
+    /// Appends every value of the map, in its order, that passes the filter (all when it is empty).
+    template <typename Map, typename T>
+    static void ToList(const Map& dict, std::vector<T>& list,
+                       const std::function<bool(const T&)>& filter = {}) {
+        for (const auto& [key, value] : dict)
+            if (!filter || filter(value)) list.push_back(value);
+    }
+    /// dict[item.id] = item for each item in order; a later item with the same id replaces the earlier.
+    template <typename T, typename Map>
+    static void ToDict(const std::vector<T>& list, Map& dict) {
+        for (const T& item : list) dict[item.id] = item;
+    }
+    /// The first element, or T's default when the list is empty.
+    template <typename T>
+    static T First(const std::vector<T>& list) {
+        return list.empty() ? T{} : list.front();
+    }
+    /// The last element, or T's default when the list is empty.
+    template <typename T>
+    static T Last(const std::vector<T>& list) {
+        return list.empty() ? T{} : list.back();
+    }
+    /// True when some element equals item.
+    template <typename T>
+    static bool Contains(const std::vector<T>& array, const T& item) {
+        for (const T& element : array)
+            if (element == item) return true;
+        return false;
+    }
+
+    // ---- Rules ------------------------------------------------------------------------------
+
+    /// The comparison of value with target named by a comparison type (Equal 0, EGreater 1, ELesser 2,
+    /// Greater 3, Lesser 4, NotEqual 5); any other type compares false. Texts only compare for Equal.
+    template <typename Compare, typename V>
+    static bool DoCompareByType(Compare type, V value, V target) {
+        if constexpr (std::is_convertible_v<V, std::string_view> && !std::is_arithmetic_v<V>) {
+            return static_cast<int>(type) == 0 && std::string_view(value) == std::string_view(target);
+        } else {
+            switch (static_cast<int>(type)) {
+                case 0:
+                    return value == target;
+                case 1:
+                    return value >= target;
+                case 2:
+                    return value <= target;
+                case 3:
+                    return value > target;
+                case 4:
+                    return value < target;
+                case 5:
+                    return value != target;
+                default:
+                    return false;
+            }
+        }
+    }
 };
 
 }  // namespace game

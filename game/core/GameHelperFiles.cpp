@@ -1,8 +1,14 @@
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <optional>
 
 #include "engine/app/App.h"
 #include "engine/app/Application.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Time.h"
 #include "engine/store/UserFiles.h"
 #include "game/core/GameHelper.h"
 
@@ -143,6 +149,80 @@ float GameHelper::AdaptiveFov(float fov) {
                          static_cast<double>(engine::Application::ScreenHeight());
     const double half = static_cast<double>(fov) * 0.5 * M_PI / 180.0;
     return static_cast<float>(2.0 * std::atan(std::tan(half) * 0.5625 / ratio) * 180.0 / M_PI);
+}
+
+}  // namespace game
+
+namespace {
+struct DeltaClamp {
+    bool fixed = false;
+    float min = 0.0f;
+    float max = 0.0f;
+};
+DeltaClamp& Clamp() {
+    static DeltaClamp clamp;
+    return clamp;
+}
+}  // namespace
+
+namespace game {
+
+float GameHelper::GameTime() {
+    return engine::Time::GameTime();
+}
+
+void GameHelper::FixDeltaTimeClamp(int targetFrameRate) {
+    DeltaClamp& clamp = Clamp();
+    if (clamp.fixed) return;
+    // A rate of 0 or less would make the period infinite or negative; the engine's default rate serves.
+    const float period = 1.0f / static_cast<float>(targetFrameRate > 0 ? targetFrameRate : 60);
+    clamp = {true, period * 0.25f, period * 3.0f};
+}
+
+float GameHelper::MinDeltaTime() {
+    FixDeltaTimeClamp(60);
+    return Clamp().min;
+}
+
+float GameHelper::MaxDeltaTime() {
+    FixDeltaTimeClamp(60);
+    return Clamp().max;
+}
+
+float GameHelper::deltaTime() {
+    return std::clamp(engine::Time::DeltaTime(), MinDeltaTime(), MaxDeltaTime());
+}
+
+}  // namespace game
+
+namespace game {
+
+engine::Node* GameHelper::GetTransformByName(engine::Node* parent, std::string_view name) {
+    if (parent == nullptr) return nullptr;
+    if (parent->Name() == name) return parent;
+    for (int i = 0; i < parent->ChildCount(); ++i)
+        if (engine::Node* hit = GetTransformByName(parent->GetChild(i), name)) return hit;
+    return nullptr;
+}
+
+int GameHelper::GetTileIdxFromObject(const engine::Node* obj) {
+    while (obj != nullptr && obj->Name().find(':') == std::string::npos) obj = obj->Parent();
+    if (obj == nullptr) return INT_MAX;
+    const std::string& name = obj->Name();
+    const size_t colon = name.find(':');
+    if (name.find(':', colon + 1) != std::string::npos) return INT_MAX;
+    // Surrounding blanks and a leading sign are accepted like any integer text; anything else, or a
+    // value outside 16 bits, is not a tile index (rather than an error thrown out of a physics query).
+    std::string_view digits = std::string_view(name).substr(colon + 1);
+    while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.front())))
+        digits.remove_prefix(1);
+    while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.back())))
+        digits.remove_suffix(1);
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    int16_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return INT_MAX;
+    return value;
 }
 
 }  // namespace game
