@@ -144,6 +144,15 @@ public:
     /// first name up the chain that holds ":"): the index as a 16-bit integer; 2147483647 when the name
     /// does not split in exactly two or the index is not such a number.
     static int GetTileIdxFromObject(const engine::Node* obj);
+    /// Sets the node's layer and, when includeChildren, that of every descendant, inactive ones included.
+    static void SetLayer(engine::Node* parent, int layer, bool includeChildren);
+    /// The first node with that name among the node and its active descendants (the node first, then
+    /// depth first); null when none.
+    static engine::Node* FindInChildren(engine::Node* node, std::string_view name);
+    /// The child by name or relative path on the parent; failing that, each child in order, recursively.
+    static engine::Node* FindChildByRecursion(engine::Node* aParent, std::string_view aName);
+    /// True when the node is on the ground or the environment layer.
+    static bool IsSceneLayer(const engine::Node* obj);
 
     // ---- Collections ------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "engine/scene/Time.h"
 #include "engine/store/UserFiles.h"
 #include "game/core/GameHelper.h"
+#include "game/core/Layers.h"
 
 namespace game {
 
@@ -223,6 +224,42 @@ int GameHelper::GetTileIdxFromObject(const engine::Node* obj) {
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return INT_MAX;
     return value;
+}
+
+}  // namespace game
+
+namespace game {
+
+void GameHelper::SetLayer(engine::Node* parent, int layer, bool includeChildren) {
+    if (parent == nullptr) return;
+    parent->SetLayer(layer);
+    if (!includeChildren) return;
+    for (int i = 0; i < parent->ChildCount(); ++i) SetLayer(parent->GetChild(i), layer, true);
+}
+
+engine::Node* GameHelper::FindInChildren(engine::Node* node, std::string_view name) {
+    if (node == nullptr) return nullptr;
+    if (node->Name() == name) return node;
+    for (int i = 0; i < node->ChildCount(); ++i) {
+        engine::Node* child = node->GetChild(i);
+        if (!child->ActiveSelf()) continue;
+        if (engine::Node* hit = FindInChildren(child, name)) return hit;
+    }
+    return nullptr;
+}
+
+engine::Node* GameHelper::FindChildByRecursion(engine::Node* aParent, std::string_view aName) {
+    if (aParent == nullptr) return nullptr;
+    if (engine::Node* hit = aParent->Find(aName)) return hit;
+    for (int i = 0; i < aParent->ChildCount(); ++i)
+        if (engine::Node* hit = FindChildByRecursion(aParent->GetChild(i), aName)) return hit;
+    return nullptr;
+}
+
+bool GameHelper::IsSceneLayer(const engine::Node* obj) {
+    if (obj == nullptr) return false;
+    const Layers& layers = Layers::Get();
+    return obj->Layer() == layers.GroundLayer || obj->Layer() == layers.EnvironmentLayer;
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Node.h"
 #include "game/core/GameHelper.h"
+#include "game/core/Layers.h"
 
 namespace game {
 namespace {
@@ -116,6 +117,31 @@ TEST(GameHelperSceneTest, TransformByNameSearchesPreOrderIncludingInactive) {
     EXPECT_EQ(GameHelper::GetTransformByName(root.get(), "target"), deep);
     EXPECT_EQ(GameHelper::GetTransformByName(root.get(), "root"), root.get());
     EXPECT_EQ(GameHelper::GetTransformByName(root.get(), "none"), nullptr);
+}
+
+TEST(GameHelperSceneTest, LayersAndNamedSearches) {
+    auto root = engine::Node::CreateDetached("root");
+    engine::Node* off = root->AddChild(engine::Node::CreateDetached("off"));
+    engine::Node* hidden = off->AddChild(engine::Node::CreateDetached("leaf"));
+    engine::Node* on = root->AddChild(engine::Node::CreateDetached("on"));
+    engine::Node* shown = on->AddChild(engine::Node::CreateDetached("leaf"));
+    off->SetActive(false);
+
+    GameHelper::SetLayer(root.get(), 7, false);
+    EXPECT_EQ(hidden->Layer(), 0);
+    GameHelper::SetLayer(root.get(), 7, true);
+    EXPECT_EQ(hidden->Layer(), 7);  // inactive descendants too
+
+    EXPECT_EQ(GameHelper::FindInChildren(root.get(), "leaf"), shown);  // skips the inactive branch
+    // The engine's lookup passes over the inactive branch as well.
+    EXPECT_EQ(GameHelper::FindChildByRecursion(root.get(), "leaf"), shown);
+    EXPECT_EQ(GameHelper::FindChildByRecursion(root.get(), "on/leaf"), shown);
+    EXPECT_EQ(GameHelper::FindChildByRecursion(nullptr, "leaf"), nullptr);
+
+    hidden->SetLayer(Layers::Get().EnvironmentLayer);
+    EXPECT_TRUE(GameHelper::IsSceneLayer(hidden));
+    EXPECT_EQ(GameHelper::IsSceneLayer(shown),
+              Layers::Get().GroundLayer == 7 || Layers::Get().EnvironmentLayer == 7);
 }
 
 }  // namespace
