@@ -18,4 +18,7 @@ if(REDOUBT_FUZZ)
     message(FATAL_ERROR "REDOUBT_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)
+  # clang 14 cannot emit a coroutine with both coverage and the indirect-call type check ("Cannot represent
+  # a difference across sections"); that one check goes, every other stays.
+  add_compile_options(-fno-sanitize=function)
 endif()
