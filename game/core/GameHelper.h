@@ -151,6 +151,13 @@ public:
     static engine::Node* FindInChildren(engine::Node* node, std::string_view name);
     /// The child by name or relative path on the parent; failing that, each child in order, recursively.
     static engine::Node* FindChildByRecursion(engine::Node* aParent, std::string_view aName);
+    /// Where the player stands; the battle world points this at its current player when it is built
+    /// (until then, and with no player, the origin).
+    static inline std::function<glm::vec3()> PlayerPosition;
+    /// A random navigable point near the player: p + (±a, 0, ±b) with a and b drawn from [minDis, maxDis]
+    /// (draws a, sign, b, sign in that order), moved to the nearest navigation mesh point within 50;
+    /// the player's position when the mesh has none there.
+    static glm::vec3 GetPlayerNearPos(float minDis, float maxDis);
     /// True when the node is on the ground or the environment layer.
     static bool IsSceneLayer(const engine::Node* obj);
 

@@ -7,6 +7,8 @@
 
 #include "engine/app/App.h"
 #include "engine/app/Application.h"
+#include "engine/core/Random.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Time.h"
 #include "engine/store/UserFiles.h"
@@ -260,6 +262,23 @@ bool GameHelper::IsSceneLayer(const engine::Node* obj) {
     if (obj == nullptr) return false;
     const Layers& layers = Layers::Get();
     return obj->Layer() == layers.GroundLayer || obj->Layer() == layers.EnvironmentLayer;
+}
+
+}  // namespace game
+
+namespace game {
+
+glm::vec3 GameHelper::GetPlayerNearPos(float minDis, float maxDis) {
+    const glm::vec3 p = PlayerPosition ? PlayerPosition() : glm::vec3(0.0f);
+    const float a = engine::Random::Range(minDis, maxDis);
+    const float s = engine::Random::Value();
+    const float b = engine::Random::Range(minDis, maxDis);
+    const float t = engine::Random::Value();
+    const glm::vec3 candidate(p.x + a * (s > 0.5f ? 1.0f : -1.0f), p.y, p.z + b * (t > 0.5f ? 1.0f : -1.0f));
+    engine::NavMeshHit hit;
+    if (engine::NavMesh::SamplePosition(candidate, hit, 50.0f, engine::NavMesh::AllAreas))
+        return hit.position;
+    return p;
 }
 
 }  // namespace game

@@ -144,5 +144,11 @@ TEST(GameHelperSceneTest, LayersAndNamedSearches) {
               Layers::Get().GroundLayer == 7 || Layers::Get().EnvironmentLayer == 7);
 }
 
+TEST(GameHelperSceneTest, NearPosFallsBackToThePlayerWithoutANavigationMesh) {
+    GameHelper::PlayerPosition = [] { return glm::vec3(3.0f, 1.0f, -2.0f); };
+    EXPECT_EQ(GameHelper::GetPlayerNearPos(2.0f, 4.0f), glm::vec3(3.0f, 1.0f, -2.0f));
+    GameHelper::PlayerPosition = nullptr;
+}
+
 }  // namespace
 }  // namespace game
