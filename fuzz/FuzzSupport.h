@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/app/App.h"
+#include "engine/app/AppConfig.h"
 #include "engine/core/Log.h"
 
 namespace fuzz {
@@ -50,6 +53,18 @@ inline std::string_view AsText(const uint8_t* data, size_t size) {
 /// Log lines are expected by the thousand; keep the console quiet.
 inline void QuietLog() {
     engine::Log::SetConsoleEnabled(false);
+}
+
+/// A headless App over scratch folders (memory-only settings, seed 1) whose assets root holds an empty
+/// `assetsFolder`, where the target writes its inputs.
+inline std::unique_ptr<engine::App> ScratchApp(const char* assetsFolder) {
+    engine::AppConfig config;
+    config.dataDir = ScratchFolder() / "data";
+    config.assetsRoot = ScratchFolder() / "assets";
+    config.inMemorySettings = true;
+    config.seed = 1;
+    std::filesystem::create_directories(config.assetsRoot / assetsFolder);
+    return std::make_unique<engine::App>(config);
 }
 
 }  // namespace fuzz

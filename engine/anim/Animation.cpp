@@ -144,9 +144,7 @@ Animation::Animation(const Animation& other)
 }
 
 Animation::~Animation() {
-    if (systemSlot_ >= 0) {
-        if (auto* system = AnimationSystem::Current(false)) system->Remove(*this);
-    }
+    if (auto* system = AnimationSystem::Current(false)) system->Remove(*this);
 }
 
 void Animation::Load(const nlohmann::json& fields) {

@@ -74,7 +74,6 @@ public:
     void OnDisable() override;
 
 private:
-    friend class AnimationSystem;
     struct Binding {
         Handle<Node> node;
         Handle<Component> component;
@@ -108,7 +107,6 @@ private:
     std::vector<Sum> sums_;
     std::vector<int> justEnded_;
     bool startedOnce_ = false;
-    int systemSlot_ = -1;
 };
 
 }  // namespace engine

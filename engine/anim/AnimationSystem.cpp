@@ -20,37 +20,6 @@ void AnimationSystem::Attach(FrameLoop& loop, const std::shared_ptr<AnimationSys
     loop.AddPhaseHook(FramePhase::IK, [system] { system->RunIK(); });
 }
 
-template <typename T>
-void AnimationSystem::List<T>::Add(T& item) {
-    if (item.systemSlot_ >= 0) return;
-    item.systemSlot_ = static_cast<int>(items.size());
-    items.push_back(&item);
-}
-
-template <typename T>
-void AnimationSystem::List<T>::Remove(T& item) {
-    const int slot = item.systemSlot_;
-    if (slot < 0 || slot >= static_cast<int>(items.size()) || items[static_cast<size_t>(slot)] != &item)
-        return;
-    // Leave a hole: a pass under way keeps its order and visits nobody twice.
-    items[static_cast<size_t>(slot)] = nullptr;
-    item.systemSlot_ = -1;
-    holes = true;
-}
-
-template <typename T>
-void AnimationSystem::List<T>::Compact() {
-    if (!holes) return;
-    holes = false;
-    size_t kept = 0;
-    for (T* item : items) {
-        if (!item) continue;
-        item->systemSlot_ = static_cast<int>(kept);
-        items[kept++] = item;
-    }
-    items.resize(kept);
-}
-
 void AnimationSystem::Add(Animator& animator) {
     animators_.Add(animator);
 }
@@ -65,8 +34,7 @@ void AnimationSystem::Remove(Animation& animation) {
 }
 
 int AnimationSystem::AnimatorCount() const {
-    return static_cast<int>(
-        std::count_if(animators_.items.begin(), animators_.items.end(), [](auto* a) { return a; }));
+    return animators_.Count();
 }
 
 void AnimationSystem::RunAnimation() {

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scene/PassList.h"
+
 namespace engine {
 
 class Animator;
@@ -32,18 +34,9 @@ public:
     void RunIK();
 
 private:
-    template <typename T>
-    struct List {
-        std::vector<T*> items;
-        bool holes = false;
-        void Add(T& item);
-        void Remove(T& item);
-        void Compact();
-    };
-
     FrameLoop& loop_;
-    List<Animator> animators_;
-    List<Animation> animations_;
+    PassList<Animator> animators_;
+    PassList<Animation> animations_;
 };
 
 }  // namespace engine

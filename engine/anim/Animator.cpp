@@ -102,9 +102,7 @@ Animator::Animator(const Animator& other)
       visible_(other.visible_) {}
 
 Animator::~Animator() {
-    if (systemSlot_ >= 0) {
-        if (auto* system = AnimationSystem::Current(false)) system->Remove(*this);
-    }
+    if (auto* system = AnimationSystem::Current(false)) system->Remove(*this);
 }
 
 void Animator::Load(const nlohmann::json& fields) {

@@ -179,7 +179,6 @@ public:
     void OnDisable() override;
 
 private:
-    friend class AnimationSystem;
     struct Rig;
     struct Playing;
     /// Runtime state that a copy starts without (the copy binds its own nodes).
@@ -225,7 +224,6 @@ private:
     bool visible_ = true;
     Fresh<Rig> rig_;
     Fresh<Playing> playing_;
-    int systemSlot_ = -1;
 };
 
 }  // namespace engine

@@ -13,26 +13,6 @@
 
 namespace engine {
 
-template <typename T>
-void RenderSystem::List<T>::Add(T& item) {
-    if (std::find(items.begin(), items.end(), &item) == items.end()) items.push_back(&item);
-}
-
-template <typename T>
-void RenderSystem::List<T>::Remove(T& item) {
-    auto it = std::find(items.begin(), items.end(), &item);
-    if (it == items.end()) return;
-    *it = nullptr;  // the pass may be walking the list; compacted after it
-    holes = true;
-}
-
-template <typename T>
-void RenderSystem::List<T>::Compact() {
-    if (!holes) return;
-    std::erase(items, nullptr);
-    holes = false;
-}
-
 RenderSystem::RenderSystem(FrameLoop& loop) : loop_(loop) {
     views_.reserve(8);
 }
@@ -71,8 +51,7 @@ void RenderSystem::Remove(TrailRenderer& trail) {
 }
 
 int RenderSystem::RendererCount() const {
-    return static_cast<int>(std::count_if(renderers_.items.begin(), renderers_.items.end(),
-                                          [](const Renderer* renderer) { return renderer != nullptr; }));
+    return renderers_.Count();
 }
 
 bool RenderSystem::AnyVisibleBelow(const Node& node) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/GeometryUtility.h"
+#include "engine/scene/PassList.h"
 
 namespace engine {
 
@@ -38,14 +39,6 @@ public:
     void Run();
 
 private:
-    template <typename T>
-    struct List {
-        std::vector<T*> items;
-        bool holes = false;
-        void Add(T& item);
-        void Remove(T& item);
-        void Compact();
-    };
     struct View {
         FrustumPlanes planes;
         unsigned cullingMask;
@@ -55,9 +48,9 @@ private:
     static bool AnyVisibleBelow(const Node& node);
 
     FrameLoop& loop_;
-    List<Renderer> renderers_;
-    List<ParticleSystem> particles_;
-    List<TrailRenderer> trails_;
+    PassList<Renderer> renderers_;
+    PassList<ParticleSystem> particles_;
+    PassList<TrailRenderer> trails_;
     std::vector<View> views_;
 };
 

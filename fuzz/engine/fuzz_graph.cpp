@@ -62,13 +62,7 @@ std::unique_ptr<engine::App> app;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
-    engine::AppConfig config;
-    config.dataDir = fuzz::ScratchFolder() / "data";
-    config.assetsRoot = fuzz::ScratchFolder() / "assets";
-    config.inMemorySettings = true;
-    config.seed = 1;
-    std::filesystem::create_directories(config.assetsRoot / "Graphs");
-    app = std::make_unique<engine::App>(config);
+    app = fuzz::ScratchApp("Graphs");
     engine::TaskRegistry::Register<FuzzAction>("FuzzAction");
     engine::TaskRegistry::Register<FuzzCondition>("FuzzCondition");
     return 0;

@@ -52,13 +52,7 @@ std::unique_ptr<engine::App> app;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
-    engine::AppConfig config;
-    config.dataDir = fuzz::ScratchFolder() / "data";
-    config.assetsRoot = fuzz::ScratchFolder() / "assets";
-    config.inMemorySettings = true;
-    config.seed = 1;
-    std::filesystem::create_directories(config.assetsRoot / "Scenes");
-    app = std::make_unique<engine::App>(config);
+    app = fuzz::ScratchApp("Scenes");
     engine::ComponentRegistry::Register<FuzzProbe>("FuzzProbe");
     engine::SceneLoader::SetNodesPerFrame(1 << 20);
     return 0;

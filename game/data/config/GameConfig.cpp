@@ -291,45 +291,4 @@ void DoUpdateConfig(const GameConfig& c, bool fetch, const GameConfigApplyContex
     if (fetch && S::IsLocalPush) Log::Debug("GameConfig: local notifications pre-registration requested");
 }
 
-namespace {
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-}
-
-std::string ConfigBase64Encode(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-        uint32_t v = 0;
-        for (std::size_t k = 0; k < 3; ++k) v = (v << 8) | (k < n ? uint8_t(bytes[i + k]) : 0u);
-        for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kAlphabet[(v >> (18 - 6 * k)) & 63] : '=';
-    }
-    return out;
-}
-
-std::optional<std::string> ConfigBase64Decode(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        uint32_t v = 0;
-        int pad = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            const char ch = text[i + k];
-            int d = 0;
-            if (ch == '=' && i + 4 == text.size() && k >= 2) {
-                ++pad;
-            } else {
-                if (pad) return std::nullopt;
-                const char* at = std::char_traits<char>::find(kAlphabet, 64, ch);
-                if (!at) return std::nullopt;
-                d = int(at - kAlphabet);
-            }
-            v = (v << 6) | uint32_t(d);
-        }
-        for (int k = 0; k < 3 - pad; ++k) out += char((v >> (16 - 8 * k)) & 255);
-    }
-    return out;
-}
-
 }  // namespace game

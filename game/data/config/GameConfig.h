@@ -203,9 +203,5 @@ struct GameConfigApplyContext {
 /// true for a freshly downloaded configuration.
 void DoUpdateConfig(const GameConfig& config, bool fetch, const GameConfigApplyContext& context = {});
 
-/// Base64 of bytes (standard alphabet, padded).
-std::string ConfigBase64Encode(std::string_view bytes);
-/// Decodes standard padded Base64; none for anything else.
-std::optional<std::string> ConfigBase64Decode(std::string_view text);
 
 }  // namespace game

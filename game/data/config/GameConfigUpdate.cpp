@@ -9,6 +9,7 @@
 #include "engine/net/HttpRequest.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/store/UserFiles.h"
+#include "game/core/GameHelper.h"
 
 #ifndef REDOUBT_CONFIG_HOST
 #define REDOUBT_CONFIG_HOST ""
@@ -61,7 +62,7 @@ std::string GameConfigUpdate::GetConfigUrl() const {
 std::optional<GameConfig> ReadCachedGameConfig(const engine::UserFiles& files, const std::string& name) {
     auto text = files.ReadText(name);
     if (!text) return std::nullopt;
-    auto decoded = ConfigBase64Decode(*text);
+    auto decoded = GameHelper::Base64Decode(*text);
     return GameConfig::Parse(decoded ? *decoded : *text);
 }
 
@@ -106,7 +107,7 @@ void GameConfigUpdate::OnDownloaded(const std::string& text, const std::optional
     try {
         auto config = GameConfig::Parse(text);
         if (!config) return;  // not a configuration: nothing cached, applied or dated
-        if (!files_.WriteText(GetConfigFileName(), ConfigBase64Encode(config->ToJson().dump()))) {
+        if (!files_.WriteText(GetConfigFileName(), GameHelper::Base64Encode(config->ToJson().dump()))) {
             Log::Error("GameConfig: the configuration could not be cached");
             return;
         }

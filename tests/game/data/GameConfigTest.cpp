@@ -12,6 +12,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/store/UserFiles.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameHelper.h"
 #include "game/core/Texts.h"
 #include "game/data/BigMapInfo.h"
 #include "game/data/GameDataManager.h"
@@ -93,7 +94,7 @@ TEST_F(GameConfigTest, DownloadIsCachedAsBase64AndAppliedWithDefaultsForOmittedK
     EXPECT_EQ(StaticDatas::UFORewardWeaponIds.size(), 10u);    // empty list keeps the current one
     auto cached = files_->ReadText(kFile);
     ASSERT_TRUE(cached);
-    auto decoded = ConfigBase64Decode(*cached);
+    auto decoded = GameHelper::Base64Decode(*cached);
     ASSERT_TRUE(decoded);
     auto j = nlohmann::ordered_json::parse(*decoded);
     EXPECT_EQ(j["BossCoinRatio"], 7);
@@ -107,7 +108,7 @@ TEST_F(GameConfigTest, CacheIsAppliedAtStartInBase64OrPlainJson) {
         StaticDatas::ResetToDefaults();
         GameConfigUpdate::ResetForTests();
         const std::string text = R"({"RateDiamond": 123})";
-        ASSERT_TRUE(files_->WriteText(kFile, base64 ? ConfigBase64Encode(text) : text));
+        ASSERT_TRUE(files_->WriteText(kFile, base64 ? GameHelper::Base64Encode(text) : text));
         auto updater = Updater();
         StartAndWait(updater);
         EXPECT_EQ(StaticDatas::RateDiamond, 123) << base64;
@@ -145,7 +146,7 @@ TEST_F(GameConfigTest, FailedDownloadsKeepTheCachedConfiguration) {
         {"garbage", 200, "<html>oops</html>", false},
         {"not an object", 200, "[1, 2]", false},
     };
-    const std::string cached = ConfigBase64Encode(R"({"RateDiamond": 11, "IsUpdateEvery": false})");
+    const std::string cached = GameHelper::Base64Encode(R"({"RateDiamond": 11, "IsUpdateEvery": false})");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StaticDatas::ResetToDefaults();
@@ -163,7 +164,7 @@ TEST_F(GameConfigTest, FailedDownloadsKeepTheCachedConfiguration) {
 
 TEST_F(GameConfigTest, TimeoutAndRefusedConnectionAreFailedDownloads) {
     Serve(0, "");  // accepts and never answers
-    const std::string cached = ConfigBase64Encode(R"({"RateDiamond": 11})");
+    const std::string cached = GameHelper::Base64Encode(R"({"RateDiamond": 11})");
     for (int port : {server_.Port(), engine::test::TestHttpServer::ClosedPort()}) {
         StaticDatas::ResetToDefaults();
         GameConfigUpdate::ResetForTests();
