@@ -52,8 +52,11 @@ std::shared_ptr<const GraphAsset> GraphLibrary::Load(std::string_view name) {
     if (auto it = cache.loaded.find(name); it != cache.loaded.end()) return it->second;
     std::string error;
     std::shared_ptr<const nlohmann::json> definition = ReadDefinition(name, error);
+    // A graph that fails is remembered as failed until the resources change, so the enemies that keep
+    // asking for it do not repeat its error lines at every spawn.
     if (!definition) {
         Log::Error(error);
+        cache.loaded.emplace(std::string(name), nullptr);
         return nullptr;
     }
     std::vector<std::string> problems;
@@ -61,6 +64,7 @@ std::shared_ptr<const GraphAsset> GraphLibrary::Load(std::string_view name) {
     const bool usable = builder.Build(*definition, nullptr, nullptr) != nullptr;
     if (!builder.UnknownType().empty() || !usable) {
         for (const std::string& problem : problems) Log::Error(problem);
+        cache.loaded.emplace(std::string(name), nullptr);
         return nullptr;
     }
     for (const std::string& problem : problems) Log::Warning(problem);

@@ -29,7 +29,8 @@ class GraphLibrary {
 public:
     /// The graph of that name (cached), or null after an error line: missing or malformed file, a node of
     /// unknown type ("Graph \"<name>\" ...: unknown task type \"<type>\""). Other problems of the file are
-    /// logged as warnings and the graph loads.
+    /// logged as warnings and the graph loads. A failure is logged once: later loads of that name return
+    /// null quietly until the resources change, `Clear` runs or a graph is registered under it.
     static std::shared_ptr<const GraphAsset> Load(std::string_view name);
     /// Registers a graph under a name (replacing the file of that name).
     static void Register(std::string name, nlohmann::json definition);

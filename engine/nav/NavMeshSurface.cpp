@@ -22,7 +22,8 @@ bool NavMeshSurface::Build() {
         Log::Error("NavMesh build: {0} is not in a scene", Name());
         return false;
     }
-    world_.reset();
+    // The new mesh replaces the old one only once it is whole: a rebuild that fails leaves the agents on
+    // the mesh they were walking.
     auto world = std::make_unique<NavWorld>(settings_);
     if (!world->Build(NavWorld::CollectSources(*scene, settings_.useColliders))) return false;
     world_ = std::move(world);

@@ -42,7 +42,8 @@ public:
     /// The build settings (changes apply at the next Build).
     NavMeshBuildSettings& Settings() { return settings_; }
     /// Builds (or rebuilds) the navmesh from the sources of the scene; false (with an error line) when
-    /// there is nothing walkable or the build fails. Agents already enabled are placed on the new mesh.
+    /// there is nothing walkable or the build fails, and then the previous mesh stays in use. Agents already
+    /// enabled are placed on the new mesh.
     bool Build();
     /// True when a navmesh was built.
     bool IsBuilt() const;

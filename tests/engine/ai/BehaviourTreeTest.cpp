@@ -430,6 +430,12 @@ TEST_F(BehaviourTreeTest, UnknownTaskTypeFailsToLoadAndValidationListsEveryProbl
     EXPECT_EQ(GraphLibrary::Load("Patrol"), nullptr);
     EXPECT_TRUE(
         log.Contains("Graph \"Patrol\" root.children[0]: unknown task type \"Bogus\"", LogLevel::Error));
+    // Every enemy that asks again gets null without a second report.
+    const size_t reported = log.Count(LogLevel::Error);
+    EXPECT_EQ(GraphLibrary::Load("Patrol"), nullptr);
+    EXPECT_EQ(GraphLibrary::Load("Gone"), nullptr);
+    EXPECT_EQ(GraphLibrary::Load("Gone"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), reported + 1);
     auto* owner = node->AddComponent<GraphOwner>();
     EXPECT_FALSE(owner->SetGraph("Patrol"));
     EXPECT_FALSE(owner->StartBehaviour());

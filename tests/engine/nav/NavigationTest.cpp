@@ -264,7 +264,10 @@ TEST(NavigationColliders, StaticSolidCollidersAreWalkableAndMovingOrTriggerOnesA
     surface->Settings().useColliders = false;  // only the wall's source is left, and it is not walkable
     EXPECT_FALSE(surface->Build());
     EXPECT_TRUE(log.Contains("NavMesh build: no walkable source", LogLevel::Error));
-    EXPECT_FALSE(NavMesh::IsBuilt());
+    // The failed rebuild keeps the mesh the agents were walking.
+    EXPECT_TRUE(NavMesh::IsBuilt());
+    ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, -5}, {5, 0, -5}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.Status(), NavMeshPathStatus::PathComplete);
 }
 
 TEST_F(NavigationTest, ComponentsLoadTheirFieldsFromTemplates) {
