@@ -4,6 +4,24 @@
 
 namespace engine {
 
+namespace {
+
+// A flag whose value may not be empty, stored as given (a text or a path).
+template <typename T>
+CommandLineFlag NonEmpty(std::string name, std::string value, std::string help, T& target) {
+    return {std::move(name),
+            "",
+            CommandLineFlag::Takes::Value,
+            std::move(value),
+            std::move(help),
+            [&target](const std::string& v) {
+                target = v;
+                return !v.empty();
+            }};
+}
+
+}  // namespace
+
 bool CommandLineFlag::ParseBool(const std::string& text, bool& out) {
     if (text == "true" || text == "1" || text == "yes") {
         out = true;
@@ -50,28 +68,12 @@ CommandLineFlag CommandLineFlag::Int(std::string name, std::string value, std::s
 
 CommandLineFlag CommandLineFlag::Text(std::string name, std::string value, std::string help,
                                       std::string& target) {
-    return {std::move(name),
-            "",
-            Takes::Value,
-            std::move(value),
-            std::move(help),
-            [&target](const std::string& v) {
-                target = v;
-                return !v.empty();
-            }};
+    return NonEmpty(std::move(name), std::move(value), std::move(help), target);
 }
 
 CommandLineFlag CommandLineFlag::Path(std::string name, std::string value, std::string help,
                                       std::filesystem::path& target) {
-    return {std::move(name),
-            "",
-            Takes::Value,
-            std::move(value),
-            std::move(help),
-            [&target](const std::string& v) {
-                target = v;
-                return !v.empty();
-            }};
+    return NonEmpty(std::move(name), std::move(value), std::move(help), target);
 }
 
 }  // namespace engine

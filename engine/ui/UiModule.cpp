@@ -23,7 +23,6 @@
 namespace engine {
 
 void UiModule::RegisterComponents() {
-    ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<RectTransform>("RectTransform");
     ComponentRegistry::Register<Canvas>("Canvas");
     ComponentRegistry::Register<CanvasScaler>("CanvasScaler");
