@@ -9,14 +9,19 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "engine/scene/Routine.h"
 #include "game/core/DataLoadException.h"
 #include "game/core/JsonRead.h"
+#include "game/core/OrderedMap.h"
 
 namespace engine {
 class Node;
+}
+namespace sdk {
+class Analytics;
 }
 
 namespace game {
@@ -197,6 +202,40 @@ public:
             if (element == item) return true;
         return false;
     }
+
+    // ---- Analytics --------------------------------------------------------------------------
+
+    /// One key or value of an event's parameter list: text, integer or null.
+    using LogValue = std::variant<std::monostate, std::string, int>;
+
+    /// The first channel: the pairs (key, value, key, value ...) are written as texts into `parameters`
+    /// and `infos`, and go nowhere else. Without pairs the scratch maps stay as they were.
+    static void LogEvent(const std::string& eventName, const std::vector<LogValue>& kvs = {});
+    /// The sending channel: the event with the custom header and the pairs goes to the analytics SDK (a
+    /// text map, the pairs' own values winning over header texts of the same key) and to the platform
+    /// bridge (the JSON of `infos`: the header as numbers, then the pairs in order, null values as null).
+    static void TTLogEvent(const std::string& eventName, const std::vector<LogValue>& kvs = {});
+    /// Stores the custom header the sending channel carries and passes (level, scene_id, scene_lev) on to
+    /// the platform bridge.
+    static void TTSetCustomHeader(int level, int scene_id, int scene_lev, int score, int max_scene_lev,
+                                  int max_score_id);
+    /// The analytics SDK of the running application's data folder (started by the launcher).
+    static sdk::Analytics& AnalyticsSdk();
+    /// The text a value is sent as: the text itself, an integer in decimal, null as "".
+    static std::string LogValueText(const LogValue& value);
+
+    /// The custom header (0 until the first TTSetCustomHeader).
+    static inline int _level = 0;
+    static inline int _scene_id = 0;
+    static inline int _scene_lev = 0;
+    static inline int _max_scene_lev = 0;
+    static inline int _score = 0;
+    static inline int _max_score_id = 0;
+    /// Scratch maps of the last event (cleared and refilled by each call, main thread only): what went to
+    /// the bridge, what went to the analytics SDK, and a copy of the latter.
+    static inline OrderedMap<std::string, LogValue> infos;
+    static inline std::map<std::string, std::string> parameters;
+    static inline std::map<std::string, std::string> objects;
 
     // ---- Rules ------------------------------------------------------------------------------
 
