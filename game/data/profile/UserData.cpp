@@ -505,15 +505,6 @@ void UserData::UpdateEquipedEquip() {
 // The weapon progression fits the default attachments here; until then a weapon gets none.
 void UserData::AddWeaponDefaultWidget(int) {}
 
-// The map progression repairs the passed waves here; until then they stay as stored.
-void UserData::UpdateLevelPassWave() {}
-
-void UserData::UpdateSecretMissionUnlock() {
-    // The secret-mission progression evaluates the unlock conditions here; until then the map is written
-    // back as loaded.
-    SetJson(Texts::PPKey_SecretMissionUnlockDic, SecretMissionUnlockDic);
-}
-
 int UserData::SystemLanguage() {
     return engine::Application::SystemLanguageCode();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,8 @@ class SettingsStore;
 }
 
 namespace game {
+
+class SecretMissionInfo;
 
 /// How the equipment list is sorted.
 enum class EquipSortType : int {
@@ -157,10 +160,63 @@ public:
     static void UpdateEquipedEquip();
     /// Fits a weapon's default attachments.
     static void AddWeaponDefaultWidget(int weaponId);
-    /// Repairs the waves passed per map.
+
+    // ---- Account level, talents, maps, chests and secret missions (UserDataAccount.cpp) ----------
+    /// Rebuilds the battle world's talent modifiers (`GameWorld::InitTalentInfluenceData`) after a talent
+    /// changed; the battle world installs it. Unset, nothing is rebuilt.
+    static inline std::function<void()> InitTalentInfluenceData;
+    /// Whole seconds played in the battle just won (`GameMenu::LevelPlaySeconds`); the main menu installs
+    /// it. Unset reads 0.
+    static inline std::function<int()> LevelPlaySecondsSource;
+    /// The weapon ids carried in the battle just won (`GameMenu::LevelUseWeaponIds`); the main menu
+    /// installs it. Unset reads none.
+    static inline std::function<std::vector<int>()> LevelUseWeaponIdsSource;
+
+    /// Adds account experience and takes every level-up it pays for. Writes nothing.
+    static void AddUserLevelExp(int exp);
+    /// Takes one level-up when the gathered experience pays for it, then tries the next; exp is the gain
+    /// reported to analytics for the first of them. Writes nothing.
+    static void CheckUserLevelUp(int exp);
+    /// Enters a training talent at level 0, or buys its next level; saves. The talent's stored level.
+    static int AddNewTalent(int id);
+    /// Enters a study talent at level 0, or collects its completed study as the next level; saves. The
+    /// study talent's level. The record argument is not read: the stored record is.
+    static int AddNewStudyTalent(int id, TalentStudyDynamicData studyDynamicData);
+    /// Starts the study of a stored study talent now. Writes nothing.
+    static void ChangeStudyState(int id, TalentStudyDynamicData talentInfo);
+    /// Marks the study of a stored study talent complete, so its study time counts as run out. Writes
+    /// nothing.
+    static void CheckCompleteState(int id, TalentStudyDynamicData talentInfo);
+    /// Counts an entry into the selected map; saves.
+    static void EnterBigMap();
+    /// The selected map was won: pass time, the next map and its rewards when it was the newest open map,
+    /// the quest reports. Writes nothing (the caller saves).
+    static void PassBigMap();
+    /// Every map up to the highest passed counts all its waves passed; no map counts more waves than it
+    /// has. Writes nothing.
     static void UpdateLevelPassWave();
-    /// Unlocks the secret missions whose conditions hold and writes the unlock map, without a flush.
+    /// One diamond-chest open: a daily open is used when one is left; saves.
+    static void AddOneOpenDiamondChestTimes();
+    /// One low-chest open: a daily open is used when one is left; saves.
+    static void AddOneOpenLowChestTimes();
+    /// One high-chest open: a free open when one is left, else a video open; the free-open recovery
+    /// timer starts when the free opens run out. Saves.
+    static void AddOneOpenHighChestTimes();
+    /// Free diamond-chest opens (from quest rewards): the profile keeps no count of them; only saves.
+    static void AddDiamondChestFreeTimes(int count);
+    /// Free low-chest opens (from quest rewards): the profile keeps no count of them; only saves.
+    static void AddLowChestFreeTimes(int count);
+    /// Grants free high-chest opens; a grant by the recovery timer stops the timer. Saves.
+    static void AddHighChestFreeTimes(int count, bool isFromTimeRecover);
+    /// The first low chest was opened; writes that flag alone, without a flush.
+    static void SetIsFirstLowChestOver();
+    /// Counts battle time towards the rating prompt until `StaticDatas::RateMinBattleTime` is reached.
+    static void AddAccumulativeBattleTime(float t);
+    /// Unlocks the secret missions whose conditions hold now (an unlocked one stays unlocked) and writes
+    /// the unlock map alone, without a flush.
     static void UpdateSecretMissionUnlock();
+    /// Restarts a secret mission's timer now and writes the timer map alone, without a flush.
+    static void UpdateSecretMissionStartTime(const SecretMissionInfo& info);
 
 private:
     static void LoadGuideInfoDic();
