@@ -164,6 +164,31 @@ ColliderShape Collider::WorldShape() const {
     return ShapeAt(node.Position(), node.Rotation(), glm::abs(node.LossyScale()));
 }
 
+bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
+    ColliderShape shape = WorldShape();
+    float length = std::min(maxDistance, Physics::kMaxCastDistance);
+    if (!(length > 0.0f) || glm::dot(ray.direction, ray.direction) == 0.0f) return false;
+    if (shape.ClosestPoint(ray.origin) == ray.origin) return false;
+    ShapeStorage storage;
+    btConvexShape* convex = PhysicsWorld::BuildShape(shape, storage);
+    btCollisionObject object;
+    object.setCollisionShape(convex);
+    object.setWorldTransform(ToBt(shape.center, shape.rotation));
+    btVector3 from = ToBt(ray.origin);
+    btVector3 to = ToBt(ray.GetPoint(length));
+    btCollisionWorld::ClosestRayResultCallback result(from, to);
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), to), &object, convex,
+                                    object.getWorldTransform(), result);
+    convex->~btConvexShape();
+    if (!result.hasHit()) return false;
+    hit.point = ToGlm(result.m_hitPointWorld);
+    hit.normal = glm::normalize(ToGlm(result.m_hitNormalWorld));
+    hit.distance = result.m_closestHitFraction * length;
+    hit.collider = const_cast<Collider*>(this);
+    return true;
+}
+
 ColliderShape Collider::ShapeAt(glm::vec3 position, glm::quat rotation, glm::vec3 scale) const {
     ColliderShape shape;
     shape.type = type_;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/Bounds.h"
+#include "engine/core/Ray.h"
 #include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -82,6 +84,9 @@ public:
     Bounds GetBounds() const { return WorldShape().GetBounds(); }
     /// The point of the collider nearest to a world point (the point itself when inside).
     glm::vec3 ClosestPoint(glm::vec3 point) const { return WorldShape().ClosestPoint(point); }
+    /// Casts a ray against this collider alone, as its node stands now (in the physics world or not),
+    /// up to maxDistance (at most Physics::kMaxCastDistance); a ray that starts inside it does not hit it.
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
     /// True while the collider takes part in the physics world (enabled on an active node in a scene).
     bool IsInWorld() const { return impl_ != nullptr; }
 

@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/detail/BulletBridge.h"
@@ -83,6 +84,7 @@ void Physics::RegisterComponents() {
     ComponentRegistry::Register<RigidBody>("RigidBody");
     ComponentRegistry::Register<FixedJoint>("FixedJoint");
     ComponentRegistry::Register<CharacterJoint>("CharacterJoint");
+    ComponentRegistry::Register<ConfigurableJoint>("ConfigurableJoint");
 }
 
 glm::vec3 Physics::Gravity() {

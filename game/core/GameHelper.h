@@ -18,8 +18,10 @@
 #include "game/core/OrderedMap.h"
 
 namespace engine {
+class BoxCollider;
+class ConfigurableJoint;
 class Node;
-}
+}  // namespace engine
 namespace sdk {
 class Analytics;
 }
@@ -165,6 +167,34 @@ public:
     static glm::vec3 GetPlayerNearPos(float minDis, float maxDis);
     /// True when the node is on the ground or the environment layer.
     static bool IsSceneLayer(const engine::Node* obj);
+
+    // ---- Joint set-up (rag-doll preparation) ------------------------------------------------
+
+    /// Ray directions of the anchor search, by the joint's node name, "_" and its connected body's
+    /// node name: the way from one bone to the other where the plain up/down search would miss.
+    static const std::map<std::string, glm::vec3, std::less<>>& nodeRayNormals();
+    /// A rigid joint: the computed connected anchor, world-space axes and preprocessing off, slerp
+    /// drive, axes along the node's right and up, the anchor placed by UpdateAnchor, every angular
+    /// motion locked, projection of position and rotation.
+    static void ToDefault(engine::ConfigurableJoint* joint);
+    /// As ToDefault, but swinging ±45 degrees about the primary axis.
+    static void ToDynamic(engine::ConfigurableJoint* joint);
+    /// Places both ends of the joint at one world point: with a connected body, on its box where the
+    /// bones meet (GenerateJointParentAnchor; the connected body's position when either box is
+    /// missing), linear motions locked; without one, half the node's collider height above the node,
+    /// linear motions free.
+    static void UpdateAnchor(engine::ConfigurableJoint* joint);
+    /// Where the connected bone's box (parentCollider) meets the joint's box (collider): a ray along the
+    /// nodeRayNormals direction from the joint's box to the parent's (up to 100), or the reversed key's
+    /// from the parent's box to the joint's (up to 10), else straight up then straight down (up to 10);
+    /// the point of parentCollider nearest the joint's box when no ray hits.
+    static glm::vec3 GenerateJointParentAnchor(engine::ConfigurableJoint* joint,
+                                               engine::BoxCollider* parentCollider,
+                                               engine::BoxCollider* collider);
+    /// The same search with every ray from the connected body's position, collider the first target
+    /// and both table rays up to 100; each key missing from the table is logged.
+    static glm::vec3 GenerateJointAnchor(engine::ConfigurableJoint* joint,
+                                         engine::BoxCollider* parentCollider, engine::BoxCollider* collider);
 
     // ---- Collections ------------------------------------------------------------------------
 

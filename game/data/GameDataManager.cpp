@@ -29,9 +29,9 @@
 #include "game/data/SuperFireInfo.h"
 #include "game/data/TalentInfo.h"
 #include "game/data/UnitInfo.h"
-#include "game/data/profile/UserData.h"
 #include "game/data/WeaponInfo.h"
 #include "game/data/WeaponWidgetInfo.h"
+#include "game/data/profile/UserData.h"
 
 namespace game {
 
@@ -44,6 +44,9 @@ constexpr const char* kDefaultAnalyticsAppKey = "0123456789abcdef01234567";
 template <typename T>
 bool LoadTable(std::optional<T>& member, const std::string& path) {
     if (member) return false;
+    // The battle frame-time clamp takes the frame-rate constant as it stands when the first table is
+    // read (the built-in value: the remote configuration applies later and leaves the clamp alone).
+    GameHelper::FixDeltaTimeClamp(StaticDatas::targetFrameRate);
     member = GameHelper::ReadDataServiceRequest<T>(path);
     return true;
 }

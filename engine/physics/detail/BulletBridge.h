@@ -232,6 +232,8 @@ private:
     void DropJoint(Joint& joint);
     void DropJointsOf(RigidBody& body);
     void BuildPendingJoints();
+    /// Moves bodies that drifted off their projecting joints back onto them.
+    void ProjectJoints();
     void CollectContacts();
     void DeliverContacts();
     void ExitContactsOf(Collider& collider);

@@ -3,6 +3,7 @@
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/ConfigurableJoint.h"
 #include "engine/template/NodeReader.h"
 
 namespace physicstest {
@@ -79,6 +80,39 @@ TEST_F(LoadTest, AWrongFieldTypeKeepsTheDefaultWithAWarning) {
     EXPECT_FLOAT_EQ(prototype->GetComponent<engine::SphereCollider>()->Radius(), 0.5f);
     EXPECT_GT(prototype->GetComponent<RigidBody>()->Mass(), 0.0f) << "a negative mass is refused";
     EXPECT_TRUE(capture.Contains("radius"));
+}
+
+TEST_F(LoadTest, AConfigurableJointReadsItsMotionsLimitsAndAnchors) {
+    auto description = nlohmann::json::parse(R"({
+        "name": "Hips", "components": [{"type": "BoxCollider"}, {"type": "RigidBody"}],
+        "children": [{"name": "Leg", "position": [0, -1, 0], "components": [
+            {"type": "BoxCollider"}, {"type": "RigidBody"},
+            {"type": "ConfigurableJoint", "connectedBody": "Hips", "autoConfigureConnectedAnchor": false,
+             "connectedAnchor": [0, -0.5, 0], "secondaryAxis": [0, 0, 1], "xMotion": 0, "yMotion": 1,
+             "zMotion": 7, "angularXMotion": 1, "lowAngularXLimit": 50, "highAngularXLimit": -20,
+             "angularYLimit": 300, "projectionMode": 1, "projectionDistance": -1}
+        ]}]
+    })");
+    std::unique_ptr<engine::Node> prototype = engine::NodeReader::Read(description, "Hips");
+    ASSERT_TRUE(prototype);
+    engine::Node* copy = engine::Object::Instantiate(*prototype);
+    auto* joint = copy->Find("Leg")->GetComponent<engine::ConfigurableJoint>();
+    ASSERT_TRUE(joint);
+    using M = engine::ConfigurableJointMotion;
+    EXPECT_EQ(joint->ConnectedBody(), copy->GetComponent<RigidBody>());
+    EXPECT_FALSE(joint->AutoConfigureConnectedAnchor());
+    EXPECT_EQ(joint->ConnectedAnchor(), glm::vec3(0, -0.5f, 0)) << "kept, not computed";
+    EXPECT_EQ(joint->SecondaryAxis(), glm::vec3(0, 0, 1));
+    EXPECT_EQ(joint->XMotion(), M::Locked);
+    EXPECT_EQ(joint->YMotion(), M::Limited);
+    EXPECT_EQ(joint->ZMotion(), M::Free) << "an unknown motion frees the axis";
+    EXPECT_EQ(joint->AngularYMotion(), M::Free) << "the default";
+    EXPECT_FLOAT_EQ(joint->LowAngularXLimit(), -20.0f);
+    EXPECT_FLOAT_EQ(joint->HighAngularXLimit(), 50.0f);
+    EXPECT_FLOAT_EQ(joint->AngularYLimit(), 180.0f);
+    EXPECT_EQ(joint->ProjectionMode(), engine::JointProjectionMode::PositionAndRotation);
+    EXPECT_FLOAT_EQ(joint->ProjectionDistance(), 0.0f);
+    EXPECT_TRUE(joint->IsActive());
 }
 
 }  // namespace

@@ -212,5 +212,23 @@ TEST_F(QueryTest, StaticCollidersAreListedForNavigationWithTheirTriangles) {
     EXPECT_EQ(vertices[7], glm::vec3(5, 0, 5));
 }
 
+TEST_F(QueryTest, AColliderRaycastSeesThatColliderAloneAsItsNodeStands) {
+    engine::BoxCollider* target = Box("target", {0, 0, 0}, {2, 2, 2});
+    Box("nearer", {0, 3, 0});
+    engine::RaycastHit hit;
+    ASSERT_TRUE(target->Raycast(engine::Ray({0, 10, 0}, {0, -1, 0}), hit, 100.0f))
+        << "the nearer box is not seen";
+    EXPECT_EQ(hit.collider, target);
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+    EXPECT_FALSE(target->Raycast(engine::Ray({0, 10, 0}, {0, -1, 0}), hit, 8.0f)) << "too short";
+    EXPECT_FALSE(target->Raycast(engine::Ray({0, 0.5f, 0}, {0, 1, 0}), hit, 100.0f)) << "from inside";
+    target->GetNode()->SetPosition({5, 0, 0});
+    EXPECT_TRUE(target->Raycast(engine::Ray({5, 10, 0}, {0, -1, 0}), hit, 100.0f)) << "no step needed";
+    target->SetEnabled(false);
+    EXPECT_TRUE(target->Raycast(engine::Ray({5, 10, 0}, {0, -1, 0}), hit, 100.0f)) << "out of the world too";
+}
+
 }  // namespace
 }  // namespace physicstest

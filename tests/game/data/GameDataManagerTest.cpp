@@ -7,6 +7,7 @@
 
 #include "engine/app/Application.h"
 #include "game/core/DataLoadException.h"
+#include "game/core/GameHelper.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/AssignEnemyAnchor.h"
 #include "game/data/BigMapInfo.h"
@@ -19,6 +20,7 @@
 #include "game/data/TalentInfo.h"
 #include "game/data/WeaponInfo.h"
 #include "game/data/WeaponWidgetInfo.h"
+#include "game/data/config/GameConfig.h"
 #include "tests/game/data/GameDataManagerTestFixture.h"
 
 namespace game::test {
@@ -509,7 +511,8 @@ TEST(GameDataManagerLanguageTest, SystemLanguageCodesMapToColumns) {
 
 TEST(GameDataManagerLanguageTest, EngineLanguageCodesGiveSystemLanguageCodes) {
     const std::vector<std::pair<const char*, int>> cases = {
-        {"zh", 6}, {"zh-Hant", 41}, {"zh_TW.UTF-8", 41}, {"zh-Hans-CN", 40}, {"zh_CN", 40}, {"ja", 22}, {"ko", 23}, {"en", 10}, {"fr", 10}, {"", 10}};
+        {"zh", 6},  {"zh-Hant", 41}, {"zh_TW.UTF-8", 41}, {"zh-Hans-CN", 40}, {"zh_CN", 40},
+        {"ja", 22}, {"ko", 23},      {"en", 10},          {"fr", 10},         {"", 10}};
     for (auto [code, systemLanguage] : cases) {
         engine::Application::SetSystemLanguage(code);
         EXPECT_EQ(UserData::SystemLanguage(), systemLanguage) << code;
@@ -542,6 +545,18 @@ TEST(GameDataManagerKeyTest, AnalyticsKeyIsASettingWithABuiltInDefault) {
     ::setenv("REDOUBT_ANALYTICS_APP_KEY", "fedcba9876543210fedcba98", 1);
     EXPECT_EQ(GameDataManager::AnalyticsAppKey(), "fedcba9876543210fedcba98");
     ::unsetenv("REDOUBT_ANALYTICS_APP_KEY");
+}
+
+TEST_F(GameDataManagerIndexTest, TheBattleFrameClampTakesTheFrameRateConstantOfTheTableLoad) {
+    StaticDatas::targetFrameRate = 30;
+    GameDataManager::InitLanguages();
+    EXPECT_FLOAT_EQ(GameHelper::MinDeltaTime(), 0.25f / 30.0f);
+    EXPECT_FLOAT_EQ(GameHelper::MaxDeltaTime(), 3.0f / 30.0f);
+    // The remote configuration changes the constant afterwards; the clamp stays as it was fixed.
+    DoUpdateConfig(*GameConfig::Parse(R"({"targetFrameRate": 20})"), false);
+    GameDataManager::LoadStaticDatas();
+    EXPECT_EQ(StaticDatas::targetFrameRate, 20);
+    EXPECT_FLOAT_EQ(GameHelper::MaxDeltaTime(), 3.0f / 30.0f);
 }
 
 }  // namespace
