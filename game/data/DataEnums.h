@@ -44,6 +44,16 @@ enum class WepaonWidgetType : int {
     Skin = 4,
 };
 
+/// One weapon statistic an attachment can change.
+enum class WeaponWidgetAttrType : int {
+    Attack = 0,
+    Accuracy = 1,
+    Capacity = 2,
+    ReloadSpeed = 3,
+    BulletInventory = 4,
+    ZoomRatio = 5,
+};
+
 /// Whether a talent is trained level by level or studied over time.
 enum class TalentType : int {
     Training = 0,

@@ -16,7 +16,6 @@
 #include "game/data/RewardInfo.h"
 #include "game/data/SecretMissionInfo.h"
 #include "game/data/StaticDatas.h"
-#include "game/data/WeaponInfo.h"
 #include "game/data/profile/ProfileTime.h"
 #include "game/data/profile/SettingsStoreJson.h"
 
@@ -502,19 +501,8 @@ void UserData::UpdateEquipedEquip() {
     }
 }
 
-// The weapon progression fits the default attachments here; until then a weapon gets none.
-void UserData::AddWeaponDefaultWidget(int) {}
-
 int UserData::SystemLanguage() {
     return engine::Application::SystemLanguageCode();
-}
-
-int UserData::GetWeaponLevel(int weaponId) {
-    auto it = GameDataManager::WeaponInfoDic.find(weaponId);
-    if (it == GameDataManager::WeaponInfoDic.end() || !it->second) return 0;
-    if (it->second->NoShowInLib) return 1;
-    auto level = WeaponLevelDic.find(weaponId);
-    return level == WeaponLevelDic.end() ? 0 : level->second;
 }
 
 GameLanguage UserData::ConvertLanguage(int systemLanguage) {

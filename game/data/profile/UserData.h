@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/core/GameLanguage.h"
@@ -15,6 +16,7 @@ class SettingsStore;
 namespace game {
 
 class SecretMissionInfo;
+class WeaponWidgetInfo;
 
 /// How the equipment list is sorted.
 enum class EquipSortType : int {
@@ -152,14 +154,9 @@ public:
     static int SystemLanguage();
     /// The lookup column for a system-language code: CN for 6, 40 and 41, JP for 22, KR for 23, else EN.
     static GameLanguage ConvertLanguage(int systemLanguage);
-    /// Level used for a weapon's statistics: 0 for an unknown weapon, 1 for one hidden from the weapon
-    /// library, else the saved level (0 when none is saved).
-    static int GetWeaponLevel(int weaponId);
 
     /// Rebuilds the equipped and unequipped maps from `AllEquipDic`.
     static void UpdateEquipedEquip();
-    /// Fits a weapon's default attachments.
-    static void AddWeaponDefaultWidget(int weaponId);
 
     // ---- Account level, talents, maps, chests and secret missions (UserDataAccount.cpp) ----------
     /// Rebuilds the battle world's talent modifiers (`GameWorld::InitTalentInfluenceData`) after a talent
@@ -217,6 +214,58 @@ public:
     static void UpdateSecretMissionUnlock();
     /// Restarts a secret mission's timer now and writes the timer map alone, without a flush.
     static void UpdateSecretMissionStartTime(const SecretMissionInfo& info);
+
+    // ---- Weapons and attachments (UserDataWeapons.cpp) ---------------------------------------
+    // Grants, levels, the chosen weapon, the battle loadout and the fitted attachments. Only
+    // `UpdateSlotWeapon` and `ChangeWeaponWidget` save; the others leave the save to their caller.
+
+    /// The level a weapon on trial fights at in the running battle; nullopt for a weapon not on trial.
+    /// The battle world installs it when it is built; unset, nothing is on trial (the menu).
+    static inline std::function<std::optional<int>(int weaponId)> BattleWeaponTrialLevel;
+
+    /// Grants a weapon: owned, at level 1 or more, its default attachments fitted, marked new when the
+    /// weapon table lists it, and reported. An owned weapon changes nothing.
+    static void UnlockWeapon(int weaponId);
+    /// Fits a weapon's default attachments, replacing what is fitted in those kinds; the defaults are
+    /// not granted. A weapon whose slots name no default gets no record.
+    static void AddWeaponDefaultWidget(int weaponId);
+    /// Raises a weapon's stored level (0 when none) by add, to `StaticDatas::WeaponLevelMax` at most; a
+    /// level at the maximum stays.
+    static void WeaponLevelUp(int weaponId, int add);
+    /// Level used for a weapon's statistics: the battle's trial level for a weapon on trial, 0 for a
+    /// weapon the table does not list, 1 for one hidden from the weapon library, else the stored level
+    /// (0 when none).
+    static int GetWeaponLevel(int weaponId);
+    /// Puts a listed, owned weapon into a loadout slot (others are skipped), then saves in every case.
+    static void UpdateSlotWeapon(int slot, int weaponId);
+    /// Makes a weapon the chosen one and the only one in the loadout, in its own slot (an empty loadout
+    /// for a weapon the table does not list). Ownership is the caller's.
+    static void UpdateSelectedWeapon(int weaponId);
+    /// Goes back to the selected character's own weapon; a character the table does not list changes
+    /// nothing.
+    static void UnequipWeapon();
+    /// Selects a character.
+    static void UpdateSelectedActor(int actorId);
+    /// Grants an attachment, marked new when the attachment table lists it; nothing is fitted.
+    static void UnlockWidget(int id);
+    /// Whether the attachment is owned.
+    static bool IsWidgetUnlocked(int id);
+    /// Fits an owned attachment in one kind of a weapon, or clears the kind for any other id (0 takes it
+    /// off), then saves. A kind outside the five changes nothing.
+    static void ChangeWeaponWidget(int weaponId, WepaonWidgetType widgetType, int newWidgetId);
+    /// The fitted, owned, listed attachments of a weapon other than skins, in fitting order.
+    static std::vector<std::shared_ptr<WeaponWidgetInfo>> GetWeaponWidgets(int weaponId);
+    /// The fitted, owned, listed skins of a weapon, in fitting order.
+    static std::vector<std::shared_ptr<WeaponWidgetInfo>> GetWeaponWidgetSkins(int weaponId);
+    /// The fitted, owned, listed attachment of one kind; null when there is none.
+    static std::shared_ptr<WeaponWidgetInfo> GetWeaponWidgetInfoByType(int weaponId, WepaonWidgetType type);
+    /// The sum of one statistic over the fitted, owned, listed attachments of a weapon.
+    static float GetWeaponWidgetAttrFactor(int weaponId, WeaponWidgetAttrType attrType);
+    /// One attachment's value of a statistic: attack, accuracy, capacity and reserve ammunition; 0 for
+    /// the others.
+    static float GetWidgetFactorByType(const WeaponWidgetInfo& widgetInfo, WeaponWidgetAttrType attrType);
+    /// The buff ids of the fitted, owned, listed attachments of a weapon, in fitting order, repeats kept.
+    static std::vector<int> GetWeaponWidgetBuffIds(int weaponId);
 
 private:
     static void LoadGuideInfoDic();
