@@ -4,6 +4,7 @@
 
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/FieldReader.h"
+#include "game/core/AdRewardSlot.h"
 #include "game/core/AudioController.h"
 #include "game/core/AudioManager.h"
 #include "game/core/BGMusic.h"
@@ -34,6 +35,11 @@ void CoreComponentTypes::Register() {
             FieldReader::Read(fields, "ShakeLevel", shaker.ShakeLevel);
         });
     ComponentRegistry::Register<EasyDiamondMove>("EasyDiamondMove");
+    // The slot id is the product's, the same for every slot object: the field sets the shared value.
+    ComponentRegistry::Register<AdRewardSlot>(
+        "AdRewardSlot", [](AdRewardSlot&, const nlohmann::json& fields) {
+            FieldReader::Read(fields, "RewardCodeId", AdRewardSlot::RewardCodeId);
+        });
 }
 
 }  // namespace game

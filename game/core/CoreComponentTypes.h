@@ -3,7 +3,8 @@
 namespace game {
 
 /// Registers the core services' scene components for templates and scene files: "AudioController",
-/// "AudioManager", "SoundFxManager", "BGMusic", "EasyCameraShaker", "EasyUIShaker", "EasyDiamondMove".
+/// "AudioManager", "SoundFxManager", "BGMusic", "EasyCameraShaker", "EasyUIShaker", "EasyDiamondMove",
+/// "AdRewardSlot".
 class CoreComponentTypes {
 public:
     static void Register();
