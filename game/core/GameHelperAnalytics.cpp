@@ -3,6 +3,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "game/core/AdSdk.h"
 #include "game/core/GameHelper.h"
 #include "sdk/Analytics.h"
 
@@ -24,6 +25,21 @@ void ForEachPair(const std::string& eventName, const std::vector<GameHelper::Log
     if (kvs.size() % 2 != 0)
         engine::Log::Warning("Analytics event {}: the key {} has no value and is dropped", eventName,
                              GameHelper::LogValueText(kvs.back()));
+}
+
+/// The JSON object of `infos`, members in order: integers as numbers, texts as strings, null as null. A
+/// text that is not UTF-8 is sent with replacement characters rather than failing the event.
+std::string InfosJson() {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : GameHelper::infos) {
+        if (const auto* text = std::get_if<std::string>(&value))
+            json[key] = *text;
+        else if (const auto* number = std::get_if<int>(&value))
+            json[key] = *number;
+        else
+            json[key] = nullptr;
+    }
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -71,6 +87,7 @@ void GameHelper::TTLogEvent(const std::string& eventName, const std::vector<LogV
         objects.try_emplace(key, std::to_string(value));
     }
     AnalyticsSdk().LogEvent(eventName, parameters);
+    AdSdk::Agent().logEvent(eventName, InfosJson());
 }
 
 void GameHelper::TTSetCustomHeader(int level, int scene_id, int scene_lev, int score, int max_scene_lev,
@@ -81,6 +98,7 @@ void GameHelper::TTSetCustomHeader(int level, int scene_id, int scene_lev, int s
     _score = score;
     _max_scene_lev = max_scene_lev;
     _max_score_id = max_score_id;
+    AdSdk::Agent().setCustomHeader(level, scene_id, scene_lev);
 }
 
 sdk::Analytics& GameHelper::AnalyticsSdk() {

@@ -11,7 +11,9 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "game/core/GameHelper.h"
+#include "sdk/Activity.h"
 #include "sdk/Analytics.h"
+#include "sdk/PublisherBridge.h"
 
 namespace game {
 namespace {
@@ -30,6 +32,7 @@ protected:
         std::filesystem::create_directories(folder);
         engine::Application::SetPersistentDataPath(folder);
         GameHelper::TTSetCustomHeader(0, 0, 0, 0, 0, 0);
+        sdk::Activity::Reset({}, {});  // a bridge traced in memory, empty
         GameHelper::infos.clear();
         GameHelper::parameters.clear();
         GameHelper::objects.clear();
@@ -47,6 +50,13 @@ protected:
             if (json["call"] == "event") events.emplace_back(json["name"], json["params"].get<TextMap>());
         }
         return events;
+    }
+    /// The bridge's calls: method and arguments.
+    static std::vector<nlohmann::ordered_json> BridgeCalls() {
+        std::vector<nlohmann::ordered_json> calls;
+        for (const std::string& line : sdk::Activity::Current().Bridge().Lines())
+            calls.push_back(nlohmann::ordered_json::parse(line));
+        return calls;
     }
     /// The keys of `infos` in order, each with its value's text ("null" for null).
     static std::vector<std::pair<std::string, std::string>> Infos() {
@@ -80,6 +90,16 @@ TEST_F(AnalyticsChannelTest, SendingChannelLeadsWithTheHeaderAndTheEventsOwnValu
     EXPECT_EQ(SdkEvents()[0].second, sent);
     EXPECT_EQ(GameHelper::parameters, sent);
     EXPECT_EQ(GameHelper::objects, sent);
+
+    // What the bridge gets: the header, then the pairs, as one JSON object in that order.
+    const auto calls = BridgeCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].dump(), R"({"method":"setCustomHeader","args":[3,12,4]})");
+    EXPECT_EQ(calls[1]["method"], "logEvent");
+    EXPECT_EQ(calls[1]["args"][0], "gt_end_play");
+    EXPECT_EQ(calls[1]["args"][1],
+              R"({"lev":3,"scene_id":12,"scene_lev":4,"max_scene_lev":9,"max_score_id":5,"score":7,)"
+              R"("ectype_id":2,"ectype_name":"雪地"})");
 }
 
 TEST_F(AnalyticsChannelTest, NullValuesAndNegativeHeaderFieldsStayOutOfTheTextMap) {
@@ -93,6 +113,9 @@ TEST_F(AnalyticsChannelTest, NullValuesAndNegativeHeaderFieldsStayOutOfTheTextMa
     EXPECT_EQ(GameHelper::parameters, sent);
     ASSERT_EQ(SdkEvents().size(), 1u);
     EXPECT_EQ(SdkEvents()[0].second, sent);
+    EXPECT_EQ(BridgeCalls().back()["args"][1],
+              R"({"lev":null,"scene_id":0,"scene_lev":2,"max_scene_lev":0,"max_score_id":0,"score":-1,)"
+              R"("result":null,"method":"观看激励视频"})");
 }
 
 TEST_F(AnalyticsChannelTest, EachEventStartsFromEmptyScratchMaps) {
@@ -119,6 +142,7 @@ TEST_F(AnalyticsChannelTest, FirstChannelWritesTextsAndSendsNothing) {
               (std::vector<std::pair<std::string, std::string>>{{"weaponId", "10001"}, {"from", "chest"}}));
     EXPECT_TRUE(std::holds_alternative<std::string>(GameHelper::infos["weaponId"]));
     EXPECT_EQ(GameHelper::AnalyticsSdk().Lines().size(), lines);
+    EXPECT_EQ(BridgeCalls().size(), 1u);  // the sending channel's event only
 }
 
 TEST_F(AnalyticsChannelTest, AKeyWithoutAValueOrANullKeyIsDroppedWithAWarning) {
