@@ -28,6 +28,8 @@ class Analytics;
 
 namespace game {
 
+enum class RewardType : int;
+
 /// Static helpers shared by every subsystem: the reading of the JSON data tables shipped under assets/
 /// and the number conversions the game's formulas share.
 class GameHelper {
@@ -266,6 +268,12 @@ public:
     static inline OrderedMap<std::string, LogValue> infos;
     static inline std::map<std::string, std::string> parameters;
     static inline std::map<std::string, std::string> objects;
+
+    // ---- Display names of data kinds -------------------------------------------------------
+
+    /// The display name of a reward type: its `Texts::RewardTypeNames` entry, else the type's own name (the
+    /// number for a value outside the type). Defined beside the data tables, which own the reward kinds.
+    static std::string GetRewardName(RewardType rewardType);
 
     // ---- Rules ------------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "game/data/SecretMissionInfo.h"
 #include "game/data/StaticDatas.h"
 #include "game/data/profile/ProfileTime.h"
+#include "game/data/profile/QuestsManager.h"
 #include "game/data/profile/SettingsStoreJson.h"
 
 namespace game {
@@ -485,8 +486,9 @@ int UserData::CalculateSelectedBigMapIndex() {
     return SelectedBigMapIndex == 0 ? 1 : SelectedBigMapIndex;
 }
 
-// Quest progress starts here once the quest manager exists.
-void UserData::Start() {}
+void UserData::Start() {
+    QuestsManager::Instance().Init();
+}
 
 void UserData::UpdateEquipedEquip() {
     // The equipment progression fills in the slot checks; for now the two maps follow the items' flags.

@@ -139,7 +139,8 @@ public:
     /// Writes every stored field in its fixed order and flushes: the profile on disk is the old one or
     /// the new one, never a mix. False when the flush failed (the writes stay pending for the next one).
     static bool SaveUserData();
-    /// Starts the profile's run-time parts (quest progress, once quests exist).
+    /// Starts the profile's run-time parts: quest progress (`QuestsManager::Init`). Run once at start-up,
+    /// after the load.
     static void Start();
     /// Raises the three daily chest counts to their daily maxima (a count above stays) and writes them,
     /// without a flush.
