@@ -292,9 +292,18 @@ const SettingsStore::Value* SettingsStore::Find(const std::string& key) const {
     return it == values_.end() ? nullptr : &it->second;
 }
 
+// A value equal to the one the key holds changes nothing, so it is not written again: a save that writes
+// every key it owns costs only the keys that changed.
 void SettingsStore::Put(const std::string& key, Value value) {
     if (Refused(key)) return;
-    values_[key] = std::move(value);
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(key, std::move(value));
+    } else if (it->second == value) {
+        return;
+    } else {
+        it->second = std::move(value);
+    }
     dirty_.insert(key);
 }
 

@@ -79,6 +79,27 @@ TEST(SettingsStore, HasDeleteAndDeleteAll) {
     EXPECT_EQ(store->PendingCount(), 0u);
 }
 
+TEST_F(SettingsStoreFile, AnUnchangedValueIsNotWrittenAgain) {
+    {
+        auto store = SettingsStore::Open(file_);
+        store->SetInt("a", 1);
+        store->SetString("s", "x");
+        ASSERT_TRUE(store->Flush());
+        store->SetInt("a", 1);
+        store->SetString("s", "x");
+        EXPECT_EQ(store->PendingCount(), 0u);
+        store->SetFloat("a", 1.0f);  // another type is a change
+        EXPECT_EQ(store->PendingCount(), 1u);
+        // After a delete-all the same value is a change: the file's copy goes with the rest.
+        store->DeleteAll();
+        store->SetString("s", "x");
+        ASSERT_TRUE(store->Flush());
+    }
+    auto store = SettingsStore::Open(file_);
+    EXPECT_EQ(store->GetString("s"), "x");
+    EXPECT_FALSE(store->HasKey("a"));
+}
+
 TEST_F(SettingsStoreFile, ValuesSurviveReopeningAndDestructionFlushes) {
     const std::string awkward = "'; DROP TABLE settings; --\"\n\xe5\xbc\xb9";
     {
