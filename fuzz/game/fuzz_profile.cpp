@@ -1,12 +1,18 @@
 // A stored profile of arbitrary texts: each input line "key=value" is stored as a text under its key,
-// then the profile is loaded and saved. Damaged values are repaired with a warning, never a crash.
+// then the profile is loaded against the shipped tables, its quest progress started and advanced, and
+// saved. Damaged values are repaired with a warning, never a crash.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/resource/Resources.h"
 #include "engine/store/SettingsStore.h"
 #include "fuzz/FuzzSupport.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/profile/QuestsManager.h"
 #include "game/data/profile/UserData.h"
 
 namespace {
@@ -15,6 +21,9 @@ std::unique_ptr<engine::SettingsStore> store;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
+    // The shipped quest table keeps the stored records of its quests, so they reach the quest manager.
+    engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
+    game::GameDataManager::LoadStaticDatas();
     store = engine::SettingsStore::OpenInMemory();
     game::UserData::UseStore(store.get());
     return 0;
@@ -34,6 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         text.remove_prefix(end + 1);
     }
     game::UserData::LoadUserData();
+    game::UserData::Start();
+    auto& quests = game::QuestsManager::Instance();
+    quests.Check(game::CompleteType::NormalKill, 0, 0, 5);
+    quests.Check(game::CompleteType::PassWeapon, 1, 1, 0, 0, 1002);
+    const std::vector<int> qualities = {0, 2, 4};
+    quests.Check(game::CompleteType::AllEquip, 0, 0, 0, 0, 0, false, &qualities, game::CompareType::EGreater);
+    for (const auto& [id, info] : game::UserData::QuestsDynamicInfoDic) {
+        if (info.QuestsState == game::QuestsState::Finished) {
+            quests.Reward(id, {});
+            break;
+        }
+    }
     game::UserData::SaveUserData();
     return 0;
 }
