@@ -44,6 +44,7 @@ protected:
         EventDispatcher::RemoveEventListener<int>("EventUpdateQuestsItem", token_);
         EventDispatcher::RemoveEventListener<bool>("EventUpdateQuestsHasFinished", token_);
         UserData::QuestsDynamicInfoDic.clear();
+        UserData::UseStore(nullptr);
         ProfileTime::SetNowForTesting(std::nullopt);
         DataSetFixture::TearDown();
     }
@@ -278,7 +279,6 @@ TEST_F(QuestsManagerTest, DailyQuestsResetOnANewCalendarDayOnly) {
         ASSERT_TRUE(UserData::SaveUserData());
     }
     EXPECT_EQ(UserData::LastLoginDate, ProfileTime::FromCivil(2026, 2, 6));
-    UserData::UseStore(nullptr);
 }
 
 TEST_F(QuestsManagerTest, RewardOfAQuestWithoutARecordIsRefusedWithAWarning) {
