@@ -112,6 +112,22 @@ void Grant(const QuestRewardInfo& reward, const glm::vec3& pos) {
             });
             break;
         }
+        case RewardType::Weapon:
+            UserData::UnlockWeapon(reward.Id);
+            break;
+        case RewardType::Box:
+            if (reward.Id == 2) {
+                UserData::AddHighChestFreeTimes(reward.Count, false);
+            } else if (reward.Id == 1) {
+                UserData::AddLowChestFreeTimes(reward.Count);
+            } else if (reward.Id == 0) {
+                UserData::AddDiamondChestFreeTimes(reward.Count);
+            }
+            break;
+        case RewardType::WeaponWidget:
+        case RewardType::WeaponSkin:
+            UserData::UnlockWidget(reward.Id);
+            break;
         default:
             break;
     }

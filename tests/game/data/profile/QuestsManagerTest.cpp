@@ -316,6 +316,32 @@ TEST_F(QuestsManagerTest, ClaimingOpensFollowUpQuestsAndCountsTheClaim) {
     EXPECT_EQ(hasFinished_.back(), true);
 }
 
+TEST_F(QuestsManagerTest, ClaimingGrantsWeaponsAttachmentsAndChestOpens) {
+    Write("Datas/Weapons_A", R"([{"ID": 1002, "Name": "M4"}])");
+    Write("Datas/Weapons_B", R"([{"ID": 1002, "Name": "M4"}])");
+    Write("Datas/WeaponWidgetInfo", R"([{"Id": 7, "Type": 1, "Name": "Scope"}])");
+    Quests(R"([{"Id": 1, "CompleteCount": 0, "Rewards": [
+        {"Type": 7, "Id": 1002}, {"Type": 7, "Id": 4444}, {"Type": 14, "Id": 7}, {"Type": 13, "Id": 8},
+        {"Type": 11, "Id": 2, "Count": 3}, {"Type": 11, "Id": 9, "Count": 50},
+        {"Type": 0, "Count": 100}, {"Type": 15, "Id": 1, "Count": 5}]}])");
+    UserData::LoadUserData();
+    quests_.UpdateQuests();
+    const int diamonds = UserData::Diamond;
+    const int highChestFree = UserData::RemainHighChestFreeTimes;
+
+    ASSERT_TRUE(quests_.Reward(1, glm::vec3(0.0f)));
+
+    // Unknown weapons and attachments are granted too; a chest kind other than 0 to 2 grants nothing.
+    EXPECT_TRUE(GameHelper::Contains(UserData::UnlockedWeaponIds, 1002));
+    EXPECT_TRUE(GameHelper::Contains(UserData::UnlockedWeaponIds, 4444));
+    EXPECT_TRUE(GameHelper::Contains(UserData::UnlockedWidgetIds, 7));
+    EXPECT_TRUE(GameHelper::Contains(UserData::UnlockedWidgetIds, 8));
+    EXPECT_EQ(UserData::RemainHighChestFreeTimes, highChestFree + 3);
+    // Diamonds and materials are the reward panel's to pay.
+    EXPECT_EQ(UserData::Diamond, diamonds);
+    EXPECT_TRUE(UserData::EquipLevelUpItemDic.empty());
+}
+
 TEST_F(QuestsManagerTest, ARepeatableQuestStartsAgainOnceClaimed) {
     Quests(R"([{"Id": 1, "CompleteType": 0, "CompleteCount": 2, "CompleteParam1": -1, "CompleteParam2": -1,
                 "ActiveCount": -1}])");
