@@ -5,9 +5,14 @@
 #include "engine/core/TextFormat.h"
 #include "engine/scene/Time.h"
 #include "game/boot/WorldServices.h"
+#include "game/core/AdSdk.h"
+#include "game/core/GameHelper.h"
 #include "game/core/SoundFxManager.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/StaticDatas.h"
+#include "game/data/config/GameConfig.h"
+#include "game/data/profile/UserData.h"
+#include "sdk/Analytics.h"
 
 namespace game {
 
@@ -40,6 +45,8 @@ void GameLauncher::Awake(const std::vector<std::shared_ptr<const engine::Templat
         return !BattleManager::Current || BattleManager::Current->IsEnableSounds;
     };
     steps.push_back("battle manager");
+    // The remote configuration, made among the objects, reaches the launcher through these.
+    GameConfigCallouts::PreregisterNotificaton = [] { Instance().PreregisterNotificaton(); };
     for (const auto& object : objects)
         if (object) object->Instantiate();
     steps.push_back("objects " + std::to_string(objects.size()));
@@ -47,10 +54,10 @@ void GameLauncher::Awake(const std::vector<std::shared_ptr<const engine::Templat
     steps.push_back("sleep timeout");
     GameDataManager::Start();
     steps.push_back("profile start");
-    // The analytics channel starts its SDK here with GameDataManager::AnalyticsAppKey(), the channel
-    // "banana", its own logging in debug builds only, and the player's account level.
-    engine::Log::Debug("analytics: start, channel banana, sdk logging {}",
-                       engine::Application::IsDebugBuild() ? "on" : "off");
+    sdk::Analytics& analytics = GameHelper::AnalyticsSdk();
+    analytics.Start(GameDataManager::AnalyticsAppKey(), "banana");
+    analytics.SetDebugLog(engine::Application::IsDebugBuild());
+    analytics.SetUserLevel(UserData::UserLevel);
     steps.push_back("analytics");
 }
 
@@ -58,10 +65,11 @@ void GameLauncher::Start() {
     if (IsStarted) return;
     IsStarted = true;
     auto& steps = StepsRun();
-    // The platform bridge tells the platform side that the game is ready here.
+    AdSdk::Agent().onGameReady();
     steps.push_back("game ready");
-    // The analytics channel sets its custom header (account level, 0, 0, 0, 0, 0) and logs
-    // "gt_module_conversion" (module 1, "初始化") and "gt_init_info" ("钻石", the diamond count) here.
+    GameHelper::TTSetCustomHeader(UserData::UserLevel, 0, 0, 0, 0, 0);
+    GameHelper::TTLogEvent("gt_module_conversion", {"module_id", "1", "module_name", "初始化"});
+    GameHelper::TTLogEvent("gt_init_info", {"coin_type", "钻石", "coin_left", UserData::Diamond});
     steps.push_back("start-up events");
     // The ad layer subscribes the interstitial callbacks (ready, load failed, clicked, opened, closed) here,
     // and preloads the ads once the platform has answered its advertising-identifier request.
@@ -71,8 +79,7 @@ void GameLauncher::Start() {
 }
 
 void GameLauncher::OnApplicationPause(bool isPaused) {
-    // The platform bridge forwards the pause to the platform side here.
-    (void)isPaused;
+    AdSdk::Agent().onApplicationPause(isPaused);
 }
 
 void GameLauncher::OnApplicationQuit() {

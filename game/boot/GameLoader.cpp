@@ -17,6 +17,7 @@
 #include "game/core/TimerDelay.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/TextLanguage.h"
+#include "game/data/config/GameConfigUpdate.h"
 
 namespace game {
 
@@ -63,6 +64,7 @@ void GameLoader::RegisterComponents() {
     engine::ComponentRegistry::Register<GameWorld>("GameWorld");
     CoreComponentTypes::Register();
     TextLanguage::RegisterComponentTypes();
+    GameConfigUpdate::RegisterComponentType();
 }
 
 void GameLoader::Load(const nlohmann::json& fields) {

@@ -258,8 +258,9 @@ void DoUpdateConfig(const GameConfig& c, bool fetch, const GameConfigApplyContex
         c.BigMapConfigVersion != S::BigMapConfigVersion) {
         S::BigMapConfigVersion = c.BigMapConfigVersion;
         EventDispatcher::TriggerEvent(Texts::EventRefreshMapContent);
-        // The main menu fills this in: when its state is Ready the tutorial steps are reloaded against the
-        // new step table (UserData::LoadGuideInfoDic).
+        // A menu already Ready has read its tutorial steps: they are read again against the new table.
+        if (GameConfigCallouts::MenuIsReady && GameConfigCallouts::MenuIsReady())
+            UserData::LoadGuideInfoDic();
     }
 
     // 4. The weapon variant.
@@ -280,15 +281,21 @@ void DoUpdateConfig(const GameConfig& c, bool fetch, const GameConfigApplyContex
         }
     }
 
-    // 6. The main menu refreshes its account level and configuration-dependent controls once it exists.
-    Log::Debug("GameMenu not initialized!");
-
-    // 7. Advertising and notifications follow a fresh download only. The launcher fills these in:
-    // preloading the interstitial and banner at most once per process, and pre-registering notifications.
-    if (fetch && S::IsInsterstitial && context.requestedIDFA) {
-        Log::Debug("GameConfig: interstitial{} preload requested", S::IsBanner ? " and banner" : "");
+    // 6. The main menu refreshes its account level and configuration-dependent controls.
+    if (GameConfigCallouts::MenuUpdateUserLevel) {
+        GameConfigCallouts::MenuUpdateUserLevel();
+        if (GameConfigCallouts::MenuUpdateGameConfig) GameConfigCallouts::MenuUpdateGameConfig();
+    } else {
+        Log::Debug("GameMenu not initialized!");
     }
-    if (fetch && S::IsLocalPush) Log::Debug("GameConfig: local notifications pre-registration requested");
+
+    // 7. Advertising and notifications follow a fresh download only.
+    if (fetch && S::IsInsterstitial && context.requestedIDFA) {
+        if (GameConfigCallouts::PreloadInsterstitial) GameConfigCallouts::PreloadInsterstitial();
+        if (S::IsBanner && GameConfigCallouts::PreloadBanner) GameConfigCallouts::PreloadBanner();
+    }
+    if (fetch && S::IsLocalPush && GameConfigCallouts::PreregisterNotificaton)
+        GameConfigCallouts::PreregisterNotificaton();
 }
 
 }  // namespace game

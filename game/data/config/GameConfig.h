@@ -8,6 +8,7 @@
 // divisor, a non-positive experience requirement), keeps the constant's current value and is warned about
 // by key; every other key still applies. A key the file omits takes the default below, like any other value.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -199,9 +200,35 @@ struct GameConfigApplyContext {
     bool requestedIDFA = false;
 };
 
+/// What the apply step calls above the data layer, installed by those who own it: the launcher its ad
+/// preloads and notification registration at start-up, the main menu its hooks while it exists (it clears
+/// them when it goes). An empty call-out is skipped; with no menu the apply step says so in a debug line.
+struct GameConfigCallouts {
+    /// The launcher's interstitial preload (at most once per process).
+    static inline std::function<void()> PreloadInsterstitial;
+    /// The launcher's banner preload (at most once per process).
+    static inline std::function<void()> PreloadBanner;
+    /// The launcher's local-notification pre-registration.
+    static inline std::function<void()> PreregisterNotificaton;
+    /// The menu's account-level display refresh; installed exactly while the main menu exists.
+    static inline std::function<void()> MenuUpdateUserLevel;
+    /// The menu's refresh of its configuration-dependent controls.
+    static inline std::function<void()> MenuUpdateGameConfig;
+    /// True when the menu's state is Ready (0).
+    static inline std::function<bool()> MenuIsReady;
+    /// Forgets every call-out (tests).
+    static void Reset() {
+        PreloadInsterstitial = nullptr;
+        PreloadBanner = nullptr;
+        PreregisterNotificaton = nullptr;
+        MenuUpdateUserLevel = nullptr;
+        MenuUpdateGameConfig = nullptr;
+        MenuIsReady = nullptr;
+    }
+};
+
 /// Copies a configuration into the tuning constants in the fixed order, with the checks above; `fetch` is
 /// true for a freshly downloaded configuration.
 void DoUpdateConfig(const GameConfig& config, bool fetch, const GameConfigApplyContext& context = {});
-
 
 }  // namespace game

@@ -3,12 +3,17 @@
 #include <exception>
 #include <memory>
 
+#include "engine/app/App.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
+#include "engine/scene/Node.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/store/UserFiles.h"
+#include "engine/template/ComponentRegistry.h"
+#include "engine/template/FieldReader.h"
+#include "game/core/AdSdk.h"
 #include "game/core/GameHelper.h"
 
 #ifndef REDOUBT_CONFIG_HOST
@@ -21,8 +26,48 @@ using engine::Log;
 
 GameConfigUpdate::GameConfigUpdate(engine::HttpClient& http, engine::UserFiles& files,
                                    engine::SettingsStore& settings, GameConfigSource source)
-    : http_(http), files_(files), settings_(settings), source_(std::move(source)) {
+    : http_(&http),
+      files_(&files),
+      settings_(&settings),
+      source_(std::move(source)),
+      versionFromBridge_(false) {
     if (source_.host.empty()) source_.host = REDOUBT_CONFIG_HOST;
+}
+
+// A copy (a template's instance) is a loader of its own: it shares no download with the original.
+GameConfigUpdate::GameConfigUpdate(const GameConfigUpdate& other)
+    : ComponentOf(other),
+      configFileName(other.configFileName),
+      http_(other.http_),
+      files_(other.files_),
+      settings_(other.settings_),
+      source_(other.source_),
+      versionFromBridge_(other.versionFromBridge_) {}
+
+GameConfigUpdate::~GameConfigUpdate() {
+    // The reply's handler refers to this loader: a download it no longer waits for must not reach it.
+    if (request_ && http_) http_->Cancel(request_);
+}
+
+void GameConfigUpdate::RegisterComponentType() {
+    engine::ComponentRegistry::Register<GameConfigUpdate>(
+        "GameConfigUpdate", [](GameConfigUpdate& update, const nlohmann::json& fields) {
+            engine::FieldReader::Read(fields, "configFileName", update.configFileName);
+        });
+}
+
+bool GameConfigUpdate::BindServices() {
+    if (http_ && files_ && settings_) return true;
+    engine::App* app = engine::App::Current();
+    if (!app) {
+        Log::Error("GameConfigUpdate: no running application to fetch the configuration with");
+        return false;
+    }
+    http_ = &app->Http();
+    files_ = &app->Files();
+    settings_ = &app->Settings();
+    if (source_.host.empty()) source_.host = REDOUBT_CONFIG_HOST;
+    return true;
 }
 
 void GameConfigUpdate::ResetForTests() {
@@ -37,17 +82,23 @@ std::string GameConfigUpdate::TodayText() {
     return text;
 }
 
-void GameConfigUpdate::Start() {
+void GameConfigUpdate::Awake() {
     if (IsStarted) return;
+    if (GetNode()) Object::DontDestroyOnLoad(GetNode());
     IsStarted = true;
+    if (!BindServices()) return;
     DoReadGameConfig();
     std::optional<std::string> today;
     if (lastConfig_ && !lastConfig_->IsUpdateEvery) {
         today = TodayText();
-        const std::string stored = settings_.GetString(updateDateKey, "");
+        const std::string stored = settings_->GetString(updateDateKey, "");
         if (!stored.empty() && stored == *today) return;  // already checked today
     }
     UpdateGameConfig(today);
+}
+
+std::string GameConfigUpdate::GetConfigVersion() const {
+    return versionFromBridge_ ? AdSdk::Agent().getConfigVersion("cfg_ver", "A") : source_.version;
 }
 
 std::string GameConfigUpdate::GetConfigFileName() const {
@@ -56,7 +107,11 @@ std::string GameConfigUpdate::GetConfigFileName() const {
 }
 
 std::string GameConfigUpdate::GetConfigUrl() const {
-    return source_.scheme + "://" + source_.host + "/data/css/" + GetConfigFileName();
+    return UrlOf(GetConfigFileName());
+}
+
+std::string GameConfigUpdate::UrlOf(const std::string& fileName) const {
+    return source_.scheme + "://" + source_.host + "/data/css/" + fileName;
 }
 
 std::optional<GameConfig> ReadCachedGameConfig(const engine::UserFiles& files, const std::string& name) {
@@ -70,8 +125,8 @@ void GameConfigUpdate::DoReadGameConfig() {
     const std::string name = GetConfigFileName();
     Log::Debug("use config :{}", name);
     try {
-        if (auto config = ReadCachedGameConfig(files_, name)) {
-            DoUpdateConfig(*config, false, {&settings_});
+        if (auto config = ReadCachedGameConfig(*files_, name)) {
+            DoUpdateConfig(*config, false, {settings_});
             lastConfig_ = std::move(config);
         }
     } catch (const std::exception& e) {
@@ -86,10 +141,11 @@ void GameConfigUpdate::UpdateGameConfig(std::optional<std::string> today) {
         Log::Debug("GameConfig: no configuration host set, download skipped");
         return;
     }
-    const std::string url = GetConfigUrl();
-    auto request = http_.Get(url, source_.timeoutSeconds);
+    const std::string url = UrlOf(name);
+    if (request_) http_->Cancel(request_);
+    request_ = http_->Get(url, source_.timeoutSeconds);
     const std::string segment = url.substr(url.rfind('/') + 1);
-    request->OnDone([this, segment, today](const engine::HttpRequest& reply) {
+    request_->OnDone([this, segment, today](const engine::HttpRequest& reply) {
         // An error status is a failed download like a network error: its body is a server's page, not a
         // configuration, and the cached configuration stays in force.
         if (reply.IsNetworkError()) {
@@ -107,16 +163,16 @@ void GameConfigUpdate::OnDownloaded(const std::string& text, const std::optional
     try {
         auto config = GameConfig::Parse(text);
         if (!config) return;  // not a configuration: nothing cached, applied or dated
-        if (!files_.WriteText(GetConfigFileName(), GameHelper::Base64Encode(config->ToJson().dump()))) {
+        if (!files_->WriteText(GetConfigFileName(), GameHelper::Base64Encode(config->ToJson().dump()))) {
             Log::Error("GameConfig: the configuration could not be cached");
             return;
         }
         if (config->IsUpdateNow) {
             // The launcher's advertising-identifier answer fills requestedIDFA once it exists.
-            DoUpdateConfig(*config, true, {&settings_, false});
+            DoUpdateConfig(*config, true, {settings_, false});
             lastConfig_ = std::move(config);
         }
-        if (today) settings_.SetString(updateDateKey, *today);
+        if (today) settings_->SetString(updateDateKey, *today);
     } catch (const std::exception& e) {
         Log::Error("GameConfig: {}", e.what());
     }

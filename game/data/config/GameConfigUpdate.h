@@ -3,13 +3,17 @@
 // Fetches the remote configuration once per process: the cached copy is applied at once, then the file is
 // downloaded, cached for the next start and, when it says so, applied now.
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/scene/Component.h"
 #include "game/data/config/GameConfig.h"
 
 namespace engine {
 class HttpClient;
+class HttpRequest;
 class SettingsStore;
 class UserFiles;
 }  // namespace engine
@@ -21,14 +25,16 @@ namespace game {
 struct GameConfigSource {
     std::string scheme = "https";
     std::string host;
-    /// The configuration version; the platform bridge's "cfg_ver" value fills it once the bridge exists.
+    /// The configuration version. A component made by a template asks the platform bridge instead
+    /// ("cfg_ver", default "A"), each time the file name is computed.
     std::string version = "A";
     /// Seconds the whole download may take (0: the client's default).
     double timeoutSeconds = 0;
 };
 
-/// The remote configuration's loader: one live instance per process.
-class GameConfigUpdate {
+/// The remote configuration's loader, a scene component: the first one created applies the cache and
+/// starts the download, and is kept across scene loads; later ones do nothing.
+class GameConfigUpdate : public engine::ComponentOf<GameConfigUpdate> {
 public:
     /// The settings key holding the date of the last checked download.
     static constexpr const char* updateDateKey = "lastUpdateConfigDate";
@@ -38,15 +44,24 @@ public:
     /// The stem of the file name.
     std::string configFileName = "init_a20210702";
 
+    /// A component of the running application: its HTTP client, user files and settings store, the
+    /// build's host over https, the version from the platform bridge.
+    GameConfigUpdate() = default;
+    /// A loader on the given services and source (tests, tools).
     GameConfigUpdate(engine::HttpClient& http, engine::UserFiles& files, engine::SettingsStore& settings,
                      GameConfigSource source = {});
+    GameConfigUpdate(const GameConfigUpdate& other);
+    /// A download still running is abandoned.
+    ~GameConfigUpdate() override;
 
-    /// The creation sequence: apply the cache, then start the download unless today's check was done.
-    void Start();
+    /// The creation sequence: keep the object across scene loads, apply the cache, then start the download
+    /// unless today's check was done.
+    void Awake() override;
     /// configFileName, "_" and the version when there is one, ".dat".
     std::string GetConfigFileName() const;
-    /// The configuration version ("A" unless set).
-    std::string GetConfigVersion() const { return source_.version; }
+    /// The configuration version: the platform bridge's "cfg_ver" (default "A") for a component of the
+    /// running application, the source's version for a loader given its services.
+    std::string GetConfigVersion() const;
     /// scheme "://" host "/data/css/" file name.
     std::string GetConfigUrl() const;
     /// Applies the cached configuration, if any, and makes it the last one.
@@ -62,12 +77,21 @@ public:
     static void ResetForTests();
     /// Today as invariant date text (yyyy-MM-dd), so a change of device region keeps it comparable.
     static std::string TodayText();
+    /// Registers "GameConfigUpdate" (field "configFileName") with the scene loader.
+    static void RegisterComponentType();
 
 private:
-    engine::HttpClient& http_;
-    engine::UserFiles& files_;
-    engine::SettingsStore& settings_;
+    /// Takes the running application's services when none were given.
+    bool BindServices();
+    /// scheme "://" host "/data/css/" and the file name.
+    std::string UrlOf(const std::string& fileName) const;
+
+    engine::HttpClient* http_ = nullptr;
+    engine::UserFiles* files_ = nullptr;
+    engine::SettingsStore* settings_ = nullptr;
     GameConfigSource source_;
+    bool versionFromBridge_ = true;
+    std::shared_ptr<engine::HttpRequest> request_;
     static inline std::optional<GameConfig> lastConfig_;
 };
 

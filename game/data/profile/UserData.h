@@ -268,8 +268,11 @@ public:
     /// The buff ids of the fitted, owned, listed attachments of a weapon, in fitting order, repeats kept.
     static std::vector<int> GetWeaponWidgetBuffIds(int weaponId);
 
-private:
+    /// Reads the tutorial steps' states against the step table in force (the remote configuration calls it
+    /// again when it switches the table's variant).
     static void LoadGuideInfoDic();
+
+private:
     static void LoadTalentLevelDic();
     static void LoadChestRemainTimes();
     static void LoadLevelPassWaveDic();

@@ -12,8 +12,13 @@
 #include "game/boot/GameLauncher.h"
 #include "game/boot/GameLoader.h"
 #include "game/boot/WorldServices.h"
+#include "game/core/GameHelper.h"
 #include "game/core/GamePoolManager.h"
 #include "game/core/TimerDelay.h"
+#include "game/data/GameDataManager.h"
+#include "sdk/Activity.h"
+#include "sdk/Analytics.h"
+#include "sdk/PublisherBridge.h"
 
 namespace game {
 namespace {
@@ -74,6 +79,43 @@ TEST_F(GameLoaderTest, StartUpRunsItsStepsInOrderOncePerProcess) {
     EXPECT_EQ(BattleManager::Current, hub);
     EXPECT_EQ(Count("Once(Clone)"), 1);
     EXPECT_EQ(Count("Every(Clone)"), 2);
+}
+
+// What the start-up tells the analytics SDK and the platform bridge, once per process.
+TEST_F(GameLoaderTest, StartUpReportsToTheAnalyticsAndTheBridgeOnce) {
+    sdk::Activity::Reset({}, {});
+    const auto analyticsFrom = GameHelper::AnalyticsSdk().Lines().size();
+    auto analytics = [&] {
+        auto lines = GameHelper::AnalyticsSdk().Lines();
+        return std::vector<std::string>(lines.begin() + analyticsFrom, lines.end());
+    };
+    MakeLoader();
+    loop.Step();
+    const std::string debug = engine::Application::IsDebugBuild() ? "true" : "false";
+    const std::string key = sdk::Analytics::KeyFingerprint(GameDataManager::AnalyticsAppKey());
+    EXPECT_THAT(
+        analytics(),
+        ElementsAre(R"({"call":"start","appKey":")" + key + R"(","channel":"banana"})",
+                    R"({"call":"debugLog","enabled":)" + debug + "}", R"({"call":"userLevel","level":1})",
+                    R"({"call":"event","name":"gt_module_conversion","params":{"lev":"1","module_id":"1",)"
+                    R"("module_name":"初始化","scene_id":"0","scene_lev":"0","score":"0"}})",
+                    R"({"call":"event","name":"gt_init_info","params":{"coin_left":"0","coin_type":"钻石",)"
+                    R"("lev":"1","scene_id":"0","scene_lev":"0","score":"0"}})"));
+    EXPECT_THAT(
+        sdk::Activity::Current().Bridge().Lines(),
+        ElementsAre(R"({"method":"onGameReady","args":[]})", R"({"method":"setCustomHeader","args":[1,0,0]})",
+                    R"({"method":"logEvent","args":["gt_module_conversion","{\"lev\":1,\"scene_id\":0,)"
+                    R"(\"scene_lev\":0,\"max_scene_lev\":0,\"max_score_id\":0,\"score\":0,)"
+                    R"(\"module_id\":\"1\",\"module_name\":\"初始化\"}"]})",
+                    R"({"method":"logEvent","args":["gt_init_info","{\"lev\":1,\"scene_id\":0,)"
+                    R"(\"scene_lev\":0,\"max_scene_lev\":0,\"max_score_id\":0,\"score\":0,)"
+                    R"(\"coin_type\":\"钻石\",\"coin_left\":0}"]})"));
+
+    const auto bridgeLines = sdk::Activity::Current().Bridge().Lines().size();
+    MakeLoader();
+    loop.Step();
+    EXPECT_EQ(analytics().size(), 5u) << "a second loader reports nothing";
+    EXPECT_EQ(sdk::Activity::Current().Bridge().Lines().size(), bridgeLines);
 }
 
 TEST_F(GameLoaderTest, PauseFlagsAreIndependentAndAResumeRestoresExactlyOne) {

@@ -5,12 +5,16 @@
 #include <string>
 #include <thread>
 
+#include "engine/app/App.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/resource/Resources.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/store/UserFiles.h"
+#include "engine/template/TemplateLibrary.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameHelper.h"
 #include "game/core/Texts.h"
@@ -19,6 +23,8 @@
 #include "game/data/StaticDatas.h"
 #include "game/data/config/GameConfigUpdate.h"
 #include "game/data/profile/UserData.h"
+#include "sdk/Activity.h"
+#include "sdk/PublisherBridge.h"
 #include "tests/engine/net/TestHttpServer.h"
 
 namespace game::test {
@@ -44,6 +50,7 @@ protected:
     void TearDown() override {
         StaticDatas::ResetToDefaults();
         GameConfigUpdate::ResetForTests();
+        GameConfigCallouts::Reset();
         std::filesystem::remove_all(folder_);
     }
 
@@ -53,7 +60,7 @@ protected:
     }
     // Starts the sequence and polls until the download has ended.
     void StartAndWait(GameConfigUpdate& updater) {
-        updater.Start();
+        updater.Awake();
         for (int i = 0; i < 2000 && http_.Pending() > 0; ++i) {
             http_.Poll();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -257,6 +264,69 @@ TEST_F(GameConfigTest, SoundDefaultFollowsTheConfigurationOnlyWithoutAPlayerChoi
     DoUpdateConfig(*config, false, {settings_.get()});
     EXPECT_FALSE(UserData::EnableSound);
     UserData::EnableSound = true;
+}
+
+// The ad preloads and notification registration follow a fresh download only, and the ads only once the
+// platform answered its advertising-identifier request; the menu refreshes whenever it exists.
+TEST_F(GameConfigTest, CalloutsFollowTheDownloadTheAnswerAndTheSwitches) {
+    struct Case {
+        bool fetch, idfa;
+        const char* json;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {true, true, R"({"IsLocalPush": true})", "menu config interstitial banner push "},
+        {true, true, R"({"IsBanner": false})", "menu config interstitial "},
+        {true, true, R"({"IsInsterstitial": false, "IsLocalPush": true})", "menu config push "},
+        {true, false, R"({"IsLocalPush": true})", "menu config push "},
+        {false, true, R"({"IsLocalPush": true})", "menu config "},
+    };
+    for (const Case& c : cases) {
+        std::string calls;
+        GameConfigCallouts::PreloadInsterstitial = [&] { calls += "interstitial "; };
+        GameConfigCallouts::PreloadBanner = [&] { calls += "banner "; };
+        GameConfigCallouts::PreregisterNotificaton = [&] { calls += "push "; };
+        GameConfigCallouts::MenuUpdateUserLevel = [&] { calls += "menu "; };
+        GameConfigCallouts::MenuUpdateGameConfig = [&] { calls += "config "; };
+        auto config = GameConfig::Parse(c.json);
+        ASSERT_TRUE(config);
+        DoUpdateConfig(*config, c.fetch, {settings_.get(), c.idfa});
+        EXPECT_EQ(calls, c.expected) << c.json << " fetch " << c.fetch << " idfa " << c.idfa;
+    }
+    GameConfigCallouts::Reset();
+    LogCapture log;
+    DoUpdateConfig(GameConfig{}, true, {settings_.get(), true});
+    EXPECT_TRUE(log.Contains("GameMenu not initialized!", LogLevel::Debug));
+}
+
+// The shipped start-up object: the version comes from the platform bridge, the services from the running
+// application, and the object outlives scene loads; a second one does nothing.
+TEST_F(GameConfigTest, TheStartUpObjectTakesTheBridgesVersionAndStaysAcrossSceneLoads) {
+    engine::AppConfig appConfig;
+    appConfig.dataDir = folder_;
+    appConfig.inMemorySettings = true;
+    engine::App app(appConfig);
+    engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
+    GameConfigUpdate::RegisterComponentType();
+    sdk::SdkSettings platform;
+    platform.config["cfg_ver"] = "B";
+    sdk::Activity::Reset({}, platform);
+    ASSERT_TRUE(app.Files().WriteText("init_a20210702_B.dat", R"({"RateDiamond": 321})"));
+
+    LogCapture log;
+    engine::Node* object = engine::TemplateLibrary::Instantiate("Templates/GameConfigUpdate");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(StaticDatas::RateDiamond, 321);
+    EXPECT_EQ(object->GetScene(), app.Loop().Scenes().PersistentScene());
+    EXPECT_TRUE(log.Contains("use config :init_a20210702_B.dat", LogLevel::Debug));
+    EXPECT_TRUE(log.Contains("download skipped", LogLevel::Debug)) << "no host is configured in tests";
+    const auto asked = sdk::Activity::Current().Bridge().Lines();
+    ASSERT_EQ(asked.size(), 2u) << "once for the cache, once for the download";
+    EXPECT_EQ(asked[0], R"({"method":"getConfigVersion","args":["cfg_ver","A"],"result":"B"})");
+
+    engine::TemplateLibrary::Instantiate("Templates/GameConfigUpdate");
+    EXPECT_EQ(sdk::Activity::Current().Bridge().Lines().size(), 2u);
+    sdk::Activity::Reset({}, {});
 }
 
 class GameConfigVariantTest : public GameConfigTest {
