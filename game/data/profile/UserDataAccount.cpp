@@ -1,18 +1,23 @@
-// The profile's account progression: talents, map entries and passed waves, the daily chests, the rating
-// prompt's play time and the secret missions.
+// The profile's account progression: account level, talents, map entries and wins, the daily chests, the
+// rating prompt's play time and the secret missions.
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/core/GameHelper.h"
 #include "game/core/Texts.h"
 #include "game/data/BigMapInfo.h"
+#include "game/data/BigMapUnlockReward.h"
 #include "game/data/GameDataManager.h"
+#include "game/data/RewardInfo.h"
 #include "game/data/SecretMissionInfo.h"
 #include "game/data/StaticDatas.h"
 #include "game/data/TalentInfo.h"
 #include "game/data/profile/ProfileTime.h"
+#include "game/data/profile/QuestsManager.h"
 #include "game/data/profile/SettingsStoreJson.h"
 #include "game/data/profile/UserData.h"
+#include "sdk/Analytics.h"
 
 namespace game {
 
@@ -44,7 +49,65 @@ bool Holds(const UnlockInfo& condition) {
     }
 }
 
+// The selected map was won with its pass count in that many seconds: the quest reports.
+void ReportMapPassed(int passCount, int seconds) {
+    const int map = UserData::SelectedBigMapIndex;
+    auto& quests = QuestsManager::Instance();
+    quests.Check(CompleteType::PassScene, map, passCount, 0, 1);
+    quests.Check(CompleteType::PassTimer, map, passCount, 0, seconds);
+    const std::vector<int> carried =
+        UserData::LevelUseWeaponIdsSource ? UserData::LevelUseWeaponIdsSource() : std::vector<int>{};
+    if (carried.size() == 1) quests.Check(CompleteType::PassWeapon, map, passCount, 0, 0, carried.front());
+}
+
+// What winning the newest open map opens: the unlock record after the map now passed.
+void GrantUnlockRewards() {
+    const auto& unlocks = GameDataManager::BigMapUnlockRewards;
+    const int index = UserData::PassedBigMapIndex + 1;
+    if (!unlocks || index < 0 || index >= static_cast<int>(unlocks->size()) || !(*unlocks)[index]) return;
+    const BigMapUnlockReward& unlock = *(*unlocks)[index];
+    for (const RewardInfo& widget : unlock.WeaponWidgets) UserData::UnlockWidget(widget.WeaponWidgetId);
+    for (int skill : unlock.Skills) {
+        auto it = GameDataManager::LevelUpRewardDic.find(skill);
+        if (it == GameDataManager::LevelUpRewardDic.end() || !it->second) continue;
+        if (it->second->Type == RewardType::Weapon) UserData::UnlockWeapon(it->second->WeaponId);
+    }
+}
+
 }  // namespace
+
+void UserData::AddUserLevelExp(int exp) {
+    UserLevelSurplusExp += exp;
+    CheckUserLevelUp(exp);
+}
+
+void UserData::CheckUserLevelUp(int exp) {
+    // One level per round, the first reporting the gain and the later ones 0; a loop rather than a call
+    // per level, so a large gain cannot run the stack out.
+    int gained = 0;
+    for (;;) {
+        const int need = StaticDatas::GetUserLevelExp(UserLevel);
+        if (need <= 0) {
+            // A requirement of nothing would level up for ever.
+            engine::Log::Warning("Profile: level {0} needs {1} experience; no level-up is taken", UserLevel,
+                                 need);
+            break;
+        }
+        if (UserLevelSurplusExp < need) break;
+        UserLevelSurplusExp -= need;
+        ++UserLevel;
+        GameHelper::TTLogEvent("gt_levelup",
+                               {"method", "闯关成功", "get_exp", gained == 0 ? exp : 0, "aflev", UserLevel});
+        GameHelper::AnalyticsSdk().SetUserLevel(UserLevel);
+        GameHelper::TTSetCustomHeader(UserLevel, 0, 0, 0, 0, 0);
+        ++gained;
+    }
+    // Once per level gained, with the level reached.
+    for (int i = 0; i < gained; ++i) {
+        CurrentTalentPoint = UserLevel + 1;
+        QuestsManager::Instance().Check(CompleteType::LevelUp, 0, 0, 0, UserLevel);
+    }
+}
 
 int UserData::AddNewTalent(int id) {
     auto it = TalentLevelDic.find(id);
@@ -99,6 +162,28 @@ void UserData::CheckCompleteState(int id, TalentStudyDynamicData) {
 void UserData::EnterBigMap() {
     if (const BigMapInfo* map = MapAt(SelectedBigMapIndex)) ++EnterLevelTimes[map->Id];
     SaveUserData();
+}
+
+void UserData::PassBigMap() {
+    const int seconds = LevelPlaySecondsSource ? LevelPlaySecondsSource() : 0;
+    int passCount = -1;
+    if (const BigMapInfo* map = MapAt(SelectedBigMapIndex)) {
+        // The pass count is kept as stored (the quest rows match on it); the entry only comes to exist.
+        passCount = LevelPassCountDic.contains(map->Id) ? LevelPassCountDic.at(map->Id) : 0;
+        LevelPassCountDic[map->Id] = passCount;
+        int& best = LevelPassTimeDic[map->Id];
+        best = std::max(best, seconds);
+    }
+    // Only a win of the newest open map opens the next one and its rewards.
+    if (OpenBigMapIndex == SelectedBigMapIndex) {
+        const auto& maps = GameDataManager::BigMapInfos();
+        const int mapCount = maps ? static_cast<int>(maps->size()) : 0;
+        PassedBigMapIndex = SelectedBigMapIndex;
+        OpenBigMapIndex = std::min(OpenBigMapIndex + 1, mapCount - 1);
+        GrantUnlockRewards();
+    }
+    ReportMapPassed(passCount, seconds);
+    QuestsManager::Instance().UpdateQuests();
 }
 
 void UserData::UpdateLevelPassWave() {

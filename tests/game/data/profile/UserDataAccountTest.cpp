@@ -1,16 +1,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
+#include "game/core/GameHelper.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/SecretMissionInfo.h"
 #include "game/data/StaticDatas.h"
 #include "game/data/profile/ProfileTime.h"
+#include "game/data/profile/QuestsManager.h"
 #include "game/data/profile/SettingsStoreJson.h"
 #include "game/data/profile/UserData.h"
+#include "sdk/Analytics.h"
 #include "tests/game/data/GameDataManagerTestFixture.h"
 
 namespace game::test {
@@ -42,6 +47,7 @@ protected:
             {"Id": 5, "UnlockInfos": [{"UnlockType": 4, "CompareType": 0, "ParamInt": 1},
                                       {"UnlockType": 1, "CompareType": 1, "ParamInt": 20}]},
             {"Id": 6, "UnlockInfos": [{"UnlockType": 4, "CompareType": 4, "ParamInt": 0}]}])");
+        WriteTables();
         GameDataManager::LoadStaticDatas();
         store_ = engine::SettingsStore::OpenInMemory();
         UserData::UseStore(store_.get());
@@ -56,6 +62,9 @@ protected:
         ProfileTime::SetNowForTesting(std::nullopt);
         DataSetFixture::TearDown();
     }
+
+    /// More tables of a derived fixture, written before the load.
+    virtual void WriteTables() {}
 
     static inline const double kNow = ProfileTime::FromCivil(2026, 3, 1, 12, 0, 0);
     std::unique_ptr<engine::SettingsStore> store_;
@@ -306,6 +315,166 @@ TEST_F(UserDataAccountTest, SecretMissionsUnlockOnTheirFirstHoldingConditionAndS
     EXPECT_THAT(unlocked(), ElementsAre(1, 4, 5, 6));
     EXPECT_EQ(UserData::SecretMissionStartTimeDic.at(4), nextDay);
     EXPECT_EQ(UserData::SecretMissionStartTimeDic.at(5), later);
+}
+
+/// The maps' unlock rewards and quests on top of the account fixture: unlock record 1 opens attachment 8 and
+/// weapon 1600 (reward 51 is no weapon), record 2 attachment 9 and weapon 1800; the quests count wins of map
+/// 1 on its first pass count, wins on pass count 4, the best time under a minute, wins with 1500 or 1600
+/// carried alone, and reaching account level 3.
+class UserDataMapsTest : public UserDataAccountTest {
+protected:
+    void WriteTables() override {
+        StaticDatas::DefaultUnlockedWeaponIds.clear();
+        Write("Datas/Weapons_A", R"([{"ID": 1500}, {"ID": 1600}, {"ID": 1700}, {"ID": 1800}])");
+        Write("Datas/Weapons_B", R"([{"ID": 1500}, {"ID": 1600}, {"ID": 1700}, {"ID": 1800}])");
+        const char* rewards = R"([{"Id": 50, "Type": 7, "WeaponId": 1500},
+                                  {"Id": 51, "Type": 0, "WeaponId": 1700},
+                                  {"Id": 52, "Type": 7, "WeaponId": 1600},
+                                  {"Id": 53, "Type": 7, "WeaponId": 1800}])";
+        Write("Datas/LevelUpRewardInfo_A", rewards);
+        Write("Datas/LevelUpRewardInfo_B", rewards);
+        Write("Datas/BigMapUnlockRewardInfo", R"([
+            {"Skills": [50], "WeaponWidgets": [{"WeaponWidgetId": 7}]},
+            {"Skills": [51, 52], "WeaponWidgets": [{"WeaponWidgetId": 8}]},
+            {"Skills": [53], "WeaponWidgets": [{"WeaponWidgetId": 9}]}])");
+        Write("Datas/QuestsStaticData", R"([
+            {"Id": 400, "CompleteType": 10, "CompleteCount": 1, "CompleteParam1": 1, "CompleteParam2": 0},
+            {"Id": 401, "CompleteType": 10, "CompleteCount": 1, "CompleteParam1": -1, "CompleteParam2": 4},
+            {"Id": 402, "CompleteType": 13, "CompleteCount": 60, "CompleteParam1": -1, "CompleteParam2": -1},
+            {"Id": 403, "CompleteType": 12, "CompleteParam1": -1, "CompleteParam2": -1,
+             "CompleteParams": [1500, 1600]},
+            {"Id": 404, "CompleteType": 9, "CompleteCount": 3, "CompleteParam1": -1, "CompleteParam2": -1}])");
+    }
+
+    void SetUp() override {
+        UserDataAccountTest::SetUp();
+        QuestsManager::Instance().UpdateQuests();
+        UserData::LevelPlaySecondsSource = [this] { return seconds_; };
+        UserData::LevelUseWeaponIdsSource = [this] { return carried_; };
+    }
+
+    void TearDown() override {
+        UserData::LevelPlaySecondsSource = nullptr;
+        UserData::LevelUseWeaponIdsSource = nullptr;
+        UserDataAccountTest::TearDown();
+    }
+
+    static const QuestsDynamicInfo& Quest(int id) { return UserData::QuestsDynamicInfoDic.at(id); }
+
+    /// The analytics lines recorded since the last call, parsed.
+    std::vector<nlohmann::json> NewAnalytics() {
+        const auto lines = GameHelper::AnalyticsSdk().Lines();
+        std::vector<nlohmann::json> fresh;
+        for (size_t i = seen_; i < lines.size(); ++i) fresh.push_back(nlohmann::json::parse(lines[i]));
+        seen_ = lines.size();
+        return fresh;
+    }
+
+    int seconds_ = 0;
+    std::vector<int> carried_;
+    size_t seen_ = 0;
+};
+
+TEST_F(UserDataMapsTest, OnlyWinningTheNewestOpenMapOpensTheNextAndGrantsItsRewards) {
+    ASSERT_THAT(UserData::UnlockedWeaponIds, ElementsAre(1500));
+    struct Win {
+        int selected;
+        int passed, open;
+        std::vector<int> weapons, widgets;
+    };
+    const Win wins[] = {
+        {0, 0, 1, {1500, 1600}, {7, 8}},
+        {0, 0, 1, {1500, 1600}, {7, 8}},  // an older map again
+        {1, 1, 2, {1500, 1600, 1800}, {7, 8, 9}},
+        {2, 2, 2, {1500, 1600, 1800}, {7, 8, 9}},  // the last map: the open index stays on it
+        {2, 2, 2, {1500, 1600, 1800}, {7, 8, 9}},
+        {1, 2, 2, {1500, 1600, 1800}, {7, 8, 9}},  // the passed index never goes back
+    };
+    for (const Win& win : wins) {
+        UserData::SelectedBigMapIndex = win.selected;
+        UserData::PassBigMap();
+        EXPECT_EQ(UserData::PassedBigMapIndex, win.passed) << "won " << win.selected;
+        EXPECT_EQ(UserData::OpenBigMapIndex, win.open) << "won " << win.selected;
+        EXPECT_EQ(UserData::UnlockedWeaponIds, win.weapons) << "won " << win.selected;
+        EXPECT_EQ(UserData::UnlockedWidgetIds, win.widgets) << "won " << win.selected;
+    }
+    EXPECT_EQ(store_->PendingCount(), 0u) << "the caller saves";
+}
+
+TEST_F(UserDataMapsTest, AWinReportsTheMapIndexTheStoredPassCountAndThePlayTime) {
+    UserData::LevelPassCountDic = {{12, 4}};
+    UserData::LevelPassTimeDic = {{12, 50}};
+    UserData::OpenBigMapIndex = UserData::SelectedBigMapIndex = 1;
+    seconds_ = 45;
+    carried_ = {1500};
+    UserData::PassBigMap();
+    EXPECT_THAT(UserData::LevelPassCountDic, ElementsAre(Pair(12, 4))) << "the pass count stays as stored";
+    EXPECT_THAT(UserData::LevelPassTimeDic, ElementsAre(Pair(12, 50)));
+    EXPECT_EQ(Quest(400).QuestsState, QuestsState::Doing) << "pass count 4, not 0";
+    EXPECT_EQ(Quest(401).QuestsState, QuestsState::Finished);
+    EXPECT_EQ(Quest(402).Progress, 45);
+    EXPECT_EQ(Quest(402).QuestsState, QuestsState::Finished);
+    EXPECT_EQ(Quest(403).Progress, 1);
+
+    // A first win of map 0 creates its entries; two weapons carried report no weapon.
+    UserData::SelectedBigMapIndex = 0;
+    seconds_ = 70;
+    carried_ = {1600, 1500};
+    UserData::PassBigMap();
+    EXPECT_THAT(UserData::LevelPassCountDic, ElementsAre(Pair(12, 4), Pair(11, 0)));
+    EXPECT_THAT(UserData::LevelPassTimeDic, ElementsAre(Pair(12, 50), Pair(11, 70)));
+    EXPECT_EQ(Quest(403).Progress, 1);
+    carried_ = {1600};
+    UserData::PassBigMap();
+    EXPECT_EQ(Quest(403).Progress, 2);
+    EXPECT_EQ(Quest(403).QuestsState, QuestsState::Finished);
+
+    // Map index 1 on its first pass count.
+    UserData::LevelPassCountDic.clear();
+    UserData::SelectedBigMapIndex = 1;
+    UserData::PassBigMap();
+    EXPECT_EQ(Quest(400).QuestsState, QuestsState::Finished);
+}
+
+TEST_F(UserDataMapsTest, OneGainCanPayForSeveralLevelsEachReportedInTurn) {
+    // 100 experience at level 1, 150 at level 2, 200 at level 3.
+    StaticDatas::BaseExpPerUserLevel = 50;
+    StaticDatas::BaseGrowExpPerUserLevel = 50;
+    StaticDatas::ExpPerUserLevelDanFactor = 1000.0f;
+    NewAnalytics();
+    UserData::AddUserLevelExp(260);
+    EXPECT_EQ(UserData::UserLevel, 3);
+    EXPECT_EQ(UserData::UserLevelSurplusExp, 10);
+    EXPECT_EQ(UserData::CurrentTalentPoint, 4);
+    EXPECT_EQ(GameHelper::_level, 3);
+    EXPECT_EQ(Quest(404).Progress, 3);
+    EXPECT_EQ(Quest(404).QuestsState, QuestsState::Finished);
+    std::vector<std::string> calls;
+    for (const auto& line : NewAnalytics()) {
+        if (line["call"] == "userLevel") {
+            calls.push_back("level " + line["level"].dump());
+        } else if (line["call"] == "event" && line["name"] == "gt_levelup") {
+            const auto& p = line["params"];
+            calls.push_back(p["method"].get<std::string>() + " " + p["get_exp"].get<std::string>() + " " +
+                            p["aflev"].get<std::string>());
+        }
+    }
+    EXPECT_THAT(calls, ElementsAre("闯关成功 260 2", "level 2", "闯关成功 0 3", "level 3"));
+
+    UserData::AddUserLevelExp(189);
+    EXPECT_EQ(UserData::UserLevel, 3);
+    EXPECT_EQ(UserData::UserLevelSurplusExp, 199);
+    EXPECT_EQ(store_->PendingCount(), 0u) << "the caller saves";
+}
+
+TEST_F(UserDataMapsTest, ALevelThatNeedsNoExperienceIsNotTakenForEver) {
+    StaticDatas::BaseExpPerUserLevel = 0;
+    StaticDatas::BaseGrowExpPerUserLevel = 0;
+    engine::LogCapture log;
+    UserData::AddUserLevelExp(5);
+    EXPECT_EQ(UserData::UserLevel, 1);
+    EXPECT_EQ(UserData::UserLevelSurplusExp, 5);
+    EXPECT_TRUE(log.Contains("no level-up", engine::LogLevel::Warning));
 }
 
 }  // namespace
