@@ -15,6 +15,7 @@ class SettingsStore;
 
 namespace game {
 
+class BattleSnapshot;
 class SecretMissionInfo;
 class WeaponWidgetInfo;
 
@@ -271,6 +272,20 @@ public:
     /// Reads the tutorial steps' states against the step table in force (the remote configuration calls it
     /// again when it switches the table's variant).
     static void LoadGuideInfoDic();
+
+    // ---- Battle snapshot (UserDataSnapshot.cpp) -------------------------------------------------
+    /// The snapshot of the interrupted or running battle; null when there is none. The main menu reads
+    /// the stored one into it (`SettingsStoreJson::GetObject` under "PPKey_BattleSnapshot").
+    static inline std::shared_ptr<BattleSnapshot> battleSnapshot;
+    /// Copies the running battle of `IBattleWorld::Current` into `battleSnapshot` and stores it, flushed
+    /// at once so that it survives the process being killed. Nothing on the tutorial map (index 0), in the
+    /// map's last wave or without a battle world.
+    static void SaveBattleSnapshot();
+    /// Writes `battleSnapshot` back into the battle that `IBattleWorld::Current` has just set up and whose
+    /// player has just spawned. Nothing without a snapshot or a battle world.
+    static void RestoreSnapshot();
+    /// Forgets the snapshot: null in memory and in the store, flushed at once.
+    static void ClearBattleSnapshot();
 
 private:
     static void LoadTalentLevelDic();
