@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/store/SettingsStore.h"
+#include "sdk/Analytics.h"
 
 namespace {
 
@@ -42,6 +45,14 @@ protected:
                                     "' 2>'" + err.string() + "'";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
+    }
+
+    /// The lines of a trace file of the data folder, from the index on.
+    static std::vector<std::string> Lines(const fs::path& file, size_t from = 0) {
+        std::vector<std::string> lines;
+        std::istringstream in(Read(file));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return {lines.begin() + std::min(from, lines.size()), lines.end()};
     }
 
     static std::string Read(const fs::path& file) {
@@ -150,6 +161,70 @@ TEST_F(RedoubtTest, AFirstStartSavesTheFirstStartProfileAndTheNextRunReadsIt) {
     auto store = engine::SettingsStore::Open(data / "settings.db");
     EXPECT_EQ(store->GetInt("PPKey_UserLevel", -1), 7);
     EXPECT_EQ(store->GetInt("DiamondCount", -1), 55);
+}
+
+// What the start-up sends the analytics SDK and the platform bridge, in its order: a first start on an empty
+// data folder, then a second run that starts from the profile the first one saved.
+TEST_F(RedoubtTest, StartUpSendsItsReportsInOrderAndTheNextRunReportsTheSavedProfile) {
+    const fs::path data = dir_ / "data";
+    const std::string args = "--frames 3 --data-dir '" + data.string() + "'";
+    const std::string key = "00112233445566778899aabb";
+    const std::string env = "REDOUBT_ANALYTICS_APP_KEY=" + key;
+#ifdef NDEBUG
+    const std::string sdkLogging = "false";
+#else
+    const std::string sdkLogging = "true";
+#endif
+    // The analytics SDK's text maps come in key order.
+    auto analyticsOf = [&](int level, int diamonds) {
+        const std::string lev = std::to_string(level);
+        const std::string place = R"("scene_id":"0","scene_lev":"0","score":"0"}})";
+        return std::vector<std::string>{
+            R"({"call":"start","appKey":")" + sdk::Analytics::KeyFingerprint(key) +
+                R"(","channel":"banana"})",
+            R"({"call":"debugLog","enabled":)" + sdkLogging + "}",
+            R"({"call":"userLevel","level":)" + lev + "}",
+            R"({"call":"event","name":"gt_module_conversion","params":{"lev":")" + lev +
+                R"(","module_id":"1","module_name":"初始化",)" + place,
+            R"({"call":"event","name":"gt_init_info","params":{"coin_left":")" + std::to_string(diamonds) +
+                R"(","coin_type":"钻石","lev":")" + lev + R"(",)" + place,
+        };
+    };
+    // The bridge's event JSON keeps the header first, then the pairs.
+    auto bridgeOf = [&](int level, int diamonds) {
+        const std::string lev = std::to_string(level);
+        const std::string header =
+            R"({\"lev\":)" + lev +
+            R"(,\"scene_id\":0,\"scene_lev\":0,\"max_scene_lev\":0,\"max_score_id\":0,\"score\":0,)";
+        return std::vector<std::string>{
+            R"({"method":"getConfigVersion","args":["cfg_ver","A"],"result":"A"})",
+            R"({"method":"getConfigVersion","args":["cfg_ver","A"],"result":"A"})",
+            R"({"method":"onGameReady","args":[]})",
+            R"({"method":"setCustomHeader","args":[)" + lev + ",0,0]}",
+            R"({"method":"logEvent","args":["gt_module_conversion",")" + header +
+                R"(\"module_id\":\"1\",\"module_name\":\"初始化\"}"]})",
+            R"({"method":"logEvent","args":["gt_init_info",")" + header +
+                R"(\"coin_type\":\"钻石\",\"coin_left\":)" + std::to_string(diamonds) + R"(}"]})",
+        };
+    };
+
+    Outcome first = Redoubt(args, env);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(Lines(data / "analytics.jsonl"), analyticsOf(1, 0));
+    EXPECT_EQ(Lines(data / "bridge.jsonl"), bridgeOf(1, 0));
+    EXPECT_EQ(Read(data / "analytics.jsonl").find(key), std::string::npos) << "the key is never written";
+    {
+        // Progress made between the runs: the second run reports it from the saved profile.
+        auto store = engine::SettingsStore::Open(data / "settings.db");
+        store->SetInt("PPKey_UserLevel", 7);
+        store->SetInt("DiamondCount", 55);
+    }
+    const size_t analyticsLines = Lines(data / "analytics.jsonl").size();
+    const size_t bridgeLines = Lines(data / "bridge.jsonl").size();
+    Outcome second = Redoubt(args, env);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(Lines(data / "analytics.jsonl", analyticsLines), analyticsOf(7, 55));
+    EXPECT_EQ(Lines(data / "bridge.jsonl", bridgeLines), bridgeOf(7, 55));
 }
 
 }  // namespace
