@@ -29,6 +29,7 @@ class Analytics;
 namespace game {
 
 enum class RewardType : int;
+enum class EquipPartType : int;
 
 /// Static helpers shared by every subsystem: the reading of the JSON data tables shipped under assets/
 /// and the number conversions the game's formulas share.
@@ -274,6 +275,9 @@ public:
     /// The display name of a reward type: its `Texts::RewardTypeNames` entry, else the type's own name (the
     /// number for a value outside the type). Defined beside the data tables, which own the reward kinds.
     static std::string GetRewardName(RewardType rewardType);
+    /// The display name of an equipment part: its `Texts::EquipPartTypeNames` entry, else the part's own
+    /// name (the number for a value outside the type). Defined beside the data tables, which own the parts.
+    static std::string GetEquipPartName(EquipPartType partType);
 
     // ---- Rules ------------------------------------------------------------------------------
 

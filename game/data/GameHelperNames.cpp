@@ -2,6 +2,7 @@
 // kinds, since the core layer below does not know them.
 
 #include <array>
+#include <map>
 #include <string>
 
 #include "game/core/GameHelper.h"
@@ -9,6 +10,19 @@
 #include "game/data/DataEnums.h"
 
 namespace game {
+
+namespace {
+
+/// A kind's display name: its entry of the display table, else its enumerator's name, else its number.
+template <std::size_t N>
+std::string DisplayName(int value, const std::map<int, std::string>& names,
+                        const std::array<const char*, N>& enumerators) {
+    if (auto it = names.find(value); it != names.end()) return it->second;
+    if (value >= 0 && value < static_cast<int>(N)) return enumerators[static_cast<std::size_t>(value)];
+    return std::to_string(value);
+}
+
+}  // namespace
 
 std::string GameHelper::GetRewardName(RewardType rewardType) {
     static constexpr std::array<const char*, 17> kNames = {"Diamond",
@@ -28,11 +42,12 @@ std::string GameHelper::GetRewardName(RewardType rewardType) {
                                                            "WeaponSkin",
                                                            "Material",
                                                            "BattleShopNewWeaponProb"};
-    const int value = static_cast<int>(rewardType);
-    const auto& names = Texts::RewardTypeNames();
-    if (auto it = names.find(value); it != names.end()) return it->second;
-    if (value >= 0 && value < static_cast<int>(kNames.size())) return kNames[static_cast<std::size_t>(value)];
-    return std::to_string(value);
+    return DisplayName(static_cast<int>(rewardType), Texts::RewardTypeNames(), kNames);
+}
+
+std::string GameHelper::GetEquipPartName(EquipPartType partType) {
+    static constexpr std::array<const char*, 4> kNames = {"Helmet", "Armor", "Accessory", "DNA"};
+    return DisplayName(static_cast<int>(partType), Texts::EquipPartTypeNames(), kNames);
 }
 
 }  // namespace game

@@ -490,19 +490,6 @@ void UserData::Start() {
     QuestsManager::Instance().Init();
 }
 
-void UserData::UpdateEquipedEquip() {
-    // The equipment progression fills in the slot checks; for now the two maps follow the items' flags.
-    EquipedEquipDic.clear();
-    UnequipedEquipDic.clear();
-    for (const auto& [id, item] : AllEquipDic) {
-        if (item.IsEquiped) {
-            EquipedEquipDic[item.EquipedSlot] = item;
-        } else {
-            UnequipedEquipDic[id] = item;
-        }
-    }
-}
-
 int UserData::SystemLanguage() {
     return engine::Application::SystemLanguageCode();
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/core/GameLanguage.h"
@@ -268,6 +269,39 @@ public:
     static float GetWidgetFactorByType(const WeaponWidgetInfo& widgetInfo, WeaponWidgetAttrType attrType);
     /// The buff ids of the fitted, owned, listed attachments of a weapon, in fitting order, repeats kept.
     static std::vector<int> GetWeaponWidgetBuffIds(int weaponId);
+
+    // ---- Equipment (UserDataEquip.cpp) -------------------------------------------------------
+    // Owned items in three views kept consistent: `AllEquipDic` (the stored one), `EquipedEquipDic` by
+    // slot and `UnequipedEquipDic` by unique id. The views hold copies: every operation here writes an
+    // item's change to `AllEquipDic` and to the view that holds it. A change of the equipped set or of a
+    // level rebuilds the equipment modifiers of the battle world in use (`IBattleWorld::Current`).
+
+    /// Creates an owned, unequipped item with the next unique id, marked new, then saves and reports it
+    /// when the table has its record.
+    static void AddOneEquip(int equipId, int quality, int level, const std::string& source);
+    /// Adds a signed count of a level-up material and saves. A count that would leave fewer than none
+    /// held, or more than an int holds, changes nothing (false).
+    static bool AddEquipLevelItems(int id, int count);
+    /// Merges `StaticDatas::CompoundEquipsCount` distinct items of one equipment id and quality into the
+    /// first (the kept item): one quality higher, the highest level of the three, equipped only when a
+    /// consumed item was, in its slot. The levels of the others are refunded as materials. A list that
+    /// does not qualify changes nothing (false).
+    static bool CompoundEquips(const std::vector<int>& ids);
+    /// Reports the equipped set (lowest quality, count, qualities) to the all-equip quests.
+    static void CheckEquipSlots();
+    /// Equips an unequipped item into a slot of the slot table; the slot's previous item goes back to
+    /// the unequipped items. Then the quest report, the save and the modifier rebuild. An id that is not
+    /// unequipped, or a slot that does not exist, changes nothing.
+    static void EquipOneEquip(int id, int slotIndex);
+    /// Unequips the item of a slot (it keeps `EquipedSlot`), then the quest report, the save and the
+    /// modifier rebuild, also for an empty slot.
+    static void UnequipOneEquip(int slotIndex);
+    /// Whether an item can go up one level now: its record exists, it is below the record's `MaxLv`, and
+    /// the materials and diamonds held cover the cost.
+    static bool CheckEquipCanLevelUp(int id);
+    /// Raises an item one level when `CheckEquipCanLevelUp` holds, rebuilds the modifiers and reports it.
+    /// The caller pays and saves.
+    static void LevelUpEquip(int id);
 
     /// Reads the tutorial steps' states against the step table in force (the remote configuration calls it
     /// again when it switches the table's variant).
