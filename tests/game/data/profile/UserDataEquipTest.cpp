@@ -46,8 +46,8 @@ void PrintTo(const ItemView& v, std::ostream* os) {
 }
 
 /// Two pieces of equipment: a helmet (40) at every quality, level cap 10, whose level-up material is
-/// 900 + quality, and an accessory (41) at quality 0. The profile starts empty on an empty store; the
-/// modifier rebuild is counted.
+/// 900 + quality, and an accessory (41) at quality 0; three equipment quests, not taken. The profile
+/// starts empty on an empty store; the modifier rebuild is counted.
 class UserDataEquipTest : public DataSetFixture {
 protected:
     void SetUp() override {
@@ -67,8 +67,15 @@ protected:
         Write(
             "Datas/RoleEquipInfo",
             "[" + helmets + R"(, {"Id": 41, "Type": 2, "Name": "Ring", "MaxLv": 5, "LevelUpCostId": 800}])");
+        // Quest 1: two equipped items of quality 1 or more; 2: a merge into quality 1; 3: a quality-0 item
+        // levelled to 3.
+        Write("Datas/QuestsStaticData", R"([
+            {"Id": 1, "CompleteType": 16, "CompleteParam1": 1, "CompleteCount": 2},
+            {"Id": 2, "CompleteType": 14, "CompleteParam1": 1, "CompleteCount": 1},
+            {"Id": 3, "CompleteType": 15, "CompleteParam1": 0, "CompleteCount": 3}])");
         GameDataManager::LoadStaticDatas();
         UserData::LoadUserData();
+        UserData::QuestsDynamicInfoDic.clear();
         IBattleWorld::Current = &world_;
         seen_ = world_.influences.EquipProperty;
     }
@@ -419,6 +426,40 @@ TEST_F(UserDataEquipTest, MergeThatDoesNotQualifyChangesNothing) {
     EXPECT_FALSE(Saved());
     EXPECT_FALSE(Rebuilt());
     EXPECT_TRUE(GrowthEvents().empty());
+}
+
+TEST_F(UserDataEquipTest, EquipmentChangesAreReportedToTheirQuests) {
+    for (int id : {1, 2, 3}) {
+        QuestsDynamicInfo& info = UserData::QuestsDynamicInfoDic[id];
+        info.Id = id;
+        info.QuestsState = QuestsState::Doing;
+        info.StaticData = GameDataManager::QuestsStaticDataDic.at(id);
+    }
+    auto progress = [](int id) { return UserData::QuestsDynamicInfoDic.at(id).Progress; };
+    auto state = [](int id) { return UserData::QuestsDynamicInfoDic.at(id).QuestsState; };
+
+    Own(1, 40, 1, 1);
+    Own(2, 41, 0, 2);
+    UserData::EquipOneEquip(1, 0);
+    UserData::EquipOneEquip(2, 2);
+    EXPECT_EQ(progress(1), 1);
+    EXPECT_THAT(UserData::params1, ElementsAre(1, 0));
+
+    // Three quality-0 helmets merge into one of quality 1, equipped in slot 3 where the third was.
+    Own(3, 40, 0, 1);
+    Own(4, 40, 0, 1);
+    Own(5, 40, 0, 2, true, 3);
+    ASSERT_TRUE(UserData::CompoundEquips({3, 4, 5}));
+    EXPECT_EQ(state(2), QuestsState::Finished);
+    EXPECT_EQ(progress(1), 2);
+    EXPECT_EQ(state(1), QuestsState::Finished);
+
+    // Levelling the quality-0 ring from 2 to 3.
+    UserData::EquipLevelUpItemDic = {{800, 10}};
+    UserData::Diamond = 1000;
+    UserData::LevelUpEquip(2);
+    EXPECT_EQ(progress(3), 3);
+    EXPECT_EQ(state(3), QuestsState::Finished);
 }
 
 }  // namespace
