@@ -158,7 +158,8 @@ public:
     /// The lookup column for a system-language code: CN for 6, 40 and 41, JP for 22, KR for 23, else EN.
     static GameLanguage ConvertLanguage(int systemLanguage);
 
-    /// Rebuilds the equipped and unequipped maps from `AllEquipDic`.
+    /// Rebuilds the equipped and unequipped maps from `AllEquipDic`. An item equipped in a slot the slot
+    /// table lacks, or the earlier of two items claiming one slot, is released to the unequipped items.
     static void UpdateEquipedEquip();
 
     // ---- Account level, talents, maps, chests and secret missions (UserDataAccount.cpp) ----------
