@@ -415,6 +415,13 @@ int GameDataManager::CalculateStarByLevel(int level) {
     return static_cast<int>(thresholds.size());
 }
 
+const RoleEquipInfo* GameDataManager::FindRoleEquip(int equipId, int quality) {
+    auto byId = RoleEquipDicByQuality.find(equipId);
+    if (byId == RoleEquipDicByQuality.end()) return nullptr;
+    auto byQuality = byId->second.find(quality);
+    return byQuality == byId->second.end() ? nullptr : byQuality->second.get();
+}
+
 float GameDataManager::GetEquipProperty(const RoleEquipInfo& equipInfo, EquipGrowFactorType growType,
                                         int quality, int level) {
     const float l = static_cast<float>(level - 1);

@@ -270,6 +270,8 @@ public:
     static std::shared_ptr<TalentInfo> GetTalentStudyInfoById(int id);
     /// The star rank (1..) of a weapon level.
     static int CalculateStarByLevel(int level);
+    /// The record of an equipment id at one quality (`RoleEquipDicByQuality`), or null.
+    static const RoleEquipInfo* FindRoleEquip(int equipId, int quality);
     /// One stat of an equipment piece at a quality and level; 0 when its base stat is not positive.
     static float GetEquipProperty(const RoleEquipInfo& equipInfo, EquipGrowFactorType growType, int quality,
                                   int level);

@@ -235,14 +235,6 @@ constexpr std::pair<BuffType, bool EffectInfluenceData::*> kBuffSwitches[] = {
     {BuffType::DroneDoubleAttack, &EffectInfluenceData::DroneDoubleAttack},
 };
 
-const RoleEquipInfo* EquipRecord(int equipId, int quality) {
-    auto byId = GameDataManager::RoleEquipDicByQuality.find(equipId);
-    if (byId == GameDataManager::RoleEquipDicByQuality.end()) return nullptr;
-    auto byQuality = byId->second.find(quality);
-    if (byQuality == byId->second.end()) return nullptr;
-    return byQuality->second.get();
-}
-
 }  // namespace
 
 bool InfluenceRules::ApplyBuffReward(EffectInfluenceData& r, const RewardInfo& reward) {
@@ -313,7 +305,7 @@ void InfluenceRules::InitEquipInfluenceData(IBattleWorld& world) {
     auto record = std::make_shared<EquipInfluenceData>();
     EquipInfluenceData& r = *record;
     for (const auto& [slot, item] : UserData::EquipedEquipDic) {
-        const RoleEquipInfo* equip = EquipRecord(item.EquipId, item.Quality);
+        const RoleEquipInfo* equip = GameDataManager::FindRoleEquip(item.EquipId, item.Quality);
         if (!equip) continue;
         const auto base = [&](EquipGrowFactorType kind) {
             return GameDataManager::GetEquipProperty(*equip, kind, item.Quality, item.Level);

@@ -20,14 +20,6 @@ namespace game {
 
 namespace {
 
-/// The table record of an equipment id at one quality, or null.
-const RoleEquipInfo* EquipRecord(int equipId, int quality) {
-    auto byId = GameDataManager::RoleEquipDicByQuality.find(equipId);
-    if (byId == GameDataManager::RoleEquipDicByQuality.end()) return nullptr;
-    auto record = byId->second.find(quality);
-    return record == byId->second.end() ? nullptr : record->second.get();
-}
-
 /// Whether the slot table has the slot.
 bool IsEquipSlot(int slot) {
     for (const auto& [part, slots] : StaticDatas::UserDefaultSlotTypeDic) {
@@ -98,7 +90,7 @@ void UserData::AddOneEquip(int equipId, int quality, int level, const std::strin
     NewEquipIds.push_back(item.Id);
     HasOwnedEquip = true;
     SaveUserData();
-    if (const RoleEquipInfo* record = EquipRecord(equipId, quality)) {
+    if (const RoleEquipInfo* record = GameDataManager::FindRoleEquip(equipId, quality)) {
         LogEquipGrowth(equipId, *record, quality, level, source);
     }
 }
@@ -156,7 +148,7 @@ bool UserData::CompoundEquips(const std::vector<int>& ids) {
     const EquipDynamicData result = merged;
     UpdateEquipedEquip();
 
-    const RoleEquipInfo* record = EquipRecord(result.EquipId, result.Quality);
+    const RoleEquipInfo* record = GameDataManager::FindRoleEquip(result.EquipId, result.Quality);
     if (!record) {
         engine::Log::Warning("Equipment: no record of equipment {0} at quality {1}; nothing is refunded",
                              result.EquipId, result.Quality);
@@ -231,7 +223,7 @@ bool UserData::CheckEquipCanLevelUp(int id) {
     auto it = AllEquipDic.find(id);
     if (it == AllEquipDic.end()) return false;
     const EquipDynamicData& item = it->second;
-    const RoleEquipInfo* record = EquipRecord(item.EquipId, item.Quality);
+    const RoleEquipInfo* record = GameDataManager::FindRoleEquip(item.EquipId, item.Quality);
     if (!record || item.Level >= record->MaxLv) return false;
     auto held = EquipLevelUpItemDic.find(record->LevelUpCostId);
     const int materials = held == EquipLevelUpItemDic.end() ? 0 : held->second;
@@ -252,7 +244,7 @@ void UserData::LevelUpEquip(int id) {
     }
     const EquipDynamicData grown = item;
     // The check above found the record.
-    const RoleEquipInfo& record = *EquipRecord(grown.EquipId, grown.Quality);
+    const RoleEquipInfo& record = *GameDataManager::FindRoleEquip(grown.EquipId, grown.Quality);
     RebuildEquipInfluence();
     LogEquipGrowth(grown.EquipId, record, grown.Quality, grown.Level, Texts::EquipDropStageUpgrade);
     QuestsManager::Instance().Check(CompleteType::UpgradeEquip, grown.Quality, 0, 0, grown.Level, 0, false,
