@@ -6,6 +6,7 @@
 
 #include "engine/app/App.h"
 #include "engine/app/AppConfig.h"
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
@@ -19,6 +20,8 @@
 #include "game/boot/GameLoader.h"
 #include "game/data/DataCheck.h"
 #include "game/data/profile/UserData.h"
+#include "sdk/Activity.h"
+#include "sdk/PublisherBridge.h"
 
 namespace {
 
@@ -44,6 +47,8 @@ void PrintSummary(engine::App& app, int frames) {
 /// What the game's own flags set.
 struct GameOptions {
     bool checkData = false;
+    /// Publisher-protocol messages the platform sends after the first frame, in order.
+    std::vector<std::string> bridgeMessages;
 };
 
 /// The game's flags, read by the engine's parser with its own.
@@ -52,7 +57,27 @@ std::vector<engine::CommandLineFlag> GameFlags(GameOptions& options) {
         engine::CommandLineFlag::Switch("--check-data",
                                         "verify every cross-reference of the shipped game data and exit",
                                         options.checkData),
+        {"--bridge-message", "", engine::CommandLineFlag::Takes::Value, "<json>",
+         "after the first frame, the platform sends this message to the game (repeatable, in order)",
+         [&options](const std::string& json) {
+             if (json.empty()) return false;
+             options.bridgeMessages.push_back(json);
+             return true;
+         }},
     };
+}
+
+/// Steps the frames; the platform's messages of the command line arrive once the first frame has run.
+int RunFrames(engine::App& app, int frames, const std::vector<std::string>& bridgeMessages) {
+    if (bridgeMessages.empty()) return app.Run();
+    int stepped = 0;
+    while (stepped < frames && !engine::Application::QuitRequested()) {
+        app.Step();
+        if (++stepped == 1)
+            for (const std::string& json : bridgeMessages)
+                sdk::Activity::Current().Bridge().DeliverJson(json);
+    }
+    return stepped;
 }
 
 }  // namespace
@@ -104,7 +129,7 @@ int main(int argc, char** argv) {
     game::GameLoader::RegisterComponents();
     if (script) engine::InputScriptPlayer::Start(std::move(*script));
     auto boot = engine::SceneLoader::LoadSceneAsync(kBootScene, false);
-    int frames = app.Run();
+    int frames = RunFrames(app, config->frames, options.bridgeMessages);
     // The main menu saves the profile when it starts, loses the focus and is destroyed; until it exists,
     // a run that loaded the profile saves it once as it ends, so a first start leaves its profile saved.
     if (game::GameLauncher::IsAwaked && !game::UserData::SaveUserData()) {

@@ -4,10 +4,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/scene/Time.h"
+#include "game/boot/GameLoader.h"
 #include "game/boot/WorldServices.h"
 #include "game/core/AdSdk.h"
+#include "game/core/AdSdkEvents.h"
+#include "game/core/EventDispatcher.h"
 #include "game/core/GameHelper.h"
+#include "game/core/MainThreadDispatcher.h"
 #include "game/core/SoundFxManager.h"
+#include "game/core/Texts.h"
+#include "game/core/TimerDelay.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/StaticDatas.h"
 #include "game/data/config/GameConfig.h"
@@ -29,6 +35,7 @@ std::vector<std::string>& GameLauncher::StepsRun() {
 void GameLauncher::ResetForTests() {
     IsAwaked = false;
     IsStarted = false;
+    if (&AdSdkHost::Get() == &Instance()) AdSdkHost::Install(nullptr);
     Instance() = GameLauncher();
     StepsRun().clear();
 }
@@ -37,6 +44,7 @@ void GameLauncher::Awake(const std::vector<std::shared_ptr<const engine::Templat
     if (IsAwaked) return;
     IsAwaked = true;
     auto& steps = StepsRun();
+    AdSdkHost::Install(this);
     GameDataManager::InitDatas();
     steps.push_back("datas");
     BattleManager::Current = std::make_shared<BattleManager>();
@@ -47,6 +55,8 @@ void GameLauncher::Awake(const std::vector<std::shared_ptr<const engine::Templat
     steps.push_back("battle manager");
     // The remote configuration, made among the objects, reaches the launcher through these.
     GameConfigCallouts::PreregisterNotificaton = [] { Instance().PreregisterNotificaton(); };
+    GameConfigCallouts::PreloadInsterstitial = [] { Instance().PreloadInsterstitial(); };
+    GameConfigCallouts::PreloadBanner = [] { Instance().PreloadBanner(); };
     for (const auto& object : objects)
         if (object) object->Instantiate();
     steps.push_back("objects " + std::to_string(objects.size()));
@@ -71,8 +81,13 @@ void GameLauncher::Start() {
     GameHelper::TTLogEvent("gt_module_conversion", {"module_id", "1", "module_name", "初始化"});
     GameHelper::TTLogEvent("gt_init_info", {"coin_type", "钻石", "coin_left", UserData::Diamond});
     steps.push_back("start-up events");
-    // The ad layer subscribes the interstitial callbacks (ready, load failed, clicked, opened, closed) here,
-    // and preloads the ads once the platform has answered its advertising-identifier request.
+    AdSdkEvents::onInterstitialAdReadyEvent.Subscribe(this, &GameLauncher::onInterstitialAdReadyEvent);
+    AdSdkEvents::onInterstitialAdLoadFailedEvent.Subscribe(this,
+                                                           &GameLauncher::onInterstitialAdLoadFailedEvent);
+    AdSdkEvents::onInterstitialAdClickedEvent.Subscribe(this, &GameLauncher::onInterstitialAdClickedEvent);
+    AdSdkEvents::onInterstitialAdOpenedEvent.Subscribe(this, &GameLauncher::onInterstitialAdOpenedEvent);
+    AdSdkEvents::onInterstitialAdClosedEvent.Subscribe(this, &GameLauncher::onInterstitialAdClosedEvent);
+    if (AdSdkEvents::requestedIDFA && !preloadedAds) PreloadAds();
     steps.push_back("ad callbacks");
     engine::Time::SetTargetFrameRate(StaticDatas::targetFrameRate);
     steps.push_back("frame rate " + std::to_string(StaticDatas::targetFrameRate));
@@ -99,9 +114,112 @@ void GameLauncher::PreregisterNotificaton() {
     if (!preregisterNotificaton && StaticDatas::IsLocalPush) preregisterNotificaton = true;
 }
 
+// ---- Ads ------------------------------------------------------------------------------------
+
 void GameLauncher::PreloadAds() {
-    // The ad layer preloads its videos and interstitials here.
+    try {
+        PreloadInsterstitial();
+        AdSdk::Agent().loadRewardedVideo();
+        PreloadBanner();
+    } catch (const std::exception& e) {
+        engine::Log::Error("PreloadAds: {}", e.what());
+    }
     preloadedAds = true;
+}
+
+void GameLauncher::PreloadInsterstitial() {
+    if (preloadedInsterstitial || !StaticDatas::IsInsterstitial) return;
+    preloadedInsterstitial = true;
+    AdSdk::Agent().loadInterstitial();
+    engine::Log::Debug("PreloadedInsterstitial");
+}
+
+void GameLauncher::PreloadBanner() {
+    if (preloadBanner || !StaticDatas::IsBanner) return;
+    preloadBanner = true;
+    OpenBanner();
+    engine::Log::Debug("PreloadBanner");
+}
+
+void GameLauncher::OpenBanner() {
+    AdSdk::Agent().loadBanner();
+}
+
+void GameLauncher::RunOnce(std::function<void()>& listener) {
+    if (!listener) return;
+    auto run = std::move(listener);
+    listener = nullptr;
+    run();
+}
+
+void GameLauncher::onInterstitialAdReadyEvent() {}
+
+void GameLauncher::onInterstitialAdLoadFailedEvent(AdError error) {
+    engine::Log::Debug("onInterstitialAdLoadFailedEvent: " + error.ToString());
+    Utils::MainThreadDispatcher::AddTask([this] {
+        if (StaticDatas::IsInsterstitial) {
+            if (!reloadAfterFailure) reloadAfterFailure = [] { AdSdk::Agent().loadInterstitial(); };
+            TimerDelay::Schedule(5.0f, reloadAfterFailure);
+        }
+        RunOnce(OnInterstitialEndListener);
+        EventDispatcher::TriggerEvent(Texts::EventShowLoading, false);
+    });
+}
+
+void GameLauncher::onInterstitialAdOpenedEvent() {
+    Utils::MainThreadDispatcher::AddTask([this] { RunOnce(OnInterstitialShowListener); });
+}
+
+void GameLauncher::onInterstitialAdClickedEvent() {
+    Utils::MainThreadDispatcher::AddTask([this] { RunOnce(OnInterstitialAdClickedListener); });
+}
+
+void GameLauncher::onInterstitialAdClosedEvent() {
+    engine::Log::Debug("onInterstitialAdClosedEvent ");
+    Utils::MainThreadDispatcher::AddTask([this] {
+        if (StaticDatas::IsInsterstitial) {
+            if (!reloadAfterClose) reloadAfterClose = [] { AdSdk::Agent().loadInterstitial(); };
+            TimerDelay::Schedule(1.0f, reloadAfterClose);
+        }
+        RunOnce(OnInterstitialEndListener);
+        EventDispatcher::TriggerEvent(Texts::EventShowLoading, false);
+    });
+}
+
+int GameLauncher::UserLevel() {
+    return UserData::UserLevel;
+}
+
+void GameLauncher::VideoPause() {
+    if (GameLoader* loader = GameLoader::Instance()) loader->VideoPause();
+}
+
+void GameLauncher::VideoResume() {
+    if (GameLoader* loader = GameLoader::Instance()) loader->VideoResume();
+}
+
+bool GameLauncher::IsInsterstitial() {
+    return StaticDatas::IsInsterstitial;
+}
+
+float GameLauncher::InsterstialInterval() {
+    return StaticDatas::InsterstialInterval;
+}
+
+void GameLauncher::SetInsterstialInterval(float interval) {
+    StaticDatas::InsterstialInterval = interval;
+}
+
+bool GameLauncher::IsRewardRetry() {
+    return StaticDatas::IsRewardRetry;
+}
+
+float GameLauncher::RewardRetryWaitTime() {
+    return StaticDatas::RewardRetryWaitTime;
+}
+
+float GameLauncher::RewardLoadWaitTime() {
+    return StaticDatas::RewardLoadWaitTime;
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/FieldReader.h"
 #include "game/core/AdRewardSlot.h"
+#include "game/core/AdSdkEvents.h"
 #include "game/core/AudioController.h"
 #include "game/core/AudioManager.h"
 #include "game/core/BGMusic.h"
@@ -40,6 +41,7 @@ void CoreComponentTypes::Register() {
         "AdRewardSlot", [](AdRewardSlot&, const nlohmann::json& fields) {
             FieldReader::Read(fields, "RewardCodeId", AdRewardSlot::RewardCodeId);
         });
+    ComponentRegistry::Register<AdSdkEvents>("AdSdkEvents");
 }
 
 }  // namespace game

@@ -30,6 +30,8 @@ namespace game {
 
 enum class RewardType : int;
 enum class EquipPartType : int;
+struct AdError;
+struct AdPlacement;
 
 /// Static helpers shared by every subsystem: the reading of the JSON data tables shipped under assets/
 /// and the number conversions the game's formulas share.
@@ -278,6 +280,27 @@ public:
     /// The display name of an equipment part: its `Texts::EquipPartTypeNames` entry, else the part's own
     /// name (the number for a value outside the type). Defined beside the data tables, which own the parts.
     static std::string GetEquipPartName(EquipPartType partType);
+
+    // ---- Ads --------------------------------------------------------------------------------
+
+    /// The one rewarded-video flow: pauses the game, shows a video and turns the platform's answers into
+    /// the caller's callbacks, on the main thread: `end` when the video ends and again at its close, then
+    /// `reward(null)` once when the platform granted it (also when the grant comes after the close);
+    /// `fail` when no video is available or the show failed. Offline, none runs (the check-network
+    /// message shows).
+    static void PlayRewardVideo(std::function<void(const AdPlacement*)> reward, std::function<void()> end,
+                                std::function<void(const AdError&)> fail, const std::string& tag, int mapId);
+    /// Shows an interstitial when interstitials are on, one is due (the platform's interval of game time
+    /// since the last) and one is ready; `listener` runs when it is over, or at once when none is shown.
+    static void PlayInterstitialAd(std::function<void()> listener, const std::string& tag, int level);
+    /// The tag's kind of offer, or the tag itself when it is not a placement.
+    static std::string GetPositionType(const std::string& tag);
+    /// The tag's scene number, or none when it is not a placement.
+    static std::optional<std::string> GetPositionScene(const std::string& tag);
+    /// What the tag's position is called, or none when it is not a placement.
+    static std::optional<std::string> GetPosition(const std::string& tag);
+    /// Game time of the last interstitial shown.
+    static inline float lastInterstitialTime = 0.0f;
 
     // ---- Rules ------------------------------------------------------------------------------
 

@@ -56,6 +56,57 @@ const std::map<int, std::string>& Texts::RewardTypeNames() {
     return names;
 }
 
+namespace {
+
+/// One row of the placement tables: tag, position, kind, scene.
+struct VideoPlacementRow {
+    const char* tag;
+    const char* position;
+    const char* type;
+    const char* scene;
+};
+
+constexpr VideoPlacementRow kVideoPlacements[] = {
+    {"VideoContinueGame", "看广告复活", "复活", "1"},
+    {"VideoReload", "购买弹药", "解锁物品", "2"},
+    {"VideoBattleShop", "战地商店购买", "解锁天赋", "3"},
+    {"VideoWinDoubleReward", "胜利结算双倍", "多倍奖励", "4"},
+    {"VideoFailDoubleReward", "失败结算双倍", "多倍奖励", "5"},
+    {"VideoQuestDoubleReward", "成就奖励双倍", "多倍奖励", "6"},
+    {"VideoLevelUpDoubleReward", "升级奖励双倍", "多倍奖励", "7"},
+    {"VideoSuperFire", "解锁大招", "解锁物品", "8"},
+    {"VideoBossChest", "精英怪宝箱多倍随机", "抽奖", "9"},
+    {"VideoSecretMissionSpeedUp", "机密任务奖励双倍", "多倍奖励", "10"},
+    {"VideoWeaponTrial", "武器试用", "解锁物品", "11"},
+    {"VideoTalentStudyTimeAccelerate", "研究加速", "加速", "12"},
+    {"VideoRefreshLevelUpReward", "看广告刷新局内三选一", "解锁刷新", "13"},
+    {"VideoRandomReward", "主界面浮动宝箱得钻石", "解锁物品", "14"},
+    {"VideoWeaponLevelUpFive", "武器直升五级", "直升五级", "15"},
+};
+
+OrderedMap<std::string, std::string> VideoPlacementColumn(const char* VideoPlacementRow::*column) {
+    OrderedMap<std::string, std::string> table;
+    for (const VideoPlacementRow& row : kVideoPlacements) table[row.tag] = row.*column;
+    return table;
+}
+
+}  // namespace
+
+const OrderedMap<std::string, std::string>& Texts::VideoPosition() {
+    static const auto table = VideoPlacementColumn(&VideoPlacementRow::position);
+    return table;
+}
+
+const OrderedMap<std::string, std::string>& Texts::VideoPositionTypes() {
+    static const auto table = VideoPlacementColumn(&VideoPlacementRow::type);
+    return table;
+}
+
+const OrderedMap<std::string, std::string>& Texts::VideoPositionScenes() {
+    static const auto table = VideoPlacementColumn(&VideoPlacementRow::scene);
+    return table;
+}
+
 const std::array<std::string, 7>& Texts::String_Days() {
     static const std::array<std::string, 7> days = {String_DayOne(),  String_DayTwo(),  String_DayThree(),
                                                     String_DayFour(), String_DayFive(), String_DaySix(),

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/core/OrderedMap.h"
+
 namespace game {
 
 // Every localised text of the catalogue as X(property, Chinese source text): each becomes a property
@@ -588,6 +590,11 @@ public:
     static const std::map<int, std::string>& EquipPartTypeNames();
     /// Names of the reward kinds, keyed by the RewardType value (Diamond 0, Coin 3, Weapon 7, Box 11, ...).
     static const std::map<int, std::string>& RewardTypeNames();
+    /// The rewarded-video placements, by tag, in one order for the three tables: what the position is
+    /// called, what kind of offer it is, and its scene number.
+    static const OrderedMap<std::string, std::string>& VideoPosition();
+    static const OrderedMap<std::string, std::string>& VideoPositionTypes();
+    static const OrderedMap<std::string, std::string>& VideoPositionScenes();
     /// The localised day names one to seven, in the language current when they were first read.
     static const std::array<std::string, 7>& String_Days();
 

@@ -14,6 +14,7 @@
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/FieldReader.h"
 #include "game/core/AdSdk.h"
+#include "game/core/AdSdkEvents.h"
 #include "game/core/GameHelper.h"
 
 #ifndef REDOUBT_CONFIG_HOST
@@ -168,8 +169,7 @@ void GameConfigUpdate::OnDownloaded(const std::string& text, const std::optional
             return;
         }
         if (config->IsUpdateNow) {
-            // The launcher's advertising-identifier answer fills requestedIDFA once it exists.
-            DoUpdateConfig(*config, true, {settings_, false});
+            DoUpdateConfig(*config, true, {settings_, AdSdkEvents::requestedIDFA});
             lastConfig_ = std::move(config);
         }
         if (today) settings_->SetString(updateDateKey, *today);
