@@ -228,3 +228,24 @@ TEST_F(RedoubtTest, StartUpSendsItsReportsInOrderAndTheNextRunReportsTheSavedPro
 }
 
 }  // namespace
+
+TEST_F(RedoubtTest, BridgeMessagesArriveAfterTheFirstFrameInOrderAndAMalformedOneChangesNothing) {
+    const fs::path data = dir_ / "data";
+    Outcome run = Redoubt("--frames 60 --data-dir '" + data.string() +
+                          "' --bridge-message 'not json' --bridge-message "
+                          "'{\"method\":\"OnLogin\",\"params\":\"{\\\"token\\\":\\\"s3cret-token\\\"}\"}' "
+                          "--bridge-message '{\"method\":\"requestIDFA\",\"params\":\"authorized\"}'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string log = run.out + run.err;
+    const auto refused = log.find("refused a message that is not a JSON object");
+    const auto login = log.find("OnMessage:OnLogin");
+    const auto idfa = log.find("OnMessage:requestIDFA");
+    ASSERT_NE(refused, std::string::npos) << log;
+    EXPECT_LT(refused, login);
+    EXPECT_LT(login, idfa);
+    EXPECT_EQ(log.find("s3cret-token"), std::string::npos) << "a message's params are never logged";
+    const std::string bridge = Read(data / "bridge.jsonl");
+    EXPECT_NE(bridge.find("\"loadRewardedVideo\""), std::string::npos) << "the answer preloads the ads";
+
+    EXPECT_NE(Redoubt("--frames 1 --bridge-message=").status, 0) << "an empty message is a bad flag";
+}
