@@ -156,14 +156,7 @@ void GameLauncher::onInterstitialAdReadyEvent() {}
 
 void GameLauncher::onInterstitialAdLoadFailedEvent(AdError error) {
     engine::Log::Debug("onInterstitialAdLoadFailedEvent: " + error.ToString());
-    Utils::MainThreadDispatcher::AddTask([this] {
-        if (StaticDatas::IsInsterstitial) {
-            if (!reloadAfterFailure) reloadAfterFailure = [] { AdSdk::Agent().loadInterstitial(); };
-            TimerDelay::Schedule(5.0f, reloadAfterFailure);
-        }
-        RunOnce(OnInterstitialEndListener);
-        EventDispatcher::TriggerEvent(Texts::EventShowLoading, false);
-    });
+    Utils::MainThreadDispatcher::AddTask([this] { InterstitialOver(5.0f); });
 }
 
 void GameLauncher::onInterstitialAdOpenedEvent() {
@@ -176,14 +169,16 @@ void GameLauncher::onInterstitialAdClickedEvent() {
 
 void GameLauncher::onInterstitialAdClosedEvent() {
     engine::Log::Debug("onInterstitialAdClosedEvent ");
-    Utils::MainThreadDispatcher::AddTask([this] {
-        if (StaticDatas::IsInsterstitial) {
-            if (!reloadAfterClose) reloadAfterClose = [] { AdSdk::Agent().loadInterstitial(); };
-            TimerDelay::Schedule(1.0f, reloadAfterClose);
-        }
-        RunOnce(OnInterstitialEndListener);
-        EventDispatcher::TriggerEvent(Texts::EventShowLoading, false);
-    });
+    Utils::MainThreadDispatcher::AddTask([this] { InterstitialOver(1.0f); });
+}
+
+void GameLauncher::InterstitialOver(float reloadDelay) {
+    if (StaticDatas::IsInsterstitial) {
+        if (!reloadInterstitial) reloadInterstitial = [] { AdSdk::Agent().loadInterstitial(); };
+        TimerDelay::Schedule(reloadDelay, reloadInterstitial);
+    }
+    RunOnce(OnInterstitialEndListener);
+    EventDispatcher::TriggerEvent(Texts::EventShowLoading, false);
 }
 
 int GameLauncher::UserLevel() {

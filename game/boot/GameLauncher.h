@@ -93,9 +93,11 @@ public:
 private:
     /// Runs the listener once and clears it.
     static void RunOnce(std::function<void()>& listener);
-    /// The interstitial reloads after a failure and after a close, made once and reused.
-    std::function<void()> reloadAfterFailure;
-    std::function<void()> reloadAfterClose;
+    /// The shown or loading interstitial is over (closed, or failed): the next one loads after the delay,
+    /// the end listener runs once and the overlay goes.
+    void InterstitialOver(float reloadDelay);
+    /// The interstitial reload, made once and reused.
+    std::function<void()> reloadInterstitial;
 };
 
 }  // namespace game

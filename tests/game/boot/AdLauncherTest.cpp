@@ -22,6 +22,7 @@
 #include "sdk/AdMediation.h"
 #include "sdk/PlatformMessage.h"
 #include "sdk/PublisherBridge.h"
+#include "tests/game/ScratchApp.h"
 
 namespace game {
 namespace {
@@ -33,15 +34,6 @@ using Json = nlohmann::json;
 class AdLauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("redoubt-adlauncher-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        engine::AppConfig config;
-        config.dataDir = dir;
-        config.inMemorySettings = true;
-        config.seed = 1;
-        app = std::make_unique<engine::App>(config);
         StaticDatas::ResetToDefaults();
         StaticDatas::IsInsterstitial = true;
         StaticDatas::IsBanner = true;
@@ -58,8 +50,6 @@ protected:
         AdSdkEvents::ResetForTests();
         StaticDatas::ResetToDefaults();
         TimerDelay::SetHost(nullptr);
-        app.reset();
-        std::filesystem::remove_all(dir);
     }
     /// A fresh platform and receiver, then the launcher's first frame.
     void Platform(sdk::SdkSettings settings) {
@@ -71,7 +61,7 @@ protected:
     }
     GameLauncher& Launcher() { return GameLauncher::Instance(); }
     void Steps(int frames) {
-        for (int i = 0; i < frames; ++i) app->Step();
+        for (int i = 0; i < frames; ++i) app.Step();
     }
     std::vector<std::string> Calls() const {
         std::vector<std::string> methods;
@@ -92,8 +82,8 @@ protected:
                                        Texts::VideoParameterManySucceedLevel, 3);
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::App> app;
+    test::ScratchApp scratch;
+    engine::App& app = *scratch.app;
     EventToken token;
     bool loading = false;
     std::vector<std::string> journal;

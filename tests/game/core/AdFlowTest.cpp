@@ -22,10 +22,11 @@
 #include "game/core/MessageBoxModel.h"
 #include "game/core/Texts.h"
 #include "sdk/Activity.h"
-#include "sdk/Analytics.h"
 #include "sdk/AdMediation.h"
+#include "sdk/Analytics.h"
 #include "sdk/PlatformMessage.h"
 #include "sdk/PublisherBridge.h"
+#include "tests/game/ScratchApp.h"
 
 namespace game {
 namespace {
@@ -58,16 +59,7 @@ public:
 class AdFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("redoubt-ads-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        engine::AppConfig config;
-        config.dataDir = dir;
-        config.inMemorySettings = true;
-        config.seed = 1;
-        app = std::make_unique<engine::App>(config);
-        app->Http().SetReachabilityOverride(engine::Reachability::ReachableViaLocalArea);
+        app.Http().SetReachabilityOverride(engine::Reachability::ReachableViaLocalArea);
         sdk::Activity::Reset({}, {});
         AdSdkEvents::ResetForTests();
         AdSdkHost::Install(&host);
@@ -85,13 +77,11 @@ protected:
         EventDispatcher::RemoveEventListener<bool, MessageBoxModel>(Texts::EventShowMessageBox, token);
         AdSdkHost::Install(nullptr);
         AdSdkEvents::ResetForTests();
-        app.reset();
-        std::filesystem::remove_all(dir);
     }
 
     sdk::SdkSettings& Platform() { return sdk::Activity::Current().Ads().Settings(); }
     void Steps(int frames) {
-        for (int i = 0; i < frames; ++i) app->Step();
+        for (int i = 0; i < frames; ++i) app.Step();
     }
     /// Frames enough for every message of a video and the work it queues.
     void PlayOut() { Steps(90); }
@@ -137,8 +127,8 @@ protected:
                !AdSdkEvents::onRewardedVideoAdOpenedEvent.HasSubscribers();
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::App> app;
+    test::ScratchApp scratch;
+    engine::App& app = *scratch.app;
     FakeHost host;
     AdSdkEvents* receiver = nullptr;
     EventToken token;
@@ -148,7 +138,7 @@ protected:
 };
 
 TEST_F(AdFlowTest, OfflineNothingIsAskedNoCallbackRunsAndTheNetworkMessageShows) {
-    app->Http().SetReachabilityOverride(engine::Reachability::NotReachable);
+    app.Http().SetReachabilityOverride(engine::Reachability::NotReachable);
     Video();
     PlayOut();
     EXPECT_TRUE(journal.empty());
@@ -298,10 +288,10 @@ TEST_F(AdFlowTest, AMessageIsLoggedByItsMethodNeverItsParams) {
 
 TEST_F(AdFlowTest, TheIdentifierAnswerSetsTheFlagAndPreloadsAtTheNextDrain) {
     Send("requestIDFA", "authorized");
-    app->Step();  // the message reaches the receiver
+    app.Step();  // the message reaches the receiver
     EXPECT_TRUE(AdSdkEvents::requestedIDFA);
     EXPECT_EQ(host.preloads, 0);
-    app->Step();
+    app.Step();
     EXPECT_EQ(host.preloads, 1);
 }
 
