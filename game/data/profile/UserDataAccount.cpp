@@ -178,7 +178,9 @@ void UserData::PassBigMap() {
     if (OpenBigMapIndex == SelectedBigMapIndex) {
         const auto& maps = GameDataManager::BigMapInfos();
         const int mapCount = maps ? static_cast<int>(maps->size()) : 0;
-        PassedBigMapIndex = SelectedBigMapIndex;
+        // The newest open map can lie below the highest passed one when a newer table has fewer maps than
+        // the profile passed; a win there keeps the progress the player has.
+        PassedBigMapIndex = std::max(PassedBigMapIndex, SelectedBigMapIndex);
         OpenBigMapIndex = std::min(OpenBigMapIndex + 1, mapCount - 1);
         GrantUnlockRewards();
     }

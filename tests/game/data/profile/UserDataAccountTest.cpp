@@ -399,6 +399,13 @@ TEST_F(UserDataMapsTest, OnlyWinningTheNewestOpenMapOpensTheNextAndGrantsItsRewa
         EXPECT_EQ(UserData::UnlockedWidgetIds, win.widgets) << "won " << win.selected;
     }
     EXPECT_EQ(store_->PendingCount(), 0u) << "the caller saves";
+
+    // A profile that passed more maps than the table now has keeps its progress.
+    UserData::PassedBigMapIndex = 5;
+    UserData::SelectedBigMapIndex = 2;
+    UserData::PassBigMap();
+    EXPECT_EQ(UserData::PassedBigMapIndex, 5);
+    EXPECT_EQ(UserData::OpenBigMapIndex, 2);
 }
 
 TEST_F(UserDataMapsTest, AWinReportsTheMapIndexTheStoredPassCountAndThePlayTime) {
