@@ -87,6 +87,8 @@ struct MenuBattleState {
     float PlayStartTime = 0.0f;
     /// Weapon ids the player carried in the battle.
     std::vector<int> LevelUseWeaponIds;
+    /// Whole seconds played in the battle that just ended (set at its win or loss).
+    int LevelPlaySeconds = 0;
 };
 
 /// What the battle random-event manager keeps of the running battle.

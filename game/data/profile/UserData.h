@@ -163,15 +163,8 @@ public:
     static void UpdateEquipedEquip();
 
     // ---- Account level, talents, maps, chests and secret missions (UserDataAccount.cpp) ----------
-    /// Rebuilds the battle world's talent modifiers (`GameWorld::InitTalentInfluenceData`) after a talent
-    /// changed; the battle world installs it. Unset, nothing is rebuilt.
-    static inline std::function<void()> InitTalentInfluenceData;
-    /// Whole seconds played in the battle just won (`GameMenu::LevelPlaySeconds`); the main menu installs
-    /// it. Unset reads 0.
-    static inline std::function<int()> LevelPlaySecondsSource;
-    /// The weapon ids carried in the battle just won (`GameMenu::LevelUseWeaponIds`); the main menu
-    /// installs it. Unset reads none.
-    static inline std::function<std::vector<int>()> LevelUseWeaponIdsSource;
+    // A talent change rebuilds the talent modifiers of the battle world in use (`IBattleWorld::Current`); a
+    // map win reads the won battle's play time and carried weapons from its main-menu counters.
 
     /// Adds account experience and takes every level-up it pays for. Writes nothing.
     static void AddUserLevelExp(int exp);
@@ -191,7 +184,8 @@ public:
     /// Counts an entry into the selected map; saves.
     static void EnterBigMap();
     /// The selected map was won: pass time, the next map and its rewards when it was the newest open map,
-    /// the quest reports. Writes nothing (the caller saves).
+    /// the quest reports. Without a battle world the battle counts as 0 seconds with no weapon carried.
+    /// Writes nothing (the caller saves).
     static void PassBigMap();
     /// Every map up to the highest passed counts all its waves passed; no map counts more waves than it
     /// has. Writes nothing.

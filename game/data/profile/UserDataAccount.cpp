@@ -9,6 +9,8 @@
 #include "game/data/BigMapInfo.h"
 #include "game/data/BigMapUnlockReward.h"
 #include "game/data/GameDataManager.h"
+#include "game/data/IBattleWorld.h"
+#include "game/data/InfluenceRules.h"
 #include "game/data/RewardInfo.h"
 #include "game/data/SecretMissionInfo.h"
 #include "game/data/StaticDatas.h"
@@ -24,7 +26,7 @@ namespace game {
 namespace {
 
 void TalentsChanged() {
-    if (UserData::InitTalentInfluenceData) UserData::InitTalentInfluenceData();
+    if (IBattleWorld::Current) InfluenceRules::InitTalentInfluenceData(*IBattleWorld::Current);
 }
 
 // The map record at a big-map index, or null when the index is outside the active table.
@@ -49,14 +51,13 @@ bool Holds(const UnlockInfo& condition) {
     }
 }
 
-// The selected map was won with its pass count in that many seconds: the quest reports.
-void ReportMapPassed(int passCount, int seconds) {
+// The selected map was won with its pass count: the quest reports.
+void ReportMapPassed(int passCount, const MenuBattleState& battle) {
     const int map = UserData::SelectedBigMapIndex;
     auto& quests = QuestsManager::Instance();
     quests.Check(CompleteType::PassScene, map, passCount, 0, 1);
-    quests.Check(CompleteType::PassTimer, map, passCount, 0, seconds);
-    const std::vector<int> carried =
-        UserData::LevelUseWeaponIdsSource ? UserData::LevelUseWeaponIdsSource() : std::vector<int>{};
+    quests.Check(CompleteType::PassTimer, map, passCount, 0, battle.LevelPlaySeconds);
+    const std::vector<int>& carried = battle.LevelUseWeaponIds;
     if (carried.size() == 1) quests.Check(CompleteType::PassWeapon, map, passCount, 0, 0, carried.front());
 }
 
@@ -165,14 +166,15 @@ void UserData::EnterBigMap() {
 }
 
 void UserData::PassBigMap() {
-    const int seconds = LevelPlaySecondsSource ? LevelPlaySecondsSource() : 0;
+    static const MenuBattleState none;
+    const MenuBattleState& battle = IBattleWorld::Current ? IBattleWorld::Current->Menu() : none;
     int passCount = -1;
     if (const BigMapInfo* map = MapAt(SelectedBigMapIndex)) {
         // The pass count is kept as stored (the quest rows match on it); the entry only comes to exist.
         passCount = LevelPassCountDic.contains(map->Id) ? LevelPassCountDic.at(map->Id) : 0;
         LevelPassCountDic[map->Id] = passCount;
         int& best = LevelPassTimeDic[map->Id];
-        best = std::max(best, seconds);
+        best = std::max(best, battle.LevelPlaySeconds);
     }
     // Only a win of the newest open map opens the next one and its rewards.
     if (OpenBigMapIndex == SelectedBigMapIndex) {
@@ -184,7 +186,7 @@ void UserData::PassBigMap() {
         OpenBigMapIndex = std::min(OpenBigMapIndex + 1, mapCount - 1);
         GrantUnlockRewards();
     }
-    ReportMapPassed(passCount, seconds);
+    ReportMapPassed(passCount, battle);
     QuestsManager::Instance().UpdateQuests();
 }
 

@@ -16,6 +16,7 @@
 #include "game/data/profile/SettingsStoreJson.h"
 #include "game/data/profile/UserData.h"
 #include "sdk/Analytics.h"
+#include "tests/game/data/FakeBattleWorld.h"
 #include "tests/game/data/GameDataManagerTestFixture.h"
 
 namespace game::test {
@@ -25,7 +26,7 @@ using ::testing::ElementsAre;
 using ::testing::Pair;
 
 /// Three maps of 5, 8 and 10 waves, a study talent of 600 s and six secret missions, on a memory store of
-/// the test's own, with the clock standing still.
+/// the test's own, with a fake battle world in use and the clock standing still.
 class UserDataAccountTest : public DataSetFixture {
 protected:
     void SetUp() override {
@@ -53,11 +54,11 @@ protected:
         UserData::UseStore(store_.get());
         UserData::LoadUserData();
         ASSERT_TRUE(store_->Flush());
-        UserData::InitTalentInfluenceData = [this] { ++rebuilds_; };
+        IBattleWorld::Current = &world_;
     }
 
     void TearDown() override {
-        UserData::InitTalentInfluenceData = nullptr;
+        IBattleWorld::Current = nullptr;
         UserData::UseStore(nullptr);
         ProfileTime::SetNowForTesting(std::nullopt);
         DataSetFixture::TearDown();
@@ -68,17 +69,27 @@ protected:
 
     static inline const double kNow = ProfileTime::FromCivil(2026, 3, 1, 12, 0, 0);
     std::unique_ptr<engine::SettingsStore> store_;
-    int rebuilds_ = 0;
+    /// The battle world's talent modifiers were rebuilt since the last call.
+    bool TalentsRebuilt() {
+        const bool rebuilt = world_.influences.TalentProperty != talents_;
+        talents_ = world_.influences.TalentProperty;
+        return rebuilt;
+    }
+
+    FakeBattleWorld world_;
+    std::shared_ptr<TalentInfluenceData> talents_ = world_.influences.TalentProperty;
 };
 
 TEST_F(UserDataAccountTest, TalentPurchasesEnterAtZeroThenCountEveryLevelBought) {
     UserData::TalentBuyTimes = 4;
     EXPECT_EQ(UserData::AddNewTalent(1), 0);
     EXPECT_EQ(UserData::TalentBuyTimes, 4);
+    EXPECT_TRUE(TalentsRebuilt());
     EXPECT_EQ(UserData::AddNewTalent(1), 1);
+    EXPECT_TRUE(TalentsRebuilt());
     EXPECT_EQ(UserData::AddNewTalent(1), 2);
+    EXPECT_TRUE(TalentsRebuilt());
     EXPECT_EQ(UserData::TalentBuyTimes, 6);
-    EXPECT_EQ(rebuilds_, 3);
     // Each purchase is saved whole.
     EXPECT_EQ(store_->PendingCount(), 0u);
     EXPECT_EQ(store_->GetString("PPKey_TalentTrainingDic"), R"({"1":2})");
@@ -91,6 +102,7 @@ TEST_F(UserDataAccountTest, AStudyTalentGoesFromEntryToRunningToCompleteToItsNex
     EXPECT_TRUE(UserData::TalentStudyDic.empty()) << "no record, nothing to start or complete";
 
     EXPECT_EQ(UserData::AddNewStudyTalent(30, ignored), 0);
+    EXPECT_TRUE(TalentsRebuilt());
     const TalentStudyDynamicData& study = UserData::TalentStudyDic.at(30);
     EXPECT_EQ(study.Id, 30);
     EXPECT_EQ(study.Level, 0);
@@ -115,7 +127,7 @@ TEST_F(UserDataAccountTest, AStudyTalentGoesFromEntryToRunningToCompleteToItsNex
     EXPECT_EQ(study.Level, 1);
     EXPECT_TRUE(study.IsStartStudyState);
     EXPECT_TRUE(study.IsCompleteGetState);
-    EXPECT_EQ(rebuilds_, 2);
+    EXPECT_TRUE(TalentsRebuilt());
 
     // A record of a talent the table no longer has completes without a duration to set.
     UserData::TalentStudyDic[77] = TalentStudyDynamicData{77, 0, 123.0, true, false};
@@ -349,14 +361,6 @@ protected:
     void SetUp() override {
         UserDataAccountTest::SetUp();
         QuestsManager::Instance().UpdateQuests();
-        UserData::LevelPlaySecondsSource = [this] { return seconds_; };
-        UserData::LevelUseWeaponIdsSource = [this] { return carried_; };
-    }
-
-    void TearDown() override {
-        UserData::LevelPlaySecondsSource = nullptr;
-        UserData::LevelUseWeaponIdsSource = nullptr;
-        UserDataAccountTest::TearDown();
     }
 
     static const QuestsDynamicInfo& Quest(int id) { return UserData::QuestsDynamicInfoDic.at(id); }
@@ -370,12 +374,11 @@ protected:
         return fresh;
     }
 
-    int seconds_ = 0;
-    std::vector<int> carried_;
     size_t seen_ = 0;
 };
 
 TEST_F(UserDataMapsTest, OnlyWinningTheNewestOpenMapOpensTheNextAndGrantsItsRewards) {
+    IBattleWorld::Current = nullptr;  // the wins need no battle world
     ASSERT_THAT(UserData::UnlockedWeaponIds, ElementsAre(1500));
     struct Win {
         int selected;
@@ -412,8 +415,8 @@ TEST_F(UserDataMapsTest, AWinReportsTheMapIndexTheStoredPassCountAndThePlayTime)
     UserData::LevelPassCountDic = {{12, 4}};
     UserData::LevelPassTimeDic = {{12, 50}};
     UserData::OpenBigMapIndex = UserData::SelectedBigMapIndex = 1;
-    seconds_ = 45;
-    carried_ = {1500};
+    world_.menu.LevelPlaySeconds = 45;
+    world_.menu.LevelUseWeaponIds = {1500};
     UserData::PassBigMap();
     EXPECT_THAT(UserData::LevelPassCountDic, ElementsAre(Pair(12, 4))) << "the pass count stays as stored";
     EXPECT_THAT(UserData::LevelPassTimeDic, ElementsAre(Pair(12, 50)));
@@ -425,13 +428,13 @@ TEST_F(UserDataMapsTest, AWinReportsTheMapIndexTheStoredPassCountAndThePlayTime)
 
     // A first win of map 0 creates its entries; two weapons carried report no weapon.
     UserData::SelectedBigMapIndex = 0;
-    seconds_ = 70;
-    carried_ = {1600, 1500};
+    world_.menu.LevelPlaySeconds = 70;
+    world_.menu.LevelUseWeaponIds = {1600, 1500};
     UserData::PassBigMap();
     EXPECT_THAT(UserData::LevelPassCountDic, ElementsAre(Pair(12, 4), Pair(11, 0)));
     EXPECT_THAT(UserData::LevelPassTimeDic, ElementsAre(Pair(12, 50), Pair(11, 70)));
     EXPECT_EQ(Quest(403).Progress, 1);
-    carried_ = {1600};
+    world_.menu.LevelUseWeaponIds = {1600};
     UserData::PassBigMap();
     EXPECT_EQ(Quest(403).Progress, 2);
     EXPECT_EQ(Quest(403).QuestsState, QuestsState::Finished);
