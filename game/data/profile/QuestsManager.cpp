@@ -74,15 +74,10 @@ Noted Note(const QuestRewardInfo& reward) {
                 default:
                     return {"", reward.Count};
             }
-        case RewardType::RoleEquip: {
-            // Keyed by equipment id, then quality.
-            auto qualities = GameDataManager::RoleEquipDicByQuality.find(reward.Id);
-            if (qualities != GameDataManager::RoleEquipDicByQuality.end()) {
-                if (const auto* equip = Find(qualities->second, reward.Quality))
-                    return {equip->Name, reward.Count};
-            }
+        case RewardType::RoleEquip:
+            if (const auto* equip = GameDataManager::FindRoleEquip(reward.Id, reward.Quality))
+                return {equip->Name, reward.Count};
             return {"", 0};
-        }
         case RewardType::WeaponWidget:
         case RewardType::WeaponSkin:
             if (const auto* widget = Find(GameDataManager::WeaponWidgetDic, reward.Id))
@@ -123,6 +118,9 @@ void Grant(const QuestRewardInfo& reward, const glm::vec3& pos) {
             } else if (reward.Id == 0) {
                 UserData::AddDiamondChestFreeTimes(reward.Count);
             }
+            break;
+        case RewardType::RoleEquip:
+            UserData::AddOneEquip(reward.Id, reward.Quality, reward.Count, Texts::EquipDropStageAchieve);
             break;
         case RewardType::WeaponWidget:
         case RewardType::WeaponSkin:

@@ -316,13 +316,15 @@ TEST_F(QuestsManagerTest, ClaimingOpensFollowUpQuestsAndCountsTheClaim) {
     EXPECT_EQ(hasFinished_.back(), true);
 }
 
-TEST_F(QuestsManagerTest, ClaimingGrantsWeaponsAttachmentsAndChestOpens) {
+TEST_F(QuestsManagerTest, ClaimingGrantsWeaponsAttachmentsEquipmentAndChestOpens) {
+    Write("Datas/RoleEquipInfo", R"([{"Id": 10001, "Quality": 1, "Name": "Helm"}])");
     Write("Datas/Weapons_A", R"([{"ID": 1002, "Name": "M4"}])");
     Write("Datas/Weapons_B", R"([{"ID": 1002, "Name": "M4"}])");
     Write("Datas/WeaponWidgetInfo", R"([{"Id": 7, "Type": 1, "Name": "Scope"}])");
     Quests(R"([{"Id": 1, "CompleteCount": 0, "Rewards": [
         {"Type": 7, "Id": 1002}, {"Type": 7, "Id": 4444}, {"Type": 14, "Id": 7}, {"Type": 13, "Id": 8},
         {"Type": 11, "Id": 2, "Count": 3}, {"Type": 11, "Id": 9, "Count": 50},
+        {"Type": 12, "Id": 10001, "Quality": 1, "Count": 6},
         {"Type": 0, "Count": 100}, {"Type": 15, "Id": 1, "Count": 5}]}])");
     UserData::LoadUserData();
     quests_.UpdateQuests();
@@ -337,6 +339,12 @@ TEST_F(QuestsManagerTest, ClaimingGrantsWeaponsAttachmentsAndChestOpens) {
     EXPECT_TRUE(GameHelper::Contains(UserData::UnlockedWidgetIds, 7));
     EXPECT_TRUE(GameHelper::Contains(UserData::UnlockedWidgetIds, 8));
     EXPECT_EQ(UserData::RemainHighChestFreeTimes, highChestFree + 3);
+    // One item of the equipment at the reward's quality, its level the reward's count.
+    ASSERT_EQ(UserData::AllEquipDic.size(), 1u);
+    const EquipDynamicData& item = UserData::AllEquipDic.begin()->second;
+    EXPECT_EQ(item.EquipId, 10001);
+    EXPECT_EQ(item.Quality, 1);
+    EXPECT_EQ(item.Level, 6);
     // Diamonds and materials are the reward panel's to pay.
     EXPECT_EQ(UserData::Diamond, diamonds);
     EXPECT_TRUE(UserData::EquipLevelUpItemDic.empty());
