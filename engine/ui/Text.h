@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <string>
 
 #include "engine/ui/Graphic.h"
@@ -43,7 +44,7 @@ public:
     Anchor alignment = Anchor::UpperLeft;
     /// Line height factor.
     float lineSpacing = 1.0f;
-    /// Whether tags like <color=#fff> and <b> style the text (and are skipped by measuring).
+    /// Whether tags like <color=#fff>, <b> and <link="name"> style the text (and are skipped by measuring).
     bool supportRichText = true;
     /// Pick the largest size between the minimum and maximum at which the text fits the rectangle.
     bool resizeTextForBestFit = false;
@@ -66,6 +67,10 @@ public:
     float MeasureHeight(int size, float width) const;
     /// Number of lines at a size wrapped to a width.
     int LineCount(int size, float width) const;
+    /// The name of the link under a point of the text's rectangle (its own space, pivot at the origin), as
+    /// the text is laid out at its shown size; empty when the point is on no link. Links are rich-text tags
+    /// around their label: `<link="PP">privacy policy</link>` (quotes optional).
+    std::string LinkAt(glm::vec2 local) const;
     /// Preferred width (unwrapped) or height (wrapped to the rectangle's width).
     float PreferredSize(int axis, float width = -1.0f) const override;
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/LinkText.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -37,6 +38,7 @@ void UiModule::RegisterComponents() {
     ComponentRegistry::Register<RawImage>("RawImage");
     ComponentRegistry::Register<Mask>("Mask");
     ComponentRegistry::Register<Button>("Button");
+    ComponentRegistry::Register<LinkText>("LinkText");
     ComponentRegistry::Register<Toggle>("Toggle");
     ComponentRegistry::Register<ToggleGroup>("ToggleGroup");
     ComponentRegistry::Register<Slider>("Slider");

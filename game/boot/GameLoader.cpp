@@ -18,6 +18,7 @@
 #include "game/data/GameDataManager.h"
 #include "game/data/TextLanguage.h"
 #include "game/data/config/GameConfigUpdate.h"
+#include "game/screens/ScreenComponentTypes.h"
 
 namespace game {
 
@@ -65,6 +66,7 @@ void GameLoader::RegisterComponents() {
     CoreComponentTypes::Register();
     TextLanguage::RegisterComponentTypes();
     GameConfigUpdate::RegisterComponentType();
+    ScreenComponentTypes::Register();
 }
 
 void GameLoader::Load(const nlohmann::json& fields) {

@@ -206,6 +206,8 @@ public:
     static bool IsFromBattleResult;
     /// Waves between two max-level weapon trials.
     static int CurrentWeaponMaxLevelTrailInterval;
+    /// The tutorial is switched off; the data wipe switches it back on (the tutorial reads it).
+    static inline bool CloseGuide = false;
     /// The menu's current 0-based wave (`GameMenu::CurrentSubLevel`); the menu controller installs it,
     /// the data layer cannot see the menu. Unset reads as wave 0.
     static inline std::function<int()> CurrentSubLevelSource;

@@ -152,8 +152,10 @@ TEST_F(PlatformTraceTest, PromptsAnswerAsSetAndAreRecorded) {
     EXPECT_TRUE(prompts.ShowConsent("privacy"));
     prompts.Settings().consent = false;
     EXPECT_FALSE(prompts.ShowConsent("tracking"));
+    prompts.ViewUri("market://details?id=com.example");
     auto lines = FileLines("prompts.jsonl");
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[5], Json::parse(R"({"prompt": "view", "uri": "market://details?id=com.example"})"));
     EXPECT_EQ(lines[2], Json::parse(R"({"prompt": "rating", "answer": "dismissed"})"));
     EXPECT_EQ(lines[4], Json::parse(R"({"prompt": "consent", "kind": "tracking", "accepted": false})"));
 }
