@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +237,9 @@ TEST_F(BattleSnapshotTest, LaterSavesKeepTheFirstZoneChainAndTheBossWaveKeepsThe
 TEST_F(BattleSnapshotTest, RestoreSkipsUnknownRewardsAndLeavesEmptySlotsAsSpawned) {
     auto snapshot = std::make_shared<BattleSnapshot>();
     snapshot->MapId = 1;
+    // Health beyond what the event's ints hold (a damaged store) arrives saturated.
+    snapshot->HP = 3e38f;
+    snapshot->MaxHP = -3e38f;
     snapshot->SelectedRewards = {52, 77, 52};
     snapshot->SkillId = -1;
     snapshot->GrenadeId = -1;
@@ -246,8 +250,14 @@ TEST_F(BattleSnapshotTest, RestoreSkipsUnknownRewardsAndLeavesEmptySlotsAsSpawne
     fresh.skill = {3, 10, 1};
     fresh.throwItem = {400, 5};
     IBattleWorld::Current = &fresh;
+    std::vector<int> hp;
+    EventToken token;
+    EventDispatcher::AddEventListener<int, int>(Texts::EventUpdateHP, token, [&](int h, int max) {
+        hp = {h, max};
+    });
     UserData::RestoreSnapshot();
 
+    EXPECT_THAT(hp, ElementsAre(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()));
     EXPECT_THAT(fresh.calls, ElementsAre("replay 52", "replay 52", "slot 0", "drones 0"));
     ASSERT_EQ(fresh.progress.SelectedRewards.size(), 2u);
     EXPECT_EQ(fresh.skill.SkillId, 3);
