@@ -297,6 +297,11 @@ public:
     /// Raises an item one level when `CheckEquipCanLevelUp` holds, rebuilds the modifiers and reports it.
     /// The caller pays and saves.
     static void LevelUpEquip(int id);
+    /// The unequipped items in the order the equipment bag lists them under `EquipSortType`: by quality
+    /// (highest first) then part (ascending), or by part then quality; within one quality and part, the
+    /// items of one equipment id together, those groups in the order of their first item's unique id, each
+    /// group by level (highest first). Items whose record is missing come last, in stored order.
+    static std::vector<EquipDynamicData> SortedUnequipedEquips();
 
     /// Reads the tutorial steps' states against the step table in force (the remote configuration calls it
     /// again when it switches the table's variant).

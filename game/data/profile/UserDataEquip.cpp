@@ -251,4 +251,37 @@ void UserData::LevelUpEquip(int id) {
                                     nullptr, CompareType::Equal);
 }
 
+std::vector<EquipDynamicData> UserData::SortedUnequipedEquips() {
+    // Filed by (quality, part) in listing order, then by equipment id in filing order.
+    using Groups = OrderedMap<int, std::vector<EquipDynamicData>>;
+    std::map<std::pair<int, int>, Groups> filed;
+    std::vector<EquipDynamicData> unknown;
+    const bool byQuality = EquipSortType == game::EquipSortType::Quality;
+    for (const auto& [id, item] : UnequipedEquipDic) {
+        const RoleEquipInfo* record = GameDataManager::FindRoleEquip(item.EquipId, item.Quality);
+        if (!record) {
+            unknown.push_back(item);
+            continue;
+        }
+        const int part = static_cast<int>(record->Type);
+        const auto key = byQuality ? std::pair(-item.Quality, part) : std::pair(part, -item.Quality);
+        filed[key][item.EquipId].push_back(item);
+    }
+    std::vector<EquipDynamicData> sorted;
+    sorted.reserve(UnequipedEquipDic.size());
+    for (auto& [key, groups] : filed) {
+        std::vector<std::vector<EquipDynamicData>*> order;
+        for (auto& [equipId, items] : groups) order.push_back(&items);
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto* a, const auto* b) { return a->front().Id < b->front().Id; });
+        for (auto* items : order) {
+            std::stable_sort(items->begin(), items->end(),
+                             [](const auto& a, const auto& b) { return a.Level > b.Level; });
+            sorted.insert(sorted.end(), items->begin(), items->end());
+        }
+    }
+    sorted.insert(sorted.end(), unknown.begin(), unknown.end());
+    return sorted;
+}
+
 }  // namespace game

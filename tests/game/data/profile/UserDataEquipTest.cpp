@@ -45,9 +45,9 @@ void PrintTo(const ItemView& v, std::ostream* os) {
     *os << "{" << v.key << ", L" << v.level << (v.equipped ? ", on " : ", off ") << v.slot << "}";
 }
 
-/// Two pieces of equipment: a helmet (40) at every quality, level cap 10, whose level-up material is
-/// 900 + quality, and an accessory (41) at quality 0; three equipment quests, not taken. The profile
-/// starts empty on an empty store; the modifier rebuild is counted.
+/// Three pieces of equipment: a helmet (40) at every quality, level cap 10, whose level-up material is
+/// 900 + quality, an accessory (41) at qualities 0 and 2, and a second helmet (42) at quality 0; three
+/// equipment quests, not taken. The profile starts empty on an empty store; the modifier rebuild is counted.
 class UserDataEquipTest : public DataSetFixture {
 protected:
     void SetUp() override {
@@ -64,9 +64,9 @@ protected:
         }
         // Helmets grow by 10 health per quality step and level above 1.
         Write("Datas/EquipGrowFactor", R"([{"Type": 0, "Hp": 10}])");
-        Write(
-            "Datas/RoleEquipInfo",
-            "[" + helmets + R"(, {"Id": 41, "Type": 2, "Name": "Ring", "MaxLv": 5, "LevelUpCostId": 800}])");
+        Write("Datas/RoleEquipInfo",
+              "[" + helmets + R"(, {"Id": 41, "Type": 2, "Name": "Ring", "MaxLv": 5, "LevelUpCostId": 800},
+                                {"Id": 41, "Type": 2, "Quality": 2}, {"Id": 42, "Type": 0, "Name": "Cap"}])");
         // Quest 1: two equipped items of quality 1 or more; 2: a merge into quality 1; 3: a quality-0 item
         // levelled to 3.
         Write("Datas/QuestsStaticData", R"([
@@ -460,6 +460,23 @@ TEST_F(UserDataEquipTest, EquipmentChangesAreReportedToTheirQuests) {
     UserData::LevelUpEquip(2);
     EXPECT_EQ(progress(3), 3);
     EXPECT_EQ(state(3), QuestsState::Finished);
+}
+
+TEST_F(UserDataEquipTest, TheBagListsByQualityOrByPartWithEachEquipmentIdTogether) {
+    // (id, equipment, quality, level); 7 has no record.
+    const int items[][4] = {{1, 42, 0, 1}, {2, 40, 0, 2}, {3, 41, 0, 1}, {4, 40, 3, 1}, {5, 42, 0, 5},
+                            {6, 40, 0, 7}, {7, 77, 0, 1}, {8, 40, 1, 1}, {9, 41, 2, 1}};
+    for (const auto& i : items) Own(i[0], i[1], i[2], i[3]);
+    auto ids = [] {
+        std::vector<int> order;
+        for (const EquipDynamicData& item : UserData::SortedUnequipedEquips()) order.push_back(item.Id);
+        return order;
+    };
+    // Among the quality-0 helmets, equipment 42 comes first (its first item is 1), each by level.
+    UserData::EquipSortType = EquipSortType::Quality;
+    EXPECT_THAT(ids(), ElementsAre(4, 9, 8, 5, 1, 6, 2, 3, 7));
+    UserData::EquipSortType = EquipSortType::EquipType;
+    EXPECT_THAT(ids(), ElementsAre(4, 8, 5, 1, 6, 2, 9, 3, 7));
 }
 
 }  // namespace
