@@ -164,7 +164,8 @@ TEST_F(RedoubtTest, AFirstStartSavesTheFirstStartProfileAndTheNextRunReadsIt) {
 }
 
 // What the start-up sends the analytics SDK and the platform bridge, in its order: a first start on an empty
-// data folder, then a second run that starts from the profile the first one saved.
+// data folder, then a second run that starts from the profile the first one saved and hears the platform's
+// answer to the advertising-identifier request.
 TEST_F(RedoubtTest, StartUpSendsItsReportsInOrderAndTheNextRunReportsTheSavedProfile) {
     const fs::path data = dir_ / "data";
     const std::string args = "--frames 3 --data-dir '" + data.string() + "'";
@@ -221,10 +222,16 @@ TEST_F(RedoubtTest, StartUpSendsItsReportsInOrderAndTheNextRunReportsTheSavedPro
     }
     const size_t analyticsLines = Lines(data / "analytics.jsonl").size();
     const size_t bridgeLines = Lines(data / "bridge.jsonl").size();
-    Outcome second = Redoubt(args, env);
+    // This time the platform answers the advertising-identifier request after the first frame: the ads
+    // preload after the start-up's reports.
+    Outcome second =
+        Redoubt(args + R"( --bridge-message '{"method":"requestIDFA","params":"authorized"}')", env);
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(Lines(data / "analytics.jsonl", analyticsLines), analyticsOf(7, 55));
-    EXPECT_EQ(Lines(data / "bridge.jsonl", bridgeLines), bridgeOf(7, 55));
+    std::vector<std::string> bridge = bridgeOf(7, 55);
+    for (const char* method : {"loadInterstitial", "loadRewardedVideo", "loadBanner"})
+        bridge.push_back(std::string(R"({"method":")") + method + R"(","args":[]})");
+    EXPECT_EQ(Lines(data / "bridge.jsonl", bridgeLines), bridge);
 }
 
 }  // namespace
