@@ -299,6 +299,24 @@ TEST_F(GameConfigTest, CalloutsFollowTheDownloadTheAnswerAndTheSwitches) {
     EXPECT_TRUE(log.Contains("GameMenu not initialized!", LogLevel::Debug));
 }
 
+// A loader destroyed while its download runs (its scene torn down) abandons the download: the reply reaches
+// no dead loader and nothing is cached or applied.
+TEST_F(GameConfigTest, ALoaderGoneBeforeTheReplyAbandonsItsDownload) {
+    Serve(200, R"({"RateDiamond": 9})");
+    {
+        auto updater = Updater();
+        updater.Awake();
+        EXPECT_EQ(http_.Pending(), 1u);
+    }
+    EXPECT_EQ(http_.Pending(), 0u);
+    for (int i = 0; i < 50; ++i) {
+        http_.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(StaticDatas::RateDiamond, 500);
+    EXPECT_FALSE(files_->ReadText(kFile));
+}
+
 // The shipped start-up object: the version comes from the platform bridge, the services from the running
 // application, and the object outlives scene loads; a second one does nothing.
 TEST_F(GameConfigTest, TheStartUpObjectTakesTheBridgesVersionAndStaysAcrossSceneLoads) {
