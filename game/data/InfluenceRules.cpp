@@ -304,7 +304,8 @@ void InfluenceRules::InitTalentInfluenceData(IBattleWorld& world) {
 void InfluenceRules::InitEquipInfluenceData(IBattleWorld& world) {
     auto record = std::make_shared<EquipInfluenceData>();
     EquipInfluenceData& r = *record;
-    for (const auto& [slot, item] : UserData::EquipedEquipDic) {
+    for (const auto& equipped : UserData::EquipedEquipDic) {
+        const EquipDynamicData& item = equipped.second;
         const RoleEquipInfo* equip = GameDataManager::FindRoleEquip(item.EquipId, item.Quality);
         if (!equip) continue;
         const auto base = [&](EquipGrowFactorType kind) {
