@@ -99,7 +99,8 @@ bool UserData::AddEquipLevelItems(int id, int count) {
     auto held = EquipLevelUpItemDic.find(id);
     const long long total = (held == EquipLevelUpItemDic.end() ? 0LL : held->second) + count;
     if (total < 0 || total > INT_MAX) {
-        engine::Log::Warning("Equipment: {0} of material {1} cannot be taken; nothing changes", count, id);
+        engine::Log::Warning("Equipment: a change of {0} to material {1} would leave {2}; nothing changes",
+                             count, id, total);
         return false;
     }
     EquipLevelUpItemDic[id] = static_cast<int>(total);
