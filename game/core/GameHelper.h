@@ -144,6 +144,8 @@ public:
     /// tuning constant leaves the clamp as it was. The data layer calls it with its frame-rate constant
     /// when the tables are read.
     static void FixDeltaTimeClamp(int targetFrameRate);
+    /// Forgets the fixed clamp, so the next call or use fixes it again (tests).
+    static void ResetDeltaTimeClampForTests();
     static float MinDeltaTime();
     static float MaxDeltaTime();
 

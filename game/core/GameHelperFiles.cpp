@@ -182,6 +182,10 @@ void GameHelper::FixDeltaTimeClamp(int targetFrameRate) {
     clamp = {true, period * 0.25f, period * 3.0f};
 }
 
+void GameHelper::ResetDeltaTimeClampForTests() {
+    Clamp() = {};
+}
+
 float GameHelper::MinDeltaTime() {
     FixDeltaTimeClamp(60);
     return Clamp().min;

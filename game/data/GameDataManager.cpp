@@ -415,6 +415,16 @@ int GameDataManager::CalculateStarByLevel(int level) {
     return static_cast<int>(thresholds.size());
 }
 
+std::vector<int> GameDataManager::GetUnlockRewardWeaponIds(const BigMapUnlockReward& unlock) {
+    std::vector<int> weapons;
+    for (int skill : unlock.Skills) {
+        auto it = LevelUpRewardDic.find(skill);
+        if (it == LevelUpRewardDic.end() || !it->second) continue;
+        if (it->second->Type == RewardType::Weapon) weapons.push_back(it->second->WeaponId);
+    }
+    return weapons;
+}
+
 const RoleEquipInfo* GameDataManager::FindRoleEquip(int equipId, int quality) {
     auto byId = RoleEquipDicByQuality.find(equipId);
     if (byId == RoleEquipDicByQuality.end()) return nullptr;

@@ -272,6 +272,9 @@ public:
     static std::shared_ptr<TalentInfo> GetTalentStudyInfoById(int id);
     /// The star rank (1..) of a weapon level.
     static int CalculateStarByLevel(int level);
+    /// The weapons a map's unlock record grants: for each of its skills that names a weapon reward in
+    /// `LevelUpRewardDic`, that weapon id, in the record's order.
+    static std::vector<int> GetUnlockRewardWeaponIds(const BigMapUnlockReward& unlock);
     /// The record of an equipment id at one quality (`RoleEquipDicByQuality`), or null.
     static const RoleEquipInfo* FindRoleEquip(int equipId, int quality);
     /// One stat of an equipment piece at a quality and level; 0 when its base stat is not positive.

@@ -351,11 +351,7 @@ void UserData::LoadWeaponOwnedList() {
     };
     for (int id : GameDataManager::DefaultUnlockedWeaponIds) own(id);
     ForEachOpenUnlock([&](const BigMapUnlockReward& unlock) {
-        for (int skill : unlock.Skills) {
-            auto it = GameDataManager::LevelUpRewardDic.find(skill);
-            if (it == GameDataManager::LevelUpRewardDic.end() || !it->second) continue;
-            if (it->second->Type == RewardType::Weapon) own(it->second->WeaponId);
-        }
+        for (int weaponId : GameDataManager::GetUnlockRewardWeaponIds(unlock)) own(weaponId);
     });
 }
 

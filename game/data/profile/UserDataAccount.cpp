@@ -68,11 +68,7 @@ void GrantUnlockRewards() {
     if (!unlocks || index < 0 || index >= static_cast<int>(unlocks->size()) || !(*unlocks)[index]) return;
     const BigMapUnlockReward& unlock = *(*unlocks)[index];
     for (const RewardInfo& widget : unlock.WeaponWidgets) UserData::UnlockWidget(widget.WeaponWidgetId);
-    for (int skill : unlock.Skills) {
-        auto it = GameDataManager::LevelUpRewardDic.find(skill);
-        if (it == GameDataManager::LevelUpRewardDic.end() || !it->second) continue;
-        if (it->second->Type == RewardType::Weapon) UserData::UnlockWeapon(it->second->WeaponId);
-    }
+    for (int weaponId : GameDataManager::GetUnlockRewardWeaponIds(unlock)) UserData::UnlockWeapon(weaponId);
 }
 
 }  // namespace

@@ -28,10 +28,13 @@ protected:
 };
 
 TEST_F(AdSdkTest, TheAgentIsMadeOnceAndSaysSo) {
-    engine::LogCapture log;
+    // Whatever ran before in this process, a second use makes nothing new.
     AdSdkIAgent& first = AdSdk::Agent();
+    engine::LogCapture log;
     AdSdkIAgent& second = AdSdk::Agent();
     EXPECT_EQ(&first, &second);
+    EXPECT_EQ(log.Count(engine::LogLevel::Debug), 0u);
+    AndroidAgent made;
     EXPECT_EQ(log.Count(engine::LogLevel::Debug), 1u);
     EXPECT_TRUE(log.Contains("AndroidAgent ctr", engine::LogLevel::Debug));
 }

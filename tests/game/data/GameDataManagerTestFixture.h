@@ -10,6 +10,7 @@
 
 #include "engine/resource/Resources.h"
 #include "engine/store/SettingsStore.h"
+#include "game/core/GameHelper.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/StaticDatas.h"
 #include "game/data/profile/UserData.h"
@@ -71,6 +72,7 @@ protected:
         engine::Resources::SetRoot(root_);
         GameDataManager::Clear();
         StaticDatas::ResetToDefaults();
+        GameHelper::ResetDeltaTimeClampForTests();
         UserData::PassedBigMapIndex = -1;
         // The profile outside an App lives in one memory-only store per process: each test starts on a
         // first start.
