@@ -53,11 +53,13 @@ bool IsDamage(int error) {
     }
 }
 
-// The first problem SQLite's quick check finds: empty when the file is intact, none when the check
-// could not run at all.
-std::optional<std::string> QuickCheck(sqlite3* db) {
+// The first problem SQLite's integrity check finds: empty when the file is intact, none when the check
+// could not run at all. The quick check is not enough: it misses rows out of key order, where a write
+// of an existing key adds a second row and a later read still finds the old one. The store is small, so
+// the whole check costs little at open.
+std::optional<std::string> IntegrityCheck(sqlite3* db) {
     sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr) != SQLITE_OK)
         return std::nullopt;
     std::optional<std::string> problem;
     if (sqlite3_step(check) == SQLITE_ROW) {
@@ -111,7 +113,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
         int error = SQLITE_OK;
         if (sqlite3* db = OpenFile(file, error)) {
             std::unique_ptr<SettingsStore> store(new SettingsStore(db, file));
-            std::optional<std::string> problem = QuickCheck(db);
+            std::optional<std::string> problem = IntegrityCheck(db);
             if (problem && problem->empty()) problem = SchemaProblem(db);
             if (problem && problem->empty() && store->Load()) return store;
             error = sqlite3_extended_errcode(db);

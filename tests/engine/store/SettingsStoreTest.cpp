@@ -242,6 +242,35 @@ TEST_F(SettingsStoreFile, DamageFoundAtOpenMovesTheReadableKeysToAFreshFile) {
     EXPECT_EQ(reopened->GetInt("after", -1), 7);
 }
 
+TEST_F(SettingsStoreFile, RowsOutOfKeyOrderAreDamageSoAWriteStillReadsBack) {
+    {
+        auto store = SettingsStore::Open(file_);
+        store->SetString("akey", "old");
+        store->SetString("bkey", "b");
+        store->SetString("ckey", "c");
+    }
+    // The middle key's first byte changes in place: every row still reads, but not in key order, which
+    // the quick check does not see. A write of "akey" would then add a second row behind the old one.
+    std::ifstream in(file_, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t at = bytes.find("bkey");
+    ASSERT_NE(at, std::string::npos);
+    Patch(file_, static_cast<std::streamoff>(at), "0");
+    ASSERT_EQ(QuickCheck(file_), "ok");
+    {
+        LogCapture capture;
+        auto store = SettingsStore::Open(file_);
+        EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+        EXPECT_EQ(store->GetString("akey"), "old");
+        store->SetString("akey", "new");
+        ASSERT_TRUE(store->Flush());
+    }
+    auto reopened = SettingsStore::Open(file_);
+    EXPECT_EQ(reopened->GetString("akey"), "new");
+    EXPECT_EQ(reopened->GetString("0key"), "b");
+}
+
 TEST_F(SettingsStoreFile, AHeaderSQLiteRefusesIsSetAsideAndTheStoreStaysOnTheFile) {
     SettingsStore::Open(file_)->SetInt("old", 1);
     Patch(file_, 44, "\xf6\xf6\xf6\xf6");  // schema format number: "unsupported file format"
