@@ -18,6 +18,7 @@
 #include "game/data/StaticDatas.h"
 #include "game/data/config/GameConfig.h"
 #include "game/data/profile/UserData.h"
+#include "sdk/Activity.h"
 #include "sdk/Analytics.h"
 
 namespace game {
@@ -25,6 +26,11 @@ namespace game {
 GameLauncher& GameLauncher::Instance() {
     static GameLauncher instance;
     return instance;
+}
+
+sdk::Activity& GameLauncher::GetActivity() {
+    static sdk::Activity& activity = sdk::Activity::Current();
+    return activity;
 }
 
 std::vector<std::string>& GameLauncher::StepsRun() {

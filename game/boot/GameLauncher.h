@@ -9,6 +9,10 @@
 #include "game/core/AdSdk.h"
 #include "game/core/AdSdkHost.h"
 
+namespace sdk {
+class Activity;
+}
+
 namespace game {
 
 /// The once-per-process start-up work, run on the boot loader's behalf: Awake from its creation callback,
@@ -18,6 +22,8 @@ namespace game {
 class GameLauncher : public AdSdkHost {
 public:
     static GameLauncher& Instance();
+    /// The platform's current activity, looked up on first use and kept for the process.
+    static sdk::Activity& GetActivity();
 
     static inline bool IsAwaked = false;
     static inline bool IsStarted = false;
