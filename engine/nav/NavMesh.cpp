@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Finite.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSource.h"
@@ -46,6 +47,10 @@ float NavMesh::GetAreaCost(int area) {
 
 void NavMesh::SetAreaCost(int area, float cost) {
     if (area < 0 || area >= AreaCount) return;
+    if (!IsFinite(cost)) {
+        WarnNonFinite(&gAreaCosts[area], "NavMesh", "areaCost");
+        return;
+    }
     gAreaCosts[area] = std::max(cost, 1e-3f);
     if (NavWorld* world = NavWorld::Active()) world->ApplyAreaCosts();
 }

@@ -38,7 +38,8 @@ public:
     static bool Raycast(glm::vec3 source, glm::vec3 target, NavMeshHit& hit, int areaMask);
     /// The cost factor of walking an area (1 by default); paths prefer cheap areas.
     static float GetAreaCost(int area);
-    /// Sets the cost factor of an area (at least 1 is sensible; kept above 0).
+    /// Sets the cost factor of an area (at least 1 is sensible; kept at 0.001 or more; a NaN or an infinity
+    /// is refused).
     static void SetAreaCost(int area, float cost);
     /// Registers the navigation component types with the component registry: "NavMeshSurface",
     /// "NavMeshSource", "NavMeshAgent", "NavMeshObstacle".

@@ -1,6 +1,7 @@
 #include "engine/nav/NavMeshAgent.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavWorld.h"
@@ -24,9 +25,19 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
 
 NavMeshAgent::~NavMeshAgent() {
     NavWorld::Unregister(*this);
+    ForgetNonFinite(this);
 }
 
+namespace {
+constexpr float kMax = std::numeric_limits<float>::max();
+constexpr std::string_view kOwner = "NavMeshAgent";
+}  // namespace
+
 bool NavMeshAgent::SetDestination(glm::vec3 target) {
+    if (!IsFinite(target)) {
+        WarnNonFinite(this, kOwner, "destination");
+        return false;
+    }
     NavWorld* world = NavWorld::Active();
     if (!world || !onNavMesh_) {
         Log::Warning("NavMeshAgent of {0}: SetDestination needs an agent placed on a navmesh", Name());
@@ -67,36 +78,36 @@ const NavMeshPath& NavMeshAgent::Path() const {
 }
 
 bool NavMeshAgent::Warp(glm::vec3 position) {
+    if (!IsFinite(position)) {
+        WarnNonFinite(this, kOwner, "warp");
+        return false;
+    }
     NavWorld* world = NavWorld::Active();
     return world && world->AgentWarp(*this, position);
 }
 
 void NavMeshAgent::SetStoppingDistance(float distance) {
-    stoppingDistance_ = std::max(distance, 0.0f);
+    StoreFinite(stoppingDistance_, distance, 0.0f, kMax, this, kOwner, "stoppingDistance");
 }
 
 void NavMeshAgent::SetSpeed(float speed) {
-    speed_ = std::max(speed, 0.0f);
-    ParamsChanged();
+    if (StoreFinite(speed_, speed, 0.0f, kMax, this, kOwner, "speed")) ParamsChanged();
 }
 
 void NavMeshAgent::SetAngularSpeed(float speed) {
-    angularSpeed_ = std::max(speed, 0.0f);
+    StoreFinite(angularSpeed_, speed, 0.0f, kMax, this, kOwner, "angularSpeed");
 }
 
 void NavMeshAgent::SetAcceleration(float acceleration) {
-    acceleration_ = std::max(acceleration, 0.0f);
-    ParamsChanged();
+    if (StoreFinite(acceleration_, acceleration, 0.0f, kMax, this, kOwner, "acceleration")) ParamsChanged();
 }
 
 void NavMeshAgent::SetRadius(float radius) {
-    radius_ = std::max(radius, 1e-3f);
-    ParamsChanged();
+    if (StoreFinite(radius_, radius, 1e-3f, kMax, this, kOwner, "radius")) ParamsChanged();
 }
 
 void NavMeshAgent::SetHeight(float height) {
-    height_ = std::max(height, 1e-3f);
-    ParamsChanged();
+    if (StoreFinite(height_, height, 1e-3f, kMax, this, kOwner, "height")) ParamsChanged();
 }
 
 void NavMeshAgent::SetAreaMask(int mask) {
@@ -105,11 +116,15 @@ void NavMeshAgent::SetAreaMask(int mask) {
 }
 
 void NavMeshAgent::SetVelocity(glm::vec3 velocity) {
-    velocity_ = velocity;
+    if (!AssignFinite(velocity_, velocity, this, kOwner, "velocity")) return;
     if (NavWorld* world = NavWorld::Active()) world->AgentSetVelocity(*this, velocity);
 }
 
 void NavMeshAgent::SetNextPosition(glm::vec3 position) {
+    if (!IsFinite(position)) {
+        WarnNonFinite(this, kOwner, "nextPosition");
+        return;
+    }
     if (NavWorld* world = NavWorld::Active()) world->AgentSetNextPosition(*this, position);
 }
 

@@ -12,7 +12,9 @@ namespace engine {
 /// An agent walking the active navmesh: it plans a path to its destination, steers along it around the
 /// other agents (within its avoidance radius) and, unless switched off, moves and turns its node. The
 /// agents move once a frame after Update. An agent off the mesh, or on no mesh, reports it through
-/// IsOnNavMesh and refuses destinations; it never throws.
+/// IsOnNavMesh and refuses destinations; it never throws. Setters and the positions and velocities read
+/// back from the crowd refuse a NaN or an infinity (the old value stays; warned once per agent and field in
+/// builds with checks).
 /// Template fields: "speed" (3.5), "angularSpeed" (120), "acceleration" (8), "stoppingDistance" (0),
 /// "autoBraking" (true), "radius" (0.5), "height" (2), "areaMask" (-1), "updatePosition" (true),
 /// "updateRotation" (true).
@@ -68,11 +70,12 @@ public:
     void SetAutoBraking(bool on) { autoBraking_ = on; }
     /// The avoidance radius: other agents keep this far from its centre.
     float Radius() const { return radius_; }
-    /// Sets the avoidance radius (above 0).
+    /// Sets the avoidance radius (at least 0.001). The crowd avoids with at most its largest radius
+    /// (twice the surface's agentRadius, at least 0.5).
     void SetRadius(float radius);
     /// The agent's height.
     float Height() const { return height_; }
-    /// Sets the height (above 0).
+    /// Sets the height (at least 0.001).
     void SetHeight(float height);
     /// Areas the agent may walk (1 << area per area).
     int AreaMask() const { return areaMask_; }

@@ -17,6 +17,31 @@ NavMeshObstacle::NavMeshObstacle(const NavMeshObstacle& other)
 
 NavMeshObstacle::~NavMeshObstacle() {
     NavWorld::Unregister(*this);
+    ForgetNonFinite(this);
+}
+
+namespace {
+constexpr std::string_view kOwner = "NavMeshObstacle";
+}  // namespace
+
+void NavMeshObstacle::SetCenter(glm::vec3 center) {
+    AssignFinite(center_, center, this, kOwner, "center");
+}
+
+void NavMeshObstacle::SetSize(glm::vec3 size) {
+    AssignFinite(size_, size, this, kOwner, "size");
+}
+
+void NavMeshObstacle::SetRadius(float radius) {
+    AssignFinite(radius_, radius, this, kOwner, "radius");
+}
+
+void NavMeshObstacle::SetHeight(float height) {
+    AssignFinite(height_, height, this, kOwner, "height");
+}
+
+void NavMeshObstacle::SetMoveThreshold(float threshold) {
+    AssignFinite(moveThreshold_, threshold, this, kOwner, "moveThreshold");
 }
 
 void NavMeshObstacle::Load(const nlohmann::json& fields) {

@@ -11,6 +11,8 @@ namespace engine {
 /// grown by the agents' radius, out of the active navmesh: only the tiles it touches are rebuilt, when it
 /// appears, vanishes, changes size, or has moved or turned by more than the move threshold. Without carving
 /// it leaves the mesh alone and the agents steer around it like around a standing agent of its width.
+/// Setters refuse a NaN or an infinity (the old value stays; warned once per obstacle and field in builds
+/// with checks).
 /// Template fields: "shape" (0 box, 1 capsule), "center" ([0,0,0]), "size"
 /// ([1,1,1]), "radius" (0.5), "height" (2), "carving" (false), "moveThreshold" (0.1).
 class NavMeshObstacle : public ComponentOf<NavMeshObstacle> {
@@ -29,19 +31,19 @@ public:
     /// Centre in the node's space.
     glm::vec3 Center() const { return center_; }
     /// Sets the centre.
-    void SetCenter(glm::vec3 center) { center_ = center; }
+    void SetCenter(glm::vec3 center);
     /// Box size in the node's space.
     glm::vec3 Size() const { return size_; }
     /// Sets the box size.
-    void SetSize(glm::vec3 size) { size_ = size; }
+    void SetSize(glm::vec3 size);
     /// Capsule radius.
     float Radius() const { return radius_; }
     /// Sets the capsule radius.
-    void SetRadius(float radius) { radius_ = radius; }
+    void SetRadius(float radius);
     /// Capsule height.
     float Height() const { return height_; }
     /// Sets the capsule height.
-    void SetHeight(float height) { height_ = height; }
+    void SetHeight(float height);
     /// Whether it cuts the navmesh.
     bool Carving() const { return carving_; }
     /// Switches carving.
@@ -49,7 +51,7 @@ public:
     /// Movement (units) or turn (radians of yaw) beyond which the cut is redone.
     float MoveThreshold() const { return moveThreshold_; }
     /// Sets the move threshold.
-    void SetMoveThreshold(float threshold) { moveThreshold_ = threshold; }
+    void SetMoveThreshold(float threshold);
     /// True while its shape is cut out of the navmesh.
     bool IsCarved() const { return carvedRef_ != 0; }
 
@@ -77,6 +79,10 @@ private:
     glm::vec3 carvedPosition_{0.0f};
     glm::vec3 carvedExtent_{0.0f};
     float carvedYaw_ = 0.0f;
+    // Cut warnings already given (once per obstacle).
+    static constexpr unsigned kWarnedFar = 1;
+    static constexpr unsigned kWarnedWide = 2;
+    unsigned warned_ = 0;
 };
 
 }  // namespace engine

@@ -13,16 +13,22 @@ namespace engine {
 /// changes nothing until the next build (moving blockers are NavMeshObstacles).
 /// With "useColliders" the node's static solid colliders are the geometry instead, in the source's area.
 /// Template fields: "center" ([0,0,0]), "size" ([1,1,1]), "area" (0), "useColliders" (false).
+/// The setters refuse a NaN or an infinity (the old value stays; warned once per source and field in builds
+/// with checks); a build leaves out a source whose corners come out non-finite, with a warning.
 class NavMeshSource : public ComponentOf<NavMeshSource> {
 public:
+    NavMeshSource() = default;
+    NavMeshSource(const NavMeshSource&) = default;
+    ~NavMeshSource() override;
+
     /// Centre of the box in the node's space.
     glm::vec3 Center() const { return center_; }
     /// Sets the centre of the box.
-    void SetCenter(glm::vec3 center) { center_ = center; }
+    void SetCenter(glm::vec3 center);
     /// Size of the box in the node's space.
     glm::vec3 Size() const { return size_; }
     /// Sets the size of the box.
-    void SetSize(glm::vec3 size) { size_ = size; }
+    void SetSize(glm::vec3 size);
     /// The area its walkable surfaces get (0 to 15).
     int Area() const { return area_; }
     /// Sets the area (clamped to 0..15).

@@ -11,6 +11,7 @@ NavMeshSurface::NavMeshSurface() = default;
 
 NavMeshSurface::~NavMeshSurface() {
     if (hookLoop_ && hookLoop_ == FrameLoop::Current()) hookLoop_->RemoveHook(hook_);
+    ForgetNonFinite(&settings_);  // the build's warnings about the settings
 }
 
 NavMeshSurface::NavMeshSurface(const NavMeshSurface& other)

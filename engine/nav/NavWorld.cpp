@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -37,9 +38,16 @@ unsigned short IncludeFlags(int areaMask) {
     return static_cast<unsigned short>(areaMask & 0xffff);
 }
 
-constexpr int kExpectedLayersPerTile = 4;
 constexpr float kArriveTolerance = 0.01f;
 constexpr int kMaxCacheUpdates = 1 << 16;
+constexpr int kPolyRefBits = 22;  // tile and polygon bits of a 32-bit polygon reference
+constexpr float kMinCell = 0.01f;
+constexpr float kMaxCell = 100.0f;
+constexpr float kMaxRadiusCells = 127.0f;
+constexpr float kMaxHeightCells = 255.0f;
+constexpr int kMaxAgents = 16383;
+constexpr int kMaxObstacles = 65535;
+constexpr int kMaxLayersPerTile = 32;
 
 // The corners of a box, bit 0: +x, bit 1: +y, bit 2: +z; two triangles per face.
 constexpr int kBoxTris[12 * 3] = {0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3, 0, 4, 5, 0, 5, 1,
@@ -82,11 +90,23 @@ struct PlainCompressor : public dtTileCacheCompressor {
     }
 };
 
-// Gives every polygon the walk flag of its area and counts the tiles built.
+// Gives every polygon the walk flag of its area and counts the tiles built. A tile with more polygons
+// than the mesh's references can number is refused: its references would run into the next tile's.
 struct AreaFlags : public dtTileCacheMeshProcess {
     int* built = nullptr;
+    int maxPolys = 0;
+    int refusedPolys = 0;  // the last tile refused: its polygons and place
+    int refusedX = 0;
+    int refusedY = 0;
     void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
                  unsigned short* polyFlags) override {
+        if (params->polyCount > maxPolys) {
+            refusedPolys = params->polyCount;
+            refusedX = params->tileX;
+            refusedY = params->tileY;
+            params->polyCount = 0;  // the tile's data is not made
+            return;
+        }
         for (int i = 0; i < params->polyCount; ++i) {
             if (polyAreas[i] == DT_TILECACHE_WALKABLE_AREA)
                 polyAreas[i] = ToRecastArea(NavMesh::WalkableArea);
@@ -124,12 +144,36 @@ struct NavWorld::Detail {
 
 NavWorld::NavWorld(const NavMeshBuildSettings& settings)
     : settings_(settings), detail_(std::make_unique<Detail>()), id_(gNextWorldId++) {
-    // A tile layer stores its size in a byte, the border included.
-    settings_.cellSize = std::max(settings_.cellSize, 0.01f);
-    settings_.cellHeight = std::max(settings_.cellHeight, 0.01f);
-    settings_.agentRadius = std::max(settings_.agentRadius, 0.0f);
-    settings_.agentHeight = std::max(settings_.agentHeight, settings_.cellHeight);
+    // A NaN or an infinity would reach Recast's cell counts (casts to int) and Detour's tile grid.
+    const NavMeshBuildSettings defaults;
+    const auto finite = [&](float& value, float fallback, std::string_view field) {
+        if (IsFinite(value)) return;
+        WarnNonFinite(&settings, "NavMeshSurface", field);
+        value = fallback;
+    };
+    finite(settings_.agentRadius, defaults.agentRadius, "agentRadius");
+    finite(settings_.agentHeight, defaults.agentHeight, "agentHeight");
+    finite(settings_.agentMaxClimb, defaults.agentMaxClimb, "agentMaxClimb");
+    finite(settings_.agentMaxSlope, defaults.agentMaxSlope, "agentMaxSlope");
+    finite(settings_.cellSize, defaults.cellSize, "cellSize");
+    finite(settings_.cellHeight, defaults.cellHeight, "cellHeight");
+    settings_.cellSize = std::clamp(settings_.cellSize, kMinCell, kMaxCell);
+    settings_.cellHeight = std::clamp(settings_.cellHeight, kMinCell, kMaxCell);
+    // Recast erodes by the radius in a byte of two steps a cell, and keeps clearances and the tile cache
+    // its heights in a byte of cells.
+    settings_.agentRadius = std::clamp(settings_.agentRadius, 0.0f, kMaxRadiusCells * settings_.cellSize);
+    settings_.agentHeight =
+        std::clamp(settings_.agentHeight, settings_.cellHeight, kMaxHeightCells * settings_.cellHeight);
+    settings_.agentMaxClimb =
+        std::clamp(settings_.agentMaxClimb, 0.0f, kMaxHeightCells * settings_.cellHeight);
+    settings_.agentMaxSlope = std::clamp(settings_.agentMaxSlope, 0.0f, 90.0f);
+    // A tile layer stores its size in a byte.
     settings_.tileSize = std::clamp(settings_.tileSize, 8, 192);
+    // The crowd's neighbour grid counts four entries an agent in 16 bits; obstacle references keep 16 bits
+    // for the obstacle.
+    settings_.maxAgents = std::clamp(settings_.maxAgents, 1, kMaxAgents);
+    settings_.maxObstacles = std::clamp(settings_.maxObstacles, 1, kMaxObstacles);
+    crowdRadius_ = std::max(settings_.agentRadius * 2.0f, 0.5f);
     detail_->areaFlags.built = &tilesRebuilt_;
 }
 
@@ -179,6 +223,7 @@ void Finish(NavWorld::SourceMesh& mesh, const std::vector<glm::vec3>& vertices) 
 void AddBox(std::vector<NavWorld::SourceMesh>& meshes, const Node& node, const NavMeshSource& source) {
     NavWorld::SourceMesh mesh{};
     mesh.area = source.Area();
+    mesh.node = &node;
     const glm::mat4 toWorld = node.LocalToWorld();
     std::vector<glm::vec3> vertices;
     for (int c = 0; c < 8; ++c) {
@@ -196,6 +241,7 @@ void AddColliders(std::vector<NavWorld::SourceMesh>& meshes, const Node& node, i
         if (!collider->Enabled() || collider->IsTrigger() || collider->AttachedRigidbody()) continue;
         NavWorld::SourceMesh mesh{};
         mesh.area = area;
+        mesh.node = &node;
         std::vector<glm::vec3> vertices;
         collider->WorldShape().AppendTriangles(vertices, mesh.tris);
         if (vertices.empty()) continue;
@@ -229,18 +275,45 @@ std::vector<NavWorld::SourceMesh> NavWorld::CollectSources(Scene& scene, bool us
     return meshes;
 }
 
+// One tile layer built, until the tile cache owns it.
+struct NavWorld::Layer {
+    unsigned char* data = nullptr;
+    int size = 0;
+    int tx = 0;
+    int ty = 0;
+    Layer() = default;
+    Layer(unsigned char* d, int n, int x, int y) : data(d), size(n), tx(x), ty(y) {}
+    Layer(Layer&& other) noexcept
+        : data(std::exchange(other.data, nullptr)), size(other.size), tx(other.tx), ty(other.ty) {}
+    Layer& operator=(Layer&&) = delete;
+    ~Layer() { dtFree(data); }
+};
+
 bool NavWorld::Build(const std::vector<SourceMesh>& sources) {
+    // A source with a NaN or an infinity would spoil the bounds of every other one.
+    std::vector<const SourceMesh*> kept;
+    kept.reserve(sources.size());
+    for (const SourceMesh& box : sources) {
+        const bool finite =
+            std::all_of(box.verts.begin(), box.verts.end(), [](float v) { return IsFinite(v); });
+        if (!finite) {
+            Log::Warning("NavMesh build: the source of {0} has a non-finite corner; it is left out",
+                         box.node ? box.node->Name() : std::string("an unnamed node"));
+            continue;
+        }
+        kept.push_back(&box);
+    }
     float bmin[3], bmax[3];
     bool any = false;
-    for (const SourceMesh& box : sources) {
-        if (box.area == NavMesh::NotWalkableArea) continue;
+    for (const SourceMesh* box : kept) {
+        if (box->area == NavMesh::NotWalkableArea) continue;
         if (!any) {
-            dtVcopy(bmin, box.bmin);
-            dtVcopy(bmax, box.bmax);
+            dtVcopy(bmin, box->bmin);
+            dtVcopy(bmax, box->bmax);
             any = true;
         }
-        dtVmin(bmin, box.bmin);
-        dtVmax(bmax, box.bmax);
+        dtVmin(bmin, box->bmin);
+        dtVmax(bmax, box->bmax);
     }
     if (!any) {
         Log::Error("NavMesh build: no walkable source");
@@ -250,9 +323,42 @@ bool NavWorld::Build(const std::vector<SourceMesh>& sources) {
     bmax[1] += settings_.agentHeight;
     dtVcopy(origin_, bmin);
     const float tileWorld = settings_.tileSize * settings_.cellSize;
-    const int tw = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / tileWorld)));
-    const int th = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / tileWorld)));
+    // Counted in double: the span of a huge source overflows an int long before it fails the cap.
+    const double tilesX = std::max(1.0, std::ceil((double(bmax[0]) - bmin[0]) / tileWorld));
+    const double tilesZ = std::max(1.0, std::ceil((double(bmax[2]) - bmin[2]) / tileWorld));
+    if (tilesX * tilesZ > kMaxTileLayers) {
+        Log::Error(
+            "NavMesh build: the walkable sources span {0:.0f} x {1:.0f} = {2:.0f} tiles, more than the "
+            "{3} a navmesh holds (raise cellSize or tileSize)",
+            tilesX, tilesZ, tilesX * tilesZ, kMaxTileLayers);
+        return false;
+    }
+    const int tw = static_cast<int>(tilesX);
+    const int th = static_cast<int>(tilesZ);
+    dtVcopy(meshMin_, bmin);
+    dtVcopy(meshMax_, bmax);
+    meshMax_[0] = bmin[0] + tw * tileWorld;
+    meshMax_[2] = bmin[2] + th * tileWorld;
 
+    std::vector<Layer> layers;
+    for (int ty = 0; ty < th; ++ty) {
+        for (int tx = 0; tx < tw; ++tx) {
+            if (!BuildTileLayers(kept, tx, ty, layers)) return false;
+            if (static_cast<int>(layers.size()) > kMaxTileLayers) {
+                Log::Error(
+                    "NavMesh build: more than the {0} tile layers a navmesh holds (floors stacked over "
+                    "{1} x {2} tiles; raise cellSize or tileSize)",
+                    kMaxTileLayers, tw, th);
+                return false;
+            }
+        }
+    }
+    if (layers.empty()) {
+        Log::Error("NavMesh build: the sources leave no walkable surface");
+        return false;
+    }
+
+    const int layerCount = static_cast<int>(layers.size());
     dtTileCacheParams cacheParams{};
     dtVcopy(cacheParams.orig, bmin);
     cacheParams.cs = settings_.cellSize;
@@ -263,16 +369,18 @@ bool NavWorld::Build(const std::vector<SourceMesh>& sources) {
     cacheParams.walkableRadius = settings_.agentRadius;
     cacheParams.walkableClimb = settings_.agentMaxClimb;
     cacheParams.maxSimplificationError = 1.3f;
-    cacheParams.maxTiles = tw * th * kExpectedLayersPerTile;
-    cacheParams.maxObstacles = std::max(1, settings_.maxObstacles);
+    cacheParams.maxTiles = layerCount;
+    cacheParams.maxObstacles = settings_.maxObstacles;
 
-    const int tileBits = std::min(static_cast<int>(dtIlog2(dtNextPow2(cacheParams.maxTiles))), 14);
+    // Every layer gets a mesh tile; the bits the tiles leave go to the polygons of each.
+    const int tileBits = static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(layerCount))));
     dtNavMeshParams meshParams{};
     dtVcopy(meshParams.orig, bmin);
     meshParams.tileWidth = tileWorld;
     meshParams.tileHeight = tileWorld;
     meshParams.maxTiles = 1 << tileBits;
-    meshParams.maxPolys = 1 << (22 - tileBits);
+    meshParams.maxPolys = 1 << (kPolyRefBits - tileBits);
+    detail_->areaFlags.maxPolys = meshParams.maxPolys;
 
     cache_ = dtAllocTileCache();
     mesh_ = dtAllocNavMesh();
@@ -284,23 +392,40 @@ bool NavWorld::Build(const std::vector<SourceMesh>& sources) {
         Log::Error("NavMesh build: could not set up the navmesh");
         return false;
     }
-    for (int ty = 0; ty < th; ++ty) {
-        for (int tx = 0; tx < tw; ++tx) {
-            if (!BuildTileLayers(sources, tx, ty)) return false;
+    for (Layer& layer : layers) {
+        if (Failed(cache_->addTile(layer.data, layer.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+            Log::Error("NavMesh build: could not store a layer of tile {0},{1}", layer.tx, layer.ty);
+            return false;
         }
+        layer.data = nullptr;  // the cache owns it now
     }
     for (int ty = 0; ty < th; ++ty) {
-        for (int tx = 0; tx < tw; ++tx) cache_->buildNavMeshTilesAt(tx, ty, mesh_);
+        for (int tx = 0; tx < tw; ++tx) {
+            if (!Failed(cache_->buildNavMeshTilesAt(tx, ty, mesh_))) continue;
+            const AreaFlags& flags = detail_->areaFlags;
+            if (flags.refusedPolys > 0) {
+                Log::Error(
+                    "NavMesh build: tile {0},{1} has {2} polygons, more than the {3} a tile of a mesh of "
+                    "{4} layers holds (lower tileSize)",
+                    flags.refusedX, flags.refusedY, flags.refusedPolys, meshParams.maxPolys, layerCount);
+            } else {
+                Log::Error("NavMesh build: could not build the mesh of tile {0},{1}", tx, ty);
+            }
+            return false;
+        }
     }
     tileCount_ = tilesRebuilt_;
     tilesRebuilt_ = 0;
+    if (tileCount_ == 0) {
+        Log::Error("NavMesh build: the sources leave no walkable surface");
+        return false;
+    }
 
-    const float maxAgentRadius = std::max(settings_.agentRadius * 2.0f, 0.5f);
-    if (!crowd_->init(std::max(1, settings_.maxAgents), maxAgentRadius, mesh_)) {
+    if (!crowd_->init(settings_.maxAgents, crowdRadius_, mesh_)) {
         Log::Error("NavMesh build: could not set up the crowd");
         return false;
     }
-    crowdAgents_.assign(std::max(1, settings_.maxAgents), nullptr);
+    crowdAgents_.assign(settings_.maxAgents, nullptr);
     extents_[0] = extents_[2] = settings_.agentRadius * 4.0f;
     extents_[1] = settings_.agentHeight;
     filterMasks_[0] = NavMesh::AllAreas;
@@ -309,7 +434,8 @@ bool NavWorld::Build(const std::vector<SourceMesh>& sources) {
     return true;
 }
 
-bool NavWorld::BuildTileLayers(const std::vector<SourceMesh>& sources, int tx, int ty) {
+bool NavWorld::BuildTileLayers(const std::vector<const SourceMesh*>& sources, int tx, int ty,
+                               std::vector<Layer>& built) {
     rcConfig cfg{};
     cfg.cs = settings_.cellSize;
     cfg.ch = settings_.cellHeight;
@@ -328,7 +454,7 @@ bool NavWorld::BuildTileLayers(const std::vector<SourceMesh>& sources, int tx, i
     cfg.bmax[0] = origin_[0] + (tx + 1) * tileWorld + cfg.borderSize * cfg.cs;
     cfg.bmax[1] = origin_[1] + 1e4f;
     cfg.bmax[2] = origin_[2] + (ty + 1) * tileWorld + cfg.borderSize * cfg.cs;
-    for (const SourceMesh& box : sources) cfg.bmax[1] = std::max(cfg.bmax[1], box.bmax[1]);
+    for (const SourceMesh* box : sources) cfg.bmax[1] = std::max(cfg.bmax[1], box->bmax[1]);
 
     rcContext* ctx = &detail_->context;
     std::unique_ptr<rcHeightfield, RecastFree> solid(rcAllocHeightfield());
@@ -340,7 +466,8 @@ bool NavWorld::BuildTileLayers(const std::vector<SourceMesh>& sources, int tx, i
     const float minUp = std::cos(settings_.agentMaxSlope * Mathf::Deg2Rad);
     bool touched = false;
     std::vector<unsigned char> areas;
-    for (const SourceMesh& box : sources) {
+    for (const SourceMesh* source : sources) {
+        const SourceMesh& box = *source;
         if (box.bmax[0] < cfg.bmin[0] || box.bmin[0] > cfg.bmax[0] || box.bmax[2] < cfg.bmin[2] ||
             box.bmin[2] > cfg.bmax[2])
             continue;
@@ -380,7 +507,14 @@ bool NavWorld::BuildTileLayers(const std::vector<SourceMesh>& sources, int tx, i
         Log::Error("NavMesh build: could not build the layers of tile {0},{1}", tx, ty);
         return false;
     }
-    for (int i = 0; i < std::min(layers->nlayers, 255); ++i) {
+    // The tile cache builds at most that many layers of one tile.
+    if (layers->nlayers > kMaxLayersPerTile) {
+        Log::Error(
+            "NavMesh build: tile {0},{1} has {2} floors above one another, more than the {3} a tile holds",
+            tx, ty, layers->nlayers, kMaxLayersPerTile);
+        return false;
+    }
+    for (int i = 0; i < layers->nlayers; ++i) {
         const rcHeightfieldLayer& layer = layers->layers[i];
         dtTileCacheLayerHeader header{};
         header.magic = DT_TILECACHE_MAGIC;
@@ -405,10 +539,7 @@ bool NavWorld::BuildTileLayers(const std::vector<SourceMesh>& sources, int tx, i
             Log::Error("NavMesh build: could not store tile {0},{1}", tx, ty);
             return false;
         }
-        if (Failed(cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-            dtFree(data);
-            Log::Warning("NavMesh build: too many layers in tile {0},{1}; layer {2} dropped", tx, ty, i);
-        }
+        built.emplace_back(data, size, tx, ty);
     }
     return true;
 }
@@ -440,6 +571,65 @@ int NavWorld::FilterFor(int areaMask) {
     return filterCount_++;
 }
 
+namespace {
+
+// The nearest polygon to a point, measured as Detour's own nearest-polygon search does: a point right
+// above a polygon and within climbing height of it counts as on it.
+class NearestPolyQuery : public dtPolyQuery {
+public:
+    NearestPolyQuery(const dtNavMeshQuery& query, const float* point) : query_(query), point_(point) {}
+
+    void process(const dtMeshTile* tile, dtPoly** /*polys*/, dtPolyRef* refs, int count) override {
+        for (int i = 0; i < count; ++i) {
+            float closest[3];
+            bool over = false;
+            query_.closestPointOnPoly(refs[i], point_, closest, &over);
+            float diff[3];
+            dtVsub(diff, point_, closest);
+            float d = dtVlenSqr(diff);
+            if (over) {
+                const float above = std::abs(diff[1]) - tile->header->walkableClimb;
+                d = above > 0.0f ? above * above : 0.0f;
+            }
+            if (!ref || d < best) {
+                ref = refs[i];
+                best = d;
+                dtVcopy(nearest, closest);
+            }
+        }
+    }
+
+    dtPolyRef ref = 0;
+    float best = 0.0f;
+    float nearest[3] = {0, 0, 0};
+
+private:
+    const dtNavMeshQuery& query_;
+    const float* point_;
+};
+
+}  // namespace
+
+bool NavWorld::NearestPoly(const glm::vec3& position, const float* halfExtents, const dtQueryFilter* filter,
+                           dtPolyRef& ref, float* nearest) const {
+    ref = 0;
+    if (!IsFinite(position)) return false;
+    // Detour walks every tile under the box; the part of it past the mesh holds nothing.
+    float centre[3], half[3];
+    for (int k = 0; k < 3; ++k) {
+        const float low = std::max(position[k] - halfExtents[k], meshMin_[k]);
+        const float high = std::min(position[k] + halfExtents[k], meshMax_[k]);
+        if (!(low <= high)) return false;
+        centre[k] = 0.5f * (low + high);
+        half[k] = 0.5f * (high - low);
+    }
+    NearestPolyQuery found(*query_, ToDetour(position));
+    if (Failed(query_->queryPolygons(centre, half, filter, &found)) || !found.ref) return false;
+    ref = found.ref;
+    dtVcopy(nearest, found.nearest);
+    return true;
+}
+
 bool NavWorld::SamplePosition(glm::vec3 position, NavMeshHit& hit, float maxDistance, int areaMask) const {
     hit = NavMeshHit{};
     if (!(maxDistance >= 0.0f)) return false;
@@ -448,8 +638,7 @@ bool NavWorld::SamplePosition(glm::vec3 position, NavMeshHit& hit, float maxDist
     const float extents[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (Failed(query_->findNearestPoly(ToDetour(position), extents, &filter, &ref, nearest)) || !ref)
-        return false;
+    if (!NearestPoly(position, extents, &filter, ref, nearest)) return false;
     const float distance = glm::distance(position, FromDetour(nearest));
     if (distance > maxDistance) return false;
     unsigned char area = 0;
@@ -467,10 +656,8 @@ bool NavWorld::CalculatePath(glm::vec3 source, glm::vec3 target, int areaMask, N
     FillFilter(filter, areaMask);
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
-    if (Failed(query_->findNearestPoly(ToDetour(source), extents_, &filter, &startRef, start)) || !startRef)
-        return false;
-    if (Failed(query_->findNearestPoly(ToDetour(target), extents_, &filter, &endRef, end)) || !endRef)
-        return false;
+    if (!NearestPoly(source, extents_, &filter, startRef, start)) return false;
+    if (!NearestPoly(target, extents_, &filter, endRef, end)) return false;
     int count = 0;
     if (Failed(query_->findPath(startRef, endRef, start, end, &filter, polys_, &count, kMaxPathPolys)) ||
         count == 0)
@@ -491,8 +678,9 @@ bool NavWorld::Raycast(glm::vec3 source, glm::vec3 target, NavMeshHit& hit, int 
     FillFilter(filter, areaMask);
     dtPolyRef startRef = 0;
     float start[3];
-    if (Failed(query_->findNearestPoly(ToDetour(source), extents_, &filter, &startRef, start)) || !startRef) {
-        hit.position = source;
+    // A point that is not a number is off the mesh: blocked at the start.
+    if (!IsFinite(target) || !NearestPoly(source, extents_, &filter, startRef, start)) {
+        hit.position = IsFinite(source) ? source : glm::vec3(0.0f);
         hit.hit = true;
         return true;
     }
@@ -534,12 +722,15 @@ void NavWorld::Unregister(NavMeshAgent& agent) {
 
 void NavWorld::FillParams(const NavMeshAgent& agent, dtCrowdAgentParams& params) {
     params = dtCrowdAgentParams{};
-    params.radius = agent.radius_;
+    // The crowd's neighbour grid is made for members up to its radius: a larger one would fill the grid
+    // and look for neighbours over ever more cells.
+    const float radius = std::min(agent.radius_, crowdRadius_);
+    params.radius = radius;
     params.height = agent.height_;
     params.maxAcceleration = agent.acceleration_;
     params.maxSpeed = agent.speed_;
-    params.collisionQueryRange = agent.radius_ * 12.0f;
-    params.pathOptimizationRange = agent.radius_ * 30.0f;
+    params.collisionQueryRange = radius * 12.0f;
+    params.pathOptimizationRange = radius * 30.0f;
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                          DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     params.separationWeight = 2.0f;
@@ -552,7 +743,8 @@ void NavWorld::AddAgent(NavMeshAgent& agent) {
     dtCrowdAgentParams params;
     FillParams(agent, params);
     const glm::vec3 position = agent.GetNode()->Position();
-    const int index = crowd_->addAgent(ToDetour(position), &params);
+    const glm::vec3 placed = CrowdPlacement(position);
+    const int index = crowd_->addAgent(ToDetour(placed), &params);
     if (index < 0) {
         Log::Warning("NavMesh: no room for the agent of {0} (at most {1} agents)", agent.Name(),
                      settings_.maxAgents);
@@ -563,9 +755,22 @@ void NavWorld::AddAgent(NavMeshAgent& agent) {
     agent.paramsDirty_ = false;
     const dtCrowdAgent* ag = crowd_->getAgent(index);
     agent.onNavMesh_ = ag->state == DT_CROWDAGENT_STATE_WALKING;
-    agent.nextPosition_ = FromDetour(ag->npos);
+    agent.nextPosition_ = agent.onNavMesh_ ? FromDetour(ag->npos) : position;
     agent.lastWritten_ = position;
     if (agent.hasPath_ && !agent.arrived_) AgentSetDestination(agent, agent.destination_);
+}
+
+glm::vec3 NavWorld::CrowdPlacement(const glm::vec3& position) const {
+    // Detour turns positions into tile numbers with a cast to int; a point farther than the placement
+    // search from the mesh is placed nowhere whether it is 10 m or 1e30 m away.
+    const float* reach = crowd_->getQueryHalfExtents();
+    glm::vec3 placed;
+    for (int k = 0; k < 3; ++k) {
+        const float low = meshMin_[k] - reach[k] - 1.0f;
+        const float high = meshMax_[k] + reach[k] + 1.0f;
+        placed[k] = IsFinite(position[k]) ? std::clamp(position[k], low, high) : low;
+    }
+    return placed;
 }
 
 void NavWorld::RemoveAgent(NavMeshAgent& agent) {
@@ -591,8 +796,11 @@ bool NavWorld::AgentSetDestination(NavMeshAgent& agent, glm::vec3 target) {
     dtPolyRef ref = 0;
     float nearest[3];
     const dtQueryFilter* filter = crowd_->getFilter(ag->params.queryFilterType);
-    if (Failed(query_->findNearestPoly(ToDetour(target), extents_, filter, &ref, nearest)) || !ref)
+    if (!NearestPoly(target, extents_, filter, ref, nearest)) {
+        Log::Warning("NavMeshAgent of {0}: SetDestination target ({1}, {2}, {3}) is not near the navmesh",
+                     agent.Name(), target.x, target.y, target.z);
         return false;
+    }
     if (!crowd_->requestMoveTarget(agent.crowdIndex_, ref, nearest)) return false;
     ag->params.maxSpeed = agent.speed_;
     agent.destination_ = FromDetour(nearest);
@@ -612,10 +820,7 @@ bool NavWorld::AgentWarp(NavMeshAgent& agent, glm::vec3 position) {
     float nearest[3];
     const dtQueryFilter* filter =
         crowd_->getFilter(crowd_->getAgent(agent.crowdIndex_)->params.queryFilterType);
-    if (Failed(query_->findNearestPoly(ToDetour(position), crowd_->getQueryHalfExtents(), filter, &ref,
-                                       nearest)) ||
-        !ref)
-        return false;
+    if (!NearestPoly(position, crowd_->getQueryHalfExtents(), filter, ref, nearest)) return false;
     RemoveAgent(agent);
     Node* node = agent.GetNode();
     const glm::vec3 keep = node->Position();
@@ -627,7 +832,7 @@ bool NavWorld::AgentWarp(NavMeshAgent& agent, glm::vec3 position) {
 }
 
 void NavWorld::AgentSetNextPosition(NavMeshAgent& agent, glm::vec3 position) {
-    if (agent.crowdIndex_ < 0) return;
+    if (agent.crowdIndex_ < 0 || !IsFinite(position)) return;
     dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
     if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
     ag->corridor.movePosition(ToDetour(position), query_, crowd_->getFilter(ag->params.queryFilterType));
@@ -636,7 +841,7 @@ void NavWorld::AgentSetNextPosition(NavMeshAgent& agent, glm::vec3 position) {
 }
 
 void NavWorld::AgentSetVelocity(NavMeshAgent& agent, glm::vec3 velocity) {
-    if (agent.crowdIndex_ < 0) return;
+    if (agent.crowdIndex_ < 0 || !IsFinite(velocity)) return;
     dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
     dtVcopy(ag->vel, ToDetour(velocity));
 }
@@ -665,7 +870,15 @@ float NavWorld::StraightDistance(const dtCrowdAgent& ag) const {
 
 void NavWorld::Update(float dt) {
     UpdateObstacles();
-    if (dt <= 0.0f) return;
+    if (!(dt > 0.0f) || !IsFinite(dt)) return;
+    // As physics cuts a frame into fixed steps: a single long step carries an agent past the corner it
+    // should turn at and leaves it pressed against the wall.
+    const int steps = std::clamp(static_cast<int>(std::ceil(dt / kMaxCrowdStep - 1e-3f)), 1, kMaxCrowdSteps);
+    const float step = dt / static_cast<float>(steps);
+    for (int i = 0; i < steps; ++i) StepCrowd(step);
+}
+
+void NavWorld::StepCrowd(float dt) {
     for (NavMeshAgent* agent : crowdAgents_) {
         if (!agent) continue;
         if (agent->paramsDirty_) {
@@ -702,9 +915,11 @@ void NavWorld::Update(float dt) {
 void NavWorld::ReadBack(NavMeshAgent& agent, float dt) {
     const dtCrowdAgent* ag = crowd_->getAgent(agent.crowdIndex_);
     agent.onNavMesh_ = ag->state == DT_CROWDAGENT_STATE_WALKING;
-    agent.nextPosition_ = FromDetour(ag->npos);
-    agent.velocity_ = FromDetour(ag->vel);
-    agent.desiredVelocity_ = FromDetour(ag->dvel);
+    // An agent off the mesh does not move; one on it is written back only with finite numbers.
+    const bool moved = agent.onNavMesh_ && AssignFinite(agent.nextPosition_, FromDetour(ag->npos), &agent,
+                                                        "NavMeshAgent", "nextPosition");
+    AssignFinite(agent.velocity_, FromDetour(ag->vel), &agent, "NavMeshAgent", "velocity");
+    AssignFinite(agent.desiredVelocity_, FromDetour(ag->dvel), &agent, "NavMeshAgent", "desiredVelocity");
     if (agent.hasPath_) {
         switch (ag->targetState) {
             case DT_CROWDAGENT_TARGET_VALID:
@@ -732,7 +947,7 @@ void NavWorld::ReadBack(NavMeshAgent& agent, float dt) {
         }
     }
     Node* node = agent.GetNode();
-    if (agent.updatePosition_) {
+    if (agent.updatePosition_ && moved) {
         node->SetPosition(agent.nextPosition_);
         agent.lastWritten_ = agent.nextPosition_;
     }
@@ -781,22 +996,28 @@ void NavWorld::UpdateAvoidance(NavMeshObstacle& obstacle) {
         box ? 0.5f * std::max(std::abs(obstacle.size_.x) * scale.x, std::abs(obstacle.size_.z) * scale.z)
             : std::abs(obstacle.radius_) * std::max(scale.x, scale.z);
     const float height = (box ? std::abs(obstacle.size_.y) : std::abs(obstacle.height_)) * scale.y;
+    if (!IsFinite(position) || !IsFinite(radius) || !IsFinite(height)) {
+        WarnNonFinite(&obstacle, "NavMeshObstacle", "worldShape");  // it stays where it stood
+        return;
+    }
+    // As wide as the crowd's largest agent at most, like the agents themselves.
+    const float width = std::clamp(radius, 1e-3f, crowdRadius_);
     if (obstacle.avoidIndex_ < 0) {
         dtCrowdAgentParams params{};
-        params.radius = std::max(radius, 1e-3f);
+        params.radius = width;
         params.height = std::max(height, 1e-3f);
         params.collisionQueryRange = params.radius * 12.0f;
         params.pathOptimizationRange = params.radius * 30.0f;
-        obstacle.avoidIndex_ = crowd_->addAgent(ToDetour(position), &params);
+        obstacle.avoidIndex_ = crowd_->addAgent(ToDetour(CrowdPlacement(position)), &params);
         obstacle.carvedWorld_ = id_;
         if (obstacle.avoidIndex_ < 0) return;
     }
     dtCrowdAgent* ag = crowd_->getEditableAgent(obstacle.avoidIndex_);
-    ag->params.radius = std::max(radius, 1e-3f);
+    ag->params.radius = width;
     float nearest[3];
     dtPolyRef ref = 0;
-    query_->findNearestPoly(ToDetour(position), extents_, crowd_->getFilter(0), &ref, nearest);
-    dtVcopy(ag->npos, ref ? nearest : ToDetour(position));
+    const bool found = NearestPoly(position, extents_, crowd_->getFilter(0), ref, nearest);
+    dtVcopy(ag->npos, found ? nearest : ToDetour(CrowdPlacement(position)));
     dtVset(ag->vel, 0, 0, 0);
 }
 
@@ -832,6 +1053,10 @@ void NavWorld::UpdateObstacle(NavMeshObstacle& obstacle, bool& changed) {
         extent = glm::vec3(radius, height, radius);
         position.y -= 0.5f * height;
     }
+    if (!IsFinite(position) || !IsFinite(extent) || !IsFinite(yaw)) {
+        WarnNonFinite(&obstacle, "NavMeshObstacle", "worldShape");  // the cut stays as it was
+        return;
+    }
     if (obstacle.carvedRef_) {
         const bool moved =
             glm::distance(position, obstacle.carvedPosition_) > obstacle.moveThreshold_ ||
@@ -842,12 +1067,17 @@ void NavWorld::UpdateObstacle(NavMeshObstacle& obstacle, bool& changed) {
         if (!moved) return;
         cache_->removeObstacle(obstacle.carvedRef_);
         obstacle.carvedRef_ = 0;
+        changed = true;
     }
+    glm::vec3 cutPosition = position;
+    glm::vec3 cutExtent = extent;
+    if (!FitCut(obstacle, cutPosition, cutExtent)) return;  // nothing of the mesh under it
     dtObstacleRef ref = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const dtStatus status = obstacle.shape_ == NavMeshObstacle::Shape::Box
-                                    ? cache_->addBoxObstacle(ToDetour(position), ToDetour(extent), yaw, &ref)
-                                    : cache_->addObstacle(ToDetour(position), extent.x, extent.y, &ref);
+        const dtStatus status =
+            obstacle.shape_ == NavMeshObstacle::Shape::Box
+                ? cache_->addBoxObstacle(ToDetour(cutPosition), ToDetour(cutExtent), yaw, &ref)
+                : cache_->addObstacle(ToDetour(cutPosition), cutExtent.x, cutExtent.y, &ref);
         if (dtStatusSucceed(status)) break;
         ref = 0;
         if (!dtStatusDetail(status, DT_BUFFER_TOO_SMALL) || attempt == 1) {
@@ -864,6 +1094,54 @@ void NavWorld::UpdateObstacle(NavMeshObstacle& obstacle, bool& changed) {
     obstacle.carvedPosition_ = position;
     obstacle.carvedExtent_ = extent;
     obstacle.carvedYaw_ = yaw;
+}
+
+bool NavWorld::FitCut(NavMeshObstacle& obstacle, glm::vec3& position, glm::vec3& extent) const {
+    // The tile cache walks every tile under the cut's bounds and turns its cells into int: a shape larger
+    // than the mesh is cut down to what it covers of the mesh. Every mesh point lies within reach of the
+    // centre, so a half-width beyond reach cuts the same cells as one of reach.
+    float reach = 0.0f;
+    for (const float x : {meshMin_[0], meshMax_[0]}) {
+        for (const float z : {meshMin_[2], meshMax_[2]})
+            reach = std::max(reach, glm::length(glm::vec2(x - position.x, z - position.z)));
+    }
+    reach += settings_.cellSize;
+    extent.x = std::min(extent.x, reach);
+    extent.z = std::min(extent.z, reach);
+    const bool box = obstacle.shape_ == NavMeshObstacle::Shape::Box;
+    const float bottom =
+        std::max(box ? position.y - extent.y : position.y, meshMin_[1] - settings_.cellHeight);
+    const float top = std::min(position.y + extent.y, meshMax_[1] + settings_.cellHeight);
+    if (!(bottom <= top)) return false;
+    position.y = box ? 0.5f * (bottom + top) : bottom;
+    extent.y = box ? 0.5f * (top - bottom) : top - bottom;
+    // The bounds the tile cache gives the shape: a turned box's reach 1.41 times its larger half-width.
+    const float half = box ? 1.41f * std::max(extent.x, extent.z) : extent.x;
+    const float wide = std::max(meshMax_[0] - meshMin_[0], meshMax_[2] - meshMin_[2]);
+    for (const int k : {0, 2}) {
+        if (position[k] + half < meshMin_[k] || position[k] - half > meshMax_[k]) return false;
+        if (position[k] < meshMin_[k] - wide || position[k] > meshMax_[k] + wide) {
+            // Bounds about a centre that far out would walk many more tiles than the mesh has.
+            if (!(obstacle.warned_ & NavMeshObstacle::kWarnedFar)) {
+                Log::Warning("NavMesh: the obstacle of {0} stands too far off the navmesh to carve it",
+                             obstacle.Name());
+                obstacle.warned_ |= NavMeshObstacle::kWarnedFar;
+            }
+            return false;
+        }
+    }
+    // Detour cuts at most DT_MAX_TOUCHED_TILES tile layers of one obstacle.
+    const float low[3] = {position.x - half, box ? position.y - extent.y : position.y, position.z - half};
+    const float high[3] = {position.x + half, position.y + extent.y, position.z + half};
+    dtCompressedTileRef touched[DT_MAX_TOUCHED_TILES + 1];
+    int count = 0;
+    cache_->queryTiles(low, high, touched, &count, DT_MAX_TOUCHED_TILES + 1);
+    if (count > DT_MAX_TOUCHED_TILES && !(obstacle.warned_ & NavMeshObstacle::kWarnedWide)) {
+        Log::Warning("NavMesh: the obstacle of {0} spans more than {1} tile layers; only {1} of them are cut",
+                     obstacle.Name(), DT_MAX_TOUCHED_TILES);
+        obstacle.warned_ |= NavMeshObstacle::kWarnedWide;
+    }
+    return true;
 }
 
 void NavWorld::UpdateObstacles() {
