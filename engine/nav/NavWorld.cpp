@@ -440,9 +440,13 @@ bool NavWorld::BuildTileLayers(const std::vector<const SourceMesh*>& sources, in
     cfg.cs = settings_.cellSize;
     cfg.ch = settings_.cellHeight;
     cfg.walkableSlopeAngle = settings_.agentMaxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(settings_.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(settings_.agentMaxClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(settings_.agentRadius / cfg.cs));
+    // Clamped in cells too: a setting at its limit may round one cell past it.
+    const auto cells = [](float cellCount, float limit) {
+        return static_cast<int>(std::min(cellCount, limit));
+    };
+    cfg.walkableHeight = cells(std::ceil(settings_.agentHeight / cfg.ch), kMaxHeightCells);
+    cfg.walkableClimb = cells(std::floor(settings_.agentMaxClimb / cfg.ch), kMaxHeightCells);
+    cfg.walkableRadius = cells(std::ceil(settings_.agentRadius / cfg.cs), kMaxRadiusCells);
     cfg.tileSize = settings_.tileSize;
     cfg.borderSize = cfg.walkableRadius + 3;
     cfg.width = cfg.tileSize + cfg.borderSize * 2;

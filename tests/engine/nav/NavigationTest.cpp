@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <limits>
 
+#include "engine/core/Assert.h"
+#include "engine/core/Finite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 #include "engine/nav/NavMesh.h"
@@ -17,6 +20,9 @@
 
 namespace engine {
 namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // A 20 x 20 floor (top at y = 0, x and z in -10..10) with a wall along x = 0 from z = -10 to z = 5.
 // Walking from (-5, 0, -5) to (5, 0, -5) has to go round the wall's end at z = 5.
@@ -161,6 +167,8 @@ TEST_F(NavigationTest, AgentTowardACutOffGoalEndsPartialAndAnOffMeshAgentRefuses
     EXPECT_LT(agent->GetNode()->Position().x, 0.0f);
 
     LogCapture log;
+    EXPECT_FALSE(agent->SetDestination({50, 0, 50}));
+    EXPECT_TRUE(log.Contains("SetDestination target (50, 0, 50) is not near the navmesh", LogLevel::Warning));
     EXPECT_FALSE(stray->IsOnNavMesh());
     EXPECT_FALSE(stray->SetDestination({0, 0, 0}));
     EXPECT_TRUE(log.Contains("SetDestination needs an agent placed on a navmesh"));
@@ -288,6 +296,276 @@ TEST_F(NavigationTest, ComponentsLoadTheirFieldsFromTemplates) {
     auto* copy = Object::Instantiate(*agent);
     EXPECT_EQ(copy->Speed(), 5.0f);
     EXPECT_FALSE(copy->UpdateRotation());
+}
+
+TEST_F(NavigationTest, SettersRefuseNonFiniteValuesKeepTheOldOnesAndWarnOncePerField) {
+    Bake();
+    NavMeshAgent* agent = Agent({-5, 0, -5});
+    auto* obstacle = Node::Create("crate")->AddComponent<NavMeshObstacle>();
+    NavMeshSource* source = Box("step", {5, 0, 5}, {1, 0.2f, 1}, NavMesh::WalkableArea);
+    struct AgentField {
+        const char* name;
+        void (NavMeshAgent::*set)(float);
+        float (NavMeshAgent::*get)() const;
+    };
+    const AgentField fields[] = {
+        {"speed", &NavMeshAgent::SetSpeed, &NavMeshAgent::Speed},
+        {"angularSpeed", &NavMeshAgent::SetAngularSpeed, &NavMeshAgent::AngularSpeed},
+        {"acceleration", &NavMeshAgent::SetAcceleration, &NavMeshAgent::Acceleration},
+        {"stoppingDistance", &NavMeshAgent::SetStoppingDistance, &NavMeshAgent::StoppingDistance},
+        {"radius", &NavMeshAgent::SetRadius, &NavMeshAgent::Radius},
+        {"height", &NavMeshAgent::SetHeight, &NavMeshAgent::Height},
+    };
+    LogCapture log;
+    for (const AgentField& field : fields) {
+        SCOPED_TRACE(field.name);
+        const float before = (agent->*field.get)();
+        for (float bad : {kNaN, kInf, -kInf}) {
+            (agent->*field.set)(bad);
+            EXPECT_EQ((agent->*field.get)(), before);
+        }
+    }
+    obstacle->SetSize({kNaN, 1, 1});
+    obstacle->SetCenter({0, kInf, 0});
+    obstacle->SetRadius(kNaN);
+    obstacle->SetHeight(-kInf);
+    obstacle->SetMoveThreshold(kNaN);
+    EXPECT_EQ(obstacle->Size(), glm::vec3(1.0f));
+    EXPECT_EQ(obstacle->Center(), glm::vec3(0.0f));
+    EXPECT_EQ(obstacle->Radius(), 0.5f);
+    EXPECT_EQ(obstacle->Height(), 2.0f);
+    EXPECT_EQ(obstacle->MoveThreshold(), 0.1f);
+    source->SetSize({1, kNaN, 1});
+    source->SetCenter({kInf, 0, 0});
+    EXPECT_EQ(source->Size(), glm::vec3(1, 0.2f, 1));
+    EXPECT_EQ(source->Center(), glm::vec3(0.0f));
+    NavMesh::SetAreaCost(3, kNaN);
+    EXPECT_EQ(NavMesh::GetAreaCost(3), 1.0f);
+#if ENGINE_ASSERTS_ENABLED
+    // Six agent fields, five obstacle fields, two source fields and one area cost: one line each.
+    EXPECT_EQ(log.Count(LogLevel::Warning), 14u);
+    EXPECT_TRUE(log.Contains("NavMeshAgent.speed: refused a non-finite value (kept the previous one)"));
+    EXPECT_TRUE(log.Contains("NavMeshObstacle.size: refused a non-finite value"));
+    EXPECT_TRUE(log.Contains("NavMeshSource.center: refused a non-finite value"));
+#endif
+
+    // Steering from a NaN is refused too: the agent walks on to its goal.
+    Steps(1);
+    ASSERT_TRUE(agent->SetDestination({-5, 0, 5}));
+    EXPECT_FALSE(agent->SetDestination({kNaN, 0, 0}));
+    EXPECT_FALSE(agent->Warp({0, 0, kInf}));
+    agent->SetVelocity({kInf, 0, 0});
+    agent->SetNextPosition({0, kNaN, 0});
+    Steps(60 * 5);
+    EXPECT_TRUE(IsFinite(agent->Velocity()));
+    EXPECT_NEAR(glm::distance(agent->GetNode()->Position(), glm::vec3(-5, 0, 5)), 0.0f, 0.3f);
+}
+
+TEST_F(NavigationTest, NonFiniteBuildSettingsFallBackToTheDefaultsAndOversizedOnesAreClamped) {
+    Bake();
+    using Settings = NavMeshBuildSettings;
+    struct Case {
+        const char* field;
+        float Settings::*slot;
+        float value;
+        bool builds;
+    };
+    const Case cases[] = {
+        {"cellSize", &Settings::cellSize, kNaN, true},
+        {"cellHeight", &Settings::cellHeight, kInf, true},
+        {"agentRadius", &Settings::agentRadius, kNaN, true},
+        {"agentHeight", &Settings::agentHeight, -kInf, true},
+        {"agentMaxClimb", &Settings::agentMaxClimb, kNaN, true},
+        {"agentMaxSlope", &Settings::agentMaxSlope, kNaN, true},
+        // Finite but past what the voxels can hold: clamped, not cast to a negative cell count.
+        {"agentRadius", &Settings::agentRadius, 1e9f, false},  // 127 cells: erodes the floor away
+        {"agentHeight", &Settings::agentHeight, 1e30f, true},  // 255 cells: the open floor stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << " = " << c.value);
+        surface->Settings() = Settings{};
+        surface->Settings().*c.slot = c.value;
+        LogCapture log;
+        EXPECT_EQ(surface->Build(), c.builds);
+        if (c.builds) {
+            if (ENGINE_ASSERTS_ENABLED && !IsFinite(c.value)) {
+                EXPECT_TRUE(log.Contains(std::string("NavMeshSurface.") + c.field + ": refused"));
+            }
+            NavMeshPath path;
+            ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, -5}, {5, 0, -5}, NavMesh::AllAreas, path));
+            EXPECT_EQ(path.Status(), NavMeshPathStatus::PathComplete);
+            EXPECT_GT(path.Length(), 20.0f);
+        } else {
+            EXPECT_TRUE(
+                log.Contains("NavMesh build: the sources leave no walkable surface", LogLevel::Error));
+        }
+    }
+}
+
+TEST_F(NavigationTest, HugeOrNonFiniteQueriesAnswerFromWhatTheMeshHolds) {
+    Bake();
+    NavMeshHit hit;
+    for (float radius : {1e5f, 1e6f, kInf}) {
+        SCOPED_TRACE(radius);
+        ASSERT_TRUE(NavMesh::SamplePosition({-5, 3, -5}, hit, radius, NavMesh::AllAreas));
+        EXPECT_NEAR(hit.distance, 3.0f, 0.15f);
+    }
+    // From far off, the nearest point is the mesh's near corner, when the radius reaches it.
+    EXPECT_FALSE(NavMesh::SamplePosition({1e6f, 0, 1e6f}, hit, 1e6f, NavMesh::AllAreas));
+    ASSERT_TRUE(NavMesh::SamplePosition({1e6f, 0, 1e6f}, hit, kInf, NavMesh::AllAreas));
+    EXPECT_GT(hit.position.x, 8.0f);
+    EXPECT_GT(hit.position.z, 8.0f);
+
+    NavMeshPath path;
+    EXPECT_FALSE(NavMesh::SamplePosition({kNaN, 0, 0}, hit, 5, NavMesh::AllAreas));
+    EXPECT_FALSE(NavMesh::CalculatePath({-5, 0, -5}, {0, kNaN, 0}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.Status(), NavMeshPathStatus::PathInvalid);
+    EXPECT_FALSE(NavMesh::CalculatePath({-5, 0, -5}, {1e30f, 0, 1e30f}, NavMesh::AllAreas, path));
+    EXPECT_TRUE(NavMesh::Raycast({-5, 0, -5}, {kInf, 0, 0}, hit, NavMesh::AllAreas));
+    EXPECT_EQ(hit.position, glm::vec3(-5, 0, -5));
+}
+
+TEST_F(NavigationTest, ObstaclesLargerThanTheMeshCutOrStandOnlyWhatItHolds) {
+    Bake();
+    Node* block = Node::Create("block");
+    block->SetPosition({3, 1, 3});
+    auto* obstacle = block->AddComponent<NavMeshObstacle>();
+    obstacle->SetSize({1e6f, 2, 1e6f});
+    obstacle->SetCarving(true);
+    Steps(1);
+    EXPECT_TRUE(obstacle->IsCarved());
+    NavMeshPath path;
+    EXPECT_FALSE(NavMesh::CalculatePath({-5, 0, -5}, {-5, 0, 5}, NavMesh::AllAreas, path));  // all cut away
+
+    // Too far off to walk the tiles under it: not cut, and said so once.
+    LogCapture log;
+    block->SetPosition({1e7f, 1, 3});
+    obstacle->SetSize({3e7f, 2, 1e6f});
+    Steps(2);
+    EXPECT_FALSE(obstacle->IsCarved());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("the obstacle of block stands too far off the navmesh to carve it"));
+
+    // Without carving it stands in the crowd no wider than the crowd's largest agent.
+    block->SetPosition({5, 1, 5});
+    obstacle->SetCarving(false);
+    NavMeshAgent* agent = Agent({-5, 0, -5});
+    Steps(1);
+    ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, -5}, {-5, 0, 5}, NavMesh::AllAreas, path));
+    ASSERT_TRUE(agent->SetDestination({-5, 0, 5}));
+    Steps(60 * 5);
+    EXPECT_NEAR(glm::distance(agent->GetNode()->Position(), glm::vec3(-5, 0, 5)), 0.0f, 0.3f);
+}
+
+TEST_F(NavigationTest, ALongFrameMovesTheAgentInShortStepsRoundTheCorner) {
+    Bake();
+    NavMeshAgent* agent = Agent({-5, 0, -5});
+    Steps(1);
+    ASSERT_TRUE(agent->SetDestination({5, 0, -5}));
+    Steps(2);
+    loop.SetMaximumDeltaTime(10.0f);
+    for (int i = 0; i < 3; ++i) loop.Step(10.0f);
+    EXPECT_NEAR(glm::distance(agent->GetNode()->Position(), glm::vec3(5, 0, -5)), 0.0f, 0.3f);
+    EXPECT_LT(glm::length(agent->Velocity()), 0.05f);
+}
+
+// A surface on an inactive node, so that the build waits for its settings.
+NavMeshSurface* Surface(const NavMeshBuildSettings& settings) {
+    Node* node = Node::Create("navmesh");
+    node->SetActive(false);
+    auto* surface = node->AddComponent<NavMeshSurface>();
+    surface->Settings() = settings;
+    node->SetActive(true);
+    return surface;
+}
+
+NavMeshSource* Source(glm::vec3 position, glm::vec3 size, glm::vec3 scale = glm::vec3(1.0f)) {
+    Node* node = Node::Create("source");
+    node->SetPosition(position);
+    node->SetLocalScale(scale);
+    auto* source = node->AddComponent<NavMeshSource>();
+    source->SetSize(size);
+    return source;
+}
+
+TEST(NavigationBuild, ALevelPastTheTileCapFailsAndSaysSoInsteadOfLeavingAHole) {
+    struct Case {
+        const char* name;
+        glm::vec3 floor;
+        int floors;
+        NavMeshBuildSettings settings;
+        const char* error;
+    };
+    NavMeshBuildSettings coarse;
+    coarse.cellSize = 1.0f;
+    coarse.tileSize = 8;
+    const Case cases[] = {
+        {"1,500 m square",
+         {1500, 1, 1500},
+         1,
+         {},
+         "141 x 141 = 19881 tiles, more than the 16384 a navmesh holds"},
+        {"1e6 m square", {1e6f, 1, 1e6f}, 1, {}, "tiles, more than the 16384 a navmesh holds"},
+        {"five floors over 64 x 64 tiles", {512, 0.5f, 512}, 5, coarse, "more than the 16384 tile layers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameLoop loop;
+        for (int i = 0; i < c.floors; ++i) Source({0, 3.0f * i, 0}, c.floor);
+        LogCapture log;
+        EXPECT_FALSE(Surface(c.settings)->IsBuilt());
+        EXPECT_TRUE(log.Contains(c.error, LogLevel::Error));
+        EXPECT_FALSE(NavMesh::IsBuilt());
+    }
+}
+
+TEST(NavigationBuild, SourcesThatLeaveNothingWalkableFailTheBuildAndANonFiniteOneIsLeftOut) {
+    struct Case {
+        const char* name;
+        glm::vec3 size;
+        glm::vec3 scale;
+        bool floor;
+        const char* line;
+    };
+    // 3e38 is a float; scaled by 10 the corners are infinite.
+    const Case cases[] = {
+        {"zero-size box",
+         {0, 0, 0},
+         {1, 1, 1},
+         false,
+         "NavMesh build: the sources leave no walkable surface"},
+        {"a wall alone",
+         {0.5f, 3, 15},
+         {1, 1, 1},
+         false,
+         "NavMesh build: the sources leave no walkable surface"},
+        {"a box past float range",
+         {3e38f, 1, 3e38f},
+         {10, 1, 10},
+         false,
+         "NavMesh build: no walkable source"},
+        {"the same box beside a floor", {3e38f, 1, 3e38f}, {10, 1, 10}, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameLoop loop;
+        if (c.floor) Source({0, -0.5f, 0}, {20, 1, 20});
+        Source({0, 0, 0}, c.size, c.scale);
+        LogCapture log;
+        NavMeshSurface* surface = Surface({});
+        EXPECT_EQ(surface->IsBuilt(), c.floor);
+        if (c.line) {
+            EXPECT_TRUE(log.Contains(c.line, LogLevel::Error));
+        }
+        if (c.scale.x > 1) {
+            EXPECT_TRUE(log.Contains("the source of source has a non-finite corner; it is left out"));
+        }
+        if (c.floor) {
+            NavMeshPath path;
+            ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, -5}, {5, 0, 5}, NavMesh::AllAreas, path));
+            EXPECT_EQ(path.Corners().size(), 2u);
+        }
+    }
 }
 
 }  // namespace
