@@ -1,6 +1,7 @@
 #include "engine/nav/NavMeshAgent.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -91,7 +92,7 @@ void NavMeshAgent::SetStoppingDistance(float distance) {
 }
 
 void NavMeshAgent::SetSpeed(float speed) {
-    if (StoreFinite(speed_, speed, 0.0f, kMax, this, kOwner, "speed")) ParamsChanged();
+    if (StoreFinite(speed_, speed, 0.0f, MaxSpeed, this, kOwner, "speed")) ParamsChanged();
 }
 
 void NavMeshAgent::SetAngularSpeed(float speed) {
@@ -99,7 +100,8 @@ void NavMeshAgent::SetAngularSpeed(float speed) {
 }
 
 void NavMeshAgent::SetAcceleration(float acceleration) {
-    if (StoreFinite(acceleration_, acceleration, 0.0f, kMax, this, kOwner, "acceleration")) ParamsChanged();
+    if (StoreFinite(acceleration_, acceleration, 0.0f, MaxSpeed, this, kOwner, "acceleration"))
+        ParamsChanged();
 }
 
 void NavMeshAgent::SetRadius(float radius) {
@@ -116,7 +118,14 @@ void NavMeshAgent::SetAreaMask(int mask) {
 }
 
 void NavMeshAgent::SetVelocity(glm::vec3 velocity) {
-    if (!AssignFinite(velocity_, velocity, this, kOwner, "velocity")) return;
+    if (!IsFinite(velocity)) {
+        WarnNonFinite(this, kOwner, "velocity");
+        return;
+    }
+    // Measured in double: the length of a vector of huge finite parts overflows a float.
+    const double length = glm::length(glm::dvec3(velocity));
+    if (length > MaxSpeed) velocity = glm::vec3(glm::dvec3(velocity) * (MaxSpeed / length));
+    velocity_ = velocity;
     if (NavWorld* world = NavWorld::Active()) world->AgentSetVelocity(*this, velocity);
 }
 

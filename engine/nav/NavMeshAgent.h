@@ -20,6 +20,10 @@ namespace engine {
 /// "updateRotation" (true).
 class NavMeshAgent : public ComponentOf<NavMeshAgent> {
 public:
+    /// Largest speed, acceleration and set velocity (units per second, per second squared): past about
+    /// 1e19 the crowd's steering squares overflow into NaN.
+    static constexpr float MaxSpeed = 1e6f;
+
     NavMeshAgent() = default;
     NavMeshAgent(const NavMeshAgent& other);
     ~NavMeshAgent() override;
@@ -54,7 +58,7 @@ public:
     void SetStoppingDistance(float distance);
     /// Top speed, units per second.
     float Speed() const { return speed_; }
-    /// Sets the top speed (at least 0).
+    /// Sets the top speed (0 to MaxSpeed).
     void SetSpeed(float speed);
     /// Turn speed, degrees per second.
     float AngularSpeed() const { return angularSpeed_; }
@@ -62,7 +66,7 @@ public:
     void SetAngularSpeed(float speed);
     /// Largest change of velocity per second.
     float Acceleration() const { return acceleration_; }
-    /// Sets the acceleration (at least 0).
+    /// Sets the acceleration (0 to MaxSpeed).
     void SetAcceleration(float acceleration);
     /// Slow down so as to stop at the stopping distance.
     bool AutoBraking() const { return autoBraking_; }
@@ -84,7 +88,7 @@ public:
 
     /// The agent's velocity.
     glm::vec3 Velocity() const { return velocity_; }
-    /// Overrides the velocity (the agent accelerates from it).
+    /// Overrides the velocity (the agent accelerates from it); a longer one than MaxSpeed is shortened.
     void SetVelocity(glm::vec3 velocity);
     /// The velocity the agent wants along its path, before avoidance and acceleration.
     glm::vec3 DesiredVelocity() const { return desiredVelocity_; }

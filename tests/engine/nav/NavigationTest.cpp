@@ -349,6 +349,14 @@ TEST_F(NavigationTest, SettersRefuseNonFiniteValuesKeepTheOldOnesAndWarnOncePerF
     EXPECT_TRUE(log.Contains("NavMeshSource.center: refused a non-finite value"));
 #endif
 
+    // Finite values past a limit are clamped to it (past about 1e19 the crowd's steering gives NaN).
+    agent->SetSpeed(1e30f);
+    EXPECT_EQ(agent->Speed(), NavMeshAgent::MaxSpeed);
+    agent->SetRadius(-1.0f);
+    EXPECT_EQ(agent->Radius(), 1e-3f);
+    agent->SetSpeed(3.5f);
+    agent->SetRadius(0.5f);
+
     // Steering from a NaN is refused too: the agent walks on to its goal.
     Steps(1);
     ASSERT_TRUE(agent->SetDestination({-5, 0, 5}));
@@ -359,6 +367,8 @@ TEST_F(NavigationTest, SettersRefuseNonFiniteValuesKeepTheOldOnesAndWarnOncePerF
     Steps(60 * 5);
     EXPECT_TRUE(IsFinite(agent->Velocity()));
     EXPECT_NEAR(glm::distance(agent->GetNode()->Position(), glm::vec3(-5, 0, 5)), 0.0f, 0.3f);
+    agent->SetVelocity({3e38f, 0, 3e38f});
+    EXPECT_NEAR(glm::length(agent->Velocity()), NavMeshAgent::MaxSpeed, 1.0f);
 }
 
 TEST_F(NavigationTest, NonFiniteBuildSettingsFallBackToTheDefaultsAndOversizedOnesAreClamped) {
