@@ -31,7 +31,9 @@ struct NavMeshBuildSettings {
 /// NavMesh queries, agents and obstacles use, and it moves the agents once a frame after Update.
 /// Carving obstacles that appear, move or vanish rebuild only the tiles they touch.
 /// Template fields: "agentRadius", "agentHeight", "agentMaxClimb", "agentMaxSlope", "cellSize",
-/// "cellHeight", "tileSize", "maxAgents", "maxObstacles", "useColliders".
+/// "cellHeight", "tileSize", "maxAgents", "maxObstacles", "useColliders". A build uses the default for a
+/// setting that is NaN or infinite (warned once per field) and clamps the others to what the navmesh holds
+/// (engine/README.md lists the limits).
 class NavMeshSurface : public ComponentOf<NavMeshSurface> {
 public:
     NavMeshSurface();
@@ -42,8 +44,8 @@ public:
     /// The build settings (changes apply at the next Build).
     NavMeshBuildSettings& Settings() { return settings_; }
     /// Builds (or rebuilds) the navmesh from the sources of the scene; false (with an error line) when
-    /// there is nothing walkable or the build fails, and then the previous mesh stays in use. Agents already
-    /// enabled are placed on the new mesh.
+    /// there is nothing walkable, the level needs more tiles than a navmesh holds, or the build fails, and
+    /// then the previous mesh stays in use. Agents already enabled are placed on the new mesh.
     bool Build();
     /// True when a navmesh was built.
     bool IsBuilt() const;

@@ -978,8 +978,7 @@ void NavWorld::RemoveCarve(NavMeshObstacle& obstacle) {
     RemoveAvoidance(obstacle);
     if (obstacle.carvedRef_ && obstacle.carvedWorld_ == id_) {
         cache_->removeObstacle(obstacle.carvedRef_);
-        bool upToDate = false;
-        for (int i = 0; i < kMaxCacheUpdates && !upToDate; ++i) cache_->update(0.0f, mesh_, &upToDate);
+        FlushCache();
     }
     obstacle.carvedRef_ = 0;
 }
@@ -1089,8 +1088,7 @@ void NavWorld::UpdateObstacle(NavMeshObstacle& obstacle, bool& changed) {
                          obstacle.Name(), settings_.maxObstacles);
             break;
         }
-        bool upToDate = false;  // the request queue is full: let it drain first
-        for (int i = 0; i < kMaxCacheUpdates && !upToDate; ++i) cache_->update(0.0f, mesh_, &upToDate);
+        FlushCache();  // the request queue is full: let it drain first
     }
     changed = true;
     obstacle.carvedRef_ = ref;
@@ -1151,9 +1149,20 @@ bool NavWorld::FitCut(NavMeshObstacle& obstacle, glm::vec3& position, glm::vec3&
 void NavWorld::UpdateObstacles() {
     bool changed = false;
     for (NavMeshObstacle* obstacle : AllObstacles()) UpdateObstacle(*obstacle, changed);
-    if (!changed) return;
+    if (changed) FlushCache();
+}
+
+void NavWorld::FlushCache() {
     bool upToDate = false;
     for (int i = 0; i < kMaxCacheUpdates && !upToDate; ++i) cache_->update(0.0f, mesh_, &upToDate);
+    AreaFlags& flags = detail_->areaFlags;
+    if (flags.refusedPolys > 0) {
+        Log::Warning(
+            "NavMesh: carving gives tile {0},{1} {2} polygons, more than the {3} a tile of this mesh "
+            "holds; the tile keeps its shape from before",
+            flags.refusedX, flags.refusedY, flags.refusedPolys, flags.maxPolys);
+        flags.refusedPolys = 0;
+    }
 }
 
 }  // namespace engine

@@ -134,6 +134,8 @@ private:
     int FilterFor(int areaMask);
     void FillFilter(dtQueryFilter& filter, int areaMask) const;
     void UpdateObstacles();
+    /// Runs the tile cache's queued rebuilds to the end.
+    void FlushCache();
     void UpdateObstacle(NavMeshObstacle& obstacle, bool& changed);
     void RemoveCarve(NavMeshObstacle& obstacle);
     void UpdateAvoidance(NavMeshObstacle& obstacle);
