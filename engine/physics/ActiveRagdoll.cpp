@@ -136,6 +136,7 @@ void ActiveRagdoll::FixedUpdate() {
     const float step = Time::DeltaTime();
     if (!(step > 0.0f)) return;
     RigidBody* root = RootBody();
+    const glm::vec3 gravity = Physics::Gravity();
     glm::vec3 rootPin(0.0f);
     bool rootDriven = false;
     for (RagdollBone& bone : bones_) {
@@ -154,7 +155,7 @@ void ActiveRagdoll::FixedUpdate() {
             continue;
         }
         if (!connected_ || body->IsKinematic()) continue;
-        glm::vec3 pin = Pin(*body, position, rotation, step);
+        glm::vec3 pin = Pin(*body, position, rotation, gravity, step);
         if (body == root) {
             rootPin = pin;
             rootDriven = true;
@@ -170,7 +171,8 @@ void ActiveRagdoll::FixedUpdate() {
     pinSteps_[0] = current;
 }
 
-glm::vec3 ActiveRagdoll::Pin(RigidBody& body, glm::vec3 position, glm::quat rotation, float step) const {
+glm::vec3 ActiveRagdoll::Pin(RigidBody& body, glm::vec3 position, glm::quat rotation, glm::vec3 gravity,
+                             float step) const {
     Node& node = *body.GetNode();
     glm::quat current = node.Rotation();
     glm::vec3 center = body.WorldCenterOfMass();
@@ -179,7 +181,7 @@ glm::vec3 ActiveRagdoll::Pin(RigidBody& body, glm::vec3 position, glm::quat rota
     glm::vec3 goal = position + turn * (center - node.Position());
     glm::vec3 velocity = ClampLength((goal - center) * (pinWeight_ / step), maxPinSpeed_);
     glm::vec3 acceleration = (velocity - body.Velocity()) / step;
-    if (body.UseGravity()) acceleration -= Physics::Gravity();
+    if (body.UseGravity()) acceleration -= gravity;
     if (!IsFinite(acceleration)) return glm::vec3(0.0f);
     body.AddForce(acceleration, ForceMode::Acceleration);
 

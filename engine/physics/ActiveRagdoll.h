@@ -29,7 +29,8 @@ struct RagdollBone {
 /// it off for a step; the difference is what the RagdollBalancer reads. Disconnected, nothing drives the
 /// bodies: they fall and tumble, held together only by their joints. Reconnected, the drive pulls them
 /// back. Not ragdolled, the bodies are kinematic and are carried onto the animated pose each step (they
-/// still push what they meet).
+/// still push what they meet). When the ragdoll wakes (and at each enable) the bodies are made dynamic
+/// or kinematic as IsRagdolled says; a disabled ragdoll drives nothing.
 ///
 /// Limits: the bodies' nodes should stand where their targets stand when the puppet is built (the drive
 /// matches node poses, and joint anchors that disagree with the skeleton fight it). The puppet's pose is
@@ -95,7 +96,8 @@ public:
 
 private:
     /// The drive of one dynamic body toward a pose for a step; returns the velocity asked of it.
-    glm::vec3 Pin(RigidBody& body, glm::vec3 position, glm::quat rotation, float step) const;
+    glm::vec3 Pin(RigidBody& body, glm::vec3 position, glm::quat rotation, glm::vec3 gravity,
+                  float step) const;
     /// Applies IsRagdolled to every bone's body.
     void ApplyRagdolled();
 
