@@ -7,11 +7,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
+#include "engine/physics/ActiveRagdoll.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/FixedJoint.h"
+#include "engine/physics/RagdollBalancer.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/detail/BulletBridge.h"
 #include "engine/scene/LayerMask.h"
@@ -85,6 +87,8 @@ void Physics::RegisterComponents() {
     ComponentRegistry::Register<FixedJoint>("FixedJoint");
     ComponentRegistry::Register<CharacterJoint>("CharacterJoint");
     ComponentRegistry::Register<ConfigurableJoint>("ConfigurableJoint");
+    ComponentRegistry::Register<ActiveRagdoll>("ActiveRagdoll");
+    ComponentRegistry::Register<RagdollBalancer>("RagdollBalancer");
 }
 
 glm::vec3 Physics::Gravity() {

@@ -47,7 +47,8 @@ public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     /// Registers the physics component types with the component registry: "BoxCollider",
-    /// "SphereCollider", "CapsuleCollider", "RigidBody", "FixedJoint", "CharacterJoint", "ConfigurableJoint".
+    /// "SphereCollider", "CapsuleCollider", "RigidBody", "FixedJoint", "CharacterJoint", "ConfigurableJoint",
+    /// "ActiveRagdoll", "RagdollBalancer".
     static void RegisterComponents();
 
     /// Gravity, (0, -9.81, 0) by default.

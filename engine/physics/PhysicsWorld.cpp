@@ -104,7 +104,8 @@ bool PhysicsDispatcher::needsCollision(const btCollisionObject* a, const btColli
     Collider* cb = PhysicsWorld::ColliderOf(b);
     if (!ca || !cb || !world_.PairAllowed(*ca, *cb)) return false;
     if (!a->isActive() && !b->isActive()) return false;
-    return true;
+    // Bodies joined with collision off (Joint::EnableCollision false) never touch each other.
+    return a->checkCollideWith(b) && b->checkCollideWith(a);
 }
 
 bool PhysicsPairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {

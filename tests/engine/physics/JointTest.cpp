@@ -164,5 +164,22 @@ TEST_F(JointTest, AConfigurableJointPlacesItsConnectedEndAndProjectsDriftBack) {
     EXPECT_NEAR(glm::distance(arm->Position(), glm::vec3(1, 6, 0)), 0.0f, 0.02f) << "turned back too";
 }
 
+TEST_F(JointTest, JoinedBodiesTouchOnlyWhenTheJointLetsThem) {
+    // Two overlapping boxes, one hung from the other: a ragdoll's neighbouring limbs overlap at the joint.
+    RigidBody* upper = Box("upper", {0, 5, 0})->GetNode()->AddComponent<RigidBody>();
+    upper->SetIsKinematic(true);
+    RigidBody* lower = Box("lower", {0, 4.4f, 0})->GetNode()->AddComponent<RigidBody>();
+    lower->GetNode()->AddComponent<ContactLog>(&log);
+    auto* joint = lower->GetNode()->AddComponent<engine::FixedJoint>();
+    joint->SetConnectedBody(upper);
+    Step(10);
+    EXPECT_EQ(Count(log, "lower.CollisionEnter:upper"), 0) << "collision off by default";
+    EXPECT_NEAR(lower->GetNode()->Position().y, 4.4f, 0.01f);
+
+    joint->SetEnableCollision(true);
+    Step(2);
+    EXPECT_EQ(Count(log, "lower.CollisionEnter:upper"), 1);
+}
+
 }  // namespace
 }  // namespace physicstest
