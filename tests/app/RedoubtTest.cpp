@@ -333,6 +333,8 @@ TEST_F(RedoubtTest, ADamagedTableEndsTheStartUpAndTheStoredProfileKeepsEveryKey)
          "failed: Datas/BuffData: unexpected value: type must be array, but is object"},
         {"missing", "TalentInfo.json", [](const fs::path& f) { fs::remove(f); },
          "failed: Datas/TalentInfo: resource not found"},
+        {"a missing text catalogue", "texts.json", [](const fs::path& f) { fs::remove(f); },
+         "failed: Datas/texts: resource not found"},
         {"a wrong-typed field", "BuffData.json",
          [](const fs::path& f) {
              std::string text = Read(f);
@@ -346,6 +348,7 @@ TEST_F(RedoubtTest, ADamagedTableEndsTheStartUpAndTheStoredProfileKeepsEveryKey)
     };
     const fs::path played = PlayedProfile();
     const std::map<std::string, std::string> before = Rows(played / "settings.db");
+    const std::string analytics = Read(played / "analytics.jsonl"), bridge = Read(played / "bridge.jsonl");
     ASSERT_EQ(before.at("DiamondCount"), "500");
     ASSERT_GT(before.size(), 60u) << "the first start saved the whole profile";
 
@@ -365,6 +368,8 @@ TEST_F(RedoubtTest, ADamagedTableEndsTheStartUpAndTheStoredProfileKeepsEveryKey)
         ASSERT_EQ(said.size(), 1u) << run.err;
         EXPECT_NE(said[0].find(table.said), std::string::npos) << said[0];
         EXPECT_EQ(run.out, "") << "no summary: the game never played";
+        EXPECT_EQ(Read(data / "analytics.jsonl"), analytics) << "no step after the failed one ran";
+        EXPECT_EQ(Read(data / "bridge.jsonl"), bridge);
         EXPECT_EQ(Rows(data / "settings.db"), before);
     }
 }
