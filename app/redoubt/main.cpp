@@ -12,6 +12,7 @@
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/resource/Resources.h"
 #include "engine/scene/Time.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/store/UserFiles.h"
 #include "engine/template/SceneLoadOperation.h"
 #include "engine/template/SceneLoader.h"
@@ -126,18 +127,28 @@ int main(int argc, char** argv) {
     }
 
     engine::App app(*config);
+    // A store that takes no write would lose every change of the run: it has said so, naming the file
+    // and the reason, in its one line.
+    if (!app.Settings().WriteProblem().empty()) return 1;
     game::GameLoader::RegisterComponents();
     if (script) engine::InputScriptPlayer::Start(std::move(*script));
     auto boot = engine::SceneLoader::LoadSceneAsync(kBootScene, false);
     int frames = RunFrames(app, config->frames, options.bridgeMessages);
+    // A start-up that stopped has said which step failed and why; nothing after it runs: no save, no quit
+    // callbacks, no dump, and the stored profile stays as it was.
+    if (!game::GameLoader::StartUpFailure.empty()) return 1;
     // The main menu saves the profile when it starts, loses the focus and is destroyed; until it exists,
     // a run that loaded the profile saves it once as it ends, so a first start leaves its profile saved.
-    if (game::GameLauncher::IsAwaked && !game::UserData::SaveUserData()) {
-        std::fprintf(stderr, "redoubt: the profile could not be saved\n");
-    }
+    // A failed flush keeps the changes pending for the flush at quit, which decides the status.
+    if (game::GameLauncher::IsAwaked) game::UserData::SaveUserData();
     const bool dumped = config->uiDump.empty() || engine::UiDump::WriteFile(config->uiDump);
-    app.Quit();
+    const bool saved = app.Quit();
     PrintSummary(app, frames);
+    if (!saved) {
+        std::fprintf(stderr, "redoubt: the last changes of this run could not be written to %s\n",
+                     app.Settings().File().string().c_str());
+        return 1;
+    }
     if (!dumped) return 1;
     if (boot->HasError()) {
         std::fprintf(stderr, "redoubt: the boot scene %s did not load\n", kBootScene);

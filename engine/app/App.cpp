@@ -100,12 +100,12 @@ int App::Run() {
     return stepped;
 }
 
-void App::Quit() {
+bool App::Quit() {
     if (!quitSent_) {
         quitSent_ = true;
         loop_->SendApplicationQuit();
     }
-    settings_->Flush();
+    return settings_->Flush();
 }
 
 // A phone may end a paused or backgrounded game without another word, so what was set until then is

@@ -33,8 +33,9 @@ public:
     /// Steps frames until the configured frame count is reached or the game asks to quit; returns the
     /// number of frames stepped.
     int Run();
-    /// Tells every active component the application quits (once) and flushes the settings.
-    void Quit();
+    /// Tells every active component the application quits (once) and flushes the settings; false when
+    /// that flush did not reach the file, so changes of the run are lost.
+    bool Quit();
     /// Tells every active component the application was paused or resumed; a pause then flushes the
     /// settings.
     void Pause(bool paused);

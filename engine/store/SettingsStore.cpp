@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -19,21 +22,72 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* 
     return result;
 }
 
-// Moves a file that SQLite cannot use out of the way with its companions, keeping it for inspection;
-// false when it could not be moved.
-bool SetAside(const std::filesystem::path& file) {
-    std::error_code ec;
-    const std::filesystem::path aside = WithSuffix(file, ".corrupt");
-    std::filesystem::rename(file, aside, ec);
-    if (ec) {
-        Log::Error("Settings store: cannot move {} aside: {}", file.string(), ec.message());
-        return false;
-    }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const std::filesystem::path side = WithSuffix(file, suffix);
-        if (std::filesystem::exists(side, ec)) std::filesystem::rename(side, WithSuffix(aside, suffix), ec);
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// How many damaged copies of a store are kept beside it: the first one and the latest after it.
+constexpr int kKeptCopies = 5;
+
+// The name of the n-th damaged copy (from 1): <file>.corrupt, then <file>.corrupt.2 and on.
+std::filesystem::path CopyName(const std::filesystem::path& file, int n) {
+    return WithSuffix(file, n == 1 ? ".corrupt" : (".corrupt." + std::to_string(n)).c_str());
+}
+
+// Renames a file with its companions; false (nothing moved) when the file itself could not be moved.
+bool MoveWithCompanions(const std::filesystem::path& from, const std::filesystem::path& to,
+                        std::error_code& ec) {
+    std::filesystem::rename(from, to, ec);
+    if (ec) return false;
+    std::error_code sideError;
+    for (const char* suffix : kCompanions) {
+        const std::filesystem::path side = WithSuffix(from, suffix);
+        if (std::filesystem::exists(side, sideError))
+            std::filesystem::rename(side, WithSuffix(to, suffix), sideError);
     }
     return true;
+}
+
+// Moves a file that SQLite cannot use out of the way with its companions, keeping it for inspection, and
+// returns the copy's name; none when it could not be moved. An earlier copy is never overwritten: each
+// damage takes the next number, and once kKeptCopies exist the oldest after the first makes room (the
+// later ones move down a number), so the first damaged save and the latest ones stay.
+std::optional<std::filesystem::path> SetAside(const std::filesystem::path& file) {
+    std::error_code ec;
+    int slot = 1;
+    while (slot <= kKeptCopies && std::filesystem::exists(CopyName(file, slot), ec)) ++slot;
+    if (slot > kKeptCopies) {
+        std::filesystem::remove(CopyName(file, 2), ec);
+        for (const char* suffix : kCompanions)
+            std::filesystem::remove(WithSuffix(CopyName(file, 2), suffix), ec);
+        for (int n = 3; n <= kKeptCopies; ++n)
+            MoveWithCompanions(CopyName(file, n), CopyName(file, n - 1), ec);
+        slot = kKeptCopies;
+    }
+    const std::filesystem::path aside = CopyName(file, slot);
+    if (!MoveWithCompanions(file, aside, ec)) {
+        Log::Error("Settings store: cannot move {} aside: {}", file.string(), ec.message());
+        return std::nullopt;
+    }
+    return aside;
+}
+
+// Which of the file's companions exist now.
+std::vector<std::filesystem::path> ExistingCompanions(const std::filesystem::path& file) {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (const char* suffix : kCompanions) {
+        if (std::filesystem::exists(WithSuffix(file, suffix), ec)) found.push_back(WithSuffix(file, suffix));
+    }
+    return found;
+}
+
+// Removes the companions SQLite made beside a file it could not write (those not in `before`): they hold
+// nothing of ours, and a stale journal left beside the file would be applied to whatever file comes next.
+void RemoveNewCompanions(const std::filesystem::path& file,
+                         const std::vector<std::filesystem::path>& before) {
+    std::error_code ec;
+    for (const std::filesystem::path& side : ExistingCompanions(file)) {
+        if (std::find(before.begin(), before.end(), side) == before.end()) std::filesystem::remove(side, ec);
+    }
 }
 
 // True for the result codes that say the file is not a store we can read; a lock, a permission, a full
@@ -109,30 +163,49 @@ std::string SchemaProblem(sqlite3* db) {
 std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    const std::vector<std::filesystem::path> companions = ExistingCompanions(file);
+    std::string reason = "unknown error";
     for (int attempt = 0; attempt < 2; ++attempt) {
         int error = SQLITE_OK;
-        if (sqlite3* db = OpenFile(file, error)) {
+        if (sqlite3* db = OpenFile(file, error, reason)) {
             std::unique_ptr<SettingsStore> store(new SettingsStore(db, file));
             std::optional<std::string> problem = IntegrityCheck(db);
             if (problem && problem->empty()) problem = SchemaProblem(db);
-            if (problem && problem->empty() && store->Load()) return store;
-            error = sqlite3_extended_errcode(db);
+            if (problem && problem->empty() && store->Load()) {
+                // A file that reads but takes no write would lose every change of the run, silently.
+                if (store->ProveWritable(error, reason)) return store;
+                if (!IsDamage(error)) {
+                    Log::Error("Settings store: cannot write {}: {}; settings live in memory only",
+                               file.string(), reason);
+                    std::unordered_map<std::string, Value> values = std::move(store->values_);
+                    store->CloseDatabase();
+                    RemoveNewCompanions(file, companions);
+                    return InMemory(std::move(values), "cannot write " + file.string() + ": " + reason);
+                }
+                problem = reason;  // damage only a write meets
+            } else {
+                error = sqlite3_extended_errcode(db);
+            }
             if (problem && (!problem->empty() || IsDamage(error))) {
                 // The file reads as a database but is damaged: keep what can still be read.
                 if (store->Salvage(problem->empty() ? sqlite3_errmsg(db) : *problem)) return store;
-                return InMemory(std::move(store->values_));
+                return InMemory(std::move(store->values_),
+                                "cannot replace the damaged " + file.string() + " with a fresh file");
             }
-            if (!problem)
-                Log::Error("Settings store: cannot check {}: {}", file.string(), sqlite3_errmsg(db));
+            reason = problem ? std::string("cannot read it: ") + sqlite3_errmsg(db)
+                             : std::string("cannot check it: ") + sqlite3_errmsg(db);
             store->CloseDatabase();
         }
         // Only a file that is not a database (or a damaged one) is set aside; a locked or
         // unwritable file is left alone.
-        if (attempt > 0 || !IsDamage(error) || !SetAside(file)) break;
-        Log::Error("Settings store: unreadable file kept as {}", WithSuffix(file, ".corrupt").string());
+        if (attempt > 0 || !IsDamage(error)) break;
+        std::optional<std::filesystem::path> aside = SetAside(file);
+        if (!aside) break;
+        Log::Error("Settings store: unreadable file kept as {}", aside->string());
     }
-    Log::Error("Settings store: cannot open {}; settings live in memory only", file.string());
-    return OpenInMemory();
+    Log::Error("Settings store: cannot open {}: {}; settings live in memory only", file.string(), reason);
+    RemoveNewCompanions(file, companions);
+    return InMemory({}, "cannot open " + file.string() + ": " + reason);
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
@@ -144,14 +217,20 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
         db = nullptr;
     }
     std::unique_ptr<SettingsStore> store(new SettingsStore(db, {}));
-    if (db && !store->Load()) store->CloseDatabase();
+    if (db && !store->Load()) {
+        Log::Error("Settings store: cannot read a memory database: {}", sqlite3_errmsg(db));
+        store->CloseDatabase();
+    }
     return store;
 }
 
-// A memory-only store holding the values (a damaged file's keys when no fresh file could be made).
-std::unique_ptr<SettingsStore> SettingsStore::InMemory(std::unordered_map<std::string, Value> values) {
+// A memory-only store holding the values (a file's keys when the file cannot take them), standing in for
+// the file that the problem names.
+std::unique_ptr<SettingsStore> SettingsStore::InMemory(std::unordered_map<std::string, Value> values,
+                                                       std::string problem) {
     std::unique_ptr<SettingsStore> store = OpenInMemory();
     for (auto& [key, value] : values) store->Put(key, std::move(value));
+    store->writeProblem_ = std::move(problem);
     return store;
 }
 
@@ -162,22 +241,36 @@ SettingsStore::~SettingsStore() {
     CloseDatabase();
 }
 
+// True when the path no longer names the file the store has open (it was removed, renamed or replaced).
+bool SettingsStore::FileMoved() const {
+    int moved = 0;
+    return db_ && !file_.empty() &&
+           sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
 void SettingsStore::CloseDatabase() {
+    const bool moved = FileMoved();
     sqlite3_finalize(upsert_);
     sqlite3_finalize(remove_);
     upsert_ = remove_ = nullptr;
     sqlite3_close(db_);
     db_ = nullptr;
+    // The journal SQLite leaves beside a path that is no longer our file belongs to no file there, and
+    // would be applied to the next file made under that name.
+    if (moved) {
+        std::error_code ec;
+        for (const char* suffix : kCompanions) std::filesystem::remove(WithSuffix(file_, suffix), ec);
+    }
 }
 
-// Opens the file and makes sure it is a store with our table; null when it is not usable.
-sqlite3* SettingsStore::OpenFile(const std::filesystem::path& file, int& error) {
+// Opens the file and makes sure it is a store with our table; null (with the error code and the reason)
+// when it is not usable.
+sqlite3* SettingsStore::OpenFile(const std::filesystem::path& file, int& error, std::string& reason) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error = rc;
-        Log::Error("Settings store: cannot open {}: {}", file.string(),
-                   db ? sqlite3_errmsg(db) : "no memory");
+        reason = db ? sqlite3_errmsg(db) : "no memory";
         sqlite3_close(db);
         return nullptr;
     }
@@ -188,7 +281,7 @@ sqlite3* SettingsStore::OpenFile(const std::filesystem::path& file, int& error) 
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK || !SetUp(db)) {
         error = sqlite3_extended_errcode(db);
-        Log::Error("Settings store: {} is not a usable store: {}", file.string(), sqlite3_errmsg(db));
+        reason = std::string("not a usable store: ") + sqlite3_errmsg(db);
         sqlite3_close(db);
         return nullptr;
     }
@@ -238,8 +331,25 @@ bool SettingsStore::Prepare() {
 
 // Reads every row into memory and prepares the write statements.
 bool SettingsStore::Load() {
-    if (ReadRows("SELECT key, value FROM settings") && Prepare()) return true;
-    Log::Error("Settings store: cannot read {}: {}", file_.string(), sqlite3_errmsg(db_));
+    return ReadRows("SELECT key, value FROM settings") && Prepare();
+}
+
+// Commits a transaction that sets the header's user version to the value it holds: it changes nothing,
+// but goes through the lock, the journal and the sync as every flush will. False with the error code and
+// the reason when the file takes no write.
+bool SettingsStore::ProveWritable(int& error, std::string& reason) {
+    int version = 0;
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
+        sqlite3_step(read) == SQLITE_ROW) {
+        version = sqlite3_column_int(read, 0);
+    }
+    sqlite3_finalize(read);
+    const std::string rewrite = "PRAGMA user_version = " + std::to_string(version);
+    if (Exec("BEGIN IMMEDIATE") && Exec(rewrite.c_str()) && Exec("COMMIT")) return true;
+    error = sqlite3_extended_errcode(db_);
+    reason = sqlite3_errmsg(db_);
+    Exec("ROLLBACK");
     return false;
 }
 
@@ -250,7 +360,8 @@ bool SettingsStore::Salvage(const std::string& problem) {
     // A scan stops at the first damaged page; the reverse scan reaches the rows past it.
     ReadRows("SELECT key, value FROM settings ORDER BY key");
     ReadRows("SELECT key, value FROM settings ORDER BY key DESC");
-    if (!StartFreshFile()) {
+    std::optional<std::filesystem::path> aside = StartFreshFile();
+    if (!aside) {
         Log::Error("Settings store: {} is damaged ({}); {} readable keys kept in memory only", file_.string(),
                    problem, values_.size());
         return false;
@@ -258,17 +369,20 @@ bool SettingsStore::Salvage(const std::string& problem) {
     Log::Error(
         "Settings store: {} is damaged ({}); {} readable keys moved to a fresh file, the damaged one "
         "kept as {}",
-        file_.string(), problem, values_.size(), WithSuffix(file_, ".corrupt").string());
+        file_.string(), problem, values_.size(), aside->string());
     return true;
 }
 
-// Sets the current file aside and writes every value in memory to a fresh file in its place.
-bool SettingsStore::StartFreshFile() {
+// Sets the current file aside and writes every value in memory to a fresh file in its place; the name
+// the damaged file is kept under, none when no fresh file could be made.
+std::optional<std::filesystem::path> SettingsStore::StartFreshFile() {
     CloseDatabase();
     int error = SQLITE_OK;
-    if (!SetAside(file_) || !(db_ = OpenFile(file_, error)) || !Prepare()) {
+    std::string reason;
+    std::optional<std::filesystem::path> aside = SetAside(file_);
+    if (!aside || !(db_ = OpenFile(file_, error, reason)) || !Prepare()) {
         CloseDatabase();
-        return false;
+        return std::nullopt;
     }
     clearPending_ = false;
     dirty_.clear();
@@ -276,10 +390,10 @@ bool SettingsStore::StartFreshFile() {
     if (!Commit()) {
         Exec("ROLLBACK");
         CloseDatabase();
-        return false;
+        return std::nullopt;
     }
     dirty_.clear();
-    return true;
+    return aside;
 }
 
 // NUL cannot be stored in a key: the file's text would end there and land on another key.
@@ -358,29 +472,54 @@ const std::filesystem::path& SettingsStore::File() const {
     return file_;
 }
 
+const std::string& SettingsStore::WriteProblem() const {
+    return writeProblem_;
+}
+
 bool SettingsStore::Flush() {
     if (dirty_.empty() && !clearPending_) return true;
     if (!db_) return false;
+    // A batch committed to a file that is no longer at the path would reach no file the next run reads.
+    if (FileMoved()) {
+        FlushFailed(SQLITE_READONLY_DBMOVED, "the file was removed or replaced while the store had it open");
+        return false;
+    }
     if (Commit()) {
         dirty_.clear();
         clearPending_ = false;
+        flushFailure_ = SQLITE_OK;
         return true;
     }
     const int error = sqlite3_extended_errcode(db_);
-    Log::Error("Settings store: flush failed: {}", sqlite3_errmsg(db_));
+    const std::string cause = sqlite3_errmsg(db_);
     Exec("ROLLBACK");
-    if (file_.empty() || !IsDamage(error)) return false;
+    if (file_.empty() || !IsDamage(error)) {
+        FlushFailed(error, cause);
+        return false;
+    }
     // The file itself is damaged, so no later flush would succeed either: the memory copy is whole.
-    if (!StartFreshFile()) {
+    std::optional<std::filesystem::path> aside = StartFreshFile();
+    if (!aside) {
         Log::Error("Settings store: cannot replace the damaged {}; settings live in memory only",
                    file_.string());
+        writeProblem_ = "cannot replace the damaged " + file_.string() + " with a fresh file";
         return false;
     }
     Log::Error(
         "Settings store: {} is damaged; the whole store was written to a fresh file, the damaged one "
         "kept as {}",
-        file_.string(), WithSuffix(file_, ".corrupt").string());
+        file_.string(), aside->string());
+    flushFailure_ = SQLITE_OK;
     return true;
+}
+
+// A failed flush is said once per cause: the changes stay pending and every later flush tries them again,
+// quietly until it gets through or fails for another reason.
+void SettingsStore::FlushFailed(int error, const std::string& cause) {
+    if (error == flushFailure_) return;
+    flushFailure_ = error;
+    Log::Error("Settings store: flush failed: {}: {}; the changes stay pending for the next flush",
+               file_.empty() ? std::string("memory store") : file_.string(), cause);
 }
 
 bool SettingsStore::Exec(const char* sql) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,14 +23,21 @@ namespace engine {
 /// of it. Destruction flushes. Keys holding a NUL byte are refused with an error line. Main thread only.
 ///
 /// Damage never costs more than the damaged rows: the file is checked when it opens; a file that
-/// cannot be read as a store is set aside (renamed with a ".corrupt" suffix) and the store starts
-/// empty; a damaged file that still reads is set aside and its readable keys move to a fresh file; a
-/// flush that fails on a damaged file sets it aside and writes the whole in-memory store to a fresh
-/// file. Each of these says so in one error line.
+/// cannot be read as a store is set aside (renamed to "<file>.corrupt", a later one to "<file>.corrupt.2"
+/// and on, so an earlier copy is never overwritten) and the store starts empty; a damaged file that still
+/// reads is set aside and its readable keys move to a fresh file; a flush that fails on a damaged file
+/// sets it aside and writes the whole in-memory store to a fresh file. Each of these says so in one error
+/// line.
+///
+/// A file that opens but takes no write (read-only, locked by another writer, a full disk) is found at
+/// open by a commit that changes nothing; the store then lives in memory only, says so in one error line
+/// and names the problem in WriteProblem(), and leaves no journal of its own beside the file. A flush that
+/// fails later keeps its changes pending for the next flush and is said once per cause.
 class SettingsStore {
 public:
-    /// Opens (or creates) the store in the file; never null: an unusable file gives an empty store
-    /// that lives in memory only, after an error line.
+    /// Opens (or creates) the store in the file and proves it takes a write; never null: a file that
+    /// cannot be opened or written gives a store that lives in memory only (holding what the file held,
+    /// when it could be read), after one error line, with WriteProblem() set.
     static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
     /// A store that lives in memory only (tests, headless runs); Flush keeps nothing on disk.
     static std::unique_ptr<SettingsStore> OpenInMemory();
@@ -64,21 +72,29 @@ public:
     size_t PendingCount() const;
     /// The file behind the store (empty for an in-memory store).
     const std::filesystem::path& File() const;
+    /// Why nothing set in this store reaches its file, in one sentence naming the file ("cannot write
+    /// /data/settings.db: attempt to write a readonly database"); empty while flushes can reach it, and
+    /// for a store opened in memory on purpose.
+    const std::string& WriteProblem() const;
 
 private:
     /// A stored value of one of the three kinds.
     using Value = std::variant<int, float, std::string>;
 
     SettingsStore(sqlite3* db, std::filesystem::path file);
-    static sqlite3* OpenFile(const std::filesystem::path& file, int& error);
+    static sqlite3* OpenFile(const std::filesystem::path& file, int& error, std::string& reason);
     static bool SetUp(sqlite3* db);
-    static std::unique_ptr<SettingsStore> InMemory(std::unordered_map<std::string, Value> values);
+    static std::unique_ptr<SettingsStore> InMemory(std::unordered_map<std::string, Value> values,
+                                                   std::string problem);
     bool ReadRows(const char* sql);
     bool Prepare();
     bool Load();
+    bool ProveWritable(int& error, std::string& reason);
     bool Salvage(const std::string& problem);
-    bool StartFreshFile();
+    std::optional<std::filesystem::path> StartFreshFile();
+    bool FileMoved() const;
     void CloseDatabase();
+    void FlushFailed(int error, const std::string& cause);
     static bool Refused(const std::string& key);
     const Value* Find(const std::string& key) const;
     void Put(const std::string& key, Value value);
@@ -90,6 +106,8 @@ private:
     std::unordered_map<std::string, Value> values_;  // committed values with pending changes applied
     std::unordered_set<std::string> dirty_;          // keys changed since the last flush
     bool clearPending_ = false;                      // DeleteAll since the last flush
+    int flushFailure_ = 0;                           // the cause of the failing flushes, said once; 0: none
+    std::string writeProblem_;                       // why nothing reaches the file; empty: it does
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -64,7 +65,15 @@ bool UserFiles::IsReserved(std::string_view name) const {
     for (const std::string& store : storeFiles_) {
         if (!name.starts_with(store)) continue;
         std::string_view rest = name.substr(store.size());
-        if (rest.starts_with(".corrupt")) rest.remove_prefix(std::string_view(".corrupt").size());
+        if (rest.starts_with(".corrupt")) {
+            rest.remove_prefix(std::string_view(".corrupt").size());
+            // The later damaged copies are numbered: ".corrupt.2" and on.
+            if (rest.size() > 1 && rest[0] == '.' && std::isdigit(static_cast<unsigned char>(rest[1]))) {
+                rest.remove_prefix(1);
+                while (!rest.empty() && std::isdigit(static_cast<unsigned char>(rest[0])))
+                    rest.remove_prefix(1);
+            }
+        }
         if (rest.empty() || rest == "-wal" || rest == "-shm" || rest == "-journal") return true;
     }
     return false;

@@ -13,9 +13,9 @@ namespace engine {
 ///
 /// A name must be a single file name: empty names, "." and "..", names holding "/" or "\\" and
 /// absolute paths are refused with an error line (reads give none, writes and deletes false), and so
-/// are the files of the settings stores kept in the folder (with their "-wal", "-shm", "-journal" and
-/// ".corrupt" companions), so no user file can replace or remove a store under its feet. Writes
-/// go to a temporary file in the same folder that is then renamed over the target, so a reader or a
+/// are the files of the settings stores kept in the folder (with their "-wal", "-shm", "-journal",
+/// ".corrupt" and ".corrupt.N" companions), so no user file can replace or remove a store under its feet.
+/// Writes go to a temporary file in the same folder that is then renamed over the target, so a reader or a
 /// crash sees the old or the new content, never a part.
 class UserFiles {
 public:

@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -22,10 +24,12 @@ double Round(float value) {
     return std::round(static_cast<double>(value) * 1000.0) / 1000.0;
 }
 
-void WriteTree(Node& node, std::ostream& out) {
+nlohmann::ordered_json WidgetOf(Node& node);
+
+void AddTree(Node& node, nlohmann::ordered_json& widgets) {
     if (!node.ActiveInHierarchy() || !node.GetComponent<RectTransform>()) return;
-    out << UiDump::Line(node) << '\n';
-    for (int i = 0; i < node.ChildCount(); ++i) WriteTree(*node.GetChild(i), out);
+    widgets.push_back(WidgetOf(node));
+    for (int i = 0; i < node.ChildCount(); ++i) AddTree(*node.GetChild(i), widgets);
 }
 
 }  // namespace
@@ -37,8 +41,14 @@ std::string UiDump::PathOf(const Node& node) {
 }
 
 std::string UiDump::Line(Node& node) {
+    return WidgetOf(node).dump();
+}
+
+namespace {
+
+nlohmann::ordered_json WidgetOf(Node& node) {
     nlohmann::ordered_json line;
-    line["path"] = PathOf(node);
+    line["path"] = UiDump::PathOf(node);
     const RectTransform* rect = node.GetComponent<RectTransform>();
     const Rect r = rect ? rect->ScreenRect() : Rect{};
     line["rect"] = {Round(r.x), Round(r.y), Round(r.width), Round(r.height)};
@@ -61,14 +71,21 @@ std::string UiDump::Line(Node& node) {
     const Selectable* selectable = node.GetComponent<Selectable>();
     line["interactable"] =
         selectable ? selectable->IsInteractable() : CanvasGroup::GroupsAllowInteraction(node);
-    return line.dump();
+    return line;
 }
+
+}  // namespace
 
 void UiDump::Write(std::ostream& out) {
     Canvas::ForceUpdateCanvases();
+    nlohmann::ordered_json dump;
+    SceneManager* scenes = SceneManager::Current();
+    dump["scene"] = scenes ? nlohmann::ordered_json(scenes->ActiveScene()->Name()) : nullptr;
+    dump["widgets"] = nlohmann::ordered_json::array();
     for (Canvas* canvas : Canvas::ActiveCanvases()) {
-        if (canvas->IsRootCanvas()) WriteTree(*canvas->GetNode(), out);
+        if (canvas->IsRootCanvas()) AddTree(*canvas->GetNode(), dump["widgets"]);
     }
+    out << dump.dump() << '\n';
 }
 
 bool UiDump::WriteFile(const std::filesystem::path& file) {

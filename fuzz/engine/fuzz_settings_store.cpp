@@ -11,11 +11,13 @@ namespace {
 
 void RemoveStoreFiles(const std::filesystem::path& file) {
     std::error_code ec;
-    for (const char* suffix :
-         {"", "-wal", "-shm", "-journal", ".corrupt", ".corrupt-wal", ".corrupt-shm", ".corrupt-journal"}) {
-        std::filesystem::path side = file;
-        side += suffix;
-        std::filesystem::remove(side, ec);
+    // The store itself, then its damaged copies (".corrupt", ".corrupt.2" and on), each with companions.
+    for (const char* copy : {"", ".corrupt", ".corrupt.2", ".corrupt.3", ".corrupt.4", ".corrupt.5"}) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            std::filesystem::path side = file;
+            side += std::string(copy) + suffix;
+            std::filesystem::remove(side, ec);
+        }
     }
 }
 

@@ -41,6 +41,7 @@ std::vector<std::string>& GameLauncher::StepsRun() {
 void GameLauncher::ResetForTests() {
     IsAwaked = false;
     IsStarted = false;
+    GameLoader::StartUpFailure.clear();
     if (&AdSdkHost::Get() == &Instance()) AdSdkHost::Install(nullptr);
     Instance() = GameLauncher();
     StepsRun().clear();

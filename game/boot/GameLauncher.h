@@ -93,7 +93,8 @@ public:
 
     /// The start-up steps that ran in this process, in order (the game's summary line reports them).
     static std::vector<std::string>& StepsRun();
-    /// Forgets the once-per-process guards and the steps (tests start a process afresh).
+    /// Forgets the once-per-process guards, the steps and a failed start-up (tests start a process
+    /// afresh).
     static void ResetForTests();
 
 private:

@@ -79,9 +79,21 @@ void GameLoader::Awake() {
     TimerDelay::SetHost(this);
     Texts::SetTranslator([](const std::string& source) { return GameDataManager::GetText(source); });
     Texts::SetLanguageSource([] { return GameDataManager::CurrentLanguage; });
-    GameDataManager::InitLanguages();
-    GameLauncher::StepsRun().push_back("languages");
-    GameLauncher::Instance().Awake(InitObjects);
+    // A step that throws ends the start-up there: nothing after it runs, the game asks to quit, and the
+    // exception goes on to the engine, which says which step failed and why.
+    try {
+        GameDataManager::InitLanguages();
+        GameLauncher::StepsRun().push_back("languages");
+        GameLauncher::Instance().Awake(InitObjects);
+    } catch (const std::exception& e) {
+        StartUpFailure = *e.what() ? e.what() : "an exception without a message";
+        engine::Application::Quit();
+        throw;
+    } catch (...) {
+        StartUpFailure = "an unknown exception";
+        engine::Application::Quit();
+        throw;
+    }
     for (const auto& object : delayObjects)
         if (object) object->Instantiate();
     GameLauncher::StepsRun().push_back("delay objects " + std::to_string(delayObjects.size()));
@@ -89,6 +101,7 @@ void GameLoader::Awake() {
 }
 
 void GameLoader::Start() {
+    if (!StartUpFailure.empty()) return;
     GameLauncher::Instance().Start();
 }
 

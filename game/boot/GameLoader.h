@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -17,6 +18,10 @@ class GameLoader : public engine::ComponentOf<GameLoader> {
 public:
     /// The loader of the running boot scene (null before the first one wakes, or once it is gone).
     static GameLoader* Instance();
+    /// Why the start-up stopped: the text of what a step of the creation callback threw (a static table
+    /// that cannot be read), which goes on to the engine and is said there. Empty while it has not failed.
+    /// Once set, the game has asked to quit and the first-frame work never runs.
+    static inline std::string StartUpFailure;
 
     /// Instantiated once per process during start-up, in order.
     std::vector<std::shared_ptr<const engine::Template>> InitObjects;

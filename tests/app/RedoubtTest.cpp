@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -6,13 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/store/SettingsStore.h"
 #include "sdk/Analytics.h"
+#include "tests/engine/store/ReadOnlyFile.h"
 
 namespace {
 
@@ -35,7 +39,10 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "home");
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        testsupport::MakeWritable(dir_ / "data" / "settings.db");
+        fs::remove_all(dir_);
+    }
 
     Outcome Redoubt(const std::string& args, const std::string& env = "") {
         const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
@@ -53,6 +60,45 @@ protected:
         std::istringstream in(Read(file));
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return {lines.begin() + std::min(from, lines.size()), lines.end()};
+    }
+
+    /// The lines of an output that are not debug lines.
+    static std::vector<std::string> Said(const std::string& output) {
+        std::vector<std::string> lines;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);)
+            if (!line.starts_with("[debug]")) lines.push_back(line);
+        return lines;
+    }
+
+    /// Every row of a settings store's file, key to value as SQL text. The connection only reads; it opens
+    /// for writing so that, as the last one, it takes its journal files with it when it closes.
+    static std::map<std::string, std::string> Rows(const fs::path& file) {
+        std::map<std::string, std::string> rows;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_exec(
+                db, "SELECT key, quote(value) FROM settings",
+                [](void* out, int, char** values, char**) {
+                    (*static_cast<std::map<std::string, std::string>*>(out))[values[0]] = values[1];
+                    return 0;
+                },
+                &rows, nullptr);
+        }
+        sqlite3_close(db);
+        return rows;
+    }
+
+    /// A data folder holding a played profile: a first start, then progress made as a player would.
+    fs::path PlayedProfile() {
+        const fs::path data = dir_ / "data";
+        EXPECT_EQ(Redoubt("--frames 2 --data-dir '" + data.string() + "'").status, 0);
+        auto store = engine::SettingsStore::Open(data / "settings.db");
+        store->SetInt("DiamondCount", 500);
+        store->SetInt("PPKey_UserLevel", 7);
+        store->SetInt("PPKey_PassedBigMapIndex", 2);
+        store->SetString("PPKey_UnlockedWeaponIds", "[1003,1004,1010]");
+        return data;
     }
 
     static std::string Read(const fs::path& file) {
@@ -134,7 +180,8 @@ TEST_F(RedoubtTest, AMalformedInputScriptIsRefusedAndTheUiDumpIsWrittenAtTheEnd)
     Outcome good = Redoubt("--input-script '" + (dir_ / "good.json").string() + "' --ui-dump '" +
                            dump.string() + "'" + data);
     EXPECT_EQ(good.status, 0) << good.err;
-    EXPECT_TRUE(fs::exists(dump));
+    // The boot scene has no canvas: the line is still written, with no widget.
+    EXPECT_EQ(Read(dump), "{\"scene\":\"Boot\",\"widgets\":[]}\n");
 }
 
 }  // namespace
@@ -256,3 +303,99 @@ TEST_F(RedoubtTest, BridgeMessagesArriveAfterTheFirstFrameInOrderAndAMalformedOn
 
     EXPECT_NE(Redoubt("--frames 1 --bridge-message=").status, 0) << "an empty message is a bad flag";
 }
+
+namespace {
+
+/// One way a shipped table can be damaged, and what the run must say about it.
+struct DamagedTable {
+    const char* name;
+    const char* file;
+    std::function<void(const fs::path&)> damage;
+    const char* said;
+};
+
+void WriteText(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A static table that cannot be read stops the start-up at once: the run says in one line which table and
+// where, exits with status 1 before anything plays, and the stored profile keeps every key as it was (no
+// default is written over it).
+TEST_F(RedoubtTest, ADamagedTableEndsTheStartUpAndTheStoredProfileKeepsEveryKey) {
+    const std::vector<DamagedTable> cases = {
+        {"truncated", "Weapons_A.json",
+         [](const fs::path& f) {
+             const std::string text = Read(f);
+             WriteText(f, text.substr(0, text.size() / 2));
+         },
+         "failed: Datas/Weapons_A: malformed JSON at byte"},
+        {"replaced by {}", "BuffData.json", [](const fs::path& f) { WriteText(f, "{}"); },
+         "failed: Datas/BuffData: unexpected value: type must be array, but is object"},
+        {"missing", "TalentInfo.json", [](const fs::path& f) { fs::remove(f); },
+         "failed: Datas/TalentInfo: resource not found"},
+        {"a missing text catalogue", "texts.json", [](const fs::path& f) { fs::remove(f); },
+         "failed: Datas/texts: resource not found"},
+        {"a wrong-typed field", "BuffData.json",
+         [](const fs::path& f) {
+             std::string text = Read(f);
+             const std::string field = "\"Duration\": -1";
+             const auto at = text.find(field);
+             ASSERT_NE(at, std::string::npos) << "the first buff has a duration";
+             text.replace(at, field.size(), "\"Duration\": \"long\"");
+             WriteText(f, text);
+         },
+         "failed: Datas/BuffData: unexpected value at '[0].Duration': type must be number, but is string"},
+    };
+    const fs::path played = PlayedProfile();
+    const std::map<std::string, std::string> before = Rows(played / "settings.db");
+    const std::string analytics = Read(played / "analytics.jsonl"), bridge = Read(played / "bridge.jsonl");
+    ASSERT_EQ(before.at("DiamondCount"), "500");
+    ASSERT_GT(before.size(), 60u) << "the first start saved the whole profile";
+
+    for (const DamagedTable& table : cases) {
+        SCOPED_TRACE(table.name);
+        const fs::path assets = dir_ / "assets", data = dir_ / "case";
+        fs::remove_all(assets);
+        fs::remove_all(data);
+        fs::copy(REDOUBT_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+        fs::copy(played, data, fs::copy_options::recursive);
+        table.damage(assets / "Datas" / table.file);
+
+        Outcome run =
+            Redoubt("--frames 30 --assets '" + assets.string() + "' --data-dir '" + data.string() + "'");
+        EXPECT_EQ(run.status, 1);
+        const std::vector<std::string> said = Said(run.err);
+        ASSERT_EQ(said.size(), 1u) << run.err;
+        EXPECT_NE(said[0].find(table.said), std::string::npos) << said[0];
+        EXPECT_EQ(run.out, "") << "no summary: the game never played";
+        EXPECT_EQ(Read(data / "analytics.jsonl"), analytics) << "no step after the failed one ran";
+        EXPECT_EQ(Read(data / "bridge.jsonl"), bridge);
+        EXPECT_EQ(Rows(data / "settings.db"), before);
+    }
+}
+
+// A settings file that takes no write is a data folder that cannot be used: one line naming the file and
+// why, status 1 before the game plays, the save untouched and no journal left beside it.
+TEST_F(RedoubtTest, AStoreThatTakesNoWriteEndsTheRunBeforeTheGamePlays) {
+    const fs::path data = PlayedProfile();
+    const fs::path file = data / "settings.db";
+    const std::map<std::string, std::string> before = Rows(file);
+    const std::string bridge = Read(data / "bridge.jsonl");
+    if (!testsupport::MakeReadOnly(file)) GTEST_SKIP() << "cannot make a file read-only here";
+
+    Outcome run = Redoubt("--frames 30 --data-dir '" + data.string() + "'");
+    testsupport::MakeWritable(file);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Said(run.err),
+              std::vector<std::string>{"[error] Settings store: cannot write " + file.string() +
+                                       ": attempt to write a readonly database; settings live in "
+                                       "memory only"})
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Read(data / "bridge.jsonl"), bridge) << "the game never started";
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(fs::exists(data / ("settings.db" + std::string(side)))) << side;
+    EXPECT_EQ(Rows(file), before);
+}
+
+}  // namespace

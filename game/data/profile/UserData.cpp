@@ -25,6 +25,8 @@ namespace game {
 namespace {
 
 engine::SettingsStore* chosenStore = nullptr;
+// Set when the load starts: until then nothing of the profile in memory came from the store.
+bool loaded = false;
 
 // Readers of the stored kinds; each gives the default for an absent key.
 int Int(const char* key, int def) {
@@ -117,7 +119,25 @@ engine::SettingsStore& UserData::Store() {
     return *memoryOnly;
 }
 
+bool UserData::IsLoaded() {
+    return loaded;
+}
+
+bool UserData::MayWrite(const char* write) {
+    if (loaded) return true;
+    engine::Log::Error(
+        "Profile: refused {}: the profile was not loaded in this run, so it would put defaults over the "
+        "stored save",
+        write);
+    return false;
+}
+
+void UserData::ResetForTests() {
+    loaded = false;
+}
+
 void UserData::LoadUserData() {
+    loaded = true;
     const double now = ProfileTime::Now();
     const double yesterday = ProfileTime::YesterdayMidnight(now);
 
@@ -386,6 +406,7 @@ void UserData::LoadSecretMissionUnlockInfo() {
 }
 
 bool UserData::SaveUserData() {
+    if (!MayWrite("SaveUserData")) return false;
     SetFlag(Texts::PPKey_IsNewUser, IsNewUser);
     SetDate(Texts::PPKey_RegisterTime, RegisterTime);
     SetInt(Texts::PPKey_SelectedActorId, SelectedActorId);
@@ -465,6 +486,7 @@ bool UserData::SaveUserData() {
 }
 
 void UserData::RefreshDailyData() {
+    if (!MayWrite("RefreshDailyData")) return;
     RemainDiamondChestTimes = std::max(RemainDiamondChestTimes, StaticDatas::DiamondChestMaxTimesOneDay);
     RemainLowChestTimes = std::max(RemainLowChestTimes, StaticDatas::LowChestMaxTimesOneDay);
     RemainHighChestTimes = std::max(RemainHighChestTimes, StaticDatas::HighChestMaxTimesOneDay);

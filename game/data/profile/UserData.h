@@ -134,12 +134,24 @@ public:
     static void UseStore(engine::SettingsStore* store);
     /// The store in use (the App's, or a memory-only one when no App runs).
     static engine::SettingsStore& Store();
+    /// True once the profile has been loaded in this process. Until then every write of the profile to
+    /// the store (`SaveUserData`, the single-key writes, the battle snapshot) is refused, so no path (a
+    /// quit, a loss of focus, an ad callback, a quest update after a start-up that stopped) can put the
+    /// first-start values over a stored save.
+    static bool IsLoaded();
+    /// True when the profile may be written; otherwise one error line names the refused write and the
+    /// caller writes nothing.
+    static bool MayWrite(const char* write);
+    /// Forgets that the profile was loaded (tests start a process afresh).
+    static void ResetForTests();
 
     /// Loads the whole profile from the store, repairing it against the static tables. Writes only the
-    /// daily refresh and the secret-mission unlocks, and never flushes.
+    /// daily refresh and the secret-mission unlocks, and never flushes. From its start the profile counts
+    /// as loaded (each of its writes follows the read of what it writes).
     static void LoadUserData();
     /// Writes every stored field in its fixed order and flushes: the profile on disk is the old one or
-    /// the new one, never a mix. False when the flush failed (the writes stay pending for the next one).
+    /// the new one, never a mix. False when the flush failed (the writes stay pending for the next one),
+    /// or when the profile was not loaded (nothing is written).
     static bool SaveUserData();
     /// Starts the profile's run-time parts: quest progress (`QuestsManager::Init`). Run once at start-up,
     /// after the load.

@@ -246,6 +246,7 @@ void UserData::AddHighChestFreeTimes(int count, bool isFromTimeRecover) {
 
 void UserData::SetIsFirstLowChestOver() {
     IsFirstLowChest = false;
+    if (!MayWrite("SetIsFirstLowChestOver")) return;
     Store().SetInt(Texts::PPKey_IsFirstLowChest, 0);
 }
 
@@ -272,11 +273,13 @@ void UserData::UpdateSecretMissionUnlock() {
             SecretMissionUnlockDic[mission->Id] = unlocked;
         }
     }
-    SettingsStoreJson::SetObject(Store(), Texts::PPKey_SecretMissionUnlockDic, SecretMissionUnlockDic);
+    if (MayWrite("UpdateSecretMissionUnlock"))
+        SettingsStoreJson::SetObject(Store(), Texts::PPKey_SecretMissionUnlockDic, SecretMissionUnlockDic);
 }
 
 void UserData::UpdateSecretMissionStartTime(const SecretMissionInfo& info) {
     SecretMissionStartTimeDic[info.Id] = ProfileTime::Now();
+    if (!MayWrite("UpdateSecretMissionStartTime")) return;
     SettingsStoreJson::SetObject(Store(), Texts::PPKey_SecretMissionStartTimeDic, SecretMissionStartTimeDic);
 }
 

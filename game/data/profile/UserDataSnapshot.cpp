@@ -16,7 +16,8 @@ namespace game {
 namespace {
 
 // The snapshot exists to survive the process being killed, so every write is committed at once.
-void StoreSnapshot() {
+void StoreSnapshot(const char* write) {
+    if (!UserData::MayWrite(write)) return;
     if (!SettingsStoreJson::SetObject(UserData::Store(), Texts::PPKey_BattleSnapshot,
                                       UserData::battleSnapshot))
         return;
@@ -107,7 +108,7 @@ void UserData::SaveBattleSnapshot() {
     s.HasTrialWeapon = progress.HasTrialWeapon;
     s.BattleTrialingWeaponIds = progress.BattleTrialingWeaponIds;
 
-    StoreSnapshot();
+    StoreSnapshot("SaveBattleSnapshot");
 }
 
 void UserData::RestoreSnapshot() {
@@ -195,7 +196,7 @@ void UserData::RestoreSnapshot() {
 
 void UserData::ClearBattleSnapshot() {
     battleSnapshot.reset();
-    StoreSnapshot();
+    StoreSnapshot("ClearBattleSnapshot");
 }
 
 }  // namespace game

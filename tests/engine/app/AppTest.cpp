@@ -111,8 +111,7 @@ TEST(AppConfigTest, GameFlagsJoinTheParserAndTheUsage) {
         engine::CommandLineFlag::Text("--replay", "<file>", "play a recorded run", script),
     };
     std::string error;
-    auto config =
-        AppConfig::Parse({"--check-data", "--replay", "walk.json", "--frames=9"}, error, flags);
+    auto config = AppConfig::Parse({"--check-data", "--replay", "walk.json", "--frames=9"}, error, flags);
     ASSERT_TRUE(config) << error;
     EXPECT_TRUE(check);
     EXPECT_EQ(script, "walk.json");
@@ -226,6 +225,21 @@ TEST_F(AppTest, PauseAndLostFocusFlushTheSettingsAndTheStoreFileIsNoUserFile) {
 
     EXPECT_FALSE(app.Files().WriteText("settings.db", "{}"));
     EXPECT_EQ(onDisk("paused"), 1);
+}
+
+// The game's exit status at quit follows this: a run whose last flush did not reach the file lost changes.
+TEST_F(AppTest, QuitSaysWhetherTheLastFlushReachedTheFile) {
+    AppConfig config = Config();
+    config.inMemorySettings = false;
+    {
+        App app(config);
+        app.Settings().SetInt("kept", 1);
+        EXPECT_TRUE(app.Quit());
+    }
+    App app(config);
+    fs::remove(dir / "data" / "settings.db");  // the file goes from under the running game
+    app.Settings().SetInt("lost", 2);
+    EXPECT_FALSE(app.Quit());
 }
 
 TEST_F(AppTest, SeedMakesRandomRepeatable) {

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
+#include "tests/engine/store/ReadOnlyFile.h"
 
 namespace engine {
 namespace {
@@ -29,7 +30,10 @@ protected:
         fs::create_directories(dir_);
         file_ = dir_ / "settings.db";
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        testsupport::MakeWritable(file_);
+        fs::remove_all(dir_);
+    }
 
     fs::path dir_;
     fs::path file_;
@@ -162,18 +166,48 @@ TEST_F(SettingsStoreFile, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(SettingsStore::Open(file_)->GetInt("after"), 3);  // the new file works
 }
 
+// Each damage keeps its own copy: the first one stays under ".corrupt" whatever comes later, the later
+// ones are numbered, and once five are kept the oldest after the first makes room.
+TEST_F(SettingsStoreFile, ADamagedCopyIsNeverOverwrittenByALaterOne) {
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto copy = [&](int n) {
+        fs::path name = file_;
+        name += n == 1 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
+        return name;
+    };
+    auto garbage = [](int damage) { return std::string(4096, static_cast<char>('a' + damage)); };
+    for (int damage = 0; damage < 7; ++damage) {
+        std::ofstream(file_, std::ios::binary | std::ios::trunc) << garbage(damage);
+        LogCapture capture;
+        SettingsStore::Open(file_)->SetInt("run", damage);
+        const int newest = std::min(damage + 1, 5);
+        EXPECT_TRUE(capture.Contains("kept as " + copy(newest).string(), LogLevel::Error)) << damage;
+        EXPECT_EQ(read(copy(newest)), garbage(damage)) << damage;
+        EXPECT_EQ(read(copy(1)), garbage(0)) << damage;
+    }
+    // Kept: the first damage, then the latest four (damages 3 to 6), in order.
+    for (int n = 2; n <= 5; ++n) EXPECT_EQ(read(copy(n)), garbage(n + 1)) << n;
+    EXPECT_FALSE(fs::exists(copy(6)));
+    EXPECT_EQ(SettingsStore::Open(file_)->GetInt("run", -1), 6);
+}
+
 TEST_F(SettingsStoreFile, UnusableLocationFallsBackToMemory) {
     std::ofstream(dir_ / "plain") << "a file, not a folder";
     LogCapture capture;
     auto store = SettingsStore::Open(dir_ / "plain" / "settings.db");
     ASSERT_NE(store, nullptr);
-    EXPECT_GE(capture.Count(LogLevel::Error), 1u);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(store->WriteProblem().starts_with("cannot open " + (dir_ / "plain" / "settings.db").string()))
+        << store->WriteProblem();
     store->SetInt("k", 4);
     EXPECT_EQ(store->GetInt("k"), 4);
     EXPECT_TRUE(fs::is_regular_file(dir_ / "plain"));  // nothing was set aside
 }
 
-TEST_F(SettingsStoreFile, FailedFlushReportsFalseAndKeepsTheChangesPending) {
+TEST_F(SettingsStoreFile, AFailedFlushIsRetriedAtTheNextAndSaidOncePerCause) {
     auto store = SettingsStore::Open(file_);
     store->SetInt("k", 1);
     sqlite3* other = nullptr;
@@ -181,15 +215,86 @@ TEST_F(SettingsStoreFile, FailedFlushReportsFalseAndKeepsTheChangesPending) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     {
         LogCapture capture;
-        EXPECT_FALSE(store->Flush());  // another writer holds the lock past the busy timeout
-        EXPECT_TRUE(capture.Contains("flush failed", LogLevel::Error));
+        // Another writer holds the lock past the busy timeout, twice: one line for the one cause.
+        EXPECT_FALSE(store->Flush());
+        store->SetInt("j", 2);
+        EXPECT_FALSE(store->Flush());
+        EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(
+            capture.Contains("flush failed: " + file_.string() + ": database is locked", LogLevel::Error));
     }
-    EXPECT_EQ(store->PendingCount(), 1u);
+    EXPECT_EQ(store->PendingCount(), 2u);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_TRUE(store->Flush());
+    EXPECT_TRUE(store->WriteProblem().empty());
     store.reset();
-    EXPECT_EQ(SettingsStore::Open(file_)->GetInt("k"), 1);
+    auto reopened = SettingsStore::Open(file_);
+    EXPECT_EQ(reopened->GetInt("k"), 1);
+    EXPECT_EQ(reopened->GetInt("j"), 2);
+}
+
+// A batch flushed to a file removed from under the store would reach no file the next run reads: the
+// flush fails (once said), and what SQLite kept beside the path goes with the store.
+TEST_F(SettingsStoreFile, AFileRemovedWhileOpenFailsTheFlushAndLeavesNoJournal) {
+    auto store = SettingsStore::Open(file_);
+    store->SetInt("k", 1);
+    ASSERT_TRUE(store->Flush());
+    ASSERT_TRUE(fs::exists(dir_ / "settings.db-wal"));
+    fs::remove(file_);
+    LogCapture capture;
+    store->SetInt("k", 2);
+    EXPECT_FALSE(store->Flush());
+    EXPECT_FALSE(store->Flush());
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(capture.Contains("removed or replaced", LogLevel::Error));
+    EXPECT_EQ(store->PendingCount(), 1u);
+    store.reset();
+    EXPECT_TRUE(fs::is_empty(dir_)) << "no -wal or -shm is left for the next file of that name";
+}
+
+// A file that opens but takes no write is found at open, not at the first save: the store keeps what the
+// file held in memory, names the file and the reason, and leaves no journal of its own beside it.
+TEST_F(SettingsStoreFile, AFileThatTakesNoWriteIsFoundAtOpen) {
+    {
+        auto store = SettingsStore::Open(file_);
+        store->SetInt("DiamondCount", 500);
+    }
+    const std::string bytes = [&] {
+        std::ifstream in(file_, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    if (!testsupport::MakeReadOnly(file_)) GTEST_SKIP() << "cannot make a file read-only here";
+    {
+        LogCapture capture;
+        auto store = SettingsStore::Open(file_);
+        EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(capture.Contains(
+            "cannot write " + file_.string() + ": attempt to write a readonly database", LogLevel::Error));
+        EXPECT_EQ(store->WriteProblem(),
+                  "cannot write " + file_.string() + ": attempt to write a readonly database");
+        EXPECT_EQ(store->GetInt("DiamondCount"), 500);
+        store->SetInt("DiamondCount", 0);  // lives in memory only
+    }
+    testsupport::MakeWritable(file_);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"settings.db"});
+    std::ifstream in(file_, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bytes);
+}
+
+TEST_F(SettingsStoreFile, AFileLockedByAnotherWriterAtOpenIsAProblemToo) {
+    { SettingsStore::Open(file_)->SetInt("k", 1); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto store = SettingsStore::Open(file_);
+    EXPECT_EQ(store->WriteProblem(), "cannot write " + file_.string() + ": database is locked");
+    EXPECT_EQ(store->GetInt("k"), 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(SettingsStore::Open(file_)->WriteProblem().empty());
 }
 
 // Overwrites bytes of a closed store's file in place.

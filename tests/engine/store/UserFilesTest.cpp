@@ -71,7 +71,8 @@ TEST_F(UserFilesTest, NamesThatLeaveTheFolderAreRefused) {
 TEST_F(UserFilesTest, TheSettingsStoreFilesAreReserved) {
     UserFiles files(root_ / "data", {"settings.db"});
     for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "settings.db-journal",
-                             "settings.db.corrupt", "settings.db.corrupt-wal", "settings.db.corrupt-shm"}) {
+                             "settings.db.corrupt", "settings.db.corrupt-wal", "settings.db.corrupt-shm",
+                             "settings.db.corrupt.2", "settings.db.corrupt.12-wal"}) {
         LogCapture capture;
         EXPECT_FALSE(files.WriteText(name, "x")) << name;
         EXPECT_FALSE(files.ReadText(name).has_value()) << name;
@@ -79,7 +80,8 @@ TEST_F(UserFilesTest, TheSettingsStoreFilesAreReserved) {
         EXPECT_EQ(capture.Count(LogLevel::Error), 3u) << name;
         EXPECT_FALSE(fs::exists(root_ / "data" / name)) << name;
     }
-    for (const char* name : {"settings.db.bak", "settings.dbx", "my-settings.db", "settings"}) {
+    for (const char* name : {"settings.db.bak", "settings.dbx", "my-settings.db", "settings",
+                             "settings.db.corrupt.", "settings.db.corrupt.2x", "settings.db.corrupt.old"}) {
         EXPECT_TRUE(files.WriteText(name, "x")) << name;
     }
 }

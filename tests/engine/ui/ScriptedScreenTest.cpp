@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -86,10 +87,14 @@ TEST_F(ScriptedScreenTest, AScriptedTapOnANamedButtonReachesTheListenerNamedInTh
     EXPECT_EQ(panel->closedBy, "");
     EXPECT_EQ(InputScriptPlayer::ErrorCount(), 0);
 
-    // The dump shows the text the click changed, and the button where it is.
+    // The dump is one line naming the scene, and shows the text the click changed and the button where
+    // it is.
     std::ostringstream dump;
     UiDump::Write(dump);
     const std::string text = dump.str();
+    EXPECT_TRUE(text.starts_with(R"({"scene":"Untitled","widgets":[{"path":"Canvas",)")) << text;
+    EXPECT_TRUE(text.ends_with("}]}\n")) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     EXPECT_NE(
         text.find(R"({"path":"Canvas/Shop(Clone)/Title","rect":[240.0,1520.0,600.0,80.0],"text":"Bought 2")"),
         std::string::npos)

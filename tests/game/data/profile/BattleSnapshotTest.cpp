@@ -39,6 +39,8 @@ protected:
             GameDataManager::LevelUpRewardDic[id] = reward;
         }
         OpenStore();
+        // A battle is saved only in a run that loaded the profile.
+        UserData::LoadUserData();
         UserData::battleSnapshot.reset();
         UserData::SelectedBigMapIndex = 2;
         Fill(battle_);

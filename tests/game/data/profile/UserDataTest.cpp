@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,9 +13,11 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
+#include "game/core/Texts.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/GuideStaticData.h"
 #include "game/data/QuestsStaticData.h"
+#include "game/data/SecretMissionInfo.h"
 #include "game/data/StaticDatas.h"
 #include "game/data/profile/ProfileTime.h"
 #include "game/data/profile/UserData.h"
@@ -81,6 +84,41 @@ protected:
     static inline const double kNow = ProfileTime::FromCivil(2026, 2, 5, 10, 0, 0);
     std::unique_ptr<engine::SettingsStore> store_;
 };
+
+// Until the profile is loaded in this run, what it holds in memory is the first-start values: every path
+// that writes it refuses, in one line naming the write, so a stored save keeps every key.
+TEST_F(UserDataTest, EveryWriteIsRefusedUntilTheProfileIsLoaded) {
+    store_->SetInt(Texts::DiamondCount, 500);
+    store_->SetString(Texts::PPKey_UnlockedWeaponIds, "[1002,1500]");
+    ASSERT_TRUE(store_->Flush());
+    UserData::ResetForTests();
+    SecretMissionInfo mission;
+    mission.Id = 1;
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"SaveUserData", [] { EXPECT_FALSE(UserData::SaveUserData()); }},
+        {"SaveUserData", [] { UserData::AddOneOpenLowChestTimes(); }},  // an operation that saves
+        {"RefreshDailyData", [] { UserData::RefreshDailyData(); }},
+        {"SetIsFirstLowChestOver", [] { UserData::SetIsFirstLowChestOver(); }},
+        {"UpdateSecretMissionUnlock", [] { UserData::UpdateSecretMissionUnlock(); }},
+        {"UpdateSecretMissionStartTime", [&] { UserData::UpdateSecretMissionStartTime(mission); }},
+        {"ClearBattleSnapshot", [] { UserData::ClearBattleSnapshot(); }},
+    };
+    for (const auto& [name, write] : writes) {
+        engine::LogCapture log;
+        write();
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << name;
+        EXPECT_TRUE(log.Contains(std::string("Profile: refused ") + name + ":", engine::LogLevel::Error))
+            << name;
+        EXPECT_EQ(store_->PendingCount(), 0u) << name;
+    }
+    EXPECT_EQ(store_->GetInt(Texts::DiamondCount), 500);
+
+    UserData::LoadUserData();
+    EXPECT_TRUE(UserData::IsLoaded());
+    EXPECT_TRUE(UserData::SaveUserData());
+    EXPECT_EQ(store_->GetInt(Texts::DiamondCount), 500);
+    EXPECT_EQ(store_->GetString(Texts::PPKey_UnlockedWeaponIds), "[1002,1500]");
+}
 
 TEST_F(UserDataTest, FirstStartOnAnEmptyStoreGivesTheFirstStartProfile) {
     UserData::LoadUserData();
