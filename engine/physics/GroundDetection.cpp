@@ -27,8 +27,7 @@ constexpr float kProbeNudge = 0.005f;
 /// Hits whose normal has less than this much of up are walls or ceilings met on the way, never ground.
 constexpr float kLeastUpward = 0.01f;
 
-/// Scratch room for the casts and overlaps of every detector (main thread, one query at a time).
-std::array<RaycastHit, 32> scratchHits;
+/// Scratch room for the overlaps of every detector (main thread, one query at a time).
 std::array<Collider*, 64> scratchColliders;
 
 /// The capsule placed at a pose: the centres of its end spheres, lower first, and the character's up.
@@ -58,26 +57,130 @@ CapsulePose PoseOf(const CapsuleCollider& capsule, glm::vec3 position, glm::quat
     return pose;
 }
 
-/// A capsule (or, with coinciding ends, a sphere) swept along a unit direction into the caller's buffer,
-/// nearest first. Physics has no buffered capsule cast, so this one goes to the world directly.
-int SweepCapsule(glm::vec3 bottom, glm::vec3 top, float radius, glm::vec3 direction, float distance,
-                 uint32_t layerMask, QueryTriggers triggers, std::span<RaycastHit> results) {
+/// What a ground cast accepts: the query's layers and trigger rule, never the character itself (left out
+/// before any shape test, so a cast that starts inside the character's own capsule costs nothing extra),
+/// and only surfaces whose normal has more than `least` of `facing`.
+struct CastRule {
+    QueryFilter filter;
+    const GroundDetection& self;
+    glm::vec3 facing;
+    float least;
+
+    bool Wants(const btCollisionObject* object) const {
+        Collider* collider = filter.Accept(object);
+        return collider && !self.IsOwnCollider(*collider);
+    }
+    /// The world normal of a result when it faces the right way.
+    bool Faces(const btCollisionObject* object, const btVector3& normal, bool normalInWorldSpace,
+               glm::vec3& out) const {
+        btVector3 world = normalInWorldSpace ? normal : object->getWorldTransform().getBasis() * normal;
+        if (world.fuzzyZero()) return false;
+        out = ToGlm(world.normalized());
+        return glm::dot(out, facing) > least;
+    }
+};
+
+QueryFilter FilterFor(const PhysicsWorld& world, uint32_t layerMask, QueryTriggers triggers) {
+    return {layerMask, triggers == QueryTriggers::UseGlobal ? world.queriesHitTriggers
+                                                            : triggers == QueryTriggers::Collide};
+}
+
+/// The nearest accepted hit of a shape sweep.
+struct NearestSweep : btCollisionWorld::ConvexResultCallback {
+    NearestSweep(const CastRule& rule, float length) : rule(rule), length(length) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return rule.Wants(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        glm::vec3 normal;
+        if (!rule.Faces(result.m_hitCollisionObject, result.m_hitNormalLocal, normalInWorldSpace, normal))
+            return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        hit.collider = PhysicsWorld::ColliderOf(result.m_hitCollisionObject);
+        hit.normal = normal;
+        hit.point = ToGlm(result.m_hitPointLocal);
+        hit.distance = result.m_hitFraction * length;
+        return m_closestHitFraction;
+    }
+
+    const CastRule& rule;
+    float length;
+    RaycastHit hit;
+};
+
+/// The nearest accepted hit of a ray.
+struct NearestRay : btCollisionWorld::RayResultCallback {
+    NearestRay(const CastRule& rule, btVector3 from, btVector3 to)
+        : rule(rule), from(from), to(to), length((to - from).length()) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return rule.Wants(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        glm::vec3 normal;
+        if (!rule.Faces(result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace, normal))
+            return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        hit.collider = PhysicsWorld::ColliderOf(result.m_collisionObject);
+        hit.normal = normal;
+        hit.point = ToGlm(from.lerp(to, result.m_hitFraction));
+        hit.distance = result.m_hitFraction * length;
+        return m_closestHitFraction;
+    }
+
+    const CastRule& rule;
+    btVector3 from, to;
+    float length;
+    RaycastHit hit;
+};
+
+/// Sweeps a capsule (or, with coinciding ends, a sphere) along a unit direction; the nearest hit the rule
+/// accepts. Physics has no cast that leaves colliders out by more than their layer, so this one goes to
+/// the world directly.
+bool Sweep(const GroundDetection& self, glm::vec3 bottom, glm::vec3 top, float radius, glm::vec3 direction,
+           float distance, uint32_t layerMask, QueryTriggers triggers, glm::vec3 facing, float least,
+           RaycastHit& hit) {
     auto world = PhysicsWorld::Current(false);
-    if (!world || !(radius > 0.0f) || !(distance > 0.0f)) return 0;
+    if (!world || !(radius > 0.0f) || !(distance > 0.0f)) return false;
+    world->SyncIfStale();
     distance = std::min(distance, Physics::kMaxCastDistance);
-    QueryFilter filter{layerMask, triggers == QueryTriggers::UseGlobal ? world->queriesHitTriggers
-                                                                       : triggers == QueryTriggers::Collide};
+    CastRule rule{FilterFor(*world, layerMask, triggers), self, facing, least};
+    NearestSweep callback(rule, distance);
     glm::vec3 axis = top - bottom;
     float length = glm::length(axis);
     glm::vec3 center = (bottom + top) * 0.5f;
+    btTransform from = ToBt(center, glm::quat(1, 0, 0, 0));
+    btTransform to = ToBt(center + direction * distance, glm::quat(1, 0, 0, 0));
     if (length < 1e-6f) {
         btSphereShape sphere(radius);
-        return world->ShapeCast(sphere, glm::quat(1, 0, 0, 0), center, center + direction * distance, filter,
-                                results);
+        world->world.convexSweepTest(&sphere, from, to, callback);
+    } else {
+        btCapsuleShape capsule(radius, length);
+        btQuaternion rotation = ToBt(Quat::FromToRotation(glm::vec3(0, 1, 0), axis / length));
+        from.setRotation(rotation);
+        to.setRotation(rotation);
+        world->world.convexSweepTest(&capsule, from, to, callback);
     }
-    btCapsuleShape capsule(radius, length);
-    glm::quat rotation = Quat::FromToRotation(glm::vec3(0, 1, 0), axis / length);
-    return world->ShapeCast(capsule, rotation, center, center + direction * distance, filter, results);
+    if (!callback.hit.collider) return false;
+    hit = callback.hit;
+    return true;
+}
+
+/// The nearest hit of a ray that the rule accepts.
+bool Cast(const GroundDetection& self, glm::vec3 origin, glm::vec3 direction, float distance,
+          uint32_t layerMask, QueryTriggers triggers, glm::vec3 facing, float least, RaycastHit& hit) {
+    auto world = PhysicsWorld::Current(false);
+    if (!world || !(distance > 0.0f)) return false;
+    world->SyncIfStale();
+    distance = std::min(distance, Physics::kMaxCastDistance);
+    CastRule rule{FilterFor(*world, layerMask, triggers), self, facing, least};
+    NearestRay callback(rule, ToBt(origin), ToBt(origin + direction * distance));
+    world->world.rayTest(callback.from, callback.to, callback);
+    if (!callback.hit.collider) return false;
+    hit = callback.hit;
+    return true;
 }
 
 /// Stores a finite value clamped to [low, high]; a non-finite one is refused and reported.
@@ -195,34 +298,30 @@ bool GroundDetection::ComputeGroundHit(glm::vec3 position, glm::quat rotation, G
     // little is still met from above; walls and ceilings touched on the way down are passed over.
     const float back = radius;
     const glm::vec3 start = pose.bottom + up * back;
-    const int count = Physics::SphereCastNonAlloc(
-        start, radius, -up, scratchHits, back + distance + kContactOffset, groundMask_, triggerInteraction_);
-    const RaycastHit* ground = nullptr;
-    for (int i = 0; i < count && !ground; ++i) {
-        const RaycastHit& h = scratchHits[i];
-        if (h.collider && !IsOwnCollider(*h.collider) && glm::dot(h.normal, up) > kLeastUpward) ground = &h;
-    }
-    if (!ground) return false;
-    Collider& collider = *ground->collider;
-    hit.point = ground->point;
-    hit.normal = glm::normalize(ground->normal);
-    hit.distance = std::max(ground->distance - back, 0.0f);
+    RaycastHit ground;
+    if (!Sweep(*this, start, start, radius, -up, back + distance + kContactOffset, groundMask_,
+               triggerInteraction_, up, kLeastUpward, ground))
+        return false;
+    Collider& collider = *ground.collider;
+    hit.point = ground.point;
+    hit.normal = ground.normal;
+    hit.distance = std::max(ground.distance - back, 0.0f);
     hit.collider = &collider;
     hit.rigidbody = collider.AttachedRigidbody();
     hit.isOnGround = true;
 
     // The face carrying the contact: probed just above it, a little towards the side the contact normal
-    // leans away from (the top of an edge, uphill on a slope), on the ground collider alone.
+    // leans away from (the top of an edge, uphill on a slope), on the ground collider alone. A contact
+    // normal within the edge angle of up lies on a face (flat, or tilted no more than that), unprobed.
+    hit.surfaceNormal = hit.normal;
     glm::vec3 lean = hit.normal - up * glm::dot(hit.normal, up);
     float leanLength = glm::length(lean);
-    glm::vec3 inward = leanLength > 1e-6f ? -lean / leanLength : glm::vec3(0.0f);
     RaycastHit face;
-    if (collider.Raycast(Ray(hit.point + up * kProbeHeight + inward * kProbeNudge, -up), face,
+    if (AngleBetween(hit.normal, up) > kEdgeAngle &&
+        collider.Raycast(Ray(hit.point + up * kProbeHeight - lean * (kProbeNudge / leanLength), -up), face,
                          kProbeHeight * 2.0f) &&
         glm::dot(face.normal, up) > kLeastUpward) {
         hit.surfaceNormal = face.normal;
-    } else {
-        hit.surfaceNormal = hit.normal;
     }
     hit.angle = AngleBetween(hit.surfaceNormal, up);
     const bool walkable = hit.angle < groundLimit_;
@@ -235,14 +334,10 @@ bool GroundDetection::ComputeGroundHit(glm::vec3 position, glm::quat rotation, G
 
     // An edge: what lies below the capsule's axis tells a step from a ledge.
     const float reach = back + radius + distance + kContactOffset + stepOffset_ + kStepTolerance;
-    const int below =
-        Physics::RaycastNonAlloc(start, -up, scratchHits, reach, groundMask_, triggerInteraction_);
-    const RaycastHit* floor = nullptr;
-    for (int i = 0; i < below && !floor; ++i) {
-        const RaycastHit& h = scratchHits[i];
-        if (h.collider && !IsOwnCollider(*h.collider) && glm::dot(h.normal, up) > kLeastUpward) floor = &h;
-    }
-    const float rise = floor ? glm::dot(hit.point - floor->point, up) : 0.0f;
+    RaycastHit below;
+    const bool floor =
+        Cast(*this, start, -up, reach, groundMask_, triggerInteraction_, up, kLeastUpward, below);
+    const float rise = floor ? glm::dot(hit.point - below.point, up) : 0.0f;
     if (floor && rise > kStepTolerance && rise <= stepOffset_) {
         hit.isOnStep = true;
         hit.stepHeight = rise;
@@ -273,16 +368,11 @@ bool GroundDetection::FindGround(glm::vec3 direction, RaycastHit& hit, float dis
     if (!(distance + margin > 0.0f)) return false;
     const CapsulePose pose = PoseOf(*capsule, node->Position(), node->Rotation());
     const glm::vec3 back = direction * margin;
-    const int count = SweepCapsule(pose.bottom - back, pose.top - back, pose.radius, direction,
-                                   distance + margin, groundMask_, triggerInteraction_, scratchHits);
-    for (int i = 0; i < count; ++i) {
-        const RaycastHit& h = scratchHits[i];
-        if (!h.collider || IsOwnCollider(*h.collider) || glm::dot(h.normal, direction) >= 0.0f) continue;
-        hit = h;
-        hit.distance = std::max(h.distance - margin, 0.0f);
-        return true;
-    }
-    return false;
+    if (!Sweep(*this, pose.bottom - back, pose.top - back, pose.radius, direction, distance + margin,
+               groundMask_, triggerInteraction_, -direction, 0.0f, hit))
+        return false;
+    hit.distance = std::max(hit.distance - margin, 0.0f);
+    return true;
 }
 
 int GroundDetection::OverlapCapsule(glm::vec3 position, glm::quat rotation,

@@ -64,10 +64,10 @@ struct GroundHit {
 /// movement of characters reads it every physics step (DetectGround), then moves the body from it.
 ///
 /// Casts and overlaps never report the character itself: colliders of its node and of the nodes below
-/// it, and colliders the capsule was told to ignore (Physics::IgnoreCollision). They see the physics
-/// world as of the last step (Physics::SyncTransforms for moves made since), allocate nothing and use
-/// one scratch buffer of 32 hits (64 colliders for overlaps) shared by every detector, so a crowd of more
-/// than that many own colliders along one cast can hide the ground. Main thread only.
+/// it, and colliders the capsule was told to ignore (Physics::IgnoreCollision). Casts leave them out
+/// before any shape test; overlaps gather at most 64 colliders (own ones included) into one buffer shared
+/// by every detector. They see the physics world as of the last step (Physics::SyncTransforms for moves
+/// made since) and allocate nothing. Main thread only.
 ///
 /// Limits: the capsule's lower sphere finds the ground (a capsule lying on its side finds it below its
 /// lower end cap); ground the capsule has sunk into by a radius or more (up to the lower sphere's centre)

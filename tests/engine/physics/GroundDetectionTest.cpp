@@ -19,7 +19,7 @@ using engine::Physics;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 /// A character: a capsule of height 2 and radius 0.5 standing on its node's position, a kinematic body
-/// (as a moving character's would be while tests place it) and the detector.
+/// (so that it stays where a test puts it) and the detector.
 class GroundDetectionTest : public PhysicsTest {
 protected:
     GroundDetection* Character(glm::vec3 feet, const std::string& name = "hero") {
@@ -77,6 +77,21 @@ TEST_F(GroundDetectionTest, FlatGroundWithinTheCastDistanceIsGroundAtItsGap) {
         engine::Object::Destroy(hero->GetNode());
         Step();
     }
+}
+
+TEST_F(GroundDetectionTest, ABodyRestingOnTheFloorTouchesItWithoutACastDistance) {
+    Floor(0.0f);
+    GroundDetection* hero = Character({0, 0.5f, 0});
+    auto* body = hero->GetNode()->GetComponent<engine::RigidBody>();
+    body->SetIsKinematic(false);
+    body->SetFreezeRotation(true);
+    hero->SetCastDistance(0.0f);
+    Step(60);
+    for (int frame = 0; frame < 60; ++frame) {
+        Step();
+        EXPECT_TRUE(hero->DetectGround()) << "frame " << frame << " height " << hero->GetNode()->Position().y;
+    }
+    EXPECT_NEAR(hero->GetNode()->Position().y, 0.0f, GroundDetection::kContactOffset);
 }
 
 TEST_F(GroundDetectionTest, SlopesReportTheirAngleAndAreValidUpToTheGroundLimit) {
