@@ -284,10 +284,11 @@ bool GroundDetection::ComputeGroundHit(glm::vec3 position, glm::quat rotation, G
                                        float distance) const {
     hit = GroundHit{};
     const CapsuleCollider* capsule = Capsule();
-    if (!capsule || !IsFinite(position) || !IsFinite(rotation) || glm::dot(rotation, rotation) < 1e-6f)
+    if (!capsule || !IsFinite(position) || !IsFinite(rotation) || glm::dot(rotation, rotation) < 1e-6f ||
+        std::isnan(distance))
         return false;
     rotation = glm::normalize(rotation);
-    if (!(distance >= 0.0f) || !IsFinite(distance)) distance = 0.0f;
+    distance = std::clamp(distance, 0.0f, Physics::kMaxCastDistance);
     const CapsulePose pose = PoseOf(*capsule, position, rotation);
     const glm::vec3 up = pose.up;
     const float radius = pose.radius;
@@ -359,11 +360,11 @@ bool GroundDetection::ComputeGroundHit(glm::vec3 position, glm::quat rotation, G
 bool GroundDetection::FindGround(glm::vec3 direction, RaycastHit& hit, float distance, float margin) const {
     const CapsuleCollider* capsule = Capsule();
     const Node* node = GetNode();
-    if (!capsule || !node || !IsFinite(direction) || !IsFinite(distance) || !IsFinite(margin)) return false;
+    if (!capsule || !node || !IsFinite(direction) || std::isnan(distance) || !IsFinite(margin)) return false;
     float length2 = glm::dot(direction, direction);
     if (!(length2 > 0.0f)) return false;
     direction /= std::sqrt(length2);
-    distance = std::max(distance, 0.0f);
+    distance = std::clamp(distance, 0.0f, Physics::kMaxCastDistance);
     margin = std::max(margin, 0.0f);
     if (!(distance + margin > 0.0f)) return false;
     const CapsulePose pose = PoseOf(*capsule, node->Position(), node->Rotation());

@@ -134,15 +134,16 @@ public:
     /// Forgets the ground: the current record becomes the previous one (once until the next
     /// DetectGround, which then keeps it) and the current record reads no ground.
     void ResetGroundInfo();
-    /// The ground below the capsule placed at a pose, looked for within distance (negative or non-finite:
-    /// 0); the detector's own records stay as they are. True when on ground.
+    /// The ground below the capsule placed at a pose, looked for within distance (negative: 0; infinite:
+    /// Physics::kMaxCastDistance); the detector's own records stay as they are. True when on ground; a
+    /// non-finite pose or a NaN distance finds nothing.
     bool ComputeGroundHit(glm::vec3 position, glm::quat rotation, GroundHit& hit, float distance) const;
     /// The same at the node's current pose.
     bool ComputeGroundHit(GroundHit& hit, float distance) const;
     /// Sweeps the capsule from the node's pose along direction, starting margin back (so that ground it
     /// already touches is found), up to distance ahead. hit.distance is measured from the node's pose (0
     /// for ground within the margin). Ground layers and trigger rule. False for a zero or non-finite
-    /// direction or distance.
+    /// direction, a NaN distance or a non-finite margin.
     bool FindGround(glm::vec3 direction, RaycastHit& hit, float distance, float margin = 0.05f) const;
     /// Colliders the capsule overlaps when placed at a pose (overlap layers and trigger rule), into
     /// results; returns how many were written.

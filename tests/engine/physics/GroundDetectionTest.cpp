@@ -320,6 +320,7 @@ TEST_F(GroundDetectionTest, FindGroundSweepsTheCapsuleWithAMarginBehindIt) {
     EXPECT_EQ(hit.distance, 0.0f);
     EXPECT_FALSE(hero->FindGround({0, 0, 0}, hit, 1.0f)) << "no direction";
     EXPECT_FALSE(hero->FindGround({0, -1, 0}, hit, kNaN));
+    EXPECT_TRUE(hero->FindGround({0, -1, 0}, hit, Physics::kInfinity)) << "as far as casts go";
 }
 
 TEST_F(GroundDetectionTest, OverlapCapsuleTestsTheCapsuleAtAPoseOrGivenEnds) {
@@ -365,9 +366,13 @@ TEST_F(GroundDetectionTest, SettersBoundTheirValuesAndRefuseNonFiniteOnes) {
     EXPECT_TRUE(
         log.Contains("GroundDetection.castDistance: refused a non-finite value (kept the previous one)"));
 #endif
+    Floor(0.0f);
+    Physics::SyncTransforms();
     GroundHit hit;
+    EXPECT_TRUE(hero->ComputeGroundHit({0, 0, 0}, glm::quat(1, 0, 0, 0), hit, 1.0f));
     EXPECT_FALSE(hero->ComputeGroundHit({0, kNaN, 0}, glm::quat(1, 0, 0, 0), hit, 1.0f));
     EXPECT_FALSE(hero->ComputeGroundHit({0, 0, 0}, glm::quat(kNaN, 0, 0, 0), hit, 1.0f));
+    EXPECT_FALSE(hero->ComputeGroundHit({0, 0, 0}, glm::quat(1, 0, 0, 0), hit, kNaN));
 }
 
 TEST_F(GroundDetectionTest, TemplatesConfigureTheDetectorAndEachCopyFindsItsOwnGround) {
