@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/net/HttpClient.h"
+#include "engine/physics/GroundDetection.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderModule.h"
 #include "engine/resource/Resources.h"
@@ -63,6 +64,7 @@ App::App(AppConfig config) : config_(std::move(config)), previous_(currentApp) {
     RenderModule::RegisterComponents();
 
     Physics::RegisterComponents();
+    GroundDetection::RegisterComponentType();
     AnimModule::RegisterComponents();
     AudioSource::RegisterComponentTypes();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Quat.h"
 
@@ -20,6 +21,54 @@ int RoundEven(T value) {
     if (result >= static_cast<T>(INT_MAX)) return INT_MAX;
     if (result <= static_cast<T>(INT_MIN)) return INT_MIN;
     return static_cast<int>(result);
+}
+
+/// A lattice point's hash: a fixed mix of its two coordinates (splitmix64 finaliser).
+uint32_t LatticeHash(int64_t x, int64_t y) {
+    uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^
+                 (static_cast<uint64_t>(y) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    return static_cast<uint32_t>(h);
+}
+
+/// The dot product of one of eight unit gradients (picked by the hash) with the offset from its point.
+float LatticeGradient(uint32_t hash, float dx, float dy) {
+    constexpr float kDiagonal = 0.70710678f;
+    switch (hash & 7u) {
+        case 0:
+            return dx;
+        case 1:
+            return -dx;
+        case 2:
+            return dy;
+        case 3:
+            return -dy;
+        case 4:
+            return (dx + dy) * kDiagonal;
+        case 5:
+            return (dx - dy) * kDiagonal;
+        case 6:
+            return (dy - dx) * kDiagonal;
+        default:
+            return -(dx + dy) * kDiagonal;
+    }
+}
+
+/// 6t^5 - 15t^4 + 10t^3: flat at both ends, so the noise's slope is continuous across cells.
+float NoiseFade(float t) {
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
+
+/// The lattice cell of a coordinate and the fraction into it; beyond 2^62 every value shares one cell.
+int64_t NoiseCell(float value, float& fraction) {
+    double cell = std::floor(static_cast<double>(value));
+    fraction = static_cast<float>(static_cast<double>(value) - cell);
+    constexpr double kLimit = 4611686018427387904.0;  // 2^62
+    return static_cast<int64_t>(std::clamp(cell, -kLimit, kLimit));
 }
 
 }  // namespace
@@ -171,6 +220,23 @@ glm::vec3 Mathf::ExpEase(const glm::vec3& a, const glm::vec3& b, float rate, flo
 
 glm::quat Mathf::ExpEase(const glm::quat& a, const glm::quat& b, float rate, float dt) {
     return Quat::Slerp(a, b, ExpEaseFactor(rate, dt));
+}
+
+float Mathf::GradientNoise(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
+    float fx = 0.0f, fy = 0.0f;
+    const int64_t ix = NoiseCell(x, fx);
+    const int64_t iy = NoiseCell(y, fy);
+    const float n00 = LatticeGradient(LatticeHash(ix, iy), fx, fy);
+    const float n10 = LatticeGradient(LatticeHash(ix + 1, iy), fx - 1.0f, fy);
+    const float n01 = LatticeGradient(LatticeHash(ix, iy + 1), fx, fy - 1.0f);
+    const float n11 = LatticeGradient(LatticeHash(ix + 1, iy + 1), fx - 1.0f, fy - 1.0f);
+    const float u = NoiseFade(fx);
+    const float v = NoiseFade(fy);
+    const float bottom = n00 + (n10 - n00) * u;
+    const float top = n01 + (n11 - n01) * u;
+    // Unit gradients keep the blend within +-sqrt(1/2), reached at a cell's centre.
+    return Clamp01(0.5f + (bottom + (top - bottom) * v) * 0.70710678f);
 }
 
 int Mathf::RoundHalfEven(float value) {

@@ -80,6 +80,12 @@ public:
     /// Rotation eased by a spherical blend with the ExpEase factor.
     static glm::quat ExpEase(const glm::quat& a, const glm::quat& b, float rate, float dt);
 
+    /// Two-dimensional gradient noise in [0, 1]: smooth (continuous with a continuous slope of at most
+    /// about 1.4 per unit along either axis), 0.5 on every integer lattice point, the same value for the
+    /// same input on every run and platform (a fixed hash of the lattice, no state). NaN or infinity
+    /// gives 0.5.
+    static float GradientNoise(float x, float y);
+
     /// Nearest integer with halves going to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2);
     /// saturates at the int range, NaN gives 0.
     static int RoundHalfEven(float value);

@@ -151,11 +151,15 @@ struct NamedKeys {
 };
 
 const NamedKeys* ButtonKeys(std::string_view name) {
-    static const std::array<NamedKeys, 4> buttons = {{
+    static const std::array<NamedKeys, 8> buttons = {{
         {"Fire1", {KeyCode::Mouse0, KeyCode::LeftControl}},
+        {"Fire2", {KeyCode::Mouse1, KeyCode::None}},
         {"Jump", {KeyCode::Space, KeyCode::None}},
         {"Submit", {KeyCode::Return, KeyCode::None}},
         {"Cancel", {KeyCode::Escape, KeyCode::None}},
+        {"Reload", {KeyCode::R, KeyCode::None}},
+        {"Run", {KeyCode::LeftShift, KeyCode::None}},
+        {"Climb", {KeyCode::C, KeyCode::None}},
     }};
     for (const auto& button : buttons) {
         if (button.name == name) return &button;

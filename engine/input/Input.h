@@ -39,7 +39,8 @@ struct Touch {
 /// and the mouse reads always follow the primary touch (the first finger down). Without multi-touch only
 /// the first finger down is reported.
 ///
-/// Named buttons: "Fire1" (Mouse0, LeftControl), "Jump" (Space), "Submit" (Return), "Cancel" (Escape).
+/// Named buttons: "Fire1" (Mouse0, LeftControl), "Fire2" (Mouse1), "Jump" (Space), "Submit" (Return),
+/// "Cancel" (Escape), "Reload" (R), "Run" (LeftShift), "Climb" (C).
 /// Named axes, -1..1: "Horizontal" (A/D, Left/Right arrows), "Vertical" (S/W, Down/Up arrows), unless a
 /// value was injected with `SetAxis`. The back key is Escape.
 class Input {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -120,6 +121,45 @@ TEST(Mathf, ExpEaseIsFrameRateIndependent) {
     EXPECT_EQ(Mathf::ExpEase(0, 1, -1, 1), 0.0f);  // the factor is clamped
     glm::vec3 v = Mathf::ExpEase(glm::vec3(0), glm::vec3(2, 4, 6), 1, 1e6f);
     EXPECT_EQ(v, glm::vec3(2, 4, 6));
+}
+
+TEST(Mathf, GradientNoiseIsASmoothRepeatableFieldInZeroToOne) {
+    // Over a grid of 200 x 200 points 0.037 apart (across cell borders and negative coordinates) the
+    // values stay in [0, 1], use most of it, and a step of 0.001 in either axis moves them little.
+    float low = 1.0f, high = 0.0f, steepest = 0.0f;
+    double sum = 0.0;
+    for (int i = 0; i < 200; ++i) {
+        for (int j = 0; j < 200; ++j) {
+            const float x = -3.7f + i * 0.037f;
+            const float y = -3.7f + j * 0.037f;
+            const float value = Mathf::GradientNoise(x, y);
+            ASSERT_GE(value, 0.0f);
+            ASSERT_LE(value, 1.0f);
+            low = std::min(low, value);
+            high = std::max(high, value);
+            sum += value;
+            steepest = std::max({steepest, std::abs(Mathf::GradientNoise(x + 0.001f, y) - value),
+                                 std::abs(Mathf::GradientNoise(x, y + 0.001f) - value)});
+            ASSERT_EQ(Mathf::GradientNoise(x, y), value) << "same input, same value";
+        }
+    }
+    EXPECT_LT(low, 0.25f);
+    EXPECT_GT(high, 0.75f);
+    EXPECT_NEAR(sum / (200 * 200), 0.5, 0.05);
+    EXPECT_LT(steepest, 0.003f);
+
+    // Rows a little apart drift differently: what sets companions' wander apart.
+    int differing = 0;
+    for (int i = 0; i < 100; ++i) {
+        const float t = i * 0.1f;
+        differing += std::abs(Mathf::GradientNoise(t, 0.25f) - Mathf::GradientNoise(t, 1.75f)) > 0.05f;
+    }
+    EXPECT_GT(differing, 50);
+    EXPECT_EQ(Mathf::GradientNoise(std::nanf(""), 1.0f), 0.5f);
+    EXPECT_EQ(Mathf::GradientNoise(1.0f, INFINITY), 0.5f);
+    const float far = Mathf::GradientNoise(3e30f, 0.5f);
+    EXPECT_GE(far, 0.0f);
+    EXPECT_LE(far, 1.0f);
 }
 
 }  // namespace

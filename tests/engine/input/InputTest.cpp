@@ -97,5 +97,40 @@ TEST_F(InputTest, KeysButtonsAxesAndTheBackKey) {
     EXPECT_FLOAT_EQ(Input::GetAxis("NoSuchAxis"), 0.0f);
 }
 
+TEST_F(InputTest, EachNamedButtonFollowsItsOwnKeyOnly) {
+    struct Case {
+        const char* name;
+        KeyCode key;
+    };
+    const Case cases[] = {
+        {"Fire1", KeyCode::Mouse0}, {"Fire1", KeyCode::LeftControl}, {"Fire2", KeyCode::Mouse1},
+        {"Jump", KeyCode::Space},   {"Submit", KeyCode::Return},     {"Cancel", KeyCode::Escape},
+        {"Reload", KeyCode::R},     {"Run", KeyCode::LeftShift},     {"Climb", KeyCode::C}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input::InjectKeyDown(c.key);
+        loop.Step();
+        EXPECT_TRUE(Input::GetButtonDown(c.name));
+        EXPECT_TRUE(Input::GetButton(c.name));
+        for (const Case& other : cases) {
+            if (std::string_view(other.name) != c.name) {
+                EXPECT_FALSE(Input::GetButton(other.name)) << other.name;
+            }
+        }
+        loop.Step();
+        EXPECT_FALSE(Input::GetButtonDown(c.name));
+        EXPECT_TRUE(Input::GetButton(c.name)) << "held";
+        Input::InjectKeyUp(c.key);
+        loop.Step();
+        EXPECT_TRUE(Input::GetButtonUp(c.name));
+        EXPECT_FALSE(Input::GetButton(c.name));
+    }
+    // The mouse's second button is "Fire2" however it is injected.
+    Input::InjectMouseDown(1);
+    loop.Step();
+    EXPECT_TRUE(Input::GetButtonDown("Fire2"));
+    EXPECT_FALSE(Input::GetButton("Fire1"));
+}
+
 }  // namespace
 }  // namespace engine::testing
