@@ -137,13 +137,15 @@ int ParticleSystem::ParticleCount() const {
 }
 
 void ParticleSystem::Step(float seconds) {
+    // Read at every step, so a setting spoiled later falls back on the one the system was playing with.
+    const Settings& used = Used();
     if (!IsFinite(seconds) || seconds < 0.0f) seconds = 0.0f;
     // Held below the float's end, so the clock itself never becomes infinite.
     time_ = std::min(time_ + seconds, std::numeric_limits<float>::max());
     float emitEnd = EmissionEnd();
     if (time_ >= emitEnd) emitting_ = false;
     // Done once emission ended and the last particle born (or left after a clear) has died.
-    if (!emitting_ && (time_ >= emitEnd + Used().startLifetime || clearedAt_ >= emitEnd)) {
+    if (!emitting_ && (time_ >= emitEnd + used.startLifetime || clearedAt_ >= emitEnd)) {
         playing_ = false;
         paused_ = false;
         Watch(false);
