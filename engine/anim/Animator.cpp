@@ -458,7 +458,8 @@ void Animator::StartState(int layer, int state, float normalizedTime) {
 
 void Animator::BeginTransition(int layer, int destination, float seconds, float offset) {
     Playing* playing = EnsurePlaying();
-    if (!(seconds > 0.0f)) {
+    // A duration that is not finite (a normalised one times a long state can overflow) cuts at once.
+    if (!(seconds > 0.0f) || !IsFinite(seconds)) {
         StartState(layer, destination, offset);
         return;
     }
@@ -504,7 +505,6 @@ void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int l
         Log::Warning("Animator on '{}': no state '{}' to cross-fade into", Name(), state);
         return;
     }
-    if (!IsFinite(seconds)) seconds = 0.0f;
     BeginTransition(found, stateIndex, seconds, StartTime(normalizedTime));
 }
 
@@ -519,7 +519,6 @@ void Animator::CrossFade(std::string_view state, float normalizedDuration, int l
     const int current = playing->layers[static_cast<size_t>(found)].current;
     const float length =
         controller_->Layers()[static_cast<size_t>(found)].states[static_cast<size_t>(current)].length;
-    if (!IsFinite(normalizedDuration)) normalizedDuration = 0.0f;
     BeginTransition(found, stateIndex, normalizedDuration * length, StartTime(normalizedTime));
 }
 

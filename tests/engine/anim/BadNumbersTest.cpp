@@ -29,7 +29,7 @@ constexpr const char* kTwoLayers = R"({
   "parameters": [{"name": "Speed", "type": "Float", "default": 1}, {"name": "Running", "type": "Bool"},
                  {"name": "Ammo", "type": "Int"}, {"name": "Fire", "type": "Trigger"}],
   "layers": [{"name": "Base", "ikPass": true, "states": [{"name": "Idle", "loop": true, "speedParameter": "Speed"}]},
-             {"name": "Gun", "weight": 0.5, "states": [{"name": "Hold"}]}]})";
+             {"name": "Gun", "weight": 0.5, "states": [{"name": "Hold", "length": 10}]}]})";
 
 bool AllFinite(const Node* root) {
     if (!engine::IsFinite(root->Position()) || !engine::IsFinite(root->Rotation())) return false;
@@ -82,6 +82,14 @@ TEST_F(AnimTest, SettersKeepTheirValueForNaNAndInfinityAndWarnOncePerField) {
     animator->SetFloat("Speed", 0.0f, kInf, 1.0f / 60.0f);
     animator->SetFloat("Speed", 0.0f, 0.1f, kNaN);
     EXPECT_EQ(animator->GetFloat("Speed"), 1.0f);
+
+    // Play starts at 0 for a time that is not finite; a cross-fade of endless length cuts at once.
+    animator->Play("Idle", 0, kNaN);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
+    animator->CrossFade("Hold", 1e38f, 1);
+    animator->CrossFadeInFixedTime("Idle", kInf, 0);
+    EXPECT_FALSE(animator->IsInTransition(0));
+    EXPECT_FALSE(animator->IsInTransition(1));
 }
 
 TEST_F(AnimTest, ASetterOfTheWrongTypeChangesNothingAndWarnsOncePerName) {
