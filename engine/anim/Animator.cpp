@@ -220,14 +220,19 @@ const char* ParameterTypeName(AnimatorParameterType type) {
 bool Animator::Settable(int index, AnimatorParameterType type, AnimatorParameterType other,
                         const char* setter) {
     const AnimatorParameterDef& def = controller_->Parameters()[static_cast<size_t>(index)];
-    if (def.type == type || def.type == other) return true;
-    // Once per name: a caller that sets the wrong type does so every frame.
-    if (std::find(wrongTypeWarned_.begin(), wrongTypeWarned_.end(), def.hash) == wrongTypeWarned_.end()) {
-        wrongTypeWarned_.push_back(def.hash);
-        Log::Warning("Animator on '{}': parameter '{}' is of type {}; {} leaves it unchanged", Name(),
-                     def.name, ParameterTypeName(def.type), setter);
-    }
+    if (def.type == type || def.type == other) [[likely]]
+        return true;
+    WarnWrongType(def, setter);
     return false;
+}
+
+void Animator::WarnWrongType(const AnimatorParameterDef& def, const char* setter) {
+    // Once per name: a caller that sets the wrong type does so every frame.
+    if (std::find(wrongTypeWarned_.begin(), wrongTypeWarned_.end(), def.hash) != wrongTypeWarned_.end())
+        return;
+    wrongTypeWarned_.push_back(def.hash);
+    Log::Warning("Animator on '{}': parameter '{}' is of type {}; {} leaves it unchanged", Name(), def.name,
+                 ParameterTypeName(def.type), setter);
 }
 
 void Animator::SetFloat(int hash, float value) {
@@ -344,17 +349,22 @@ void Animator::SetLayerWeight(int layer, float weight) {
     if (AssignFinite(slot, weight, this, "Animator", "layerWeight")) slot = std::clamp(slot, 0.0f, 1.0f);
 }
 
-float Animator::StateSpeed(int layer, int state) const {
+inline float Animator::StateSpeed(int layer, int state) const {
     const AnimatorStateDef& def =
         controller_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
-    double multiplier = 1.0;
+    float multiplier = 1.0f;
     if (def.speedParameter >= 0 && playing_.value)
         multiplier = playing_.value->values[static_cast<size_t>(def.speedParameter)].f;
-    // Each factor is a finite float, so the double product is finite: held to the limit, it stays finite
-    // in the time and root motion it scales.
-    const double speed = static_cast<double>(def.speed) * multiplier * static_cast<double>(speed_);
-    return static_cast<float>(
-        std::clamp(speed, -static_cast<double>(MaxStateSpeed), static_cast<double>(MaxStateSpeed)));
+    // Each factor is finite, so the product is finite, +-infinity, or NaN only where a factor is 0 (and
+    // the speed truly 0): held to the limit, it stays finite in the time and root motion it scales.
+    const float speed = def.speed * multiplier * speed_;
+    if (std::abs(speed) <= MaxStateSpeed) [[likely]]
+        return speed;
+    return HeldSpeed(speed);
+}
+
+float Animator::HeldSpeed(float speed) {
+    return std::isnan(speed) ? 0.0f : std::copysign(MaxStateSpeed, speed);
 }
 
 AnimatorStateInfo Animator::Info(int layer, int state, float normalizedTime) const {
@@ -763,11 +773,6 @@ void Animator::ApplyPose() {
     for (const auto& channel : rig->channels) {
         Node* node = channel.node.Get();
         if (!node) continue;
-        // Poses far out (a blend of +-3e38) can overflow: such a bone keeps the pose it has.
-        if (!IsFinite(channel.position) || !IsFinite(channel.rotation)) {
-            WarnNonFinite(this, "Animator", "pose");
-            continue;
-        }
         if (node->LocalPosition() != channel.position) node->SetLocalPosition(channel.position);
         if (node->LocalRotation() != channel.rotation) node->SetLocalRotation(channel.rotation);
     }
@@ -778,13 +783,15 @@ void Animator::ApplyRootMotion(float deltaTime) {
     const auto& slot = playing.layers[0];
     const auto& states = controller_->Layers()[0].states;
     const auto& current = states[static_cast<size_t>(slot.current)];
-    glm::vec3 velocity = current.rootVelocity * StateSpeed(0, slot.current);
-    glm::vec3 angular = current.rootAngularVelocity * StateSpeed(0, slot.current);
+    const float speed = StateSpeed(0, slot.current);
+    glm::vec3 velocity = current.rootVelocity * speed;
+    glm::vec3 angular = current.rootAngularVelocity * speed;
     if (slot.next >= 0 && slot.duration > 0.0f) {
         const float t = std::clamp(slot.elapsed / slot.duration, 0.0f, 1.0f);
         const auto& next = states[static_cast<size_t>(slot.next)];
-        velocity = glm::mix(velocity, next.rootVelocity * StateSpeed(0, slot.next), t);
-        angular = glm::mix(angular, next.rootAngularVelocity * StateSpeed(0, slot.next), t);
+        const float nextSpeed = StateSpeed(0, slot.next);
+        velocity = glm::mix(velocity, next.rootVelocity * nextSpeed, t);
+        angular = glm::mix(angular, next.rootAngularVelocity * nextSpeed, t);
     }
     Node* node = GetNode();
     playing.deltaPosition = node->Rotation() * (velocity * deltaTime);
@@ -806,13 +813,14 @@ void Animator::ApplyRootMotion(float deltaTime) {
     }
     if (received || !applyRootMotion_) return;
     if (playing.deltaPosition == glm::vec3(0.0f) && playing.deltaRotation == Quat::Identity()) return;
+    // The turn is a product of unit rotations; only the position can still overflow (a node near the
+    // float's end).
     const glm::vec3 position = node->Position() + playing.deltaPosition;
-    const glm::quat rotation = node->Rotation() * playing.deltaRotation;
-    if (!IsFinite(position) || !IsFinite(rotation)) {
+    if (!IsFinite(position)) {
         WarnNonFinite(this, "Animator", "rootMotion");
         return;
     }
-    node->SetPositionAndRotation(position, rotation);
+    node->SetPositionAndRotation(position, node->Rotation() * playing.deltaRotation);
 }
 
 void Animator::Evaluate(float deltaTime) {

@@ -209,6 +209,7 @@ private:
     int ParameterIndex(int hash) const;
     /// True when the parameter has one of the setter's types; otherwise warns once per parameter.
     bool Settable(int index, AnimatorParameterType type, AnimatorParameterType other, const char* setter);
+    void WarnWrongType(const AnimatorParameterDef& def, const char* setter);
     void SetFlag(std::string_view name, bool value, const char* setter);
     Playing* EnsurePlaying();
     Rig* EnsureRig();
@@ -219,6 +220,8 @@ private:
     bool ConditionsHold(const AnimatorTransition& transition) const;
     void FireEvents(int layer, int state, float from, float to);
     float StateSpeed(int layer, int state) const;
+    /// A state speed beyond +-MaxStateSpeed held to it (NaN, from a factor of 0, is 0).
+    static float HeldSpeed(float speed);
     AnimatorStateInfo Info(int layer, int state, float normalizedTime) const;
     void CallEnter(int layer, int state);
     void CallExit(int layer, int state, float normalizedTime);
