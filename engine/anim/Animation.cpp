@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/core/Finite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 #include "engine/scene/Node.h"
@@ -139,12 +140,14 @@ Animation::Animation(const Animation& other)
         copy.state.clip = slot.state.clip;
         copy.state.speed = slot.state.speed;
         copy.state.wrapMode = slot.state.wrapMode;
+        copy.soundSpeed = slot.soundSpeed;
         states_.push_back(std::move(copy));
     }
 }
 
 Animation::~Animation() {
     if (auto* system = AnimationSystem::Current(false)) system->Remove(*this);
+    ForgetNonFinite(this);
 }
 
 void Animation::Load(const nlohmann::json& fields) {
@@ -269,7 +272,7 @@ void Animation::CrossFade(std::string_view name, float fadeLength) {
         Log::Warning("Animation on '{}': no clip '{}' to cross-fade into", Name(), name);
         return;
     }
-    if (!(fadeLength > 0.0f)) {
+    if (!(fadeLength > 0.0f) || !IsFinite(fadeLength)) {
         Play(name);
         return;
     }
@@ -321,6 +324,16 @@ void Animation::FireEvents(Slot& slot, float from, float to) {
     SendAnimationEvents(*GetNode(), clip->Events(), from, to, clip->Length(), repeats);
 }
 
+void Animation::Settle(Slot& slot) {
+    AnimationState& state = slot.state;
+    if (!AssignFinite(slot.soundTime, state.time, this, "AnimationState", "time"))
+        state.time = slot.soundTime;
+    if (!AssignFinite(slot.soundSpeed, state.speed, this, "AnimationState", "speed"))
+        state.speed = slot.soundSpeed;
+    if (!AssignFinite(slot.soundWeight, state.weight, this, "AnimationState", "weight"))
+        state.weight = slot.soundWeight;
+}
+
 void Animation::SampleSlots(bool includeEnded) {
     sums_.clear();
     auto add = [&](Slot& slot) {
@@ -351,12 +364,22 @@ void Animation::SampleSlots(bool includeEnded) {
         if (!node) continue;
         Component* component = sum.binding->component.Get();
         if (NeedsComponent(sum.binding->curve->property) && !component) continue;
-        Write(*node, component, sum.binding->curve->property, sum.value / sum.weight);
+        // Keys far out (steep tangents, values near the float's end) can overflow: the property keeps its
+        // value.
+        const float value = sum.value / sum.weight;
+        if (!IsFinite(value)) {
+            const std::string& path = sum.binding->curve->path;
+            WarnNonFinite(this, "Animation",
+                          path.empty() ? std::string_view("(self)") : std::string_view(path));
+            continue;
+        }
+        Write(*node, component, sum.binding->curve->property, value);
     }
 }
 
 void Animation::Sample() {
     for (Slot& slot : states_) {
+        Settle(slot);
         if (slot.state.enabled) Bind(slot);
     }
     justEnded_.clear();
@@ -364,14 +387,17 @@ void Animation::Sample() {
 }
 
 void Animation::Advance(float deltaTime) {
-    if (std::isnan(deltaTime) || deltaTime < 0.0f) deltaTime = 0.0f;
+    if (!IsFinite(deltaTime) || deltaTime < 0.0f) deltaTime = 0.0f;
     justEnded_.clear();
     bool anyPlaying = false;
     for (size_t i = 0; i < states_.size(); ++i) {
         Slot& slot = states_[i];
+        Settle(slot);
         if (!slot.state.enabled) continue;
         const float from = slot.state.time;
-        slot.state.time += deltaTime * slot.state.speed;
+        const float to = from + deltaTime * slot.state.speed;
+        // A speed near the float's end can carry the time past it: the clip then holds where it is.
+        if (AssignFinite(slot.state.time, to, this, "AnimationState", "time")) slot.soundTime = to;
         if (slot.fadeTarget >= 0.0f) {
             const float step = slot.fadeSpeed * deltaTime;
             slot.state.weight = slot.state.weight < slot.fadeTarget

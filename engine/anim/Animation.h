@@ -12,7 +12,8 @@
 
 namespace engine {
 
-/// One clip of an Animation player and where it stands.
+/// One clip of an Animation player and where it stands. The player refuses a time, speed or weight set here
+/// that is not finite: at its next pass the field goes back to the last finite value it had.
 struct AnimationState {
     std::string name;
     std::shared_ptr<const AnimationClip> clip;
@@ -85,6 +86,9 @@ private:
         bool bound = false;
         float fadeTarget = -1.0f;  ///< weight a cross-fade heads to, -1 when none
         float fadeSpeed = 0.0f;
+        float soundTime = 0.0f;  ///< the last finite values of the state's fields
+        float soundSpeed = 1.0f;
+        float soundWeight = 0.0f;
     };
     struct Sum {
         const Binding* binding;
@@ -96,6 +100,8 @@ private:
     void Bind(Slot& slot);
     void StartSlot(Slot& slot);
     void FireEvents(Slot& slot, float from, float to);
+    /// Puts back the last finite time, speed and weight of a state whose field was set to NaN or infinity.
+    void Settle(Slot& slot);
     void SampleSlots(bool includeStopped);
 
     std::vector<std::string> clipPaths_;

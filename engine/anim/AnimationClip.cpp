@@ -74,7 +74,7 @@ std::shared_ptr<const AnimationClip> AnimationClip::Parse(const nlohmann::json& 
     if (auto it = json.find("length"); it != json.end()) {
         auto length = JsonInput::Number<float>(*it);
         if (!length || !(*length > 0.0f)) return fail("length", "not a positive number of seconds");
-        clip->length_ = *length;
+        clip->length_ = std::max(*length, MinLength);
     }
     if (auto it = json.find("wrapMode"); it != json.end()) {
         auto mode = it->is_string() ? WrapFromText(it->get<std::string>()) : std::nullopt;

@@ -53,6 +53,10 @@ struct ClipCurve {
 /// "Image.fillAmount", "anchoredPosition.x" (.y), "sizeDelta.x" (.y).
 class AnimationClip {
 public:
+    /// The shortest clip length in seconds: a shorter positive "length" is read as this, so a looping clip
+    /// cannot wrap thousands of times a frame.
+    static constexpr float MinLength = AnimatorController::MinStateLength;
+
     /// Reads a clip; none with the reason (naming the field) on the first problem.
     static std::shared_ptr<const AnimationClip> Parse(const nlohmann::json& json, std::string name,
                                                       std::string& error);

@@ -7,6 +7,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/TwoBoneIK.h"
+#include "engine/core/Finite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quat.h"
@@ -53,9 +54,11 @@ struct Animator::Playing {
     };
     struct Layer {
         int current = 0;
-        float time = 0.0f;  ///< normalised
+        float time = 0.0f;     ///< normalised
+        float entered = 0.0f;  ///< the normalised time the current state was entered at
         int next = -1;
         float nextTime = 0.0f;
+        float nextEntered = 0.0f;
         float elapsed = 0.0f;
         float duration = 0.0f;  ///< seconds
         float weight = 1.0f;
@@ -103,6 +106,7 @@ Animator::Animator(const Animator& other)
 
 Animator::~Animator() {
     if (auto* system = AnimationSystem::Current(false)) system->Remove(*this);
+    ForgetNonFinite(this);
 }
 
 void Animator::Load(const nlohmann::json& fields) {
@@ -195,12 +199,49 @@ float Animator::GetFloat(int hash) const {
                           : controller_->Parameters()[static_cast<size_t>(index)].defaultFloat;
 }
 
+namespace {
+
+const char* ParameterTypeName(AnimatorParameterType type) {
+    switch (type) {
+        case AnimatorParameterType::Float:
+            return "Float";
+        case AnimatorParameterType::Int:
+            return "Int";
+        case AnimatorParameterType::Bool:
+            return "Bool";
+        case AnimatorParameterType::Trigger:
+            return "Trigger";
+    }
+    return "?";
+}
+
+}  // namespace
+
+bool Animator::Settable(int index, AnimatorParameterType type, AnimatorParameterType other,
+                        const char* setter) {
+    const AnimatorParameterDef& def = controller_->Parameters()[static_cast<size_t>(index)];
+    if (def.type == type || def.type == other) [[likely]]
+        return true;
+    WarnWrongType(def, setter);
+    return false;
+}
+
+void Animator::WarnWrongType(const AnimatorParameterDef& def, const char* setter) {
+    // Once per name: a caller that sets the wrong type does so every frame.
+    if (std::find(wrongTypeWarned_.begin(), wrongTypeWarned_.end(), def.hash) != wrongTypeWarned_.end())
+        return;
+    wrongTypeWarned_.push_back(def.hash);
+    Log::Warning("Animator on '{}': parameter '{}' is of type {}; {} leaves it unchanged", Name(), def.name,
+                 ParameterTypeName(def.type), setter);
+}
+
 void Animator::SetFloat(int hash, float value) {
     const int index = ParameterIndex(hash);
     Playing* playing = EnsurePlaying();
     if (index < 0 || !playing) return;
-    if (std::isnan(value)) value = 0.0f;
-    playing->values[static_cast<size_t>(index)].f = value;
+    if (!Settable(index, AnimatorParameterType::Float, AnimatorParameterType::Float, "SetFloat")) return;
+    AssignFinite(playing->values[static_cast<size_t>(index)].f, value, this, "Animator",
+                 controller_->Parameters()[static_cast<size_t>(index)].name);
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
@@ -211,8 +252,13 @@ void Animator::SetFloat(std::string_view name, float value, float dampTime, floa
     const int index = ParameterIndex(name, true);
     Playing* playing = EnsurePlaying();
     if (index < 0 || !playing) return;
+    if (!Settable(index, AnimatorParameterType::Float, AnimatorParameterType::Float, "SetFloat")) return;
     auto& slot = playing->values[static_cast<size_t>(index)];
-    if (std::isnan(value)) value = 0.0f;
+    const std::string& field = controller_->Parameters()[static_cast<size_t>(index)].name;
+    if (!IsFinite(value) || !IsFinite(dampTime) || !IsFinite(deltaTime)) {
+        WarnNonFinite(this, "Animator", field);
+        return;
+    }
     if (!(dampTime > 0.0f) || !(deltaTime > 0.0f)) {
         if (!(dampTime > 0.0f)) {
             slot.f = value;
@@ -220,8 +266,11 @@ void Animator::SetFloat(std::string_view name, float value, float dampTime, floa
         }
         return;
     }
-    slot.f = Mathf::SmoothDamp(slot.f, value, slot.velocity, dampTime, std::numeric_limits<float>::infinity(),
-                               deltaTime);
+    float velocity = slot.velocity;
+    const float damped = Mathf::SmoothDamp(slot.f, value, velocity, dampTime,
+                                           std::numeric_limits<float>::infinity(), deltaTime);
+    if (AssignFinite(slot.f, damped, this, "Animator", field))
+        slot.velocity = IsFinite(velocity) ? velocity : 0.0f;
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -234,7 +283,9 @@ int Animator::GetInteger(std::string_view name) const {
 void Animator::SetInteger(std::string_view name, int value) {
     const int index = ParameterIndex(name, true);
     Playing* playing = EnsurePlaying();
-    if (index >= 0 && playing) playing->values[static_cast<size_t>(index)].i = value;
+    if (index < 0 || !playing) return;
+    if (!Settable(index, AnimatorParameterType::Int, AnimatorParameterType::Int, "SetInteger")) return;
+    playing->values[static_cast<size_t>(index)].i = value;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -244,18 +295,25 @@ bool Animator::GetBool(std::string_view name) const {
                           : controller_->Parameters()[static_cast<size_t>(index)].defaultBool;
 }
 
-void Animator::SetBool(std::string_view name, bool value) {
+void Animator::SetFlag(std::string_view name, bool value, const char* setter) {
     const int index = ParameterIndex(name, true);
     Playing* playing = EnsurePlaying();
-    if (index >= 0 && playing) playing->values[static_cast<size_t>(index)].b = value;
+    if (index < 0 || !playing) return;
+    // Bools and triggers share their storage and their conditions (If, IfNot): either setter serves both.
+    if (!Settable(index, AnimatorParameterType::Bool, AnimatorParameterType::Trigger, setter)) return;
+    playing->values[static_cast<size_t>(index)].b = value;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    SetFlag(name, value, "SetBool");
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    SetBool(name, true);
+    SetFlag(name, true, "SetTrigger");
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    SetBool(name, false);
+    SetFlag(name, false, "ResetTrigger");
 }
 
 bool Animator::HasParameter(std::string_view name) const {
@@ -287,17 +345,26 @@ float Animator::GetLayerWeight(int layer) const {
 void Animator::SetLayerWeight(int layer, float weight) {
     Playing* playing = EnsurePlaying();
     if (!playing || layer <= 0 || layer >= LayerCount()) return;
-    playing->layers[static_cast<size_t>(layer)].weight =
-        std::isnan(weight) ? 0.0f : std::clamp(weight, 0.0f, 1.0f);
+    float& slot = playing->layers[static_cast<size_t>(layer)].weight;
+    if (AssignFinite(slot, weight, this, "Animator", "layerWeight")) slot = std::clamp(slot, 0.0f, 1.0f);
 }
 
-float Animator::StateSpeed(int layer, int state) const {
+inline float Animator::StateSpeed(int layer, int state) const {
     const AnimatorStateDef& def =
         controller_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
     float multiplier = 1.0f;
     if (def.speedParameter >= 0 && playing_.value)
         multiplier = playing_.value->values[static_cast<size_t>(def.speedParameter)].f;
-    return def.speed * multiplier * speed_;
+    // Each factor is finite, so the product is finite, +-infinity, or NaN only where a factor is 0 (and
+    // the speed truly 0): held to the limit, it stays finite in the time and root motion it scales.
+    const float speed = def.speed * multiplier * speed_;
+    if (std::abs(speed) <= MaxStateSpeed) [[likely]]
+        return speed;
+    return HeldSpeed(speed);
+}
+
+float Animator::HeldSpeed(float speed) {
+    return std::isnan(speed) ? 0.0f : std::copysign(MaxStateSpeed, speed);
 }
 
 AnimatorStateInfo Animator::Info(int layer, int state, float normalizedTime) const {
@@ -391,6 +458,7 @@ void Animator::StartState(int layer, int state, float normalizedTime) {
     const float oldNextTime = slot.nextTime;
     slot.current = state;
     slot.time = normalizedTime;
+    slot.entered = normalizedTime;
     slot.next = -1;
     slot.fresh = true;
     if (oldNext >= 0) CallExit(layer, oldNext, oldNextTime);
@@ -400,7 +468,8 @@ void Animator::StartState(int layer, int state, float normalizedTime) {
 
 void Animator::BeginTransition(int layer, int destination, float seconds, float offset) {
     Playing* playing = EnsurePlaying();
-    if (!(seconds > 0.0f)) {
+    // A duration that is not finite (a normalised one times a long state can overflow) cuts at once.
+    if (!(seconds > 0.0f) || !IsFinite(seconds)) {
         StartState(layer, destination, offset);
         return;
     }
@@ -413,11 +482,21 @@ void Animator::BeginTransition(int layer, int destination, float seconds, float 
     }
     slot.next = destination;
     slot.nextTime = offset;
+    slot.nextEntered = offset;
     slot.elapsed = 0.0f;
     slot.duration = seconds;
     slot.nextFresh = true;
     CallEnter(layer, destination);
 }
+
+namespace {
+
+/// Where Play and the cross-fades start a state: from 0 for a time below 0 or one that is not finite.
+float StartTime(float normalizedTime) {
+    return IsFinite(normalizedTime) && normalizedTime > 0.0f ? normalizedTime : 0.0f;
+}
+
+}  // namespace
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
     int stateIndex = -1;
@@ -426,7 +505,7 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
         Log::Warning("Animator on '{}': no state '{}' to play", Name(), state);
         return;
     }
-    StartState(found, stateIndex, normalizedTime < 0.0f ? 0.0f : normalizedTime);
+    StartState(found, stateIndex, StartTime(normalizedTime));
 }
 
 void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int layer, float normalizedTime) {
@@ -436,8 +515,7 @@ void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int l
         Log::Warning("Animator on '{}': no state '{}' to cross-fade into", Name(), state);
         return;
     }
-    if (std::isnan(seconds)) seconds = 0.0f;
-    BeginTransition(found, stateIndex, seconds, normalizedTime < 0.0f ? 0.0f : normalizedTime);
+    BeginTransition(found, stateIndex, seconds, StartTime(normalizedTime));
 }
 
 void Animator::CrossFade(std::string_view state, float normalizedDuration, int layer, float normalizedTime) {
@@ -451,17 +529,11 @@ void Animator::CrossFade(std::string_view state, float normalizedDuration, int l
     const int current = playing->layers[static_cast<size_t>(found)].current;
     const float length =
         controller_->Layers()[static_cast<size_t>(found)].states[static_cast<size_t>(current)].length;
-    if (std::isnan(normalizedDuration)) normalizedDuration = 0.0f;
-    BeginTransition(found, stateIndex, normalizedDuration * length,
-                    normalizedTime < 0.0f ? 0.0f : normalizedTime);
+    BeginTransition(found, stateIndex, normalizedDuration * length, StartTime(normalizedTime));
 }
 
 void Animator::SetSpeed(float speed) {
-    if (std::isnan(speed)) {
-        Log::Warning("Animator speed nan is not a number; 1 is used");
-        speed = 1.0f;
-    }
-    speed_ = speed;
+    AssignFinite(speed_, speed, this, "Animator", "speed");
 }
 
 // --- the animation pass ------------------------------------------------------------------------------
@@ -515,9 +587,18 @@ bool Animator::TryTransitions(int layer) {
             transition.fixedDuration ? transition.duration : transition.duration * current.length;
         BeginTransition(layer, transition.destination, seconds, transition.offset);
     };
+    // A transition back into the playing state counts its exit time from where the state was entered: an
+    // exit time at or before that point means the same point one loop later, so the state plays between
+    // two entries instead of entering again in every pass.
+    auto selfExit = [&](const AnimatorTransition& transition) {
+        const float exit = transition.exitTime;
+        return exit > slot.entered ? exit : exit + std::floor(slot.entered - exit) + 1.0f;
+    };
     for (const AnimatorTransition& transition : def.anyStateTransitions) {
-        if (transition.destination == slot.current && !transition.canTransitionToSelf) continue;
-        if (transition.hasExitTime && slot.time < transition.exitTime) continue;
+        const bool self = transition.destination == slot.current;
+        if (self && !transition.canTransitionToSelf) continue;
+        if (transition.hasExitTime && slot.time < (self ? selfExit(transition) : transition.exitTime))
+            continue;
         if (!ConditionsHold(transition)) continue;
         start(transition);
         return true;
@@ -525,7 +606,9 @@ bool Animator::TryTransitions(int layer) {
     for (const AnimatorTransition& transition : current.transitions) {
         if (transition.hasExitTime) {
             // A looping state passes its exit time once per loop; otherwise (or past 1) once reached.
-            if (current.loop && transition.exitTime < 1.0f) {
+            if (transition.destination == slot.current) {
+                if (slot.time < selfExit(transition)) continue;
+            } else if (current.loop && transition.exitTime < 1.0f) {
                 if (slot.time - std::floor(slot.time) < transition.exitTime) continue;
             } else if (slot.time < transition.exitTime) {
                 continue;
@@ -570,6 +653,7 @@ void Animator::UpdateLayer(int layer, float deltaTime) {
             const float oldTime = now.time;
             now.current = now.next;
             now.time = now.nextTime;
+            now.entered = now.nextEntered;
             now.next = -1;
             CallExit(layer, old, oldTime);
         }
@@ -699,17 +783,25 @@ void Animator::ApplyRootMotion(float deltaTime) {
     const auto& slot = playing.layers[0];
     const auto& states = controller_->Layers()[0].states;
     const auto& current = states[static_cast<size_t>(slot.current)];
-    glm::vec3 velocity = current.rootVelocity * StateSpeed(0, slot.current);
-    glm::vec3 angular = current.rootAngularVelocity * StateSpeed(0, slot.current);
+    const float speed = StateSpeed(0, slot.current);
+    glm::vec3 velocity = current.rootVelocity * speed;
+    glm::vec3 angular = current.rootAngularVelocity * speed;
     if (slot.next >= 0 && slot.duration > 0.0f) {
         const float t = std::clamp(slot.elapsed / slot.duration, 0.0f, 1.0f);
         const auto& next = states[static_cast<size_t>(slot.next)];
-        velocity = glm::mix(velocity, next.rootVelocity * StateSpeed(0, slot.next), t);
-        angular = glm::mix(angular, next.rootAngularVelocity * StateSpeed(0, slot.next), t);
+        const float nextSpeed = StateSpeed(0, slot.next);
+        velocity = glm::mix(velocity, next.rootVelocity * nextSpeed, t);
+        angular = glm::mix(angular, next.rootAngularVelocity * nextSpeed, t);
     }
     Node* node = GetNode();
     playing.deltaPosition = node->Rotation() * (velocity * deltaTime);
     playing.deltaRotation = Quat::Euler(angular * deltaTime);
+    if (!IsFinite(playing.deltaPosition) || !IsFinite(playing.deltaRotation)) {
+        // Root motion beyond what a float holds: this pass moves nothing (and reports no motion).
+        WarnNonFinite(this, "Animator", "rootMotion");
+        playing.deltaPosition = glm::vec3(0.0f);
+        playing.deltaRotation = Quat::Identity();
+    }
     playing.lastStep = deltaTime;
     bool received = false;
     for (int i = 0; i < node->ComponentCount(); ++i) {
@@ -721,14 +813,20 @@ void Animator::ApplyRootMotion(float deltaTime) {
     }
     if (received || !applyRootMotion_) return;
     if (playing.deltaPosition == glm::vec3(0.0f) && playing.deltaRotation == Quat::Identity()) return;
-    node->SetPositionAndRotation(node->Position() + playing.deltaPosition,
-                                 node->Rotation() * playing.deltaRotation);
+    // The turn is a product of unit rotations; only the position can still overflow (a node near the
+    // float's end).
+    const glm::vec3 position = node->Position() + playing.deltaPosition;
+    if (!IsFinite(position)) {
+        WarnNonFinite(this, "Animator", "rootMotion");
+        return;
+    }
+    node->SetPositionAndRotation(position, node->Rotation() * playing.deltaRotation);
 }
 
 void Animator::Evaluate(float deltaTime) {
     if (!controller_ || !GetNode() || playback_) return;
     if (!visible_ && cullingMode_ == AnimatorCullingMode::CullCompletely) return;
-    if (std::isnan(deltaTime) || deltaTime < 0.0f) deltaTime = 0.0f;
+    if (!IsFinite(deltaTime) || deltaTime < 0.0f) deltaTime = 0.0f;
     Playing* playing = EnsurePlaying();
     EnsureRig();
     const auto controller = controller_;  // a hook may swap the controller; this pass finishes on the old one
@@ -781,8 +879,9 @@ constexpr std::array<Chain, 4> kChains = {{
     {HumanBodyBones::RightUpperArm, HumanBodyBones::RightLowerArm, HumanBodyBones::RightHand},
 }};
 
-float Weight(float value) {
-    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+/// Stores a weight held to 0..1; one that is not finite is refused and the slot keeps its weight.
+void SetWeight(float& slot, float value, const void* owner, std::string_view field) {
+    if (AssignFinite(slot, value, owner, "Animator", field)) slot = std::clamp(slot, 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -790,30 +889,32 @@ float Weight(float value) {
 void Animator::SetIKPosition(AvatarIKGoal goal, glm::vec3 position) {
     if (Playing* playing = EnsurePlaying()) {
         auto& slot = playing->goals[static_cast<size_t>(goal)];
-        slot.position = position;
-        slot.positionSet = true;
+        if (AssignFinite(slot.position, position, this, "Animator", "ikPosition")) slot.positionSet = true;
     }
 }
 
 void Animator::SetIKRotation(AvatarIKGoal goal, glm::quat rotation) {
     if (Playing* playing = EnsurePlaying()) {
         auto& slot = playing->goals[static_cast<size_t>(goal)];
-        slot.rotation = rotation;
-        slot.rotationSet = true;
+        if (AssignFinite(slot.rotation, rotation, this, "Animator", "ikRotation")) slot.rotationSet = true;
     }
 }
 
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
     if (Playing* playing = EnsurePlaying())
-        playing->goals[static_cast<size_t>(goal)].positionWeight = Weight(weight);
+        SetWeight(playing->goals[static_cast<size_t>(goal)].positionWeight, weight, this, "ikPositionWeight");
 }
 
 void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
     if (Playing* playing = EnsurePlaying())
-        playing->goals[static_cast<size_t>(goal)].rotationWeight = Weight(weight);
+        SetWeight(playing->goals[static_cast<size_t>(goal)].rotationWeight, weight, this, "ikRotationWeight");
 }
 
 void Animator::SetIKHintPosition(AvatarIKGoal goal, glm::vec3 position) {
+    if (!IsFinite(position)) {
+        WarnNonFinite(this, "Animator", "ikHintPosition");
+        return;
+    }
     if (Playing* playing = EnsurePlaying()) playing->goals[static_cast<size_t>(goal)].hint = position;
 }
 
@@ -838,17 +939,18 @@ float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
 }
 
 void Animator::SetLookAtPosition(glm::vec3 position) {
-    if (Playing* playing = EnsurePlaying()) playing->lookAt = position;
+    if (Playing* playing = EnsurePlaying())
+        AssignFinite(playing->lookAt, position, this, "Animator", "lookAtPosition");
 }
 
 void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight,
                                float clampWeight) {
     (void)eyesWeight;  // the rig has no eye bones
     if (Playing* playing = EnsurePlaying()) {
-        playing->lookWeight = Weight(weight);
-        playing->lookBody = Weight(bodyWeight);
-        playing->lookHead = Weight(headWeight);
-        playing->lookClamp = Weight(clampWeight);
+        SetWeight(playing->lookWeight, weight, this, "lookAtWeight");
+        SetWeight(playing->lookBody, bodyWeight, this, "lookAtBodyWeight");
+        SetWeight(playing->lookHead, headWeight, this, "lookAtHeadWeight");
+        SetWeight(playing->lookClamp, clampWeight, this, "lookAtClampWeight");
     }
 }
 
@@ -897,7 +999,13 @@ void Animator::SolveIK() {
                 SolveTwoBoneIK(*upper, *lower, *end, goal.position, goal.hint, goal.positionWeight);
             }
             if (goal.rotationSet && goal.rotationWeight > 0.0f) {
-                end->SetRotation(Quat::Slerp(end->Rotation(), goal.rotation, goal.rotationWeight));
+                // A goal rotation of length 0 has no direction to turn to.
+                const glm::quat rotation = Quat::Slerp(end->Rotation(), goal.rotation, goal.rotationWeight);
+                if (IsFinite(rotation)) {
+                    end->SetRotation(rotation);
+                } else {
+                    WarnNonFinite(this, "Animator", "ikRotation");
+                }
             }
         }
     }

@@ -68,6 +68,10 @@ public:
 /// the animator's node; a bone not named there is the first descendant of the bone's own name).
 class Animator : public ComponentOf<Animator>, public VisibilityReceiver {
 public:
+    /// The fastest a state plays, either way: its speed x speed parameter x the animator's speed is held to
+    /// +-MaxStateSpeed times its length.
+    static constexpr float MaxStateSpeed = 100.0f;
+
     Animator();
     Animator(const Animator& other);
     Animator& operator=(const Animator&) = delete;
@@ -84,6 +88,9 @@ public:
 
     float GetFloat(std::string_view name) const;
     float GetFloat(int hash) const;
+    /// Sets a float parameter; a value that is not finite is refused (the parameter keeps its value). A
+    /// setter of the wrong type (SetFloat on an int, SetInteger on a bool, ...) changes nothing and warns
+    /// once per parameter name.
     void SetFloat(std::string_view name, float value);
     void SetFloat(int hash, float value);
     /// Moves the float toward value, smoothed over dampTime seconds (deltaTime is the step of this call).
@@ -91,6 +98,7 @@ public:
     int GetInteger(std::string_view name) const;
     void SetInteger(std::string_view name, int value);
     bool GetBool(std::string_view name) const;
+    /// Sets a bool or a trigger parameter.
     void SetBool(std::string_view name, bool value);
     /// Sets a trigger: it stays set until a transition that tests it starts (or ResetTrigger).
     void SetTrigger(std::string_view name);
@@ -121,6 +129,7 @@ public:
                               float normalizedTime = -1.0f);
 
     float Speed() const { return speed_; }
+    /// Multiplies every state's speed; a value that is not finite is refused (the speed stays).
     void SetSpeed(float speed);
     bool ApplyRootMotion() const { return applyRootMotion_; }
     void SetApplyRootMotion(bool apply) { applyRootMotion_ = apply; }
@@ -151,7 +160,9 @@ public:
     /// The node of a humanoid bone, null when the rig has none.
     Node* GetBoneTransform(HumanBodyBones bone) const;
 
-    /// IK goals, for OnAnimatorIK: reset to weight 0 at the start of each layer's IK pass.
+    /// IK goals, for OnAnimatorIK: reset to weight 0 at the start of each layer's IK pass. A position,
+    /// rotation or weight that is not finite is refused (the goal keeps what it had); weights are held to
+    /// 0..1.
     void SetIKPosition(AvatarIKGoal goal, glm::vec3 position);
     void SetIKRotation(AvatarIKGoal goal, glm::quat rotation);
     void SetIKPositionWeight(AvatarIKGoal goal, float weight);
@@ -196,6 +207,10 @@ private:
 
     int ParameterIndex(std::string_view name, bool warn) const;
     int ParameterIndex(int hash) const;
+    /// True when the parameter has one of the setter's types; otherwise warns once per parameter.
+    bool Settable(int index, AnimatorParameterType type, AnimatorParameterType other, const char* setter);
+    void WarnWrongType(const AnimatorParameterDef& def, const char* setter);
+    void SetFlag(std::string_view name, bool value, const char* setter);
     Playing* EnsurePlaying();
     Rig* EnsureRig();
     void StartState(int layer, int state, float normalizedTime);
@@ -205,6 +220,8 @@ private:
     bool ConditionsHold(const AnimatorTransition& transition) const;
     void FireEvents(int layer, int state, float from, float to);
     float StateSpeed(int layer, int state) const;
+    /// A state speed beyond +-MaxStateSpeed held to it (NaN, from a factor of 0, is 0).
+    static float HeldSpeed(float speed);
     AnimatorStateInfo Info(int layer, int state, float normalizedTime) const;
     void CallEnter(int layer, int state);
     void CallExit(int layer, int state, float normalizedTime);
@@ -222,6 +239,7 @@ private:
     AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
     bool playback_ = false;
     bool visible_ = true;
+    std::vector<int> wrongTypeWarned_;  ///< hashes of the parameters a wrong-type setter was warned about
     Fresh<Rig> rig_;
     Fresh<Playing> playing_;
 };

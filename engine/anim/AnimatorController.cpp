@@ -23,29 +23,46 @@ int AnimatorHash(std::string_view name) {
     return static_cast<int>(hash);
 }
 
+namespace {
+
+void SendEvent(Node& node, const AnimatorEventDef& event) {
+    switch (event.argument) {
+        case AnimatorEventDef::Argument::None:
+            node.SendMessage(event.message);
+            break;
+        case AnimatorEventDef::Argument::Int:
+            node.SendMessage(event.message, event.intValue);
+            break;
+        case AnimatorEventDef::Argument::Float:
+            node.SendMessage(event.message, event.floatValue);
+            break;
+        case AnimatorEventDef::Argument::String:
+            node.SendMessage(event.message, event.stringValue);
+            break;
+    }
+}
+
+}  // namespace
+
 void SendAnimationEvents(Node& node, const std::vector<AnimatorEventDef>& events, float from, float to,
                          float length, bool repeats) {
-    if (events.empty() || !(to > from) || !(length > 0.0f)) return;
+    if (events.empty() || !(to > from) || !(length > 0.0f) || !std::isfinite(from) || !std::isfinite(to))
+        return;
     for (const AnimatorEventDef& event : events) {
-        float first = repeats ? std::ceil((from - event.time) / length) : 0.0f;
-        if (first < 0.0f) first = 0.0f;
-        for (float k = first; event.time + k * length <= to; k += 1.0f) {
-            if (event.time + k * length <= from) continue;
-            switch (event.argument) {
-                case AnimatorEventDef::Argument::None:
-                    node.SendMessage(event.message);
-                    break;
-                case AnimatorEventDef::Argument::Int:
-                    node.SendMessage(event.message, event.intValue);
-                    break;
-                case AnimatorEventDef::Argument::Float:
-                    node.SendMessage(event.message, event.floatValue);
-                    break;
-                case AnimatorEventDef::Argument::String:
-                    node.SendMessage(event.message, event.stringValue);
-                    break;
-            }
-            if (!repeats) break;
+        if (!repeats) {
+            if (event.time > from && event.time <= to) SendEvent(node, event);
+            continue;
+        }
+        // The loops k >= 0 whose pass event.time + k * length lies in (from, to]; the count is an int, so a
+        // loop number too large for a float to step by one still ends.
+        float k = std::max(0.0f, std::ceil((from - event.time) / length));
+        const float last = std::floor((to - event.time) / length);
+        if (last - k >= static_cast<float>(MaxEventLoopsPerUpdate))
+            k = last - static_cast<float>(MaxEventLoopsPerUpdate - 1);
+        for (int n = 0; n <= MaxEventLoopsPerUpdate; ++n, k += 1.0f) {
+            const float at = event.time + k * length;
+            if (at > to) break;
+            if (at > from) SendEvent(node, event);
         }
     }
 }
@@ -256,6 +273,7 @@ struct Builder {
         state.tagHash = AnimatorHash(state.tag);
         state.length = ReadFloat(json, "length", 1.0f, where);
         if (!(state.length > 0.0f)) Fail(where + ".length", "not a positive number of seconds");
+        state.length = std::max(state.length, AnimatorController::MinStateLength);
         state.speed = ReadFloat(json, "speed", 1.0f, where);
         const std::string speedParameter = ReadText(json, "speedParameter", where, false);
         if (!speedParameter.empty()) {

@@ -72,8 +72,14 @@ struct AnimatorEventDef {
 
 class Node;
 
+/// The most loops of a repeating playback whose events one update sends: a long frame, a high speed or a
+/// very short loop passes more, and only the events of the latest loops are sent, so the work of a frame
+/// stays bounded.
+inline constexpr int MaxEventLoopsPerUpdate = 4;
+
 /// Sends the messages of the events whose time lies in (from, to], in seconds of playback; a repeating
-/// playback of the given length passes each event once per loop.
+/// playback of the given length passes each event once per loop (of at most MaxEventLoopsPerUpdate loops),
+/// one that does not repeat passes each event once.
 void SendAnimationEvents(Node& node, const std::vector<AnimatorEventDef>& events, float from, float to,
                          float length, bool repeats);
 
@@ -83,7 +89,7 @@ struct AnimatorStateDef {
     int nameHash = 0;
     int fullPathHash = 0;  ///< of "<layer>.<state>"
     int tagHash = 0;
-    float length = 1.0f;  ///< seconds at speed 1
+    float length = 1.0f;  ///< seconds at speed 1, at least AnimatorController::MinStateLength
     float speed = 1.0f;
     int speedParameter = -1;  ///< a float parameter multiplying the speed, -1 for none
     bool loop = false;
@@ -115,6 +121,10 @@ struct AnimatorLayerDef {
 /// that plays it (read-only once loaded).
 class AnimatorController {
 public:
+    /// The shortest state length in seconds: a shorter positive "length" is read as this, so a looping
+    /// state cannot wrap thousands of times a frame.
+    static constexpr float MinStateLength = 0.01f;
+
     /// Reads a controller; none with the reason on the first problem (the text names the field path).
     static std::shared_ptr<const AnimatorController> Parse(const nlohmann::json& json, std::string path,
                                                            std::string& error);

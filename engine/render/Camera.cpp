@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/core/Mathf.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
@@ -18,7 +20,36 @@ std::vector<Camera*>& EnabledCameras() {
     return cameras;
 }
 
+/// Takes a field's value into used when it is finite, held to low..high; otherwise used keeps its value.
+void Use(float& used, float field, float low, float high, const Camera* camera, std::string_view name) {
+    if (AssignFinite(used, field, camera, "Camera", name)) used = std::clamp(used, low, high);
+}
+
+/// The unit vector along v, measured on v scaled down by its largest component so that a far point does
+/// not overflow the length; zero for a zero or non-finite v.
+glm::vec3 Direction(glm::vec3 v) {
+    if (!IsFinite(v)) return glm::vec3(0.0f);
+    const float scale = std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+    if (!(scale > 0.0f) || !std::isfinite(scale)) return glm::vec3(0.0f);
+    return glm::normalize(v / scale);
+}
+
 }  // namespace
+
+Camera::~Camera() {
+    ForgetNonFinite(this);
+}
+
+const Camera::Projection& Camera::GetProjection() const {
+    constexpr float kFar = std::numeric_limits<float>::max();
+    Use(used_.fieldOfView, fieldOfView, MinFieldOfView, MaxFieldOfView, this, "fieldOfView");
+    Use(used_.nearClipPlane, nearClipPlane, MinNearClipPlane, kFar / 2.0f, this, "nearClipPlane");
+    Use(used_.farClipPlane, farClipPlane, used_.nearClipPlane + MinClipRange, kFar, this, "farClipPlane");
+    // A near plane that moved out past the kept far one takes the far one along.
+    used_.farClipPlane = std::max(used_.farClipPlane, used_.nearClipPlane + MinClipRange);
+    Use(used_.orthographicSize, orthographicSize, MinOrthographicSize, kFar, this, "orthographicSize");
+    return used_;
+}
 
 Camera* Camera::Main() {
     for (Camera* camera : EnabledCameras()) {
@@ -81,8 +112,10 @@ float Camera::Aspect() const {
 
 glm::vec3 Camera::WorldToViewportPoint(glm::vec3 world) const {
     const Node* node = GetNode();
+    const Projection& projection = GetProjection();
     glm::vec3 p = glm::inverse(node->Rotation()) * (world - node->Position());
-    float halfHeight = orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    float halfHeight =
+        orthographic ? projection.orthographicSize : std::tan(projection.fieldOfView * 0.5f * Mathf::Deg2Rad);
     float scale = orthographic ? 1.0f : p.z;
     if (!orthographic && std::abs(scale) < 1e-6f) scale = 1e-6f;
     float halfWidth = halfHeight * Aspect();
@@ -95,7 +128,9 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
 
 glm::vec3 Camera::ViewportToWorldPoint(glm::vec3 viewport) const {
     const Node* node = GetNode();
-    float halfHeight = orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const Projection& projection = GetProjection();
+    float halfHeight =
+        orthographic ? projection.orthographicSize : std::tan(projection.fieldOfView * 0.5f * Mathf::Deg2Rad);
     float scale = orthographic ? 1.0f : viewport.z;
     float halfWidth = halfHeight * Aspect();
     glm::vec3 local((viewport.x - 0.5f) * 2.0f * halfWidth * scale,
@@ -118,13 +153,18 @@ glm::vec3 Camera::ScreenToViewportPoint(glm::vec3 screen) const {
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
+    const Node* node = GetNode();
+    glm::vec3 start = node->Position();
+    glm::vec3 direction;
     if (orthographic) {
-        glm::vec3 start = ScreenToWorldPoint({screen, nearClipPlane});
-        return Ray(start, GetNode()->Forward());
+        start = ScreenToWorldPoint({screen, GetProjection().nearClipPlane});
+        direction = Direction(node->Forward());
+    } else {
+        direction = Direction(ScreenToWorldPoint({screen, 1.0f}) - start);
     }
-    glm::vec3 start = GetNode()->Position();
-    glm::vec3 through = ScreenToWorldPoint({screen, 1.0f});
-    return Ray(start, through - start);
+    if (IsFinite(start) && direction != glm::vec3(0.0f)) return Ray(start, direction);
+    // Nowhere to cast from or along: a ray of zero direction casts nothing.
+    return Ray(IsFinite(node->Position()) ? node->Position() : glm::vec3(0.0f), glm::vec3(0.0f));
 }
 
 }  // namespace engine

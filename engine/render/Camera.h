@@ -24,8 +24,32 @@ enum DepthTextureMode : unsigned {
 /// A camera on a node: it looks along the node's +Z with +Y up. Converts between world, viewport (0..1,
 /// origin bottom left) and screen points (pixels, origin bottom left; z is the distance in front of the
 /// camera). Its pixel size is its target texture's, else the screen's.
+///
+/// The projection fields are used held to their limits (field of view MinFieldOfView..MaxFieldOfView, near
+/// clip at least MinNearClipPlane, far clip at least MinClipRange beyond the near one, orthographic size at
+/// least MinOrthographicSize); a field set to NaN or infinity is refused where it is used: the camera goes
+/// on with the last finite value it had, and builds with checks warn once per field.
 class Camera : public ComponentOf<Camera> {
 public:
+    static constexpr float MinFieldOfView = 0.01f;
+    static constexpr float MaxFieldOfView = 179.0f;
+    static constexpr float MinNearClipPlane = 0.01f;
+    static constexpr float MinClipRange = 0.01f;
+    static constexpr float MinOrthographicSize = 0.001f;
+
+    /// The projection values the camera works with (see the class comment).
+    struct Projection {
+        float fieldOfView = 60.0f;
+        float nearClipPlane = 0.3f;
+        float farClipPlane = 1000.0f;
+        float orthographicSize = 5.0f;
+    };
+
+    Camera() = default;
+    Camera(const Camera& other) = default;
+    Camera& operator=(const Camera&) = delete;
+    ~Camera() override;
+
     /// Vertical field of view in degrees (perspective).
     float fieldOfView = 60.0f;
     /// Near clip distance.
@@ -73,8 +97,12 @@ public:
     glm::vec3 ViewportToScreenPoint(glm::vec3 viewport) const;
     /// Screen point to viewport point.
     glm::vec3 ScreenToViewportPoint(glm::vec3 screen) const;
-    /// The ray from the camera through a screen point (from the near plane for orthographic cameras).
+    /// The ray from the camera through a screen point (from the near plane for orthographic cameras). A
+    /// screen point or a camera that is not finite gives a ray of zero direction, which hits nothing.
     Ray ScreenPointToRay(glm::vec2 screen) const;
+    /// The projection in use: the fields held to their limits, a non-finite one replaced by its last finite
+    /// value.
+    const Projection& GetProjection() const;
 
     /// Template fields: "fieldOfView", "nearClipPlane", "farClipPlane", "orthographic", "orthographicSize",
     /// "depth", "cullingMask", "depthTextureMode", "aspect", "targetTexture" ({"width", "height", "depth"}:
@@ -85,6 +113,7 @@ public:
 
 private:
     float aspect_ = 0.0f;
+    mutable Projection used_;  ///< the last projection worked with, refreshed from the fields at each use
 };
 
 }  // namespace engine

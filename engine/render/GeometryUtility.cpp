@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Finite.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -18,8 +19,9 @@ Plane Through(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 inside) {
 }  // namespace
 
 FrustumPlanes GeometryUtility::CalculateFrustumPlanes(const Camera& camera) {
-    float nearZ = camera.nearClipPlane;
-    float farZ = camera.farClipPlane;
+    const Camera::Projection& projection = camera.GetProjection();
+    const float nearZ = projection.nearClipPlane;
+    const float farZ = projection.farClipPlane;
     // Corners: near then far, each bottom left, bottom right, top right, top left.
     glm::vec3 n[4];
     glm::vec3 f[4];
@@ -41,10 +43,12 @@ FrustumPlanes GeometryUtility::CalculateFrustumPlanes(const Camera& camera) {
 }
 
 bool GeometryUtility::TestPlanesAABB(const FrustumPlanes& planes, const Bounds& bounds) {
+    if (!IsFinite(bounds.center) || !IsFinite(bounds.extents)) return false;
     for (const Plane& plane : planes) {
-        // The box's corner furthest along the normal decides: behind the plane means wholly outside.
+        // The box's corner furthest along the normal decides: behind the plane means wholly outside. Asked
+        // as "not in front", a NaN plane counts as outside too.
         float reach = glm::dot(glm::abs(plane.normal), bounds.extents);
-        if (plane.GetDistanceToPoint(bounds.center) + reach < 0.0f) return false;
+        if (!(plane.GetDistanceToPoint(bounds.center) + reach >= 0.0f)) return false;
     }
     return true;
 }

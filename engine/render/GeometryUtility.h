@@ -34,7 +34,8 @@ public:
     /// The six planes of the camera's view volume.
     static FrustumPlanes CalculateFrustumPlanes(const Camera& camera);
     /// True when the box lies at least partly inside every plane (conservative at the corners: a box near a
-    /// frustum corner but outside may pass, never the other way round).
+    /// frustum corner but outside may pass, never the other way round). A box or a plane that is not finite
+    /// (a renderer or a camera at NaN or infinity) is never inside.
     static bool TestPlanesAABB(const FrustumPlanes& planes, const Bounds& bounds);
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/core/Log.h"
 #include "engine/template/FieldReader.h"
 
@@ -31,7 +32,15 @@ void LineRenderer::SetPosition(int index, glm::vec3 position) {
                    PositionCount());
         return;
     }
-    positions_[static_cast<size_t>(index)] = position;
+    AssignFinite(positions_[static_cast<size_t>(index)], position, this, "LineRenderer", "position");
+}
+
+void LineRenderer::SetPositions(std::vector<glm::vec3> positions) {
+    if (!std::all_of(positions.begin(), positions.end(), [](glm::vec3 p) { return IsFinite(p); })) {
+        WarnNonFinite(this, "LineRenderer", "position");
+        return;
+    }
+    positions_ = std::move(positions);
 }
 
 Bounds LineRenderer::PointBounds() const {

@@ -30,10 +30,11 @@ public:
     void SetPositionCount(int count);
     /// A point (the origin, with an error line, outside the list).
     glm::vec3 GetPosition(int index) const;
-    /// Moves a point (refused with an error line outside the list).
+    /// Moves a point (refused with an error line outside the list; refused too for a point that is not
+    /// finite, which keeps the point where it was).
     void SetPosition(int index, glm::vec3 position);
-    /// Replaces every point.
-    void SetPositions(std::vector<glm::vec3> positions) { positions_ = std::move(positions); }
+    /// Replaces every point (a list with a point that is not finite is refused whole).
+    void SetPositions(std::vector<glm::vec3> positions);
     const std::vector<glm::vec3>& Positions() const { return positions_; }
 
     Bounds WorldBounds() const override;

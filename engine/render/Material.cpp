@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Finite.h"
 #include "engine/resource/MaterialRef.h"
 #include "engine/resource/Resources.h"
 
@@ -22,6 +23,50 @@ glm::vec4 ToVec4(const std::array<float, 4>& v) {
 }  // namespace
 
 Material::Material(std::string shader) : shader_(std::move(shader)) {}
+
+Material::~Material() {
+    ForgetNonFinite(this);
+}
+
+void Material::SetFloat(const std::string& name, float value) {
+    if (!IsFinite(value)) {
+        WarnNonFinite(this, "Material", name);
+        return;
+    }
+    floats_[name] = value;
+}
+
+void Material::SetColor(const std::string& name, glm::vec4 value) {
+    if (!IsFinite(value)) {
+        WarnNonFinite(this, "Material", name);
+        return;
+    }
+    colors_[name] = value;
+}
+
+void Material::SetVector(const std::string& name, glm::vec4 value) {
+    if (!IsFinite(value)) {
+        WarnNonFinite(this, "Material", name);
+        return;
+    }
+    vectors_[name] = value;
+}
+
+void Material::SetTextureOffset(const std::string& name, glm::vec2 offset) {
+    if (!IsFinite(offset)) {
+        WarnNonFinite(this, "Material", name);
+        return;
+    }
+    textures_[name].offset = offset;
+}
+
+void Material::SetTextureScale(const std::string& name, glm::vec2 scale) {
+    if (!IsFinite(scale)) {
+        WarnNonFinite(this, "Material", name);
+        return;
+    }
+    textures_[name].scale = scale;
+}
 
 Material Material::FromRef(const MaterialRef& ref) {
     Material material(ref.shader);

@@ -29,11 +29,18 @@ struct TextureValue {
 };
 
 /// A shader name with its property values: floats, colours, vectors, textures and keywords. Copying a
-/// material makes an independent instance (widgets and renderers own one when they change properties).
+/// material makes an independent instance (widgets and renderers own one when they change properties). A
+/// float, colour, vector, offset or scale that is not finite is refused: the property keeps its value (or
+/// stays unset), and builds with checks warn once per material and property.
 class Material {
 public:
     /// An empty material of a shader.
     explicit Material(std::string shader = "");
+    Material(const Material& other) = default;
+    Material(Material&& other) = default;
+    Material& operator=(const Material& other) = default;
+    Material& operator=(Material&& other) = default;
+    ~Material();
     /// A material built from a loaded description.
     static Material FromRef(const MaterialRef& ref);
     /// The material at a resource path (through Resources::LoadMaterial); none when missing.
@@ -55,15 +62,15 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
 
     /// Sets a float property ("_Alpha").
-    void SetFloat(const std::string& name, float value) { floats_[name] = value; }
+    void SetFloat(const std::string& name, float value);
     /// A float property, or fallback when unset.
     float GetFloat(const std::string& name, float fallback = 0.0f) const;
     /// Sets a colour property (r, g, b, a).
-    void SetColor(const std::string& name, glm::vec4 value) { colors_[name] = value; }
+    void SetColor(const std::string& name, glm::vec4 value);
     /// A colour property, or fallback when unset.
     glm::vec4 GetColor(const std::string& name, glm::vec4 fallback = glm::vec4(1.0f)) const;
     /// Sets a vector property ("_Center").
-    void SetVector(const std::string& name, glm::vec4 value) { vectors_[name] = value; }
+    void SetVector(const std::string& name, glm::vec4 value);
     /// A vector property, or fallback when unset.
     glm::vec4 GetVector(const std::string& name, glm::vec4 fallback = glm::vec4(0.0f)) const;
     /// Sets a texture property to a picture path ("_MainTex").
@@ -73,11 +80,11 @@ public:
     /// A texture property (empty when unset).
     TextureValue GetTexture(const std::string& name) const;
     /// Sets the offset of a texture property's coordinates (the texture itself stays).
-    void SetTextureOffset(const std::string& name, glm::vec2 offset) { textures_[name].offset = offset; }
+    void SetTextureOffset(const std::string& name, glm::vec2 offset);
     /// The offset of a texture property's coordinates (0, 0 when unset).
     glm::vec2 GetTextureOffset(const std::string& name) const { return GetTexture(name).offset; }
     /// Sets the scale of a texture property's coordinates.
-    void SetTextureScale(const std::string& name, glm::vec2 scale) { textures_[name].scale = scale; }
+    void SetTextureScale(const std::string& name, glm::vec2 scale);
     /// The scale of a texture property's coordinates (1, 1 when unset).
     glm::vec2 GetTextureScale(const std::string& name) const { return GetTexture(name).scale; }
     /// Draw order among materials (lower first; 2000 opaque, 3000 transparent).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/Finite.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -32,6 +33,17 @@ bool TrianglesFit(const std::vector<int>& triangles, int vertexCount, const std:
 
 Mesh::Mesh(std::string name) : name_(std::move(name)) {}
 
+Mesh::~Mesh() {
+    ForgetNonFinite(this);
+}
+
+template <typename T>
+bool Mesh::CheckFinite(const std::vector<T>& list, std::string_view field) const {
+    if (std::all_of(list.begin(), list.end(), [](const T& value) { return IsFinite(value); })) return true;
+    WarnNonFinite(this, "Mesh", field);
+    return false;
+}
+
 template <typename T>
 bool Mesh::CheckLength(const std::vector<T>& list, const char* what) const {
     if (list.empty() || list.size() == vertices_.size()) return true;
@@ -39,7 +51,9 @@ bool Mesh::CheckLength(const std::vector<T>& list, const char* what) const {
     return false;
 }
 
-void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
+bool Mesh::SetVertices(std::vector<glm::vec3> vertices) {
+    // One NaN vertex would make the bounds NaN (seen by every camera or none), so the list is refused whole.
+    if (!CheckFinite(vertices, "vertices")) return false;
     vertices_ = std::move(vertices);
     auto drop = [this](auto& list, const char* what) {
         if (list.empty() || list.size() == vertices_.size()) return;
@@ -55,6 +69,7 @@ void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
         triangles_.clear();
     }
     RecalculateBounds();
+    return true;
 }
 
 const std::vector<glm::vec2>& Mesh::GetUVs(int channel) const {
@@ -68,19 +83,19 @@ bool Mesh::SetUVs(int channel, std::vector<glm::vec2> uvs) {
                    UvChannels - 1);
         return false;
     }
-    if (!CheckLength(uvs, "texture coordinates")) return false;
+    if (!CheckLength(uvs, "texture coordinates") || !CheckFinite(uvs, "uv")) return false;
     uvs_[channel] = std::move(uvs);
     return true;
 }
 
 bool Mesh::SetColors(std::vector<glm::vec4> colors) {
-    if (!CheckLength(colors, "colours")) return false;
+    if (!CheckLength(colors, "colours") || !CheckFinite(colors, "colors")) return false;
     colors_ = std::move(colors);
     return true;
 }
 
 bool Mesh::SetNormals(std::vector<glm::vec3> normals) {
-    if (!CheckLength(normals, "normals")) return false;
+    if (!CheckLength(normals, "normals") || !CheckFinite(normals, "normals")) return false;
     normals_ = std::move(normals);
     return true;
 }
@@ -118,7 +133,8 @@ void Mesh::RecalculateBounds() {
         low = glm::min(low, v);
         high = glm::max(high, v);
     }
-    bounds_ = Bounds::FromMinMax(low, high);
+    // Halved before they are added: (low + high) / 2 overflows for corners near the float's end.
+    bounds_ = {low * 0.5f + high * 0.5f, high * 0.5f - low * 0.5f};
 }
 
 void Mesh::Register(std::shared_ptr<Mesh> mesh) {

@@ -16,7 +16,8 @@ namespace engine {
 /// Geometry built or changed at run time: vertices, up to four texture coordinate channels, colours,
 /// normals and triangles (three vertex indices each). The per-vertex lists other than the vertices are
 /// either empty or as long as the vertices. Renderers share a mesh by pointer; meshes are found by name in
-/// a library that asset loading (or game code) fills.
+/// a library that asset loading (or game code) fills. A list with a value that is not finite (NaN or
+/// infinity) is refused: the mesh keeps its data and builds with checks warn once per mesh and list.
 class Mesh {
 public:
     /// Texture coordinate channels.
@@ -24,6 +25,9 @@ public:
 
     /// An empty mesh.
     explicit Mesh(std::string name = "");
+    Mesh(const Mesh& other) = default;
+    Mesh& operator=(const Mesh& other) = default;
+    ~Mesh();
 
     /// Name (what renderers refer to it by).
     const std::string& Name() const { return name_; }
@@ -33,13 +37,14 @@ public:
     /// Vertex positions in the mesh's space.
     const std::vector<glm::vec3>& Vertices() const { return vertices_; }
     /// Replaces the vertices and recomputes the bounds. Per-vertex lists and triangles that no longer fit
-    /// the new count are dropped with a warning.
-    void SetVertices(std::vector<glm::vec3> vertices);
+    /// the new count are dropped with a warning. False (nothing changed) for a vertex that is not finite.
+    bool SetVertices(std::vector<glm::vec3> vertices);
     int VertexCount() const { return static_cast<int>(vertices_.size()); }
     /// Texture coordinates of a channel (0..3; empty for another).
     const std::vector<glm::vec2>& GetUVs(int channel) const;
     /// Sets a channel's coordinates: refused with an error line for a channel outside 0..3 or a list
-    /// whose length is not the vertex count (an empty list clears the channel).
+    /// whose length is not the vertex count (an empty list clears the channel); refused too for a value
+    /// that is not finite.
     bool SetUVs(int channel, std::vector<glm::vec2> uvs);
     /// Vertex colours (r, g, b, a).
     const std::vector<glm::vec4>& Colors() const { return colors_; }
@@ -75,6 +80,8 @@ public:
 private:
     template <typename T>
     bool CheckLength(const std::vector<T>& list, const char* what) const;
+    template <typename T>
+    bool CheckFinite(const std::vector<T>& list, std::string_view field) const;
 
     std::string name_;
     std::vector<glm::vec3> vertices_;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/template/FieldReader.h"
 
@@ -28,7 +29,21 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       emitting_(other.emitting_),
       time_(other.time_),
       stoppedAt_(other.stoppedAt_),
-      clearedAt_(other.clearedAt_) {}
+      clearedAt_(other.clearedAt_),
+      used_(other.used_) {}
+
+ParticleSystem::~ParticleSystem() {
+    ForgetNonFinite(this);
+}
+
+const ParticleSystem::Settings& ParticleSystem::Used() const {
+    AssignFinite(used_.duration, duration, this, "ParticleSystem", "duration");
+    if (AssignFinite(used_.startLifetime, startLifetime, this, "ParticleSystem", "startLifetime"))
+        used_.startLifetime = std::max(0.0f, used_.startLifetime);
+    if (AssignFinite(used_.rateOverTime, emission.rateOverTime, this, "ParticleSystem", "rateOverTime"))
+        used_.rateOverTime = std::max(0.0f, used_.rateOverTime);
+    return used_;
+}
 
 template <typename Action>
 void ParticleSystem::ForEach(bool withChildren, Action action) {
@@ -87,6 +102,10 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
+    if (!IsFinite(t)) {
+        WarnNonFinite(this, "ParticleSystem", "Simulate");
+        return;
+    }
     ForEach(withChildren, [t, restart](ParticleSystem& system) {
         if (restart) system.playing_ = false;
         system.Play(false);
@@ -96,30 +115,37 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
 }
 
 float ParticleSystem::EmissionEnd() const {
-    return std::min(stoppedAt_, loop ? kForever : duration);
+    return std::min(stoppedAt_, loop ? kForever : Used().duration);
 }
 
 float ParticleSystem::Time() const {
-    if (duration <= 0.0f) return 0.0f;
+    const float cycle = Used().duration;
+    if (cycle <= 0.0f) return 0.0f;
     float t = std::min(time_, EmissionEnd());
-    return loop ? std::fmod(t, duration) : std::min(t, duration);
+    return loop ? std::fmod(t, cycle) : std::min(t, cycle);
 }
 
 int ParticleSystem::ParticleCount() const {
     if (!playing_ || !emission.enabled) return 0;
-    float from = std::max({0.0f, time_ - startLifetime, clearedAt_});
+    const Settings& used = Used();
+    float from = std::max({0.0f, time_ - used.startLifetime, clearedAt_});
     float to = std::min(time_, EmissionEnd());
     if (to <= from) return 0;
-    float count = std::floor((to - from) * emission.rateOverTime);
+    // Both factors are finite and not negative: the product is a count or +infinity, and the cap applies.
+    float count = std::floor((to - from) * used.rateOverTime);
     return static_cast<int>(std::min(count, static_cast<float>(std::max(0, maxParticles))));
 }
 
 void ParticleSystem::Step(float seconds) {
-    time_ += seconds;
+    // Read at every step, so a setting spoiled later falls back on the one the system was playing with.
+    const Settings& used = Used();
+    if (!IsFinite(seconds) || seconds < 0.0f) seconds = 0.0f;
+    // Held below the float's end, so the clock itself never becomes infinite.
+    time_ = std::min(time_ + seconds, std::numeric_limits<float>::max());
     float emitEnd = EmissionEnd();
     if (time_ >= emitEnd) emitting_ = false;
     // Done once emission ended and the last particle born (or left after a clear) has died.
-    if (!emitting_ && (time_ >= emitEnd + startLifetime || clearedAt_ >= emitEnd)) {
+    if (!emitting_ && (time_ >= emitEnd + used.startLifetime || clearedAt_ >= emitEnd)) {
         playing_ = false;
         paused_ = false;
         Watch(false);

@@ -11,6 +11,9 @@ namespace engine {
 /// not loop stops emitting after `duration` and stops playing once its last particle has died. Playing
 /// systems advance once a frame in the camera phase, by game time or, with useUnscaledTime, by real time.
 ///
+/// The settings are used as set, but for one that is NaN or infinity: the system goes on with the last
+/// finite value it had (builds with checks warn once per field); a negative lifetime or rate counts as 0.
+///
 /// Template fields: "duration", "loop", "playOnAwake", "useUnscaledTime", "startLifetime", "maxParticles",
 /// "emission" ({"enabled": true, "rateOverTime": 10}).
 class ParticleSystem : public ComponentOf<ParticleSystem> {
@@ -28,6 +31,7 @@ public:
     /// A copy plays as the original does, in the copy's own right.
     ParticleSystem(const ParticleSystem& other);
     ParticleSystem& operator=(const ParticleSystem&) = delete;
+    ~ParticleSystem() override;
 
     /// Seconds of one emission cycle.
     float duration = 5.0f;
@@ -50,7 +54,8 @@ public:
     void Pause(bool withChildren = true);
     /// Removes the particles out.
     void Clear(bool withChildren = true);
-    /// Runs the simulation forward by t seconds (from the start when restart is set) and pauses there.
+    /// Runs the simulation forward by t seconds (from the start when restart is set) and pauses there; a t
+    /// that is not finite is refused (nothing changes).
     void Simulate(float t, bool withChildren = true, bool restart = true);
     /// Playing: emitting or with particles still alive, not paused.
     bool IsPlaying() const { return playing_ && !paused_; }
@@ -71,6 +76,15 @@ public:
     void OnDisable() override;
 
 private:
+    /// The settings the simulation works with (see the class comment).
+    struct Settings {
+        float duration = 5.0f;
+        float startLifetime = 5.0f;
+        float rateOverTime = 10.0f;
+    };
+    /// Refreshes the settings in use from the fields.
+    const Settings& Used() const;
+
     template <typename Action>
     void ForEach(bool withChildren, Action action);
     void Step(float seconds);
@@ -85,6 +99,7 @@ private:
     float time_ = 0.0f;
     float stoppedAt_ = 0.0f;
     float clearedAt_ = 0.0f;
+    mutable Settings used_;
 };
 
 }  // namespace engine

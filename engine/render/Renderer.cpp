@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SortingLayer.h"
@@ -25,7 +26,9 @@ Renderer::Renderer(const Renderer& other)
     }
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    ForgetNonFinite(this);
+}
 
 std::shared_ptr<Material> Renderer::SharedMaterial() const {
     return slots_.empty() ? nullptr : slots_[0].material;
@@ -104,6 +107,10 @@ Bounds Renderer::LocalBounds() const {
 }
 
 void Renderer::SetLocalBounds(const Bounds& bounds) {
+    if (!IsFinite(bounds.center) || !IsFinite(bounds.extents)) {
+        WarnNonFinite(this, "Renderer", "localBounds");
+        return;
+    }
     bounds_ = bounds;
     boundsOverride_ = true;
 }

@@ -74,7 +74,7 @@ public:
 
     /// The box in the node's space: the configured one, else what the renderer draws.
     Bounds LocalBounds() const;
-    /// Fixes the box in the node's space.
+    /// Fixes the box in the node's space (a box that is not finite is refused: the renderer keeps its box).
     void SetLocalBounds(const Bounds& bounds);
     /// Back to the box of what the renderer draws.
     void ResetLocalBounds() { boundsOverride_ = false; }

@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/template/FieldReader.h"
 
@@ -20,6 +21,11 @@ void TrailRenderer::Record(float now) {
     points_.erase(points_.begin(), fresh);
     if (!emitting) return;
     glm::vec3 here = GetNode()->Position();
+    if (!IsFinite(here)) {
+        // A node at NaN or infinity leaves no point: the trail keeps the ones it has.
+        WarnNonFinite(this, "TrailRenderer", "position");
+        return;
+    }
     if (!points_.empty() && glm::distance(points_.back().position, here) < minVertexDistance) return;
     if (points_.size() >= static_cast<size_t>(MaxPoints)) points_.erase(points_.begin());
     points_.push_back({here, now});
