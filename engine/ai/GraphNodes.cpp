@@ -8,6 +8,13 @@ namespace engine {
 
 // ---- Composites -----------------------------------------------------------------------------------
 
+// A task may stop, restart or replace its graph, or destroy its owner, from inside any callback. Stop
+// resets every node at once, so each node checks after every call into a child whether the walk was
+// cut, and returns without touching its (already reset) state or starting the next child.
+bool BTNode::Cut() const {
+    return graph->Stopped();
+}
+
 void CompositeNode::Interrupt() {
     if (running_ && current_ < static_cast<int>(children.size())) children[current_]->Interrupt();
     running_ = false;
@@ -21,6 +28,7 @@ bool CompositeNode::LeadingConditions(bool all) {
         if (!child->IsCondition()) break;
         ++checked;
         const bool pass = child->Tick() == TaskStatus::Success;
+        if (Cut()) return false;
         if (all && !pass) return false;
         any = any || pass;
     }
@@ -33,6 +41,7 @@ TaskStatus CompositeNode::RunChildren(TaskStatus decisive) {
     running_ = true;
     for (; current_ < count; ++current_) {
         const TaskStatus status = children[current_]->Tick();
+        if (Cut()) return TaskStatus::Inactive;
         if (status == TaskStatus::Running) return status;
         if (status == decisive) break;
     }
@@ -46,9 +55,12 @@ TaskStatus CompositeNode::RunChildren(TaskStatus decisive) {
 TaskStatus SequenceNode::Tick() {
     if (running_ && (abort & kAbortSelf)) {
         for (int i = 0; i < current_; ++i) {
-            if (children[i]->IsCondition() && children[i]->Tick() == TaskStatus::Failure) {
+            if (!children[i]->IsCondition()) continue;
+            const TaskStatus status = children[i]->Tick();
+            if (Cut()) return TaskStatus::Inactive;
+            if (status == TaskStatus::Failure) {
                 Interrupt();
-                return TaskStatus::Failure;
+                return Cut() ? TaskStatus::Inactive : TaskStatus::Failure;
             }
         }
     }
@@ -59,14 +71,23 @@ TaskStatus SelectorNode::Tick() {
     if (running_) {
         for (int i = 0; i < current_; ++i) {
             BTNode* earlier = children[i];
-            if ((abort & kAbortSelf) && earlier->IsCondition() && earlier->Tick() == TaskStatus::Success) {
-                Interrupt();
-                return TaskStatus::Success;
+            if ((abort & kAbortSelf) && earlier->IsCondition()) {
+                const TaskStatus status = earlier->Tick();
+                if (Cut()) return TaskStatus::Inactive;
+                if (status == TaskStatus::Success) {
+                    Interrupt();
+                    return Cut() ? TaskStatus::Inactive : TaskStatus::Success;
+                }
             }
-            if ((earlier->abort & kAbortLowerPriority) && earlier->ConditionsAllow()) {
-                children[current_]->Interrupt();
-                current_ = i;
-                break;
+            if (earlier->abort & kAbortLowerPriority) {
+                const bool allow = earlier->ConditionsAllow();
+                if (Cut()) return TaskStatus::Inactive;
+                if (allow) {
+                    children[current_]->Interrupt();
+                    if (Cut()) return TaskStatus::Inactive;
+                    current_ = i;
+                    break;
+                }
             }
         }
     }
@@ -85,9 +106,10 @@ TaskStatus ParallelNode::Tick() {
             continue;
         }
         results_[i] = children[i]->Tick();
+        if (Cut()) return TaskStatus::Inactive;
         if (results_[i] == decisive) {
             Interrupt();
-            return decisive;
+            return Cut() ? TaskStatus::Inactive : decisive;
         }
         if (results_[i] != TaskStatus::Running) ++ended;
     }
@@ -107,6 +129,7 @@ void ParallelNode::Interrupt() {
 
 TaskStatus InverterNode::Tick() {
     const TaskStatus status = child->Tick();
+    if (Cut()) return TaskStatus::Inactive;
     if (status == TaskStatus::Success) return TaskStatus::Failure;
     if (status == TaskStatus::Failure) return TaskStatus::Success;
     return status;
@@ -114,6 +137,7 @@ TaskStatus InverterNode::Tick() {
 
 TaskStatus RepeaterNode::Tick() {
     const TaskStatus status = child->Tick();
+    if (Cut()) return TaskStatus::Inactive;
     if (status == TaskStatus::Running) return status;
     if (until != TaskStatus::Inactive && status == until) {
         done_ = 0;
@@ -134,23 +158,34 @@ void RepeaterNode::Interrupt() {
 // ---- Running graphs -------------------------------------------------------------------------------
 
 TaskStatus GraphInstance::Tick() {
+    stopped_ = false;
     if (!stateMachine) return root ? root->Tick() : TaskStatus::Failure;
     if (states.empty()) return TaskStatus::Failure;
     if (current_ < 0) Enter(start);
     for (const Transition& transition : anyState) {
-        if (transition.to != current_ && transition.condition->Tick() == TaskStatus::Success) {
+        if (transition.to == current_) continue;
+        const TaskStatus status = transition.condition->Tick();
+        if (stopped_) return TaskStatus::Inactive;
+        if (status == TaskStatus::Success) {
             Enter(transition.to);
-            return TaskStatus::Running;
+            return stopped_ ? TaskStatus::Inactive : TaskStatus::Running;
         }
     }
     State& state = states[current_];
     for (const Transition& transition : state.transitions) {
-        if (transition.condition && transition.condition->Tick() == TaskStatus::Success) {
+        if (!transition.condition) continue;
+        const TaskStatus status = transition.condition->Tick();
+        if (stopped_) return TaskStatus::Inactive;
+        if (status == TaskStatus::Success) {
             Enter(transition.to);
-            return TaskStatus::Running;
+            return stopped_ ? TaskStatus::Inactive : TaskStatus::Running;
         }
     }
-    if (!finished_ && state.actions) finished_ = state.actions->Tick() != TaskStatus::Running;
+    if (!finished_ && state.actions) {
+        const TaskStatus status = state.actions->Tick();
+        if (stopped_) return TaskStatus::Inactive;
+        finished_ = status != TaskStatus::Running;
+    }
     if (!state.actions) finished_ = true;
     if (finished_) {
         for (const Transition& transition : state.transitions) {
@@ -160,16 +195,18 @@ TaskStatus GraphInstance::Tick() {
             }
         }
     }
-    return TaskStatus::Running;
+    return stopped_ ? TaskStatus::Inactive : TaskStatus::Running;
 }
 
 void GraphInstance::Enter(int state) {
     if (current_ >= 0 && states[current_].actions) states[current_].actions->Interrupt();
+    if (stopped_) return;  // a task's stop step stopped the graph: it stays stopped
     current_ = state;
     finished_ = false;
 }
 
 void GraphInstance::Stop() {
+    stopped_ = true;
     if (root) root->Interrupt();
     if (current_ >= 0 && states[current_].actions) states[current_].actions->Interrupt();
     current_ = -1;
@@ -222,7 +259,10 @@ const char* const kStructural[] = {"Sequence", "Selector", "Parallel", "Inverter
 std::string TextAt(const nlohmann::json& object, const char* key, const char* fallback) {
     auto it = object.find(key);
     if (it == object.end()) return fallback;
-    return it->is_string() ? it->get<std::string>() : "?" + it->dump();
+    if (it->is_string()) return it->get<std::string>();
+    std::string text = "?";
+    text += it->dump();
+    return text;
 }
 
 bool IsStructural(const std::string& type) {
@@ -244,12 +284,30 @@ void GraphBuilder::Problem(const std::string& path, const std::string& text) {
 template <typename T>
 T* GraphBuilder::Add(std::unique_ptr<T> node) {
     T* raw = node.get();
+    raw->graph = graph_;
     graph_->nodes.push_back(std::move(node));
     return raw;
 }
 
+bool GraphBuilder::TooDeep(const nlohmann::json& definition) {
+    std::vector<std::pair<const nlohmann::json*, int>> open{{&definition, 1}};
+    while (!open.empty()) {
+        const auto [value, depth] = open.back();
+        open.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth > MaxDepth) return true;
+        for (const nlohmann::json& inner : *value) open.emplace_back(&inner, depth + 1);
+    }
+    return false;
+}
+
 std::unique_ptr<GraphInstance> GraphBuilder::Build(const nlohmann::json& graph, GraphOwner* owner,
                                                    Blackboard* blackboard) {
+    if (TooDeep(graph)) {
+        problems_.push_back("Graph \"" + name_ + "\": nested deeper than " + std::to_string(MaxDepth) +
+                            " levels");
+        return nullptr;
+    }
     if (!graph.is_object()) {
         Problem("", "a graph is a JSON object");
         return nullptr;

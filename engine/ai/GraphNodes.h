@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine/ai/Task.h"
+#include "engine/core/JsonInput.h"
 
 namespace engine {
 
 class Blackboard;
+class GraphInstance;
 class GraphOwner;
 class Node;
 
@@ -22,7 +24,8 @@ enum AbortType : unsigned { kAbortNone = 0, kAbortSelf = 1, kAbortLowerPriority 
 class BTNode {
 public:
     virtual ~BTNode() = default;
-    /// Runs the node for one tick: Running, Success or Failure.
+    /// Runs the node for one tick: Running, Success or Failure; Inactive when a task stopped the graph
+    /// during the tick (the walk then returns at once without touching anything more).
     virtual TaskStatus Tick() = 0;
     /// Ends whatever runs below the node as interrupted and resets it.
     virtual void Interrupt() {}
@@ -32,6 +35,13 @@ public:
     virtual bool ConditionsAllow() { return false; }
 
     unsigned abort = kAbortNone;
+    /// The running graph the node belongs to.
+    const GraphInstance* graph = nullptr;
+
+protected:
+    /// True when the graph was stopped during this tick (by a task stopping, restarting or replacing
+    /// it, or destroying its owner): the walk returns without ticking anything more.
+    bool Cut() const;
 };
 
 class ActionNode : public BTNode {
@@ -144,6 +154,10 @@ public:
     void BindParameters(Blackboard* blackboard, std::vector<std::string>& problems);
     /// The current state's name (empty for trees or before the first tick).
     const std::string& CurrentState() const;
+    /// True when Stop ran since the last tick began (the walk in progress, if any, was cut).
+    bool Stopped() const { return stopped_; }
+    /// Cuts the walk in progress without stopping the tasks (their runner is gone).
+    void CutWalk() { stopped_ = true; }
 
     std::string name;
     bool stateMachine = false;
@@ -160,11 +174,18 @@ private:
     void Enter(int state);
     int current_ = -1;
     bool finished_ = false;
+    bool stopped_ = false;
 };
 
 /// Builds graph instances from graph files, collecting every problem on the way.
 class GraphBuilder {
 public:
+    /// Deepest nesting of arrays and objects a graph definition may have (as for files, see JsonInput):
+    /// the builder, the copies and prints of the definition and the ticks of the built tree all recurse.
+    static constexpr int MaxDepth = JsonInput::MaxDepth;
+    /// True when the definition nests deeper than MaxDepth (measured without recursion).
+    static bool TooDeep(const nlohmann::json& definition);
+
     GraphBuilder(std::string graphName, std::vector<std::string>& problems);
     /// Builds the graph; with an owner, binds it to the owner's node and blackboard and wakes the tasks.
     /// Null when the structure is unusable (unknown node type, no root or states).
