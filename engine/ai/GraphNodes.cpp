@@ -9,8 +9,12 @@ namespace engine {
 // ---- Composites -----------------------------------------------------------------------------------
 
 // A task may stop, restart or replace its graph, or destroy its owner, from inside any callback. Stop
-// resets every node at once, so each node checks after every call into a child whether the walk was
-// cut, and returns without touching its (already reset) state or starting the next child.
+// interrupts everything that runs at once, so a node checks after a call into a child whether the walk
+// was cut, and returns without touching its (already reset) state or starting the next child. A
+// composite on the walk is itself interrupted by the stop (the interrupt follows the running path from
+// the root), so it reads its own running flag, which every tick touches anyway; other nodes ask the
+// graph. A child whose walk was cut never reports Running (the task that cut it was interrupted, or had
+// ended), and a node passes Running up without touching anything.
 bool BTNode::Cut() const {
     return graph->Stopped();
 }
@@ -21,18 +25,27 @@ void CompositeNode::Interrupt() {
     current_ = 0;
 }
 
-bool CompositeNode::LeadingConditions(bool all) {
+template <bool All>
+bool CompositeNode::LeadingConditions() {
     bool any = false;
     int checked = 0;
     for (BTNode* child : children) {
         if (!child->IsCondition()) break;
+        if (checked > 0 && Cut()) return false;  // after the last one, the running caller checks
         ++checked;
         const bool pass = child->Tick() == TaskStatus::Success;
-        if (Cut()) return false;
-        if (all && !pass) return false;
+        if (All && !pass) return false;
         any = any || pass;
     }
-    return checked > 0 && (all || any);  // without conditions there is nothing to watch
+    return checked > 0 && (All || any);  // without conditions there is nothing to watch
+}
+
+bool SequenceNode::ConditionsAllow() {
+    return LeadingConditions<true>();
+}
+
+bool SelectorNode::ConditionsAllow() {
+    return LeadingConditions<false>();
 }
 
 TaskStatus CompositeNode::RunChildren(TaskStatus decisive) {
@@ -41,8 +54,8 @@ TaskStatus CompositeNode::RunChildren(TaskStatus decisive) {
     running_ = true;
     for (; current_ < count; ++current_) {
         const TaskStatus status = children[current_]->Tick();
-        if (Cut()) return TaskStatus::Inactive;
         if (status == TaskStatus::Running) return status;
+        if (!running_) return TaskStatus::Inactive;  // interrupted from inside: the walk was cut
         if (status == decisive) break;
     }
     const bool decided = current_ < count;
@@ -57,7 +70,7 @@ TaskStatus SequenceNode::Tick() {
         for (int i = 0; i < current_; ++i) {
             if (!children[i]->IsCondition()) continue;
             const TaskStatus status = children[i]->Tick();
-            if (Cut()) return TaskStatus::Inactive;
+            if (!running_) return TaskStatus::Inactive;
             if (status == TaskStatus::Failure) {
                 Interrupt();
                 return Cut() ? TaskStatus::Inactive : TaskStatus::Failure;
@@ -73,7 +86,7 @@ TaskStatus SelectorNode::Tick() {
             BTNode* earlier = children[i];
             if ((abort & kAbortSelf) && earlier->IsCondition()) {
                 const TaskStatus status = earlier->Tick();
-                if (Cut()) return TaskStatus::Inactive;
+                if (!running_) return TaskStatus::Inactive;
                 if (status == TaskStatus::Success) {
                     Interrupt();
                     return Cut() ? TaskStatus::Inactive : TaskStatus::Success;
@@ -81,7 +94,7 @@ TaskStatus SelectorNode::Tick() {
             }
             if (earlier->abort & kAbortLowerPriority) {
                 const bool allow = earlier->ConditionsAllow();
-                if (Cut()) return TaskStatus::Inactive;
+                if (!running_) return TaskStatus::Inactive;
                 if (allow) {
                     children[current_]->Interrupt();
                     if (Cut()) return TaskStatus::Inactive;
@@ -105,8 +118,9 @@ TaskStatus ParallelNode::Tick() {
             ++ended;
             continue;
         }
+        results_[i] = TaskStatus::Running;  // so that an interrupt from inside the child reaches it
         results_[i] = children[i]->Tick();
-        if (Cut()) return TaskStatus::Inactive;
+        if (!running_) return TaskStatus::Inactive;
         if (results_[i] == decisive) {
             Interrupt();
             return Cut() ? TaskStatus::Inactive : decisive;
@@ -128,8 +142,7 @@ void ParallelNode::Interrupt() {
 }
 
 TaskStatus InverterNode::Tick() {
-    const TaskStatus status = child->Tick();
-    if (Cut()) return TaskStatus::Inactive;
+    const TaskStatus status = child->Tick();  // touches nothing after: its parent checks for a cut
     if (status == TaskStatus::Success) return TaskStatus::Failure;
     if (status == TaskStatus::Failure) return TaskStatus::Success;
     return status;
@@ -137,8 +150,8 @@ TaskStatus InverterNode::Tick() {
 
 TaskStatus RepeaterNode::Tick() {
     const TaskStatus status = child->Tick();
-    if (Cut()) return TaskStatus::Inactive;
     if (status == TaskStatus::Running) return status;
+    if (Cut()) return TaskStatus::Inactive;
     if (until != TaskStatus::Inactive && status == until) {
         done_ = 0;
         return TaskStatus::Success;
@@ -208,9 +221,21 @@ void GraphInstance::Enter(int state) {
 void GraphInstance::Stop() {
     stopped_ = true;
     if (root) root->Interrupt();
+    // A transition's condition may be a composite that was ticking when a task stopped the graph.
+    for (const Transition& transition : anyState) transition.condition->Interrupt();
+    if (current_ >= 0) {
+        for (const Transition& transition : states[current_].transitions) {
+            if (transition.condition) transition.condition->Interrupt();
+        }
+    }
     if (current_ >= 0 && states[current_].actions) states[current_].actions->Interrupt();
     current_ = -1;
     finished_ = false;
+}
+
+void GraphInstance::Abandon() {
+    stopped_ = true;
+    for (const auto& node : nodes) node->Abandon();
 }
 
 void GraphInstance::SetPaused(bool paused) {

@@ -29,6 +29,8 @@ public:
     virtual TaskStatus Tick() = 0;
     /// Ends whatever runs below the node as interrupted and resets it.
     virtual void Interrupt() {}
+    /// Resets the node's own state without calling any task (its runner is gone).
+    virtual void Abandon() {}
     /// True for condition leaves (re-checked by conditional aborts).
     virtual bool IsCondition() const { return false; }
     /// For composites with a lower-priority abort: true when their leading conditions now let them run.
@@ -70,6 +72,10 @@ private:
 class CompositeNode : public BTNode {
 public:
     void Interrupt() override;
+    void Abandon() override {
+        running_ = false;
+        current_ = 0;
+    }
     std::vector<BTNode*> children;
 
 protected:
@@ -77,7 +83,8 @@ protected:
     /// with it; when all end otherwise, the composite ends with the other status.
     TaskStatus RunChildren(TaskStatus decisive);
     /// Result of the leading condition children: all pass (sequence) or any passes (selector).
-    bool LeadingConditions(bool all);
+    template <bool All>
+    bool LeadingConditions();
     int current_ = 0;
     bool running_ = false;
 };
@@ -86,14 +93,14 @@ protected:
 class SequenceNode : public CompositeNode {
 public:
     TaskStatus Tick() override;
-    bool ConditionsAllow() override { return LeadingConditions(true); }
+    bool ConditionsAllow() override;
 };
 
 /// Runs its children in order; succeeds at the first success, fails when all fail.
 class SelectorNode : public CompositeNode {
 public:
     TaskStatus Tick() override;
-    bool ConditionsAllow() override { return LeadingConditions(false); }
+    bool ConditionsAllow() override;
 };
 
 /// Runs all children each tick; by policy ends at the first failure (or the first success).
@@ -156,12 +163,17 @@ public:
     const std::string& CurrentState() const;
     /// True when Stop ran since the last tick began (the walk in progress, if any, was cut).
     bool Stopped() const { return stopped_; }
-    /// Cuts the walk in progress without stopping the tasks (their runner is gone).
-    void CutWalk() { stopped_ = true; }
+    /// Cuts the walk in progress without calling any task: its runner was deleted from inside it.
+    void Abandon();
 
     std::string name;
     bool stateMachine = false;
     bool repeat = true;
+
+private:
+    bool stopped_ = false;  // beside the flags every tick reads: one cache line less per tick
+
+public:
     std::vector<std::unique_ptr<Task>> tasks;
     std::vector<std::string> taskPaths;
     std::vector<std::unique_ptr<BTNode>> nodes;
@@ -174,7 +186,6 @@ private:
     void Enter(int state);
     int current_ = -1;
     bool finished_ = false;
-    bool stopped_ = false;
 };
 
 /// Builds graph instances from graph files, collecting every problem on the way.

@@ -23,7 +23,8 @@ std::vector<GraphOwner*>& RunningOwners() {
 // the runner's destructor leaves word here that it is gone.
 struct GraphOwner::Walk {
     bool ownerGone = false;
-    std::vector<std::unique_ptr<GraphInstance>> dropped;
+    /// Made on the first drop: the walk of every frame only pays for a null pointer.
+    std::unique_ptr<std::vector<std::unique_ptr<GraphInstance>>> dropped;
 };
 
 template <typename Call>
@@ -42,9 +43,19 @@ bool GraphOwner::Walking(Call&& call) {
 }
 
 void GraphOwner::DropGraph() {
-    if (walk_ && graph_) walk_->dropped.push_back(std::move(graph_));
+    if (walk_ && graph_) {
+        if (!walk_->dropped) walk_->dropped = std::make_unique<std::vector<std::unique_ptr<GraphInstance>>>();
+        walk_->dropped->push_back(std::move(graph_));
+    }
     graph_.reset();
 }
+
+namespace {
+[[gnu::cold]] void RefuseNestedTick(const GraphOwner& owner) {
+    Log::Error("GraphOwner::Tick: a task of graph \"{}\" on node '{}' ticks its own runner; refused",
+               owner.GraphName(), owner.GetNode()->Name());
+}
+}  // namespace
 
 GraphOwner::GraphOwner() = default;
 
@@ -54,9 +65,11 @@ GraphOwner::GraphOwner(const GraphOwner& other)
 GraphOwner::~GraphOwner() {
     auto& owners = RunningOwners();
     owners.erase(std::remove(owners.begin(), owners.end(), this), owners.end());
-    if (walk_) {  // deleted from inside one of its tasks: the walk ends without touching the runner
+    // Deleted from inside one of its tasks without OnDestroy first (a node that was never in a scene):
+    // the walk ends without calling a task or touching the runner.
+    if (walk_) {
         walk_->ownerGone = true;
-        if (graph_) graph_->CutWalk();
+        if (graph_) graph_->Abandon();
         DropGraph();
     }
 }
@@ -102,8 +115,14 @@ bool GraphOwner::Instantiate() {
     return graph_ != nullptr;
 }
 
-void GraphOwner::RebindIfLost() {
-    if (!graph_ || (bound_ && bound_ == blackboard_)) return;
+inline void GraphOwner::RebindIfLost() {
+    // Every tick asks: one id comparison and one table read (the same id that resolves is the same
+    // live blackboard).
+    if (!graph_ || (bound_.Id() == blackboard_.Id() && bound_)) return;
+    Rebind();
+}
+
+void GraphOwner::Rebind() {
     if (!blackboard_) blackboard_ = OwnBlackboard(*GetNode());
     std::vector<std::string> problems;
     graph_->BindParameters(blackboard_.Get(), problems);
@@ -167,26 +186,22 @@ const std::string& GraphOwner::CurrentStateName() const {
 
 void GraphOwner::Tick() {
     if (!running_ || paused_) return;
-    if (walk_) {
-        Log::Error("GraphOwner::Tick: a task of graph \"{}\" on node '{}' ticks its own runner; refused",
-                   GraphName(), GetNode()->Name());
-        return;
-    }
+    if (walk_) return RefuseNestedTick(*this);
     RebindIfLost();
     ticking_.swap(received_);
     received_.clear();
-    GraphInstance* graph = graph_.get();
-    TaskStatus status = TaskStatus::Inactive;
-    bool cut = false;
-    if (!Walking([&] {
-            status = graph->Tick();
-            cut = graph->Stopped();
-        }))
-        return;
-    // Stopped, restarted or replaced from inside: that already decided what runs next.
-    if (cut) return;
+    // The walk by hand (see Walking): this runs for every graph every frame.
+    GraphInstance& graph = *graph_;
+    Walk walk;
+    walk_ = &walk;
+    const TaskStatus status = graph.Tick();
+    if (walk.ownerGone) return;
+    walk_ = nullptr;
+    // Stopped, restarted or replaced from inside (the graph lives on in the walk until this returns):
+    // that already decided what runs next.
+    if (graph.Stopped()) return;
     ticking_.clear();
-    if (status != TaskStatus::Running && !graph_->repeat) StopBehaviour();
+    if (status != TaskStatus::Running && !graph.repeat) StopBehaviour();
 }
 
 void GraphOwner::SendEvent(std::string_view name, std::any value, Object* sender) {

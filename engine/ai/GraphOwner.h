@@ -91,6 +91,7 @@ private:
     bool Instantiate();
     /// The graph's parameters point into a blackboard that is gone or replaced: bind them to the current one.
     void RebindIfLost();
+    void Rebind();
     /// Runs call, which calls into the graph's tasks; false when a task destroyed the runner meanwhile
     /// (the caller must then not touch it).
     template <typename Call>

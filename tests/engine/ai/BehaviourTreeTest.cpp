@@ -27,6 +27,7 @@ namespace {
 using nlohmann::json;
 
 std::vector<std::string> trace;
+std::unique_ptr<Node> detachedActor;  // deleted by a "Delete" call
 
 // Runs for "frames" ticks after its start tick (0: ends in its start step), then ends with "succeed".
 class Probe : public ActionTask {
@@ -94,7 +95,8 @@ private:
 };
 
 // Calls back into its runner from its start step the first time it runs ("call": "Stop", "Restart",
-// "SetGraph" to "Other", "Destroy" its node now, "Tick"); later runs end at once.
+// "SetGraph" to "Other", "Destroy" its node now, "Delete" the detached actor, "Tick"); later runs end
+// at once.
 class Reenter : public ActionTask {
 public:
     void Fields(TaskFields& fields) override { fields.Setting("call", call_); }
@@ -108,6 +110,7 @@ public:
             Object::Destroy(AgentNode());
             FrameLoop::Current()->RunDestruction();
         }
+        if (call_ == "Delete") detachedActor.reset();
         if (call_ == "Tick") {
             Owner()->Tick();
             EndAction(true);
@@ -578,6 +581,31 @@ TEST_F(BehaviourTreeTest, TasksMayStopRestartReplaceOrDestroyTheirRunnerFromInsi
         }
         EXPECT_EQ(log.Count(LogLevel::Error), call == "Tick" ? 1u : 0u);
     }
+
+    // Inside a parallel on its first tick: the stop reaches the task that made it, and no sibling starts.
+    node = Node::Create("actor");
+    json parallel =
+        Composite("Parallel", {{{"type", "Reenter"}, {"settings", {{"call", "Stop"}}}}, ProbeNode("b", 100)});
+    GraphOwner* runner = Run(Tree(Composite("Sequence", {ProbeNode("a"), parallel})), "Parallel");
+    trace.clear();
+    runner->Tick();
+    EXPECT_EQ(Trace(), cut);
+    EXPECT_FALSE(runner->IsRunning());
+
+    // A runner deleted outright (its node in no scene, so no destruction step): the walk ends without
+    // calling any task.
+    detachedActor = Object::CloneDetached(*Node::Create("prototype"));
+    GraphLibrary::Register(
+        "Delete", Tree(Composite("Sequence", {ProbeNode("a"),
+                                              {{"type", "Reenter"}, {"settings", {{"call", "Delete"}}}},
+                                              ProbeNode("b", 100)})));
+    auto* doomed = detachedActor->AddComponent<GraphOwner>();
+    ASSERT_TRUE(doomed->SetGraph("Delete"));
+    ASSERT_TRUE(doomed->StartBehaviour());
+    trace.clear();
+    doomed->Tick();
+    EXPECT_EQ(detachedActor, nullptr);
+    EXPECT_EQ(Trace(), (Lines{"a:start", "a:stop", "r:start"}));
 
     // A state machine stopped from a state's action stays stopped: it takes no transition on the way out.
     json machine = {{"kind", "StateMachine"},
