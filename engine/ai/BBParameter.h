@@ -32,16 +32,29 @@ public:
     BBParameter() = default;
     /// A parameter holding a value of its own.
     BBParameter(T value) : value_(std::move(value)) {}  // NOLINT: implicit like a plain field
+    BBParameter(const BBParameter&) = default;
+    BBParameter(BBParameter&&) = default;
+    BBParameter& operator=(const BBParameter&) = default;
+    BBParameter& operator=(BBParameter&&) = default;
+    ~BBParameter() {
+        if (warned_) ForgetNonFinite(this);
+    }
 
     /// The current value.
     const T& Value() const { return variable_ ? variable_->value : value_; }
-    /// Writes the linked variable, or the own value.
-    void SetValue(T value) {
-        if (variable_) {
-            variable_->value = std::move(value);
-        } else {
-            value_ = std::move(value);
+    /// Writes the linked variable, or the own value. A NaN or infinite float or vector is refused: the
+    /// value stays, and builds with checks warn once per variable (or parameter). False when refused.
+    bool SetValue(T value) {
+        if (variable_) return variable_->Assign(std::move(value));
+        if constexpr (detail::kFiniteChecked<T>) {
+            if (!IsFinite(value)) {
+                warned_ = true;
+                WarnNonFinite(this, "BBParameter", "value");
+                return false;
+            }
         }
+        value_ = std::move(value);
+        return true;
     }
     /// Set to be linked but naming no variable.
     bool IsUnset() const { return linkMode_ && name_.empty(); }
@@ -79,6 +92,7 @@ private:
     std::string name_;
     bool linkMode_ = false;
     Variable<T>* variable_ = nullptr;
+    bool warned_ = false;
 };
 
 }  // namespace engine

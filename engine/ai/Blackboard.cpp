@@ -12,6 +12,10 @@ Blackboard::Blackboard(const Blackboard& other) : ComponentOf(other) {
     for (const auto& variable : other.variables_) variables_.push_back(variable->Clone());
 }
 
+Blackboard::~Blackboard() {
+    if (warned_) ForgetNonFinite(this);
+}
+
 VariableBase* Blackboard::FindAny(std::string_view name) const {
     for (const auto& variable : variables_) {
         if (variable->Name() == name) return variable.get();

@@ -6,12 +6,22 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Finite.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
+
+namespace detail {
+/// The value types whose writes refuse NaN and infinity (see Finite.h).
+template <typename T>
+inline constexpr bool kFiniteChecked =
+    std::is_floating_point_v<T> || std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
+    std::is_same_v<T, glm::vec4> || std::is_same_v<T, glm::quat>;
+}  // namespace detail
 
 /// One named, typed value of a blackboard.
 class VariableBase {
@@ -37,12 +47,31 @@ class Variable : public VariableBase {
 public:
     explicit Variable(std::string name, T initial = T{})
         : VariableBase(std::move(name)), value(std::move(initial)) {}
+    ~Variable() override {
+        if (warned_) ForgetNonFinite(this);
+    }
     std::type_index Type() const override { return typeid(T); }
     std::unique_ptr<VariableBase> Clone() const override {
         return std::make_unique<Variable<T>>(Name(), value);
     }
-    /// The value; linked task parameters read and write it directly.
+    /// Writes the value; a NaN or infinite one is refused (false, the value stays, a warning once).
+    bool Assign(T newValue) {
+        if constexpr (detail::kFiniteChecked<T>) {
+            if (!IsFinite(newValue)) {
+                warned_ = true;
+                WarnNonFinite(this, "Blackboard", Name());
+                return false;
+            }
+        }
+        value = std::move(newValue);
+        return true;
+    }
+    /// The value; linked task parameters read it directly and write it through Assign. Code that writes
+    /// it directly bypasses the finite check.
     T value;
+
+private:
+    bool warned_ = false;
 };
 
 /// The named, typed variables shared by every graph of one owner (all graphs of a character use the same
@@ -52,6 +81,7 @@ public:
     Blackboard() = default;
     /// Copies every variable.
     Blackboard(const Blackboard& other);
+    ~Blackboard() override;
 
     /// The variable of that name when it holds a T (null when missing or of another type).
     template <typename T>
@@ -62,7 +92,9 @@ public:
     /// The value of a variable, or fallback when missing or of another type.
     template <typename T>
     T GetValue(std::string_view name, T fallback = T{}) const;
-    /// Sets a variable, creating it when missing; false (nothing written) when it holds another type.
+    /// Sets a variable, creating it when missing; false (nothing written) when it holds another type, or
+    /// when the value is a NaN or infinite float or vector (the old value stays, a warning once per
+    /// blackboard and variable in builds with checks).
     template <typename T>
     bool SetValue(std::string_view name, T value);
     /// The variable of that name of any type (null when missing).
@@ -74,6 +106,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<VariableBase>> variables_;
+    bool warned_ = false;
 };
 
 /// The value types graph files may declare blackboard variables of, by name. "bool", "int", "float",
@@ -122,6 +155,14 @@ T Blackboard::GetValue(std::string_view name, T fallback) const {
 
 template <typename T>
 bool Blackboard::SetValue(std::string_view name, T value) {
+    if constexpr (detail::kFiniteChecked<T>) {
+        if (!IsFinite(value)) {
+            if (Variable<T>* variable = Find<T>(name)) return variable->Assign(value);
+            warned_ = true;
+            WarnNonFinite(this, "Blackboard", name);
+            return false;
+        }
+    }
     Variable<T>* variable = Ensure<T>(name);
     if (!variable) return false;
     variable->value = std::move(value);

@@ -5,17 +5,19 @@
 
 namespace engine {
 
-/// Waits a number of game seconds (paused spans do not count), then succeeds.
+/// Waits a number of game seconds (paused spans do not count), then succeeds. The duration is read on
+/// every tick, so a linked variable may lengthen or shorten a running wait. A duration of zero or less
+/// ends the wait in its start tick; so does a NaN or infinite one (a bad number must not freeze the
+/// graph), with a warning once per task in builds with checks.
 class WaitTask : public ActionTask {
 public:
     void Fields(TaskFields& fields) override { fields.Param("seconds", seconds_); }
-    void OnUpdate() override {
-        if (ElapsedTime() >= seconds_.Value()) EndAction(true);
-    }
+    void OnUpdate() override;
     std::string Label() const override;
 
 private:
     BBParameter<float> seconds_{1.0f};
+    bool warned_ = false;
 };
 
 /// True on the tick after the graph received the named event.

@@ -6,6 +6,7 @@
 #include "engine/ai/Blackboard.h"
 #include "engine/ai/GraphNodes.h"
 #include "engine/ai/GraphOwner.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/resource/Resources.h"
 #include "engine/template/ComponentRegistry.h"
@@ -35,10 +36,22 @@ std::string ResourcePath(std::string_view name) {
 
 std::shared_ptr<const nlohmann::json> ReadDefinition(std::string_view name, std::string& error) {
     Cache& cache = TheCache();
-    if (auto it = cache.registered.find(name); it != cache.registered.end()) return it->second->definition;
-    std::optional<nlohmann::json> json = Resources::LoadJson(ResourcePath(name));
+    if (auto it = cache.registered.find(name); it != cache.registered.end()) {
+        if (it->second) return it->second->definition;
+        error = "Graph \"" + std::string(name) + "\": nested deeper than " +
+                std::to_string(GraphBuilder::MaxDepth) + " levels";
+        return nullptr;
+    }
+    const std::string path = ResourcePath(name);
+    std::optional<std::string> text = Resources::LoadText(path);
+    if (!text) {
+        error = "Graph \"" + std::string(name) + "\": no graph file " + path;
+        return nullptr;
+    }
+    std::string reason;
+    std::optional<nlohmann::json> json = JsonInput::Parse<nlohmann::json>(*text, reason);
     if (!json) {
-        error = "Graph \"" + std::string(name) + "\": no graph file " + ResourcePath(name);
+        error = "Graph \"" + std::string(name) + "\": cannot parse " + path + ": " + reason;
         return nullptr;
     }
     return std::make_shared<const nlohmann::json>(std::move(*json));
@@ -74,6 +87,13 @@ std::shared_ptr<const GraphAsset> GraphLibrary::Load(std::string_view name) {
 }
 
 void GraphLibrary::Register(std::string name, nlohmann::json definition) {
+    // Registered graphs load as given, without a build at Load, so the one limit every walk of them
+    // relies on is checked here: a definition too deep is reported now and its name loads as null.
+    if (GraphBuilder::TooDeep(definition)) {
+        Log::Error("Graph \"{}\": nested deeper than {} levels", name, GraphBuilder::MaxDepth);
+        TheCache().registered[std::move(name)] = nullptr;
+        return;
+    }
     auto asset = std::make_shared<GraphAsset>(
         GraphAsset{name, std::make_shared<const nlohmann::json>(std::move(definition))});
     TheCache().registered[std::move(name)] = std::move(asset);

@@ -27,12 +27,15 @@ struct GraphAsset {
 /// - "blackboard": {"name": {"type": "float", "value": 2}} declares variables with their start values.
 class GraphLibrary {
 public:
-    /// The graph of that name (cached), or null after an error line: missing or malformed file, a node of
-    /// unknown type ("Graph \"<name>\" ...: unknown task type \"<type>\""). Other problems of the file are
-    /// logged as warnings and the graph loads. A failure is logged once: later loads of that name return
-    /// null quietly until the resources change, `Clear` runs or a graph is registered under it.
+    /// The graph of that name (cached), or null after one error line: missing file ("no graph file"), a
+    /// file that does not parse ("cannot parse" with the reason), a node of unknown type ("Graph \"<name>\"
+    /// ...: unknown task type \"<type>\""). Other problems of the file are logged as warnings and the graph
+    /// loads. A failure is logged once: later loads of that name return null quietly until the resources
+    /// change, `Clear` runs or a graph is registered under it.
     static std::shared_ptr<const GraphAsset> Load(std::string_view name);
-    /// Registers a graph under a name (replacing the file of that name).
+    /// Registers a graph under a name (replacing the file of that name). A definition nested deeper than
+    /// GraphBuilder::MaxDepth (256) levels of arrays and objects, as no file can be, is refused with an
+    /// error line, and the name then loads as null.
     static void Register(std::string name, nlohmann::json definition);
     /// Every problem of a graph definition: unknown node or task types, unknown settings, bad values, bad
     /// variable links, missing parts. Empty when it is sound.

@@ -8,23 +8,44 @@ namespace engine {
 
 // ---- Composites -----------------------------------------------------------------------------------
 
+// A task may stop, restart or replace its graph, or destroy its owner, from inside any callback. Stop
+// interrupts everything that runs at once, so a node checks after a call into a child whether the walk
+// was cut, and returns without touching its (already reset) state or starting the next child. A
+// composite on the walk is itself interrupted by the stop (the interrupt follows the running path from
+// the root), so it reads its own running flag, which every tick touches anyway; other nodes ask the
+// graph. A child whose walk was cut never reports Running (the task that cut it was interrupted, or had
+// ended), and a node passes Running up without touching anything.
+bool BTNode::Cut() const {
+    return graph->Stopped();
+}
+
 void CompositeNode::Interrupt() {
     if (running_ && current_ < static_cast<int>(children.size())) children[current_]->Interrupt();
     running_ = false;
     current_ = 0;
 }
 
-bool CompositeNode::LeadingConditions(bool all) {
+template <bool All>
+bool CompositeNode::LeadingConditions() {
     bool any = false;
     int checked = 0;
     for (BTNode* child : children) {
         if (!child->IsCondition()) break;
+        if (checked > 0 && Cut()) return false;  // after the last one, the running caller checks
         ++checked;
         const bool pass = child->Tick() == TaskStatus::Success;
-        if (all && !pass) return false;
+        if (All && !pass) return false;
         any = any || pass;
     }
-    return checked > 0 && (all || any);  // without conditions there is nothing to watch
+    return checked > 0 && (All || any);  // without conditions there is nothing to watch
+}
+
+bool SequenceNode::ConditionsAllow() {
+    return LeadingConditions<true>();
+}
+
+bool SelectorNode::ConditionsAllow() {
+    return LeadingConditions<false>();
 }
 
 TaskStatus CompositeNode::RunChildren(TaskStatus decisive) {
@@ -34,6 +55,7 @@ TaskStatus CompositeNode::RunChildren(TaskStatus decisive) {
     for (; current_ < count; ++current_) {
         const TaskStatus status = children[current_]->Tick();
         if (status == TaskStatus::Running) return status;
+        if (!running_) return TaskStatus::Inactive;  // interrupted from inside: the walk was cut
         if (status == decisive) break;
     }
     const bool decided = current_ < count;
@@ -46,9 +68,12 @@ TaskStatus CompositeNode::RunChildren(TaskStatus decisive) {
 TaskStatus SequenceNode::Tick() {
     if (running_ && (abort & kAbortSelf)) {
         for (int i = 0; i < current_; ++i) {
-            if (children[i]->IsCondition() && children[i]->Tick() == TaskStatus::Failure) {
+            if (!children[i]->IsCondition()) continue;
+            const TaskStatus status = children[i]->Tick();
+            if (!running_) return TaskStatus::Inactive;
+            if (status == TaskStatus::Failure) {
                 Interrupt();
-                return TaskStatus::Failure;
+                return Cut() ? TaskStatus::Inactive : TaskStatus::Failure;
             }
         }
     }
@@ -59,14 +84,23 @@ TaskStatus SelectorNode::Tick() {
     if (running_) {
         for (int i = 0; i < current_; ++i) {
             BTNode* earlier = children[i];
-            if ((abort & kAbortSelf) && earlier->IsCondition() && earlier->Tick() == TaskStatus::Success) {
-                Interrupt();
-                return TaskStatus::Success;
+            if ((abort & kAbortSelf) && earlier->IsCondition()) {
+                const TaskStatus status = earlier->Tick();
+                if (!running_) return TaskStatus::Inactive;
+                if (status == TaskStatus::Success) {
+                    Interrupt();
+                    return Cut() ? TaskStatus::Inactive : TaskStatus::Success;
+                }
             }
-            if ((earlier->abort & kAbortLowerPriority) && earlier->ConditionsAllow()) {
-                children[current_]->Interrupt();
-                current_ = i;
-                break;
+            if (earlier->abort & kAbortLowerPriority) {
+                const bool allow = earlier->ConditionsAllow();
+                if (!running_) return TaskStatus::Inactive;
+                if (allow) {
+                    children[current_]->Interrupt();
+                    if (Cut()) return TaskStatus::Inactive;
+                    current_ = i;
+                    break;
+                }
             }
         }
     }
@@ -84,10 +118,12 @@ TaskStatus ParallelNode::Tick() {
             ++ended;
             continue;
         }
+        results_[i] = TaskStatus::Running;  // so that an interrupt from inside the child reaches it
         results_[i] = children[i]->Tick();
+        if (!running_) return TaskStatus::Inactive;
         if (results_[i] == decisive) {
             Interrupt();
-            return decisive;
+            return Cut() ? TaskStatus::Inactive : decisive;
         }
         if (results_[i] != TaskStatus::Running) ++ended;
     }
@@ -106,7 +142,7 @@ void ParallelNode::Interrupt() {
 }
 
 TaskStatus InverterNode::Tick() {
-    const TaskStatus status = child->Tick();
+    const TaskStatus status = child->Tick();  // touches nothing after: its parent checks for a cut
     if (status == TaskStatus::Success) return TaskStatus::Failure;
     if (status == TaskStatus::Failure) return TaskStatus::Success;
     return status;
@@ -115,6 +151,7 @@ TaskStatus InverterNode::Tick() {
 TaskStatus RepeaterNode::Tick() {
     const TaskStatus status = child->Tick();
     if (status == TaskStatus::Running) return status;
+    if (Cut()) return TaskStatus::Inactive;
     if (until != TaskStatus::Inactive && status == until) {
         done_ = 0;
         return TaskStatus::Success;
@@ -134,23 +171,34 @@ void RepeaterNode::Interrupt() {
 // ---- Running graphs -------------------------------------------------------------------------------
 
 TaskStatus GraphInstance::Tick() {
+    stopped_ = false;
     if (!stateMachine) return root ? root->Tick() : TaskStatus::Failure;
     if (states.empty()) return TaskStatus::Failure;
     if (current_ < 0) Enter(start);
     for (const Transition& transition : anyState) {
-        if (transition.to != current_ && transition.condition->Tick() == TaskStatus::Success) {
+        if (transition.to == current_) continue;
+        const TaskStatus status = transition.condition->Tick();
+        if (stopped_) return TaskStatus::Inactive;
+        if (status == TaskStatus::Success) {
             Enter(transition.to);
-            return TaskStatus::Running;
+            return stopped_ ? TaskStatus::Inactive : TaskStatus::Running;
         }
     }
     State& state = states[current_];
     for (const Transition& transition : state.transitions) {
-        if (transition.condition && transition.condition->Tick() == TaskStatus::Success) {
+        if (!transition.condition) continue;
+        const TaskStatus status = transition.condition->Tick();
+        if (stopped_) return TaskStatus::Inactive;
+        if (status == TaskStatus::Success) {
             Enter(transition.to);
-            return TaskStatus::Running;
+            return stopped_ ? TaskStatus::Inactive : TaskStatus::Running;
         }
     }
-    if (!finished_ && state.actions) finished_ = state.actions->Tick() != TaskStatus::Running;
+    if (!finished_ && state.actions) {
+        const TaskStatus status = state.actions->Tick();
+        if (stopped_) return TaskStatus::Inactive;
+        finished_ = status != TaskStatus::Running;
+    }
     if (!state.actions) finished_ = true;
     if (finished_) {
         for (const Transition& transition : state.transitions) {
@@ -160,20 +208,34 @@ TaskStatus GraphInstance::Tick() {
             }
         }
     }
-    return TaskStatus::Running;
+    return stopped_ ? TaskStatus::Inactive : TaskStatus::Running;
 }
 
 void GraphInstance::Enter(int state) {
     if (current_ >= 0 && states[current_].actions) states[current_].actions->Interrupt();
+    if (stopped_) return;  // a task's stop step stopped the graph: it stays stopped
     current_ = state;
     finished_ = false;
 }
 
 void GraphInstance::Stop() {
+    stopped_ = true;
     if (root) root->Interrupt();
+    // A transition's condition may be a composite that was ticking when a task stopped the graph.
+    for (const Transition& transition : anyState) transition.condition->Interrupt();
+    if (current_ >= 0) {
+        for (const Transition& transition : states[current_].transitions) {
+            if (transition.condition) transition.condition->Interrupt();
+        }
+    }
     if (current_ >= 0 && states[current_].actions) states[current_].actions->Interrupt();
     current_ = -1;
     finished_ = false;
+}
+
+void GraphInstance::Abandon() {
+    stopped_ = true;
+    for (const auto& node : nodes) node->Abandon();
 }
 
 void GraphInstance::SetPaused(bool paused) {
@@ -222,7 +284,10 @@ const char* const kStructural[] = {"Sequence", "Selector", "Parallel", "Inverter
 std::string TextAt(const nlohmann::json& object, const char* key, const char* fallback) {
     auto it = object.find(key);
     if (it == object.end()) return fallback;
-    return it->is_string() ? it->get<std::string>() : "?" + it->dump();
+    if (it->is_string()) return it->get<std::string>();
+    std::string text = "?";
+    text += it->dump();
+    return text;
 }
 
 bool IsStructural(const std::string& type) {
@@ -244,12 +309,30 @@ void GraphBuilder::Problem(const std::string& path, const std::string& text) {
 template <typename T>
 T* GraphBuilder::Add(std::unique_ptr<T> node) {
     T* raw = node.get();
+    raw->graph = graph_;
     graph_->nodes.push_back(std::move(node));
     return raw;
 }
 
+bool GraphBuilder::TooDeep(const nlohmann::json& definition) {
+    std::vector<std::pair<const nlohmann::json*, int>> open{{&definition, 1}};
+    while (!open.empty()) {
+        const auto [value, depth] = open.back();
+        open.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth > MaxDepth) return true;
+        for (const nlohmann::json& inner : *value) open.emplace_back(&inner, depth + 1);
+    }
+    return false;
+}
+
 std::unique_ptr<GraphInstance> GraphBuilder::Build(const nlohmann::json& graph, GraphOwner* owner,
                                                    Blackboard* blackboard) {
+    if (TooDeep(graph)) {
+        problems_.push_back("Graph \"" + name_ + "\": nested deeper than " + std::to_string(MaxDepth) +
+                            " levels");
+        return nullptr;
+    }
     if (!graph.is_object()) {
         Problem("", "a graph is a JSON object");
         return nullptr;

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine/ai/Task.h"
+#include "engine/core/JsonInput.h"
 
 namespace engine {
 
 class Blackboard;
+class GraphInstance;
 class GraphOwner;
 class Node;
 
@@ -22,16 +24,26 @@ enum AbortType : unsigned { kAbortNone = 0, kAbortSelf = 1, kAbortLowerPriority 
 class BTNode {
 public:
     virtual ~BTNode() = default;
-    /// Runs the node for one tick: Running, Success or Failure.
+    /// Runs the node for one tick: Running, Success or Failure; Inactive when a task stopped the graph
+    /// during the tick (the walk then returns at once without touching anything more).
     virtual TaskStatus Tick() = 0;
     /// Ends whatever runs below the node as interrupted and resets it.
     virtual void Interrupt() {}
+    /// Resets the node's own state without calling any task (its runner is gone).
+    virtual void Abandon() {}
     /// True for condition leaves (re-checked by conditional aborts).
     virtual bool IsCondition() const { return false; }
     /// For composites with a lower-priority abort: true when their leading conditions now let them run.
     virtual bool ConditionsAllow() { return false; }
 
     unsigned abort = kAbortNone;
+    /// The running graph the node belongs to.
+    const GraphInstance* graph = nullptr;
+
+protected:
+    /// True when the graph was stopped during this tick (by a task stopping, restarting or replacing
+    /// it, or destroying its owner): the walk returns without ticking anything more.
+    bool Cut() const;
 };
 
 class ActionNode : public BTNode {
@@ -60,6 +72,10 @@ private:
 class CompositeNode : public BTNode {
 public:
     void Interrupt() override;
+    void Abandon() override {
+        running_ = false;
+        current_ = 0;
+    }
     std::vector<BTNode*> children;
 
 protected:
@@ -67,7 +83,8 @@ protected:
     /// with it; when all end otherwise, the composite ends with the other status.
     TaskStatus RunChildren(TaskStatus decisive);
     /// Result of the leading condition children: all pass (sequence) or any passes (selector).
-    bool LeadingConditions(bool all);
+    template <bool All>
+    bool LeadingConditions();
     int current_ = 0;
     bool running_ = false;
 };
@@ -76,14 +93,14 @@ protected:
 class SequenceNode : public CompositeNode {
 public:
     TaskStatus Tick() override;
-    bool ConditionsAllow() override { return LeadingConditions(true); }
+    bool ConditionsAllow() override;
 };
 
 /// Runs its children in order; succeeds at the first success, fails when all fail.
 class SelectorNode : public CompositeNode {
 public:
     TaskStatus Tick() override;
-    bool ConditionsAllow() override { return LeadingConditions(false); }
+    bool ConditionsAllow() override;
 };
 
 /// Runs all children each tick; by policy ends at the first failure (or the first success).
@@ -144,10 +161,19 @@ public:
     void BindParameters(Blackboard* blackboard, std::vector<std::string>& problems);
     /// The current state's name (empty for trees or before the first tick).
     const std::string& CurrentState() const;
+    /// True when Stop ran since the last tick began (the walk in progress, if any, was cut).
+    bool Stopped() const { return stopped_; }
+    /// Cuts the walk in progress without calling any task: its runner was deleted from inside it.
+    void Abandon();
 
     std::string name;
     bool stateMachine = false;
     bool repeat = true;
+
+private:
+    bool stopped_ = false;  // beside the flags every tick reads: one cache line less per tick
+
+public:
     std::vector<std::unique_ptr<Task>> tasks;
     std::vector<std::string> taskPaths;
     std::vector<std::unique_ptr<BTNode>> nodes;
@@ -165,6 +191,12 @@ private:
 /// Builds graph instances from graph files, collecting every problem on the way.
 class GraphBuilder {
 public:
+    /// Deepest nesting of arrays and objects a graph definition may have (as for files, see JsonInput):
+    /// the builder, the copies and prints of the definition and the ticks of the built tree all recurse.
+    static constexpr int MaxDepth = JsonInput::MaxDepth;
+    /// True when the definition nests deeper than MaxDepth (measured without recursion).
+    static bool TooDeep(const nlohmann::json& definition);
+
     GraphBuilder(std::string graphName, std::vector<std::string>& problems);
     /// Builds the graph; with an owner, binds it to the owner's node and blackboard and wakes the tasks.
     /// Null when the structure is unusable (unknown node type, no root or states).

@@ -18,6 +18,45 @@ std::vector<GraphOwner*>& RunningOwners() {
 }
 }  // namespace
 
+// The outermost call into a graph's tasks in progress. What a task drops meanwhile (its own graph, when it
+// stops, restarts or replaces it or has the runner destroyed) is kept here until the call returns, and
+// the runner's destructor leaves word here that it is gone.
+struct GraphOwner::Walk {
+    bool ownerGone = false;
+    /// Made on the first drop: the walk of every frame only pays for a null pointer.
+    std::unique_ptr<std::vector<std::unique_ptr<GraphInstance>>> dropped;
+};
+
+template <typename Call>
+bool GraphOwner::Walking(Call&& call) {
+    if (walk_) {  // nested: the outermost walk keeps everything alive
+        Walk* outer = walk_;
+        call();
+        return !outer->ownerGone;
+    }
+    Walk walk;
+    walk_ = &walk;
+    call();
+    if (walk.ownerGone) return false;
+    walk_ = nullptr;
+    return true;
+}
+
+void GraphOwner::DropGraph() {
+    if (walk_ && graph_) {
+        if (!walk_->dropped) walk_->dropped = std::make_unique<std::vector<std::unique_ptr<GraphInstance>>>();
+        walk_->dropped->push_back(std::move(graph_));
+    }
+    graph_.reset();
+}
+
+namespace {
+[[gnu::cold]] void RefuseNestedTick(const GraphOwner& owner) {
+    Log::Error("GraphOwner::Tick: a task of graph \"{}\" on node '{}' ticks its own runner; refused",
+               owner.GraphName(), owner.GetNode()->Name());
+}
+}  // namespace
+
 GraphOwner::GraphOwner() = default;
 
 GraphOwner::GraphOwner(const GraphOwner& other)
@@ -26,6 +65,13 @@ GraphOwner::GraphOwner(const GraphOwner& other)
 GraphOwner::~GraphOwner() {
     auto& owners = RunningOwners();
     owners.erase(std::remove(owners.begin(), owners.end(), this), owners.end());
+    // Deleted from inside one of its tasks without OnDestroy first (a node that was never in a scene):
+    // the walk ends without calling a task or touching the runner.
+    if (walk_) {
+        walk_->ownerGone = true;
+        if (graph_) graph_->Abandon();
+        DropGraph();
+    }
 }
 
 bool GraphOwner::SetGraph(std::string_view name) {
@@ -37,8 +83,8 @@ bool GraphOwner::SetGraph(std::string_view name) {
 
 void GraphOwner::SetGraph(std::shared_ptr<const GraphAsset> graph) {
     const bool wasRunning = running_;
-    StopBehaviour();
-    graph_.reset();
+    if (!StopGraph()) return;
+    DropGraph();
     asset_ = std::move(graph);
     if (wasRunning) StartBehaviour();
 }
@@ -57,16 +103,26 @@ Blackboard* OwnBlackboard(Node& node) {
 
 bool GraphOwner::Instantiate() {
     if (!blackboard_) blackboard_ = OwnBlackboard(*GetNode());
+    const std::shared_ptr<const GraphAsset> asset = asset_;  // a task's awake step may choose another
     std::vector<std::string> problems;
-    GraphBuilder builder(asset_->name, problems);
-    graph_ = builder.Build(*asset_->definition, this, blackboard_.Get());
+    GraphBuilder builder(asset->name, problems);
+    std::unique_ptr<GraphInstance> built;
+    Blackboard* blackboard = blackboard_.Get();
+    if (!Walking([&] { built = builder.Build(*asset->definition, this, blackboard); })) return false;
+    graph_ = std::move(built);
     bound_ = blackboard_;
     for (const std::string& problem : problems) Log::Error(problem);
     return graph_ != nullptr;
 }
 
-void GraphOwner::RebindIfLost() {
-    if (!graph_ || (bound_ && bound_ == blackboard_)) return;
+inline void GraphOwner::RebindIfLost() {
+    // Every tick asks: one id comparison and one table read (the same id that resolves is the same
+    // live blackboard).
+    if (!graph_ || (bound_.Id() == blackboard_.Id() && bound_)) return;
+    Rebind();
+}
+
+void GraphOwner::Rebind() {
     if (!blackboard_) blackboard_ = OwnBlackboard(*GetNode());
     std::vector<std::string> problems;
     graph_->BindParameters(blackboard_.Get(), problems);
@@ -94,24 +150,32 @@ bool GraphOwner::StartBehaviour() {
 void GraphOwner::PauseBehaviour() {
     if (!running_ || paused_) return;
     paused_ = true;
-    graph_->SetPaused(true);
+    GraphInstance* graph = graph_.get();
+    Walking([graph] { graph->SetPaused(true); });
 }
 
 void GraphOwner::StopBehaviour() {
-    if (!running_) return;
+    StopGraph();
+}
+
+bool GraphOwner::StopGraph() {
+    if (!running_) return true;
     RebindIfLost();
     running_ = false;
     paused_ = false;
     auto& owners = RunningOwners();
     owners.erase(std::remove(owners.begin(), owners.end(), this), owners.end());
-    graph_->SetPaused(false);
-    graph_->Stop();
     received_.clear();
     ticking_.clear();
+    GraphInstance* graph = graph_.get();
+    return Walking([graph] {
+        graph->SetPaused(false);
+        graph->Stop();
+    });
 }
 
 bool GraphOwner::RestartBehaviour() {
-    StopBehaviour();
+    if (!StopGraph()) return false;
     return StartBehaviour();
 }
 
@@ -122,19 +186,30 @@ const std::string& GraphOwner::CurrentStateName() const {
 
 void GraphOwner::Tick() {
     if (!running_ || paused_) return;
+    if (walk_) return RefuseNestedTick(*this);
     RebindIfLost();
     ticking_.swap(received_);
     received_.clear();
-    const TaskStatus status = graph_->Tick();
+    // The walk by hand (see Walking): this runs for every graph every frame.
+    GraphInstance& graph = *graph_;
+    Walk walk;
+    walk_ = &walk;
+    const TaskStatus status = graph.Tick();
+    if (walk.ownerGone) return;
+    walk_ = nullptr;
+    // Stopped, restarted or replaced from inside (the graph lives on in the walk until this returns):
+    // that already decided what runs next.
+    if (graph.Stopped()) return;
     ticking_.clear();
-    if (status != TaskStatus::Running && !graph_->repeat) StopBehaviour();
+    if (status != TaskStatus::Running && !graph.repeat) StopBehaviour();
 }
 
 void GraphOwner::SendEvent(std::string_view name, std::any value, Object* sender) {
     if (!running_) return;
     received_.emplace_back(name);
     GraphEvent event{std::string(name), std::move(value), sender};
-    graph_->SendEvent(event);
+    GraphInstance* graph = graph_.get();
+    Walking([&] { graph->SendEvent(event); });
 }
 
 void GraphOwner::SendGlobalEvent(std::string_view name, std::any value, Object* sender) {
@@ -178,8 +253,7 @@ void GraphOwner::OnDisable() {
 }
 
 void GraphOwner::OnDestroy() {
-    StopBehaviour();
-    graph_.reset();
+    if (StopGraph()) DropGraph();
 }
 
 }  // namespace engine

@@ -22,6 +22,12 @@ struct GraphAsset;
 /// at run time or from templates, started, paused, stopped and restarted with another graph.
 /// Template fields: "graph" (a graph name), "startOnStart" (true: the graph starts with the runner's
 /// Start).
+///
+/// Tasks may call back into their runner from any step (start, update, stop, pause, event, check):
+/// StopBehaviour, RestartBehaviour and SetGraph take effect at once and cut the tick in progress (no
+/// further node runs in it); the graph they leave, and the runner's own graph when its node is
+/// destroyed from a task, stay alive until the outermost call into the tasks returns. A graph replaced
+/// or restarted from inside first ticks on the next Tick. A task cannot Tick its own runner.
 class GraphOwner : public ComponentOf<GraphOwner> {
 public:
     GraphOwner();
@@ -81,12 +87,23 @@ public:
     void OnDestroy() override;
 
 private:
+    struct Walk;
     bool Instantiate();
     /// The graph's parameters point into a blackboard that is gone or replaced: bind them to the current one.
     void RebindIfLost();
+    void Rebind();
+    /// Runs call, which calls into the graph's tasks; false when a task destroyed the runner meanwhile
+    /// (the caller must then not touch it).
+    template <typename Call>
+    bool Walking(Call&& call);
+    /// Lets go of the graph; during a walk it is kept until the walk returns.
+    void DropGraph();
+    /// StopBehaviour; false when a task's stop step destroyed the runner.
+    bool StopGraph();
 
     std::shared_ptr<const GraphAsset> asset_;
     std::unique_ptr<GraphInstance> graph_;
+    Walk* walk_ = nullptr;
     Handle<Blackboard> blackboard_;
     Handle<Blackboard> bound_;
     bool startOnStart_ = true;

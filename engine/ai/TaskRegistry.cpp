@@ -5,6 +5,8 @@
 
 #include "engine/ai/BuiltinTasks.h"
 #include "engine/ai/GraphOwner.h"
+#include "engine/core/Assert.h"
+#include "engine/core/Finite.h"
 #include "engine/core/TextFormat.h"
 
 namespace engine {
@@ -22,6 +24,18 @@ std::map<std::string, TaskRegistry::Factory, std::less<>>& Factories() {
 }
 
 }  // namespace
+
+void WaitTask::OnUpdate() {
+    float seconds = seconds_.Value();
+    if (!IsFinite(seconds)) {
+#if ENGINE_ASSERTS_ENABLED
+        if (!warned_) Warn("seconds is not a finite number: the wait ends at once", "Wait");
+#endif
+        warned_ = true;
+        seconds = 0.0f;
+    }
+    if (ElapsedTime() >= seconds) EndAction(true);
+}
 
 std::string WaitTask::Label() const {
     return "Wait " + TextFormat::General(seconds_.Value()) + " sec.";

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -12,9 +13,11 @@
 #include "engine/ai/GraphOwner.h"
 #include "engine/ai/Task.h"
 #include "engine/ai/TaskRegistry.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/resource/Resources.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/Handle.h"
 #include "engine/scene/Node.h"
 #include "engine/template/ComponentRegistry.h"
 
@@ -24,6 +27,7 @@ namespace {
 using nlohmann::json;
 
 std::vector<std::string> trace;
+std::unique_ptr<Node> detachedActor;  // deleted by a "Delete" call
 
 // Runs for "frames" ticks after its start tick (0: ends in its start step), then ends with "succeed".
 class Probe : public ActionTask {
@@ -90,6 +94,35 @@ private:
     BBParameter<Motor*> target_;
 };
 
+// Calls back into its runner from its start step the first time it runs ("call": "Stop", "Restart",
+// "SetGraph" to "Other", "Destroy" its node now, "Delete" the detached actor, "Tick"); later runs end
+// at once.
+class Reenter : public ActionTask {
+public:
+    void Fields(TaskFields& fields) override { fields.Setting("call", call_); }
+    void OnStart() override {
+        trace.push_back("r:start");
+        if (runs_++ > 0) return EndAction(true);
+        if (call_ == "Stop") Owner()->StopBehaviour();
+        if (call_ == "Restart") Owner()->RestartBehaviour();
+        if (call_ == "SetGraph") Owner()->SetGraph("Other");
+        if (call_ == "Destroy") {
+            Object::Destroy(AgentNode());
+            FrameLoop::Current()->RunDestruction();
+        }
+        if (call_ == "Delete") detachedActor.reset();
+        if (call_ == "Tick") {
+            Owner()->Tick();
+            EndAction(true);
+        }
+    }
+    void OnStop(bool interrupted) override { trace.push_back(interrupted ? "r:interrupted" : "r:stop"); }
+
+private:
+    std::string call_;
+    int runs_ = 0;
+};
+
 // A fresh assets root in a temporary folder for the life of the object.
 class TemporaryAssets {
 public:
@@ -127,6 +160,7 @@ protected:
         TaskRegistry::Register<Probe>("Probe");
         TaskRegistry::Register<Flag>("Flag");
         TaskRegistry::Register<AimAt>("AimAt");
+        TaskRegistry::Register<Reenter>("Reenter");
         node = Node::Create("actor");
     }
 
@@ -451,6 +485,191 @@ TEST_F(BehaviourTreeTest, UnknownTaskTypeFailsToLoadAndValidationListsEveryProbl
     auto* copy = Object::Instantiate(*loaded);
     loop.Step();
     EXPECT_TRUE(copy->IsRunning());
+}
+
+TEST_F(BehaviourTreeTest, NonFiniteNumbersNeverReachTheBlackboardAndAWaitOnOneEnds) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto* board = node->AddComponent<Blackboard>();
+    ASSERT_TRUE(board->SetValue("range", 4.0f));
+    LogCapture log;
+    EXPECT_FALSE(board->SetValue("range", nan));
+    EXPECT_FALSE(board->SetValue("range", -inf));
+    EXPECT_FALSE(board->SetValue("fresh", inf));
+    EXPECT_FALSE(board->SetValue("aim", glm::vec3(0.0f, nan, 0.0f)));
+    BBParameter<float> linked;
+    linked.Link("range");
+    ASSERT_TRUE(linked.Bind(*board));
+    EXPECT_FALSE(linked.SetValue(nan));
+    BBParameter<float> own{2.0f};
+    EXPECT_FALSE(own.SetValue(inf));
+    EXPECT_EQ(board->GetValue<float>("range"), 4.0f);
+    EXPECT_EQ(board->FindAny("fresh"), nullptr);
+    EXPECT_EQ(board->FindAny("aim"), nullptr);
+    EXPECT_EQ(own.Value(), 2.0f);
+    EXPECT_TRUE(linked.SetValue(5.0f));
+    EXPECT_EQ(board->GetValue<float>("range"), 5.0f);
+    // One line per blackboard variable (or parameter), however often it is refused.
+    const Lines expected = ENGINE_ASSERTS_ENABLED ? Lines{"Blackboard.range", "Blackboard.fresh",
+                                                          "Blackboard.aim", "BBParameter.value"}
+                                                  : Lines{};
+    Lines warned;
+    for (const auto& line : log.Lines()) {
+        const size_t at = line.text.find(": refused a non-finite value (kept the previous one)");
+        if (at != std::string::npos) warned.push_back(line.text.substr(0, at));
+    }
+    EXPECT_EQ(warned, expected);
+
+    // A number written past the checks (straight into the variable) cannot hold a wait for ever: a
+    // duration that is not finite ends it in its start tick.
+    json wait = {{"type", "Wait"}, {"settings", {{"seconds", {{"link", "delay"}}}}}};
+    GraphOwner* owner = Run(Tree({{"type", "Sequence"}, {"children", {wait, ProbeNode("after")}}}));
+    log.Clear();
+    for (float bad : {nan, inf}) {
+        SCOPED_TRACE(bad);
+        board->Ensure<float>("delay")->value = bad;
+        trace.clear();
+        for (int i = 0; i < 3; ++i) owner->Tick();
+        EXPECT_EQ(Trace(), (Lines{"after:start", "after:stop", "after:start", "after:stop", "after:start",
+                                  "after:stop"}));
+        owner->RestartBehaviour();
+    }
+    // Told once per task, at the first bad duration.
+    EXPECT_EQ(log.Count(LogLevel::Warning), ENGINE_ASSERTS_ENABLED ? 1u : 0u);
+    EXPECT_EQ(log.Contains("[Wait] seconds is not a finite number: the wait ends at once", LogLevel::Warning),
+              ENGINE_ASSERTS_ENABLED != 0);
+    board->Ensure<float>("delay")->value = 0.5f;
+    owner->Tick();
+    EXPECT_TRUE(Trace().empty());
+}
+
+TEST_F(BehaviourTreeTest, TasksMayStopRestartReplaceOrDestroyTheirRunnerFromInside) {
+    GraphLibrary::Register("Other", Tree(ProbeNode("other", 100)));
+    const Lines cut = {"a:start", "a:stop", "r:start", "r:interrupted"};
+    struct Case {
+        const char* call;
+        Lines first;   // the tick the call is made in: nothing after it runs
+        Lines second;  // the next tick
+    };
+    const Case cases[] = {
+        {"Stop", cut, {}},
+        {"Restart", cut, {"a:start", "a:stop", "r:start", "r:stop", "b:start", "b:update"}},
+        {"SetGraph", cut, {"other:start", "other:update"}},
+        {"Destroy", cut, {}},
+        {"Tick", {"a:start", "a:stop", "r:start", "r:stop", "b:start", "b:update"}, {"b:update"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        node = Node::Create("actor");
+        json reenter = {{"type", "Reenter"}, {"settings", {{"call", c.call}}}};
+        Handle<GraphOwner> owner =
+            Run(Tree({{"type", "Sequence"}, {"children", {ProbeNode("a"), reenter, ProbeNode("b", 100)}}}),
+                "Reentry");
+        trace.clear();
+        LogCapture log;
+        owner->Tick();
+        EXPECT_EQ(Trace(), c.first);
+        if (owner) owner->Tick();
+        EXPECT_EQ(Trace(), c.second);
+        const std::string call = c.call;
+        EXPECT_EQ(owner.Get() == nullptr, call == "Destroy");
+        if (owner) {
+            EXPECT_EQ(owner->IsRunning(), call != "Stop");
+        }
+        if (call == "SetGraph") {
+            EXPECT_EQ(owner->GraphName(), "Other");
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), call == "Tick" ? 1u : 0u);
+    }
+
+    // Inside a parallel on its first tick: the stop reaches the task that made it, and no sibling starts.
+    node = Node::Create("actor");
+    json parallel =
+        Composite("Parallel", {{{"type", "Reenter"}, {"settings", {{"call", "Stop"}}}}, ProbeNode("b", 100)});
+    GraphOwner* runner = Run(Tree(Composite("Sequence", {ProbeNode("a"), parallel})), "Parallel");
+    trace.clear();
+    runner->Tick();
+    EXPECT_EQ(Trace(), cut);
+    EXPECT_FALSE(runner->IsRunning());
+
+    // A runner deleted outright (its node in no scene, so no destruction step): the walk ends without
+    // calling any task.
+    detachedActor = Object::CloneDetached(*Node::Create("prototype"));
+    GraphLibrary::Register(
+        "Delete", Tree(Composite("Sequence", {ProbeNode("a"),
+                                              {{"type", "Reenter"}, {"settings", {{"call", "Delete"}}}},
+                                              ProbeNode("b", 100)})));
+    auto* doomed = detachedActor->AddComponent<GraphOwner>();
+    ASSERT_TRUE(doomed->SetGraph("Delete"));
+    ASSERT_TRUE(doomed->StartBehaviour());
+    trace.clear();
+    doomed->Tick();
+    EXPECT_EQ(detachedActor, nullptr);
+    EXPECT_EQ(Trace(), (Lines{"a:start", "a:stop", "r:start"}));
+
+    // A state machine stopped from a state's action stays stopped: it takes no transition on the way out.
+    json machine = {{"kind", "StateMachine"},
+                    {"start", "Idle"},
+                    {"states",
+                     {{{"name", "Idle"},
+                       {"actions", {{{"type", "Reenter"}, {"settings", {{"call", "Stop"}}}}}},
+                       {"transitions", {{{"to", "Next"}}}}},
+                      {{"name", "Next"}}}}};
+    GraphOwner* owner = Run(machine, "Machine");
+    owner->Tick();
+    EXPECT_FALSE(owner->IsRunning());
+    EXPECT_EQ(owner->CurrentStateName(), "");
+}
+
+// A chain of inverters around one failing probe, built without recursion.
+json InverterChain(int length) {
+    json chain = ProbeNode("leaf", 0, false);
+    for (int i = 0; i < length; ++i) {
+        json inverter = json::object();
+        inverter["type"] = "Inverter";
+        inverter["child"] = std::move(chain);
+        chain = std::move(inverter);
+    }
+    json tree = json::object();
+    tree["root"] = std::move(chain);
+    return tree;
+}
+
+TEST_F(BehaviourTreeTest, GraphsNestedPastTheLimitAreRefusedAndDeepOnesWithinItRun) {
+    LogCapture log;
+    GraphLibrary::Register("Deep", InverterChain(100000));
+    const std::string tooDeep = "Graph \"Deep\": nested deeper than 256 levels";
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(tooDeep, LogLevel::Error));
+    auto* owner = node->AddComponent<GraphOwner>();
+    EXPECT_FALSE(owner->SetGraph("Deep"));
+    EXPECT_EQ(GraphLibrary::Validate("Deep"), Lines{tooDeep});
+    EXPECT_EQ(GraphLibrary::Validate(InverterChain(100000), "Deep"), Lines{tooDeep});
+
+    // The tree's root object, then one level per inverter, the probe and its settings: 253 levels.
+    GraphLibrary::Register("Chain", InverterChain(250));
+    EXPECT_TRUE(GraphLibrary::Validate("Chain").empty());
+    ASSERT_TRUE(owner->SetGraph("Chain"));
+    ASSERT_TRUE(owner->StartBehaviour());
+    trace.clear();
+    owner->Tick();
+    owner->StopBehaviour();
+    EXPECT_EQ(Trace(), (Lines{"leaf:start", "leaf:stop"}));
+}
+
+TEST_F(BehaviourTreeTest, AGraphFileThatDoesNotParseIsReportedOnceAsSuch) {
+    TemporaryAssets files;
+    files.Write("Graphs/Cut.json", R"({"kind": "BehaviourTree", "root": {"type": )");
+    LogCapture log;
+    EXPECT_EQ(GraphLibrary::Load("Cut"), nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_TRUE(
+        log.Lines()[0].text.starts_with("Graph \"Cut\": cannot parse Graphs/Cut: malformed JSON at byte"))
+        << log.Lines()[0].text;
+    const Lines problems = GraphLibrary::Validate("Cut");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], log.Lines()[0].text);
 }
 
 }  // namespace
