@@ -54,6 +54,10 @@ public:
     /// Copies the configuration and velocities, not the physics-world state.
     RigidBody(const RigidBody& other);
 
+    /// The fastest a body moves, in metres per second: faster velocities (set, added or gained in a step)
+    /// are shortened to it.
+    static constexpr float kMaxSpeed = 1e4f;
+
     /// Mass in kilograms.
     float Mass() const { return mass_; }
     /// Sets the mass (at least 1e-7).

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "SceneTestSupport.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Handle.h"
 #include "engine/scene/RoutineWaits.h"
 
 using engine::Node;
@@ -85,8 +88,9 @@ TEST_F(FrameLoopTest, PhasesRunInTheirPlaceOfTheFrame) {
     EXPECT_EQ(Journal().size(), frame.size() - 1);
 }
 
-TEST_F(FrameLoopTest, NegativeOrNanTimeScaleStopsGameTimeWithAWarning) {
-    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+TEST_F(FrameLoopTest, NegativeOrNonFiniteTimeScaleStopsGameTimeWithAWarning) {
+    for (float bad :
+         {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         engine::LogCapture log;
         loop.SetTimeScale(bad);
         EXPECT_EQ(loop.TimeScale(), 0.0f);
@@ -96,4 +100,96 @@ TEST_F(FrameLoopTest, NegativeOrNanTimeScaleStopsGameTimeWithAWarning) {
         EXPECT_EQ(loop.GameTime(), before);
         loop.SetTimeScale(1.0f);
     }
+}
+
+namespace {
+
+/// Counts the seconds waits it sees end.
+class Waiter : public engine::ComponentOf<Waiter> {
+public:
+    void Start() override { StartRoutine(Wait()); }
+    engine::Routine Wait() {
+        for (;;) {
+            co_await engine::WaitSeconds(0.05f);
+            ++ended;
+        }
+    }
+    int ended = 0;
+};
+
+}  // namespace
+
+// A NaN frame used to make every clock NaN for good: no physics step and no wait ever ended again.
+TEST_F(FrameLoopTest, ANonFiniteFrameLastsNothingAndTheClocksGoOn) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    auto* waiter = Node::Create("w")->AddComponent<Waiter>();
+    engine::LogCapture log;
+    loop.Step();
+    for (float bad : {kNaN, kInf, -kInf}) {
+        const double game = loop.GameTime(), unscaled = loop.UnscaledTime(), real = loop.RealTime();
+        const int64_t steps = loop.PhysicsStepCount();
+        loop.Step(bad);
+        EXPECT_EQ(loop.GameTime(), game) << bad;
+        EXPECT_EQ(loop.UnscaledTime(), unscaled) << bad;
+        EXPECT_EQ(loop.RealTime(), real) << bad;
+        EXPECT_EQ(loop.DeltaTime(), 0.0f) << bad;
+        EXPECT_EQ(loop.PhysicsStepCount(), steps) << bad;
+        loop.Step();
+        EXPECT_NEAR(loop.GameTime(), game + 1.0 / 60.0, 1e-9) << bad;
+        EXPECT_EQ(loop.PhysicsStepCount(), steps + 1) << bad;
+    }
+    for (int i = 0; i < 6; ++i) loop.Step();
+    EXPECT_GE(waiter->ended, 2) << "seconds waits still end";
+
+    // The step setters refuse what would stop the physics steps or let one frame run them without end.
+    for (float bad : {kNaN, kInf}) {
+        loop.SetFixedStep(bad);
+        loop.SetFrameStep(bad);
+        loop.SetMaximumDeltaTime(bad);
+    }
+    EXPECT_EQ(loop.FixedStep(), 1.0f / 60.0f);
+    EXPECT_EQ(loop.FrameStep(), 1.0f / 60.0f);
+    EXPECT_EQ(loop.MaximumDeltaTime(), 1.0f / 3.0f);
+#if ENGINE_ASSERTS_ENABLED
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 4) << "once per field of the loop";
+    EXPECT_TRUE(log.Contains("FrameLoop.Step: refused a non-finite value"));
+#endif
+}
+
+namespace {
+
+/// When destroyed, destroys another node and asks for the frame's destruction there and then.
+class Impatient : public engine::ComponentOf<Impatient> {
+public:
+    void OnDestroy() override {
+        engine::Object::Destroy(other);
+        engine::FrameLoop::Current()->RunDestruction();
+    }
+    Node* other = nullptr;
+};
+
+}  // namespace
+
+// A destruction pass under a running one destroyed the node the outer pass was still tearing down.
+TEST_F(FrameLoopTest, DestructionIsNotRunFromInsideADestructionPass) {
+    Node* first = Node::Create("first");
+    first->AddComponent<Recorder>("first");
+    Node* second = Node::Create("second");
+    second->AddComponent<Recorder>("second");
+    first->AddComponent<Impatient>()->other = second;
+    engine::Handle<Node> firstHandle(first), secondHandle(second);
+    loop.Step();
+    Journal().clear();
+    engine::LogCapture log;
+    engine::Object::Destroy(first);
+    loop.Step();
+    EXPECT_TRUE(log.Contains("RunDestruction: already destroying", engine::LogLevel::Error));
+    EXPECT_FALSE(firstHandle);
+    EXPECT_FALSE(secondHandle) << "what was queued meanwhile went in the same pass";
+    std::vector<std::string> teardown;
+    std::copy_if(Journal().begin(), Journal().end(), std::back_inserter(teardown),
+                 [](const std::string& entry) { return entry.find(".OnD") != std::string::npos; });
+    EXPECT_EQ(teardown, (std::vector<std::string>{"first.OnDisable", "first.OnDestroy", "second.OnDisable",
+                                                  "second.OnDestroy"}));
 }
