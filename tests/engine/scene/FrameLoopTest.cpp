@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 
 #include "SceneTestSupport.h"
@@ -159,37 +158,47 @@ TEST_F(FrameLoopTest, ANonFiniteFrameLastsNothingAndTheClocksGoOn) {
 
 namespace {
 
-/// When destroyed, destroys another node and asks for the frame's destruction there and then.
-class Impatient : public engine::ComponentOf<Impatient> {
+/// When destroyed, destroys the next node and, when impatient, asks for the frame's destruction there and
+/// then.
+class Chain : public engine::ComponentOf<Chain> {
 public:
     void OnDestroy() override {
-        engine::Object::Destroy(other);
-        engine::FrameLoop::Current()->RunDestruction();
+        if (next) engine::Object::Destroy(next);
+        if (impatient) engine::FrameLoop::Current()->RunDestruction();
     }
-    Node* other = nullptr;
+    Node* next = nullptr;
+    bool impatient = false;
 };
 
 }  // namespace
 
-// A destruction pass under a running one destroyed the node the outer pass was still tearing down.
+// A destruction pass under a running one swapped out the list the outer pass was walking (and grew it,
+// freeing what the outer pass went on to read).
 TEST_F(FrameLoopTest, DestructionIsNotRunFromInsideADestructionPass) {
-    Node* first = Node::Create("first");
-    first->AddComponent<Recorder>("first");
-    Node* second = Node::Create("second");
-    second->AddComponent<Recorder>("second");
-    first->AddComponent<Impatient>()->other = second;
-    engine::Handle<Node> firstHandle(first), secondHandle(second);
+    std::vector<Node*> nodes;
+    std::vector<engine::Handle<Node>> handles;
+    for (const char* name : {"first", "second", "third", "tail"}) {
+        nodes.push_back(Node::Create(name));
+        nodes.back()->AddComponent<Recorder>(name);
+        handles.emplace_back(nodes.back());
+    }
+    auto* first = nodes[0]->AddComponent<Chain>();
+    first->next = nodes[1];
+    first->impatient = true;
+    nodes[1]->AddComponent<Chain>()->next = nodes[2];
     loop.Step();
     Journal().clear();
     engine::LogCapture log;
-    engine::Object::Destroy(first);
+    engine::Object::Destroy(nodes[0]);
+    engine::Object::Destroy(nodes[3]);
     loop.Step();
     EXPECT_TRUE(log.Contains("RunDestruction: already destroying", engine::LogLevel::Error));
-    EXPECT_FALSE(firstHandle);
-    EXPECT_FALSE(secondHandle) << "what was queued meanwhile went in the same pass";
-    std::vector<std::string> teardown;
-    std::copy_if(Journal().begin(), Journal().end(), std::back_inserter(teardown),
-                 [](const std::string& entry) { return entry.find(".OnD") != std::string::npos; });
-    EXPECT_EQ(teardown, (std::vector<std::string>{"first.OnDisable", "first.OnDestroy", "second.OnDisable",
-                                                  "second.OnDestroy"}));
+    for (const auto& handle : handles)
+        EXPECT_FALSE(handle) << "what was queued meanwhile went in the same pass";
+    std::vector<std::string> destroyed;
+    for (const std::string& entry : Journal()) {
+        if (entry.ends_with(".OnDestroy")) destroyed.push_back(entry);
+    }
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"first.OnDestroy", "tail.OnDestroy", "second.OnDestroy",
+                                                   "third.OnDestroy"}));
 }
