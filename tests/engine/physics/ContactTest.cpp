@@ -259,7 +259,7 @@ TEST_F(ContactTest, TheContactWalkSurvivesDestructionFromInsideACallback) {
     auto* crusher = floor->GetNode()->AddComponent<Crusher>();
     std::vector<engine::Handle<engine::Node>> balls;
     for (int i = 0; i < 4; ++i) {
-        RigidBody* ball = Ball("ball" + std::to_string(i), {3.0f * i, 0.49f, 0});
+        RigidBody* ball = Ball(Named("ball", i), {3.0f * i, 0.49f, 0});
         ball->GetNode()->AddComponent<ContactLog>(&log);
         crusher->victims.push_back(ball->GetNode());
         balls.emplace_back(ball->GetNode());

@@ -63,10 +63,10 @@ TEST_F(QueryTest, RaycastRespectsTheLayerMask) {
 }
 
 TEST_F(QueryTest, RaycastAllAndTheBufferFormSortNearestFirstAndKeepTheNearest) {
-    for (int i = 5; i >= 1; --i) Box("b" + std::to_string(i), {0, 0, 3.0f * i});
+    for (int i = 5; i >= 1; --i) Box(Named("b", i), {0, 0, 3.0f * i});
     std::vector<RaycastHit> all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1});
     ASSERT_EQ(all.size(), 5u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(all[i].GetNode()->Name(), "b" + std::to_string(i + 1));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(all[i].GetNode()->Name(), Named("b", i + 1));
 
     std::array<RaycastHit, 2> buffer;
     ASSERT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, buffer), 2);
@@ -270,7 +270,7 @@ TEST_F(QueryTest, EmptyBuffersTakeNothing) {
 // A short overlap buffer kept whatever the broadphase walk found first.
 TEST_F(QueryTest, AShortOverlapBufferKeepsTheNearestNearestFirst) {
     // Made from the far end, so the world's own order is not the order of distance.
-    for (int i = 8; i >= 1; --i) Box("b" + std::to_string(i), {1.5f * i, 0, 0});
+    for (int i = 8; i >= 1; --i) Box(Named("b", i), {1.5f * i, 0, 0});
     Step();
     std::array<Collider*, 3> found{};
     auto names = [&](int n) {
@@ -293,7 +293,7 @@ TEST_F(QueryTest, AShortOverlapBufferKeepsTheNearestNearestFirst) {
 // The visitor may destroy colliders there and then; the walk used to go on through freed ones.
 TEST_F(QueryTest, TheStaticColliderWalkSurvivesTheVisitorDestroyingColliders) {
     std::vector<engine::Node*> nodes;
-    for (int i = 0; i < 4; ++i) nodes.push_back(Box("s" + std::to_string(i), {3.0f * i, 0, 0})->GetNode());
+    for (int i = 0; i < 4; ++i) nodes.push_back(Box(Named("s", i), {3.0f * i, 0, 0})->GetNode());
     std::vector<std::string> visited;
     Physics::ForEachStaticCollider([&](Collider& c) {
         visited.push_back(c.GetNode()->Name());
