@@ -176,6 +176,21 @@ TEST_F(BodyTest, AFlungBodyKeepsToTheSpeedLimitAndStaysSimulated) {
         engine::Object::Destroy(ball->GetNode());
         Step();
     }
+
+    // A physics step so long that even the speed limit sweeps past Bullet's box limit: Bullet drops the
+    // body for that step, and the world takes it back once it can move again.
+    RigidBody* ball = Ball("ball", {0, 3, 0});
+    ball->SetUseGravity(false);
+    ball->SetVelocity({RigidBody::kMaxSpeed, 0, 0});
+    loop.SetMaximumDeltaTime(500.0f);
+    loop.SetFixedStep(400.0f);
+    loop.Step(400.0f);
+    loop.SetFixedStep(1.0f / 60.0f);
+    ball->GetNode()->SetPosition({0, 3, 0});
+    ball->SetUseGravity(true);
+    ball->SetVelocity({0, 0, 0});
+    Step(120);
+    EXPECT_NEAR(ball->GetNode()->Position().y, 0.5f, 0.05f) << "simulated again";
 }
 
 // A box of size 0 had no inside for Bullet (its margin turned it inside out) and fell through the floor;
