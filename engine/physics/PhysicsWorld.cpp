@@ -1153,17 +1153,29 @@ template <typename Test>
 struct OverlapCollector : btDbvt::ICollide {
     OverlapCollector(const QueryFilter& filter, std::span<Collider*> out, glm::vec3 center, bool firstOnly,
                      std::vector<float>& distances, Test test)
-        : filter(filter), out(out), center(center), firstOnly(firstOnly), distances(distances), test(test) {}
+        : filter(filter),
+          out(out),
+          capacity(static_cast<int>(out.size())),
+          center(center),
+          firstOnly(firstOnly),
+          distances(distances),
+          test(test) {}
     void Process(const btDbvtNode* leaf) override {
-        int capacity = static_cast<int>(out.size());
-        if (count == capacity && firstOnly) return;
+        if (count == capacity) return Overflow(leaf);
+        Collider* collider = Accepted(leaf);
+        if (collider) out[count++] = collider;
+    }
+    /// The collider of a leaf that the filter and the test accept (null when not).
+    Collider* Accepted(const btDbvtNode* leaf) {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
         Collider* collider = filter.Accept(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        if (!collider || !test(*collider)) return;
-        if (count < capacity) {
-            out[count++] = collider;
-            return;
-        }
+        return collider && test(*collider) ? collider : nullptr;
+    }
+    /// The buffer is full: an accepted collider takes the place of the farthest one held when it is nearer.
+    [[gnu::noinline]] void Overflow(const btDbvtNode* leaf) {
+        if (firstOnly) return;
+        Collider* collider = Accepted(leaf);
+        if (!collider) return;
         if (!overflowed) {
             overflowed = true;
             if (distances.size() < out.size()) distances.resize(out.size());
@@ -1191,6 +1203,7 @@ struct OverlapCollector : btDbvt::ICollide {
     }
     const QueryFilter& filter;
     std::span<Collider*> out;
+    int capacity;
     glm::vec3 center;
     bool firstOnly;
     std::vector<float>& distances;
