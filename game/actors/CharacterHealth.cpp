@@ -84,7 +84,7 @@ void CharacterHealth::OnResurrect() {}
 void CharacterHealth::checkChange() {
     if (Health == _previousHealth) return;
     _previousHealth = Health;
-    Changed.Invoke(Health);
+    Changed(Health);
 }
 
 }  // namespace game
