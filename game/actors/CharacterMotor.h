@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <nlohmann/json_fwd.hpp>
@@ -472,6 +473,7 @@ public:
     bool IsInAnySideOffset() const;
     bool IsMovingToCoverOffset() const;
     bool IsAimingThroughCoverPlane() const { return _isAimingThroughCoverPlane; }
+    bool IsStandingLeftInCover() const;
     glm::vec3 ClosestCoverPosition() const;
     glm::vec3 CoverAimPosition() const;
 
@@ -496,6 +498,61 @@ public:
     glm::vec3 GunOrigin() const;
     glm::vec3 AimOrigin() const;
 
+    /// The animator parameters the motor sets, in the order they are resolved.
+    enum Param : int {
+        ParamIsDead,
+        ParamIsUsingWeapon,
+        ParamImmediateIdle,
+        ParamImmediateAim,
+        ParamCrouchToStand,
+        ParamMovementSpeed,
+        ParamRotation,
+        ParamSmoothRotation,
+        ParamSpeed,
+        ParamAimSpeed,
+        ParamAimRotation,
+        ParamIsMirrored,
+        ParamMovementX,
+        ParamMovementZ,
+        ParamIsFalling,
+        ParamIsGrounded,
+        ParamIsWeaponReady,
+        ParamGunType,
+        ParamMeleeType,
+        ParamWeaponType,
+        ParamWeaponSubId,
+        ParamIsTool,
+        ParamIsBlocking,
+        ParamBody,
+        ParamBodyValue,
+        ParamBodyValue0,
+        ParamBodyValue8 = ParamBodyValue0 + 8,
+        ParamGunVariant,
+        ParamTool,
+        ParamIdleToAim,
+        ParamIsAlternateUse,
+        ParamIsInCover,
+        ParamIsInLowCover,
+        ParamIsInTallLeftCover,
+        ParamIsInTallCoverBack,
+        ParamCoverDirection,
+        ParamCoverHeight,
+        ParamThrowAngle,
+        ParamClimbHeight,
+        ParamIsVault,
+        ParamHasGrenade,
+        ParamShutdown,
+        ParamJump,
+        ParamJumpSpeed,
+        ParamFall,
+        ParamRoll,
+        ParamResurrect,
+        ParamCancelGetHit,
+        ParamCount
+    };
+    /// The name of a parameter the motor sets (empty outside 0..ParamCount-1).
+    static std::string_view ParameterName(int index);
+
 private:
     /// The cover held and its neighbours (filled by the cover work).
     struct CoverState {
@@ -515,6 +572,7 @@ private:
         bool look = false;
         glm::vec3 lookAt{0.0f};
         float lookWeight = 0.0f;
+        float lookBodyWeight = 0.0f;
         bool feet = false;
         glm::vec3 foot[2]{glm::vec3(0.0f), glm::vec3(0.0f)};
         float footWeight[2]{0.0f, 0.0f};
@@ -524,11 +582,14 @@ private:
     void findComponents();
     void resetPerLife();
     bool isPlayer() const;
-    void notifyHeight(float height, bool standing);
+    float bodyYaw() const;
+    int weaponBodyValue() const;
+    void enterDeath();
+    float animationSpeed() const;
+    int weaponGunVariant() const;
     void setLayerOnBody(int layer);
 
     // The main step (CharacterMotorStep.cpp).
-    void lateUpdateSuspended();
     void updateCommon();
     void moveAndRotate();
     void updateCapsule();
@@ -538,7 +599,7 @@ private:
     void updateCoverNotification();
     void endOfFrame();
     void clearWishes();
-    void applyMovementHoldRule();
+    void applyMovementHoldRule(float dt);
     bool anyRendererVisible() const;
 
     // Animation (CharacterMotorAnimation.cpp).
@@ -587,6 +648,13 @@ private:
     void updateUse();
     void stickToCover();
     void clearCover();
+    bool coverIsTall() const;
+    glm::vec3 coverEnterPosition() const;
+    float coverFacingAngle() const;
+    float coverThrowAngle() const;
+    void standAtCornerInTallCover();
+    void walkInCover(float& magnitude, float& intensity);
+    void moveInCover(glm::vec3 rootVelocity);
     BaseGun* activeGun() const;
 
     // Found at creation.
@@ -600,6 +668,7 @@ private:
     engine::Handle<engine::Node> _leftFoot;
     engine::Handle<engine::Node> _rightFoot;
     engine::Handle<engine::Node> _head;
+    engine::Handle<engine::Blackboard> _despawnedBlackboard;
 
     std::vector<ICharacterPhysicsListener*> _physicsListeners;
     std::vector<ICharacterWeaponChangeListener*> _weaponChangeListeners;
@@ -613,9 +682,11 @@ private:
     std::vector<ICharacterHealthListener*> _healthListeners;
     std::vector<ICharacterActionListener*> _actionListeners;
 
-    AnimatorParameters* _params = nullptr;
+    std::unique_ptr<AnimatorParameters> _params;
     const void* _paramsController = nullptr;
     IKTargets _ik;
+    float _ikLookWeight = 0.0f;
+    float _ikFootWeight = 0.0f;
     glm::vec3 _rootMotionDelta{0.0f};
     glm::quat _rootRotationDelta{1.0f, 0.0f, 0.0f, 0.0f};
 
@@ -755,6 +826,8 @@ private:
     bool _hasCrouchCover = false;
     glm::vec3 _crouchCoverPosition{0.0f};
     glm::vec3 _coverOffset{0.0f};
+    glm::vec3 _coverOffsetSide{0.0f};
+    glm::vec3 _coverOffsetBack{0.0f};
     bool _delayedCoverUpdate = false;
 
     // Weapons and aim (the weapon work fills these).
@@ -781,6 +854,7 @@ private:
     bool _isThrowing = false;
     bool _hasThrown = false;
     bool _isGoingToThrowLeft = false;
+    float _throwBodyAngle = 0.0f;
     float _immediateBodyValue = 0.0f;
 };
 
