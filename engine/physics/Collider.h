@@ -73,8 +73,8 @@ public:
     void SetCenter(glm::vec3 center);
     /// Surface properties.
     const PhysicMaterial& Material() const { return material_; }
-    /// Sets the surface properties.
-    void SetMaterial(const PhysicMaterial& material) { material_ = material; }
+    /// Sets the surface properties (refused when a number is not finite).
+    void SetMaterial(const PhysicMaterial& material);
 
     /// The rigid body this collider belongs to: its node's, else its nearest ancestor's (null when none).
     RigidBody* AttachedRigidbody() const;
