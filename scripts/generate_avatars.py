@@ -98,7 +98,7 @@ PARAMETERS = [
     ("WeaponSubId", "Float"), ("IsTool", "Bool"), ("IsBlocking", "Bool"), ("Body", "Int"),
     ("BodyValue", "Float"),
 ] + [("BodyValue%d" % i, "Float") for i in range(9)] + [
-    ("GunVariant", "Int"), ("Tool", "Int"), ("IdleToAim", "Float"), ("IsUsingWeapon", "Bool"),
+    ("GunVariant", "Float"), ("Tool", "Float"), ("IdleToAim", "Float"), ("IsUsingWeapon", "Bool"),
     ("IsAlternateUse", "Bool"), ("IsInCover", "Bool"), ("IsInLowCover", "Bool"), ("IsInTallLeftCover", "Bool"),
     ("IsInTallCoverBack", "Bool"), ("CoverDirection", "Float"), ("CoverHeight", "Float"),
     ("ThrowAngle", "Float"), ("ClimbHeight", "Float"), ("IsVault", "Bool"), ("CrouchToStand", "Float", 1.0),
