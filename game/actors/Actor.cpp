@@ -1,5 +1,6 @@
 #include "game/actors/Actor.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/Collider.h"
@@ -8,6 +9,7 @@
 #include "engine/template/FieldReader.h"
 #include "game/actors/Actors.h"
 #include "game/actors/CharacterHealth.h"
+#include "game/actors/CharacterMotor.h"
 #include "game/actors/FlockEntity.h"
 #include "game/actors/ThirdPersonInput.h"
 #include "game/ai/AIMovement.h"
@@ -17,11 +19,14 @@
 #include "game/combat/CharacterActiveSkill.h"
 #include "game/combat/CharacterGrenade.h"
 #include "game/combat/CharacterInventory.h"
+#include "game/combat/Grenade.h"
 #include "game/combat/Hit.h"
 #include "game/core/GameHelper.h"
 #include "game/core/Layers.h"
 #include "game/data/AIConfig.h"
 #include "game/data/ActorInfo.h"
+#include "game/data/IBattleWorld.h"
+#include "game/data/StaticDatas.h"
 #include "game/world/GameWorld.h"
 
 namespace game {
@@ -48,6 +53,7 @@ void Actor::Load(const nlohmann::json& fields) {
 void Actor::Awake() {
     engine::Node* node = GetNode();
     _collider = node->GetComponent<engine::Collider>();
+    _motor = node->GetComponent<CharacterMotor>();
     _health = node->GetComponent<game::CharacterHealth>();
     _brain = node->GetComponent<BaseBrain>();
     _body = node->GetComponent<engine::RigidBody>();
@@ -76,12 +82,14 @@ void Actor::updateHeight() {
 }
 
 void Actor::Init(std::shared_ptr<const ActorInfo> info, const AIConfig* aiConfig) {
+    // The AI graphs named by aiConfig or the record are started with the actor's life-cycle work.
     (void)aiConfig;
-    // 1.
+    engine::Node* node = GetNode();
+    CharacterMotor* motor = _motor.Get();
+    // 1. The record.
     Info = std::move(info);
     isDropped = false;
-    // 2. Effect points and the fire base.
-    engine::Node* node = GetNode();
+    // 2. Effect points (a missing one is kept as none) and the fire base.
     EPDic.clear();
     for (const char* name : EffectPointNames) EPDic[name] = GameHelper::FindInChildren(node, name);
     engine::Node* fireBase = GameHelper::FindInChildren(node, "Fire_Base");
@@ -89,21 +97,68 @@ void Actor::Init(std::shared_ptr<const ActorInfo> info, const AIConfig* aiConfig
     // 3.
     SpawnOrigin = game::SpawnOrigin::Undefined;
     CurrentSpeedWithoutAnim = Info ? Info->SpeedWithoutAnim : 0.0f;
+    // 4. Renderers and the four material sets.
+    buildMaterialSets();
+    // 5. A helicopter never falls.
+    if (Info && Info->IsHelicopter && motor) motor->SetIgnoreFallTimer(9999.0f);
     // 9.
     ForceScale = Info ? Info->ForceScale : 1.0f;
-    // 10.
+    // 10. A new buff manager for this life.
     ActorBuffManager = std::make_shared<game::ActorBuffManager>();
     ActorBuffManager->Init(this);
-    // 11.
+    // 11. Loadout links.
     Movement = node->GetComponent<AIMovement>();
     Inventory = node->GetComponent<CharacterInventory>();
     if (Inventory) Inventory->Init(this);
+    // 12.
+    if (motor) motor->Init();
+    // 13. The throwable slot: the player's default grenades, else the grenade a hand of the template holds.
+    GrenadeController = node->GetComponent<CharacterGrenade>();
+    if (CharacterGrenade* grenades = GrenadeController.Get()) {
+        int weaponId = 0;
+        int count = 0;
+        if (IsPlayer()) {
+            const TalentInfluenceData& talents = *GameWorld::CurrentInfluences().TalentProperty;
+            weaponId = StaticDatas::DefualtGrenadeWeaponId;
+            count = talents.DefaultGrenadeAmount + talents.DefaultThrowProp;
+        } else if (motor) {
+            engine::Node* hand = motor->Grenade.Right.Get();
+            if (!hand) hand = motor->Grenade.Left.Get();
+            if (Grenade* grenade = hand ? hand->GetComponent<Grenade>() : nullptr)
+                weaponId = grenade->WeaponId;
+        }
+        grenades->Init(this, weaponId, count, false);
+    }
     // 14.
     ActiveSkillController = node->GetComponent<CharacterActiveSkill>();
     if (ActiveSkillController) ActiveSkillController->Init(this);
     // 19.
     DropEquipInfo = nullptr;
     DropItemInfo = nullptr;
+}
+
+void Actor::buildMaterialSets() {
+    Renderers.clear();
+    defaultMaterials.clear();
+    transparentMaterials.clear();
+    frozenMaterials.clear();
+    hologramMaterials.clear();
+    GameWorld* world = GameWorld::Instance;
+    std::shared_ptr<engine::Material> transparent, frozen, hologram;
+    if (world) {
+        transparent = IsPlayer() ? world->PlayerOpticalCamouflageMaterial : world->TransparentMaterial;
+        frozen = world->FrozenMaterial;
+        hologram = world->HologramMaterial;
+    }
+    for (engine::Renderer* renderer : GetNode()->GetComponentsInChildren<engine::Renderer>(true)) {
+        Renderers.push_back(renderer);
+        std::vector<std::shared_ptr<engine::Material>> own = renderer->SharedMaterials();
+        transparentMaterials.emplace_back(own.size(), transparent);
+        hologramMaterials.emplace_back(own.size() + 1, hologram);
+        frozenMaterials.push_back(own);
+        frozenMaterials.back().push_back(frozen);
+        defaultMaterials.push_back(std::move(own));
+    }
 }
 
 void Actor::ApplyDamage(int, glm::vec3, glm::vec3, int, float, bool, bool, bool) {}
@@ -138,7 +193,8 @@ void Actor::OnSuccessfulHit(const Hit& hit) {
 }
 
 bool Actor::IsAlive() const {
-    return false;
+    CharacterMotor* motor = _motor.Get();
+    return motor != nullptr && motor->IsAlive;
 }
 
 bool Actor::IsPlayer() const {
@@ -152,7 +208,12 @@ bool Actor::IsFriend() const {
 }
 
 bool Actor::IsArmed() const {
-    return false;
+    CharacterMotor* motor = _motor.Get();
+    return motor != nullptr && motor->EquippedWeapon().Gun() != nullptr;
+}
+
+CharacterMotor* Actor::Motor() const {
+    return _motor.Get();
 }
 
 game::Cover* Actor::Cover() const {
@@ -185,7 +246,8 @@ glm::vec3 Actor::Orientation() const {
 }
 
 glm::vec3 Actor::HeadDirection() const {
-    return Orientation();
+    CharacterMotor* motor = _motor.Get();
+    return motor ? motor->AimForward() : Orientation();
 }
 
 glm::vec3 Actor::TopPosition() const {
@@ -205,7 +267,8 @@ glm::vec3 Actor::RelativeStandingTopPosition() const {
 }
 
 float Actor::BodyRadius() const {
-    return 0.0f;
+    CharacterMotor* motor = _motor.Get();
+    return motor ? motor->BodyRadius() : 0.0f;
 }
 
 float Actor::HealthFraction() const {
@@ -230,6 +293,110 @@ Actor* Actor::Threat() const {
 
 float Actor::ThreatSeconds() const {
     return GameHelper::GameTime() - _possibleThreatTime;
+}
+
+// Buff-factor queries.
+
+bool Actor::IsFear() const {
+    return ActorBuffManager && ActorBuffManager->IsFear();
+}
+
+bool Actor::IsBeChicken() const {
+    return ActorBuffManager && ActorBuffManager->IsBeChicken();
+}
+
+bool Actor::IsFrozen() const {
+    return ActorBuffManager && ActorBuffManager->IsFrozen();
+}
+
+bool Actor::IsLoseControl() const {
+    return ActorBuffManager && ActorBuffManager->IsLoseControl();
+}
+
+bool Actor::IsInvincible() const {
+    return ActorBuffManager && ActorBuffManager->IsInvincible();
+}
+
+bool Actor::IsCantFindTarget() const {
+    return IsFear() || IsLoseControl() || IsBlind || IsBeChicken();
+}
+
+float Actor::ReloadSpeed() const {
+    return ActorBuffManager ? ActorBuffManager->GetReloadSpeed() : 0.0f;
+}
+
+float Actor::SlaveLifeFactor() const {
+    return ActorBuffManager ? ActorBuffManager->GetSlaveLifeFactor() : 1.0f;
+}
+
+float Actor::GetHeadKillAttackFactor() const {
+    return ActorBuffManager ? ActorBuffManager->GetHeadKillAttackFactor() : 1.0f;
+}
+
+float Actor::GetWeaponAttackFactor() const {
+    return ActorBuffManager ? ActorBuffManager->GetWeaponAttackFactor() : 0.0f;
+}
+
+float Actor::GetMagazineSizeFactor() const {
+    return ActorBuffManager ? ActorBuffManager->GetMagazineSizeFactor() : 0.0f;
+}
+
+bool Actor::HasReliveBuff() const {
+    return ActorBuffManager && ActorBuffManager->HasReliveBuff();
+}
+
+bool Actor::IsClairvoyance() const {
+    return ActorBuffManager && ActorBuffManager->IsClairvoyance();
+}
+
+bool Actor::IsBigHead() const {
+    return ActorBuffManager && ActorBuffManager->IsBigHead();
+}
+
+float Actor::ActorScaleFactor() const {
+    return ActorBuffManager ? ActorBuffManager->ActorScaleFactor() : 1.0f;
+}
+
+bool Actor::IsPlayerChicken() const {
+    return ActorBuffManager && ActorBuffManager->IsPlayerChicken();
+}
+
+float Actor::CoinFactor() const {
+    return ActorBuffManager ? ActorBuffManager->CoinFactor() : 0.0f;
+}
+
+float Actor::GetBuffProbFactor() const {
+    return ActorBuffManager ? ActorBuffManager->GetBuffProbFactor() : 1.0f;
+}
+
+int Actor::GetAdditionalThrowMax() const {
+    return ActorBuffManager ? ActorBuffManager->GetAdditionalThrowMax() : 0;
+}
+
+float Actor::GetSlowDown() const {
+    return ActorBuffManager ? ActorBuffManager->GetSlowDown() : 0.0f;
+}
+
+float Actor::GetAdditionBuffDuration() const {
+    if (!ActorBuffManager) return 0.0f;
+    return std::max(ActorBuffManager->GetAdditionBuffDuration(),
+                    ActorBuffManager->GetAdditionalBuffDurationSpecial());
+}
+
+float Actor::GetDamageOverflowFactor() const {
+    return ActorBuffManager ? ActorBuffManager->GetDamageOverflowFactor() : 1.0f;
+}
+
+float Actor::GetActorAttackFactor() const {
+    return ActorBuffManager ? ActorBuffManager->GetActorAttackFactor() : 1.0f;
+}
+
+bool Actor::IsOneHitKillTriggerOther() const {
+    return ActorBuffManager && ActorBuffManager->IsOneHitKillTriggerOther();
+}
+
+float Actor::GetExplosionDamageReduction() const {
+    return ActorBuffManager ? ActorBuffManager->GetExplosionDamageReduction() : 0.0f;
 }
 
 }  // namespace game

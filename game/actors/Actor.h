@@ -237,10 +237,42 @@ public:
     /// Current height: twice the vertical half-size of the collider's bounds.
     float Height() const { return _height; }
 
+    // Buff-factor queries: the buff manager's answers, or these defaults before the first Init.
+    bool IsFear() const;
+    bool IsBeChicken() const;
+    bool IsFrozen() const;
+    bool IsLoseControl() const;
+    bool IsInvincible() const;
+    /// Afraid, out of control, blind or turned into a chicken.
+    bool IsCantFindTarget() const;
+    float ReloadSpeed() const;
+    float SlaveLifeFactor() const;
+    float GetHeadKillAttackFactor() const;
+    float GetWeaponAttackFactor() const;
+    float GetMagazineSizeFactor() const;
+    bool HasReliveBuff() const;
+    bool IsClairvoyance() const;
+    bool IsBigHead() const;
+    float ActorScaleFactor() const;
+    bool IsPlayerChicken() const;
+    float CoinFactor() const;
+    /// Needs a buff manager: 1 without one.
+    float GetBuffProbFactor() const;
+    int GetAdditionalThrowMax() const;
+    /// 0 before the first Init.
+    float GetSlowDown() const;
+    /// The larger of the normal and the special additional buff duration.
+    float GetAdditionBuffDuration() const;
+    float GetDamageOverflowFactor() const;
+    float GetActorAttackFactor() const;
+    bool IsOneHitKillTriggerOther() const;
+    float GetExplosionDamageReduction() const;
+
 private:
     static inline int _uniqueId = 1;
 
     void updateHeight();
+    void buildMaterialSets();
 
     ComponentHandle<game::Cover> _cover;
     bool _hasStandingHeight = false;

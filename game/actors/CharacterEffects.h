@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
@@ -71,6 +72,8 @@ private:
     /// Spawns the template at the position with the character's rotation; life -1 keeps it until it is
     /// removed. Returns the effect (null without a template or a hub).
     engine::Node* instantiate(glm::vec3 position, float life, const TemplateRef& prefab);
+    /// The same with the rotation given.
+    engine::Node* instantiate(glm::vec3 position, glm::quat rotation, float life, const TemplateRef& prefab);
     bool isAlive() const;
 
     ComponentHandle<CharacterMotor> _motor;

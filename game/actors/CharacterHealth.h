@@ -3,8 +3,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/scene/Component.h"
-#include "game/actors/CharacterMotorTypes.h"
 #include "game/actors/CharacterListeners.h"
+#include "game/actors/CharacterMotorTypes.h"
 #include "game/actors/ComponentHandle.h"
 
 namespace engine {
@@ -79,6 +79,8 @@ public:
 private:
     /// Raises `Changed` when health differs from the last seen value.
     void checkChange();
+    /// A floating damage number from the world's template, 2 units above the character.
+    void showDamageNumber(const Hit& hit, float damage);
 
     ComponentHandle<CharacterMotor> _motor;
     bool _isDead = false;

@@ -7,11 +7,17 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GamePoolManager.h"
 #include "game/core/Texts.h"
+#include "game/data/IBattleWorld.h"
 
 namespace game {
 
 bool GameWorld::IsRunning() {
     return Instance != nullptr && Instance->BattleRunning;
+}
+
+const BattleInfluences& GameWorld::CurrentInfluences() {
+    static const BattleInfluences defaults;
+    return IBattleWorld::Current ? IBattleWorld::Current->Influences() : defaults;
 }
 
 void GameWorld::OnPlayerHurt(bool armorWasUp) {

@@ -10,12 +10,14 @@
 #include "game/actors/ComponentHandle.h"
 
 namespace engine {
+class Material;
 class Template;
-}
+}  // namespace engine
 
 namespace game {
 
 class Actor;
+struct BattleInfluences;
 
 /// The battle world controller, a component of the boot scene that lives for the whole run: it makes the
 /// game's object pool on its first frame and releases it when destroyed; the pause evaluation suspends it.
@@ -32,6 +34,9 @@ public:
     /// True while a battle runs: false without a world. Until the main menu's battle state exists, the
     /// world's `BattleRunning` flag stands for "the menu's state is Playing, won or lost".
     static bool IsRunning();
+    /// The stat-modifier records of the battle world in use (`IBattleWorld::Current`); without one, a
+    /// set of default records.
+    static const BattleInfluences& CurrentInfluences();
 
     /// True while any pause flag is set: the world's updates do nothing.
     bool IsSuspended = false;
@@ -45,6 +50,10 @@ public:
     std::shared_ptr<const engine::Template> HitEnemyNumberPrefab;
     /// The player's actor of the running battle; none outside a battle (and once the actor is gone).
     ComponentHandle<Actor> CurrentPlayer;
+    /// Materials of the actors' transparent, camouflage, frozen and hologram looks; their loading when
+    /// the world is made comes with the battle world's own work (none until then).
+    std::shared_ptr<engine::Material> TransparentMaterial, PlayerOpticalCamouflageMaterial, FrozenMaterial,
+        HologramMaterial;
 
     /// The player lost health to a hit; armorWasUp tells whether armour was above 0 before it. With true
     /// raises "EventOnArmorBreak"; the armour-break hurt effect at the player's effect points comes with
