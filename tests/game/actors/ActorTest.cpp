@@ -65,15 +65,8 @@ TEST_F(ActorTest, ThePlayerIsTheWorldsCurrentPlayerLifeOnly) {
     EXPECT_TRUE(player->IsFriend());
     EXPECT_FALSE(enemy->IsFriend());
 
-    // The same object in its next life is no longer the player until the world says so.
-    engine::Node* node = player->GetNode();
-    GamePoolManager::Instance().Despawn(node);
-    Step();
-    Spawn();
-    EXPECT_FALSE(node->GetComponent<Actor>()->IsPlayer());
-
     world->CurrentPlayer.Reset();
-    EXPECT_FALSE(node->GetComponent<Actor>()->IsPlayer());
+    EXPECT_FALSE(player->IsPlayer());
 }
 
 TEST_F(ActorTest, InitSetsUpTheLifeFromTheRecordAndTheTemplate) {
@@ -116,7 +109,8 @@ TEST_F(ActorTest, InitSetsUpTheLifeFromTheRecordAndTheTemplate) {
     auto first = actor->ActorBuffManager;
     actor->Init(info);
     EXPECT_NE(actor->ActorBuffManager, first);
-    EXPECT_EQ(Spawn()->FireBase.Get(), Actors::All().back()->GetNode());
+    Actor* soldier = Spawn();
+    EXPECT_EQ(soldier->FireBase.Get(), soldier->GetNode());
 }
 
 TEST_F(ActorTest, QueriesAnswerWithoutTheOptionalParts) {

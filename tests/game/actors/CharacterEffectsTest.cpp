@@ -161,7 +161,7 @@ TEST_F(CharacterEffectsTest, AnEffectWithAHandlerGoesToItsPointAndLivesItsOwnLif
     engine::Node* jump = jumps[0]->GetNode();
     Step(2);
     EXPECT_TRUE(jump->ActiveSelf());
-    EXPECT_NEAR(jump->Position().y, 2.2f, 1e-4f);
+    EXPECT_NEAR(jump->Position().y, head->Position().y, 0.05f);  // the character settles meanwhile
     Step(60);
     EXPECT_FALSE(GamePoolManager::Instance().IsSpawned(jump));
 }

@@ -129,16 +129,17 @@ TEST_F(CharacterHealthTest, HealAndArmourBringADeadCharacterBack) {
 }
 
 TEST_F(CharacterHealthTest, ChangedIsRaisedOnlyWhenHealthMovesAndRegenerationRunsWhileAlive) {
-    CharacterHealth* health = Character(false, 50, 20);
+    CharacterHealth* health = Character(false, 100, 20);
     std::vector<float> changes;
     health->Changed.Add([&changes](float value) { changes.push_back(value); });
     health->Deal(Damage(10));  // armour only
     health->Heal(0);
-    health->Heal(200);  // clamped at the maximum
+    health->Deal(Damage(40));  // 10 armour left: health loses 30
+    health->Heal(200);         // clamped at the maximum
     health->Regeneration = 6.0f;
     Step(30);  // already full
-    health->Deal(Damage(40));
-    EXPECT_EQ(changes, (std::vector<float>{100, 70}));
+    health->Deal(Damage(30));
+    EXPECT_EQ(changes, (std::vector<float>{70, 100, 70}));
 
     changes.clear();
     Step(10);
