@@ -228,7 +228,7 @@ def effect_template(name, lifetime, point, life):
     components = [
         {"type": "ParticleSystem", "duration": r(lifetime), "loop": point is not None, "playOnAwake": True,
          "startLifetime": r(lifetime), "maxParticles": 32, "emission": {"enabled": True, "rateOverTime": 20}},
-        {"type": "ParticleSystemRenderer", "material": EFFECT_MATERIAL, "boundsSize": [1, 1, 1]},
+        {"type": "ParticleSystemRenderer", "material": EFFECT_MATERIAL, "boundsSize": 1},
     ]
     if point is not None:
         components.append({"type": "EffectHandler", "EP": point, "Life": r(life)})
