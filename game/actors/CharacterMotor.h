@@ -553,6 +553,8 @@ public:
     };
     /// The name of a parameter the motor sets (empty outside 0..ParamCount-1).
     static std::string_view ParameterName(int index);
+    /// Its animator type: "Float", "Int", "Bool" or "Trigger" (empty outside 0..ParamCount-1).
+    static std::string_view ParameterType(int index);
 
 private:
     /// The cover held and its neighbours (filled by the cover work).

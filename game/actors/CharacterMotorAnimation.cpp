@@ -105,6 +105,21 @@ std::string_view CharacterMotor::ParameterName(int index) {
     return index >= 0 && index < ParamCount ? kParameters[index].name : std::string_view();
 }
 
+std::string_view CharacterMotor::ParameterType(int index) {
+    if (index < 0 || index >= ParamCount) return {};
+    switch (kParameters[index].kind) {
+        case Kind::Float:
+            return "Float";
+        case Kind::Int:
+            return "Int";
+        case Kind::Bool:
+            return "Bool";
+        case Kind::Trigger:
+            return "Trigger";
+    }
+    return {};
+}
+
 void CharacterMotor::resolveAnimatorParameters() {
     const engine::AnimatorController* controller = animator_ ? animator_->Controller() : nullptr;
     if (_params && _paramsController == controller) return;
