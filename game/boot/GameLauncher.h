@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/template/Template.h"
-#include "game/core/AdSdk.h"
-#include "game/core/AdSdkHost.h"
+#include "game/core/ads/AdSdk.h"
+#include "game/core/ads/AdSdkHost.h"
 
 namespace sdk {
 class Activity;

@@ -1,4 +1,4 @@
-#include "game/core/ShakeManager.h"
+#include "game/core/feedback/ShakeManager.h"
 
 #include "game/core/MenuSettings.h"
 #include "sdk/Haptics.h"

@@ -1,4 +1,4 @@
-#include "game/core/EasyCameraShaker.h"
+#include "game/core/feedback/EasyCameraShaker.h"
 
 #include <algorithm>
 

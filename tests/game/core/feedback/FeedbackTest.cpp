@@ -12,10 +12,10 @@
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/TemplateLibrary.h"
 #include "game/core/CoreComponentTypes.h"
-#include "game/core/EasyCameraShaker.h"
-#include "game/core/EasyDiamondMove.h"
-#include "game/core/EasyUIShaker.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/feedback/EasyCameraShaker.h"
+#include "game/core/feedback/EasyDiamondMove.h"
+#include "game/core/feedback/EasyUIShaker.h"
 
 namespace game {
 namespace {

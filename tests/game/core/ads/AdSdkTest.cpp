@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "game/core/AdSdk.h"
+#include "game/core/ads/AdSdk.h"
 #include "sdk/Activity.h"
 #include "sdk/PublisherBridge.h"
 

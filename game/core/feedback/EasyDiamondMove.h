@@ -6,7 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
 #include "engine/template/Template.h"
-#include "game/core/EasyDiamondParameter.h"
+#include "game/core/feedback/EasyDiamondParameter.h"
 
 namespace game {
 

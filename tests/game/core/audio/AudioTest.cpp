@@ -10,11 +10,11 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
-#include "game/core/AudioController.h"
-#include "game/core/AudioManager.h"
-#include "game/core/BGMusic.h"
 #include "game/core/MenuSettings.h"
-#include "game/core/SoundFxManager.h"
+#include "game/core/audio/AudioController.h"
+#include "game/core/audio/AudioManager.h"
+#include "game/core/audio/BGMusic.h"
+#include "game/core/audio/SoundFxManager.h"
 
 namespace game {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Component.h"
-#include "game/core/SoundFX.h"
+#include "game/core/audio/SoundFX.h"
 
 namespace game {
 

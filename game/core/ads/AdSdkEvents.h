@@ -10,8 +10,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Routine.h"
-#include "game/core/AdSdk.h"
 #include "game/core/EventController.h"
+#include "game/core/ads/AdSdk.h"
 
 namespace sdk {
 struct PlatformMessage;

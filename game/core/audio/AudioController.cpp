@@ -1,4 +1,4 @@
-#include "game/core/AudioController.h"
+#include "game/core/audio/AudioController.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Object.h"

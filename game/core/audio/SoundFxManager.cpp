@@ -1,4 +1,4 @@
-#include "game/core/SoundFxManager.h"
+#include "game/core/audio/SoundFxManager.h"
 
 #include <algorithm>
 #include <cmath>

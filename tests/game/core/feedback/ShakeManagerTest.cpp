@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/core/MenuSettings.h"
-#include "game/core/ShakeManager.h"
+#include "game/core/feedback/ShakeManager.h"
 #include "sdk/Haptics.h"
 
 namespace game {

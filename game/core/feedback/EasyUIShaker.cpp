@@ -1,4 +1,4 @@
-#include "game/core/EasyUIShaker.h"
+#include "game/core/feedback/EasyUIShaker.h"
 
 #include "engine/core/Random.h"
 #include "engine/scene/Time.h"

@@ -1,4 +1,4 @@
-#include "game/core/AdSdk.h"
+#include "game/core/ads/AdSdk.h"
 
 #include "engine/core/Log.h"
 #include "sdk/Activity.h"

@@ -1,4 +1,4 @@
-#include "game/core/EasyDiamondMove.h"
+#include "game/core/feedback/EasyDiamondMove.h"
 
 #include "engine/scene/RoutineWaits.h"
 #include "engine/template/FieldReader.h"

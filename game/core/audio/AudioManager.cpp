@@ -1,4 +1,4 @@
-#include "game/core/AudioManager.h"
+#include "game/core/audio/AudioManager.h"
 
 #include <algorithm>
 #include <vector>

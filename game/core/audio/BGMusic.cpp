@@ -1,4 +1,4 @@
-#include "game/core/BGMusic.h"
+#include "game/core/audio/BGMusic.h"
 
 #include "engine/scene/Handle.h"
 #include "engine/scene/Object.h"

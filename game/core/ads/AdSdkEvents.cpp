@@ -1,4 +1,4 @@
-#include "game/core/AdSdkEvents.h"
+#include "game/core/ads/AdSdkEvents.h"
 
 #include <nlohmann/json.hpp>
 
@@ -7,9 +7,9 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/RoutineWaits.h"
 #include "engine/scene/Time.h"
-#include "game/core/AdSdkHost.h"
 #include "game/core/MainThreadDispatcher.h"
 #include "game/core/TimerDelay.h"
+#include "game/core/ads/AdSdkHost.h"
 #include "sdk/Activity.h"
 #include "sdk/PlatformMessage.h"
 #include "sdk/PublisherBridge.h"

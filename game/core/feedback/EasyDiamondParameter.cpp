@@ -1,4 +1,4 @@
-#include "game/core/EasyDiamondParameter.h"
+#include "game/core/feedback/EasyDiamondParameter.h"
 
 #include "engine/core/Random.h"
 
