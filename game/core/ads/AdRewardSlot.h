@@ -19,11 +19,16 @@ public:
     /// The slot component last created (null once it is destroyed).
     static engine::Handle<AdRewardSlot> self;
 
+    /// Becomes the slot in `self`.
     void Awake() override { self = this; }
 
+    /// Would release the network's loaded ads; does nothing.
     void DisposeAds() {}
+    /// Would send an event to the network's own analytics; does nothing.
     void LogEvent(const std::string&, const std::string&) {}
+    /// Would tag the network's events with the account level and scene; does nothing.
     void SetCustomHeader(int, int, int) {}
+    /// Would ask the network for the player's real-name verification; does nothing.
     void GetDeviceRealNameVerifiedInfo() {}
 };
 

@@ -27,21 +27,28 @@ class AdSdkEvent {
 public:
     using Callback = std::function<void(A...)>;
 
+    /// Adds the target's member function (nothing when that pair is subscribed already).
     template <typename C>
     void Subscribe(C* target, void (C::*method)(A...)) {
         Add(ListenerKey::Of(target, method), [target, method](A... args) { (target->*method)(args...); });
     }
+    /// Adds a callable under the holder's token (nothing when the token has one already).
     void Subscribe(const EventToken& token, Callback callback) {
         Add(ListenerKey::Of(token), std::move(callback));
     }
+    /// Removes the target's member function.
     template <typename C>
     void Unsubscribe(C* target, void (C::*method)(A...)) {
         Remove(ListenerKey::Of(target, method));
     }
+    /// Removes the callable of the token.
     void Unsubscribe(const EventToken& token) { Remove(ListenerKey::Of(token)); }
 
+    /// True when a raise would call anything.
     bool HasSubscribers() const { return !callbacks_.empty(); }
+    /// Number of callbacks subscribed.
     std::size_t Count() const { return callbacks_.size(); }
+    /// Drops every callback.
     void Clear() { callbacks_.clear(); }
     /// Calls every callback subscribed when the raise starts.
     void Raise(A... args) const {
@@ -113,6 +120,7 @@ public:
     void Awake() override;
     /// Advances the platform stand-in by the real frame time: videos play while the game is paused.
     void Update() override;
+    /// The receiver in `self` lets go of the bridge: later messages wait there for the next receiver.
     void OnDestroy() override;
 
     /// Drops every subscriber of the rewarded-video events a video request subscribes (clicked, rewarded,
@@ -132,28 +140,52 @@ public:
     /// such an object, or names no method of the protocol, is refused with a warning and changes nothing.
     void OnMessage(const std::string& json);
 
+    // The platform's calls, one per ad callback; the text argument is ignored unless said.
+    /// The video could not be shown: raises the show-failed event with the platform error (code -1).
     void onRewardedVideoAdShowFailed(const std::string& error);
+    /// The video opened: raises the opened event.
     void onRewardedVideoAdOpened(const std::string& argument);
+    /// The video closed: raises the closed event, and the reward when it came first.
     void onRewardedVideoAdClosed(const std::string& argument);
+    /// The video started playing: raises the started event.
     void onRewardedVideoAdStarted(const std::string& argument);
+    /// The video played to its end: raises the ended event.
     void onRewardedVideoAdEnded(const std::string& argument);
+    /// The video earned its reward: raised at once after a close, else held until the close.
     void onRewardedVideoAdRewarded(const std::string& placement);
+    /// The player tapped the video: raises the clicked event with no placement.
     void onRewardedVideoAdClicked(const std::string& placement);
+    /// Raises the availability event with true for the text "true", else false.
     void onRewardedVideoAvailabilityChanged(const std::string& available);
+    /// The player skipped the video: raises the skip event, then a reward already held.
     void onRewardedVideoAdShowSkip(const std::string& argument);
+    /// An interstitial has loaded: raises the ready event.
     void onInterstitialAdReady(const std::string& argument);
+    /// An interstitial failed to load: raises the load-failed event with the platform error.
     void onInterstitialAdLoadFailed(const std::string& error);
+    /// The interstitial opened: raises the opened event.
     void onInterstitialAdOpened(const std::string& argument);
+    /// The interstitial closed: raises the closed event.
     void onInterstitialAdClosed(const std::string& argument);
+    /// The interstitial is on screen: raises the show-succeeded event.
     void onInterstitialAdShowSucceeded(const std::string& argument);
+    /// The interstitial could not be shown: raises the show-failed event with the platform error.
     void onInterstitialAdShowFailed(const std::string& error);
+    /// The player tapped the interstitial: raises the clicked event.
     void onInterstitialAdClicked(const std::string& argument);
+    /// The interstitial granted a reward: raises the rewarded event.
     void onInterstitialAdRewarded(const std::string& argument);
+    /// A banner has loaded: raises the loaded event.
     void onBannerAdLoaded(const std::string& argument);
+    /// A banner failed to load: raises the load-failed event with the platform error.
     void onBannerAdLoadFailed(const std::string& error);
+    /// The player tapped the banner: raises the clicked event.
     void onBannerAdClicked(const std::string& argument);
+    /// The banner opened a full screen: raises the presented event.
     void onBannerAdScreenPresented(const std::string& argument);
+    /// The banner's full screen closed: raises the dismissed event.
     void onBannerAdScreenDismissed(const std::string& argument);
+    /// The banner sent the player out of the game: raises the left-application event.
     void onBannerAdLeftApplication(const std::string& argument);
 
     /// Drops every subscriber and clears the flags and the banner reload tasks (tests start afresh).

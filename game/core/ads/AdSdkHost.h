@@ -17,25 +17,32 @@ public:
 
     /// The player's account level.
     virtual int UserLevel() { return 0; }
-    /// Holds and releases the game's video pause.
+    /// Holds the game's video pause while a video or an interstitial plays.
     virtual void VideoPause() {}
+    /// Releases the video pause.
     virtual void VideoResume() {}
 
     /// Interstitials are on.
     virtual bool IsInsterstitial() { return false; }
     /// Seconds of game time between two interstitials; the platform may change it.
     virtual float InsterstialInterval() { return 0.0f; }
+    /// Replaces the seconds between two interstitials (the platform's value).
     virtual void SetInsterstialInterval(float) {}
-    /// The launcher's single-shot listeners of the shown interstitial (an empty action clears one).
+    /// The launcher's single-shot listener of the shown interstitial's close or failure (an empty action
+    /// clears it).
     virtual void SetInterstitialEndListener(Action) {}
+    /// The single-shot listener of the interstitial's opening.
     virtual void SetInterstitialShowListener(Action) {}
+    /// The single-shot listener of a tap on the interstitial.
     virtual void SetInterstitialAdClickedListener(Action) {}
     /// Loads the interstitials, videos and banners once the platform may serve them.
     virtual void PreloadAds() {}
 
-    /// The retry of a rewarded video that is not ready: on, how long it waits in all and between loads.
+    /// The retry of a rewarded video that is not ready is on.
     virtual bool IsRewardRetry() { return false; }
+    /// Seconds the retry waits in all for a video to become ready.
     virtual float RewardRetryWaitTime() { return 0.0f; }
+    /// Seconds the retry waits between two loads.
     virtual float RewardLoadWaitTime() { return 0.0f; }
 
     /// The installed host, or the defaults.

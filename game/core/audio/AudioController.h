@@ -26,7 +26,9 @@ public:
     /// The current background-music source, or null.
     engine::Handle<engine::AudioSource> BGMAudioSource;
 
+    /// Becomes the persistent controller, or destroys its own object when there is one already.
     void Awake() override;
+    /// The persistent controller leaves Instance empty.
     void OnDestroy() override;
 
     /// Plays the clip at the resource path `times` times in a row, one clip length apart; nothing when the

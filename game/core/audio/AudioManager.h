@@ -29,7 +29,10 @@ public:
     /// never be reused nor destroyed); called when a battle is left.
     static void CleanupAudioSources();
 
+    /// Becomes the host of the pool and makes its "Audio Root" (a manager that came after a gone one drops
+    /// the old sources).
     void Awake() override;
+    /// Stops hosting the pool; PlayClipAtPoint then plays nothing.
     void OnDestroy() override;
 
 private:

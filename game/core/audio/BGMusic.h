@@ -8,6 +8,7 @@ namespace game {
 /// frame persists; any later one destroys its own object.
 class BGMusic : public engine::ComponentOf<BGMusic> {
 public:
+    /// Keeps this object across scene loads when it is the first music object; destroys it otherwise.
     void Start() override;
 };
 

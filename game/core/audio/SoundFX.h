@@ -10,6 +10,7 @@ namespace game {
 class SoundFX {
 public:
     SoundFX() = default;
+    /// An effect of the clip, with no name to load it by.
     explicit SoundFX(engine::AudioClipPtr clip) : clip(std::move(clip)) {}
 
     /// Resource name of the clip.

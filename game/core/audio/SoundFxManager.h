@@ -38,7 +38,9 @@ public:
     /// Effects made by name.
     std::map<std::string, std::shared_ptr<SoundFX>> CacheSoundFxs;
 
+    /// Becomes the manager and adds its ChannelCount sources, bypassing every effect.
     void Awake() override;
+    /// Stops being the manager and forgets its channels.
     void OnDestroy() override;
 
     /// The effect by clip name (".wav" appended to a name without extension), made and cached on first use,

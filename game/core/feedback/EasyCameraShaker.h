@@ -35,8 +35,11 @@ public:
     /// +1 or -1, flipped every frame of a shake.
     int shakeSymbol = 1;
 
+    /// Listens to "EventShakeCamera".
     void Awake() override;
+    /// Stops listening.
     void OnDestroy() override;
+    /// Jitters or eases back the roll angle of the installed offset.
     void Update() override;
 
     /// Starts or restarts a shake.

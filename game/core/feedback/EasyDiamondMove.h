@@ -21,7 +21,9 @@ public:
     /// Template of one experience icon.
     std::shared_ptr<const engine::Template> ExpSpawerPrefab;
 
+    /// Listens to "EventSpawnUIDiamonds" and "EventSpawnUIExpValues".
     void Start() override;
+    /// Stops listening (when it had started).
     void OnDestroy() override;
 
     /// Starts a diamond or coin fly-in.

@@ -17,8 +17,12 @@ public:
     /// Game time at which it started.
     float shakeEnterTime = 0.0f;
 
+    /// Listens to "EventShakeUI".
     void Start() override;
+    /// Stops listening (when it had started).
     void OnDestroy() override;
+    /// While a shake lasts, moves the node to a random point within ShakeLevel of its rest; then back to
+    /// rest.
     void Update() override;
 
     /// Starts or restarts a shake.
