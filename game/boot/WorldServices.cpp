@@ -1,7 +1,7 @@
 #include "game/boot/WorldServices.h"
 
-#include "game/core/EasyCameraShaker.h"
 #include "game/core/GamePoolManager.h"
+#include "game/core/feedback/EasyCameraShaker.h"
 
 namespace game {
 
