@@ -29,8 +29,9 @@ struct AnimationState {
 };
 
 /// Plays named clips on its node: their curves drive the transforms of the node and of its children and
-/// UI properties (alpha, colour, fill amount, anchored position, size); their events send messages to the
-/// node. Evaluated in the frame's animation pass on game time.
+/// the component properties other modules registered with ClipTargets (the UI's alpha, colour, fill amount,
+/// anchored position, size); their events send messages to the node. Evaluated in the frame's animation
+/// pass on game time.
 ///
 /// Template fields: "clips" (resource paths), "clip" (the default clip's path; added when not listed),
 /// "playAutomatically" (true: the default clip starts when the player is first enabled).
@@ -77,8 +78,9 @@ public:
 private:
     struct Binding {
         Handle<Node> node;
-        Handle<Component> component;
+        Handle<Component> component;  ///< the owner of a component property
         const ClipCurve* curve = nullptr;
+        ClipTarget::SetFn set = nullptr;  ///< a component property's writer, as registered at binding
     };
     struct Slot {
         AnimationState state;
