@@ -42,12 +42,18 @@ public:
     /// Loads "<path>.json" under the assets root once and caches it; null with an error line for a missing or
     /// malformed clip. The clip's name is its "name", else the file's name.
     static std::shared_ptr<const AnimationClip> Load(std::string_view path);
+    /// Drops the loaded clips: the next Load reads the file again.
     static void ClearCache();
 
+    /// The name a player knows the clip by.
     const std::string& Name() const { return name_; }
+    /// The clip's length in seconds.
     float Length() const { return length_; }
+    /// What the clip does past its end.
     WrapMode Wrap() const { return wrapMode_; }
+    /// The curves, in file order.
     const std::vector<ClipCurve>& Curves() const { return curves_; }
+    /// The timed messages, sorted by time.
     const std::vector<AnimatorEventDef>& Events() const { return events_; }
 
 private:
