@@ -15,7 +15,8 @@ struct Keyframe {
 
 /// A curve given as keyframes, evaluated by cubic Hermite interpolation between neighbouring keys; before
 /// the first key it holds the first value, after the last key the last value. An empty curve is 0
-/// everywhere. Used as a tween's ease (evaluated on 0..1) and by screens that animate along a curve.
+/// everywhere. Used as a tween's ease (evaluated on 0..1), as the curves of animation clips, and by screens
+/// that animate along a curve.
 class AnimationCurve {
 public:
     /// An empty curve.

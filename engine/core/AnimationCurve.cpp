@@ -1,4 +1,4 @@
-#include "engine/tween/AnimationCurve.h"
+#include "engine/core/AnimationCurve.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
