@@ -7,7 +7,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSurface.h"
-#include "engine/nav/NavWorld.h"
+#include "engine/nav/detail/NavWorld.h"
 #include "engine/template/ComponentRegistry.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/nav/NavWorld.h"
+#include "engine/nav/detail/NavWorld.h"
 
 #include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
