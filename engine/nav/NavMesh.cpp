@@ -41,6 +41,11 @@ bool NavMesh::Raycast(glm::vec3 source, glm::vec3 target, NavMeshHit& hit, int a
     return true;
 }
 
+const dtNavMesh* NavMesh::ActiveDetourMesh() {
+    const NavWorld* world = NavWorld::Active();
+    return world ? world->Mesh() : nullptr;
+}
+
 float NavMesh::GetAreaCost(int area) {
     return area >= 0 && area < AreaCount ? gAreaCosts[area] : 1.0f;
 }
