@@ -1,3 +1,5 @@
+#include "engine/physics/detail/PhysicsWorld.h"
+
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/FixedJoint.h"
-#include "engine/physics/detail/BulletBridge.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Node.h"
 
