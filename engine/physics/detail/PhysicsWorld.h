@@ -218,6 +218,8 @@ public:
     static uint64_t PairKey(const Collider& a, const Collider& b);
 
 private:
+    /// A node's world scale as shapes take it: a mirrored node gives its shapes positive sizes.
+    static glm::vec3 AbsScale(const Node& node);
     void RefreshNode(Node& node);
     void Attach(Collider& collider, RigidBody* body);
     void Detach(Collider& collider);
