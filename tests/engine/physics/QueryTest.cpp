@@ -1,3 +1,5 @@
+#include <spdlog/fmt/fmt.h>
+
 #include <array>
 
 #include "PhysicsFixture.h"
@@ -59,10 +61,10 @@ TEST_F(QueryTest, RaycastRespectsTheLayerMask) {
 }
 
 TEST_F(QueryTest, RaycastAllAndTheBufferFormSortNearestFirstAndKeepTheNearest) {
-    for (int i = 5; i >= 1; --i) Box("b" + std::to_string(i), {0, 0, 3.0f * i});
+    for (int i = 5; i >= 1; --i) Box(fmt::format("b{}", i), {0, 0, 3.0f * i});
     std::vector<RaycastHit> all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1});
     ASSERT_EQ(all.size(), 5u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(all[i].GetNode()->Name(), "b" + std::to_string(i + 1));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(all[i].GetNode()->Name(), fmt::format("b{}", i + 1));
 
     std::array<RaycastHit, 2> buffer;
     ASSERT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, buffer), 2);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <spdlog/fmt/fmt.h>
 
 #include "SceneTestSupport.h"
 #include "engine/scene/Handle.h"
@@ -102,7 +103,7 @@ TEST_F(CloneTest, HandlesMovedDuringTheCopyAreStillRedirected) {
     auto prototype = Node::CreateDetached("Squad");
     auto* squad = prototype->AddComponent<Squad>();
     for (int i = 0; i < 3; ++i)
-        squad->members.push_back(Node::Create("m" + std::to_string(i), prototype.get()));
+        squad->members.push_back(Node::Create(fmt::format("m{}", i), prototype.get()));
     squad->leader = prototype->GetChild(0);
     Node* copy = Object::Instantiate(*prototype);
     auto* copied = copy->GetComponent<Squad>();
