@@ -60,7 +60,8 @@ function(redoubt_test name folder)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)
 endfunction()
 
-# One Google Benchmark executable per .cpp file in a folder.
+# One Google Benchmark executable per .cpp file in a folder, each a dependency of redoubt_benchmarks and
+# listed in bench-programs.txt of the build folder, which scripts/bench.sh reads.
 #   redoubt_bench(<folder> [DEPS <targets...>])
 function(redoubt_bench folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -71,6 +72,8 @@ function(redoubt_bench folder)
     target_include_directories(${stem} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${stem} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
     target_compile_definitions(${stem} PRIVATE REDOUBT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    add_dependencies(redoubt_benchmarks ${stem})
+    file(APPEND ${PROJECT_BINARY_DIR}/bench-programs.txt "${CMAKE_CURRENT_BINARY_DIR}/${stem}\n")
   endforeach()
 endfunction()
 
