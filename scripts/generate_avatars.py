@@ -679,12 +679,15 @@ def base_layer(kind):
         go("CrouchWalk", [crouching], 0.25), go("Idle", [stopped], 0.25),
         go("Sprint", [cond("MovementSpeed", "Greater", 1.5)], 0.25),
         go("Run", [cond("MovementSpeed", "Greater", 0.75)], 0.25)]
+    # A fast gait that is slowing down stops at once rather than through each slower gait.
+    slowing = cond("MovementSpeed", "Less", 0.2)
     by["Run"]["transitions"] = interrupts() + [
-        go("CrouchWalk", [crouching], 0.25), go("Idle", [stopped], 0.25),
+        go("CrouchWalk", [crouching], 0.25), go("Idle", [slowing], 0.25),
         go("Walk", [cond("MovementSpeed", "Less", 0.65)], 0.25),
         go("Sprint", [cond("MovementSpeed", "Greater", 1.5)], 0.25)]
     by["Sprint"]["transitions"] = interrupts() + [
-        go("CrouchWalk", [crouching], 0.25), go("Idle", [stopped], 0.3),
+        go("CrouchWalk", [crouching], 0.25), go("Idle", [slowing], 0.3),
+        go("Walk", [cond("MovementSpeed", "Less", 0.65)], 0.25),
         go("Run", [cond("MovementSpeed", "Less", 1.3)], 0.25)]
     by["CrouchIdle"]["transitions"] = interrupts() + [
         go("Idle", [standing], 0.25), go("CrouchWalk", [moving], 0.2)]
@@ -808,7 +811,7 @@ def test_scene():
         geometry += ramp(angle)
     geometry.append(box("Step02", [STEP_X, STEP_HEIGHT / 2, STEP_Z], [4, STEP_HEIGHT, 4]))
     geometry.append(box("Ledge4", [LEDGE_X, LEDGE_HEIGHT / 2, LEDGE_Z], [LEDGE_SIZE, LEDGE_HEIGHT, LEDGE_SIZE]))
-    spawns = [marker("Flat", [0, 0, -12])]
+    spawns = [marker("Flat", [30, 0, -30])]
     for angle in SLOPES:
         spawns.append(marker("Slope%d" % angle, [SLOPE_X[angle], 0, SLOPE_START_Z - 3]))
     spawns.append(marker("Step", [STEP_X, 0, STEP_Z - 5]))
