@@ -498,7 +498,37 @@ def character_template(info, prefab):
          "DamageMultiplier": 1, "IsTakingDamage": True, "IsRegisteringHits": True},
         effects_component(),
     ]
-    return node(prefab, layer=CHARACTER_LAYER, components=components, children=children), kind
+    template = node(prefab, layer=CHARACTER_LAYER, components=components, children=children)
+    check_template(prefab, template, kind, s)
+    return template, kind
+
+
+def node_names(tree, names=None):
+    names = [] if names is None else names
+    names.append(tree["name"])
+    for child in tree.get("children", []):
+        node_names(child, names)
+    return names
+
+
+# The motor's feet level and the height a raised foot must pass, at scale 1 (it scales them with the body).
+FEET_LEVEL = 0.14
+FOOT_RAISED = FEET_LEVEL + 0.05
+
+
+def check_template(prefab, template, kind, s):
+    """What every template must hold; a broken table of this script stops it before anything is written."""
+    names = node_names(template)
+    missing = [p for p in EFFECT_POINTS + ["VirtualHead"] if names.count(p) != 1]
+    if KINDS[kind]["fireBase"] and names.count("Fire_Base") != 1:
+        missing.append("Fire_Base")
+    if missing:
+        raise SystemExit("%s: no single node %s" % (prefab, ", ".join(missing)))
+    # A foot at rest stands under the feet level and a lifted one above the raise level (world heights,
+    # the motor's levels are those of an unscaled root).
+    if KINDS[kind]["rig"] == "Humanoid" and not (FOOT_REST_Y * s < FEET_LEVEL and
+                                                  (FOOT_REST_Y + FOOT_LIFT) * s > FOOT_RAISED):
+        raise SystemExit("%s: at scale %s the feet would not step" % (prefab, s))
 
 
 def material(kind_colour):
