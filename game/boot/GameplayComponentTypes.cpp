@@ -5,6 +5,7 @@
 #include "game/actors/BodyPart.h"
 #include "game/actors/CharacterEffects.h"
 #include "game/actors/CharacterHealth.h"
+#include "game/actors/CharacterMotor.h"
 #include "game/actors/FlockEntity.h"
 #include "game/actors/RagdollController.h"
 #include "game/actors/ThirdPersonInput.h"
@@ -39,6 +40,7 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<Actor>("Actor");
     ComponentRegistry::Register<CharacterHealth>("CharacterHealth");
     ComponentRegistry::Register<CharacterEffects>("CharacterEffects");
+    CharacterMotor::RegisterComponentType();
     ComponentRegistry::Register<BodyPart>("BodyPart");
     ComponentRegistry::Register<ThirdPersonInput>("ThirdPersonInput");
     ComponentRegistry::Register<FlockEntity>("FlockEntity");
