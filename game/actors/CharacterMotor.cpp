@@ -356,7 +356,8 @@ void CharacterMotor::OnDestroy() {
 }
 
 void CharacterMotor::OnEnable() {
-    if (!IsAlive) return;
+    // An inert character (a template missing a part) is nobody the AI should look for.
+    if (!IsAlive || !operational_) return;
     _isImmediateIdle = true;
     if (!_isRegistered) {
         Characters::Register(this);
@@ -415,6 +416,9 @@ void CharacterMotor::Init() {
         }
         _weaponGrabTimer = 0.0f;
         _immediateBodyValue = static_cast<float>(weaponBodyValue());
+        resolveAnimatorParameters();
+        setFloat(ParamTool, static_cast<float>(static_cast<int>(Weapon.ToolType())));
+        setFloat(ParamGunVariant, static_cast<float>(weaponGunVariant()));
     } else {
         _immediateBodyValue = 0.0f;
     }

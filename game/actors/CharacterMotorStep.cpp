@@ -366,9 +366,10 @@ void CharacterMotor::moveAndRotate() {
             if (_isGrounded) {
                 glm::vec3 velocity = rootVelocity;
                 velocity.y = body_->Velocity().y - Gravity * bdt;
+                // A roll keeps to its line: what drifts sideways (toward a potential cover's forward once
+                // the cover work finds one) is taken out.
                 const glm::vec3 side = node->Right();
-                velocity -=
-                    side * glm::dot(velocity, side) * 0.0f;  // the cover's forward comes with the cover work
+                velocity -= side * glm::dot(velocity, side);
                 applyVelocityToTheGround(velocity);
             } else {
                 glm::vec3 velocity = body_->Velocity();
