@@ -109,9 +109,10 @@ void BM_MotorFrame30(benchmark::State& state) {
         benchsupport::CountAllocations allocs(state);
         for (auto _ : state) field.Frame();
     }
-    int moving = 0;
-    for (auto* motor : field.motors) moving += motor->IsMoving();
-    state.counters["moving"] = moving;
+    // Every soldier should still stand on the scene's floor.
+    int grounded = 0;
+    for (auto* motor : field.motors) grounded += motor->IsGrounded();
+    state.counters["grounded"] = grounded;
 }
 BENCHMARK(BM_MotorFrame30)->Unit(benchmark::kMillisecond);
 

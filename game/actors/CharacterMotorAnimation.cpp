@@ -223,8 +223,6 @@ void CharacterMotor::updateAnimator() {
 
     setBool(ParamIsFalling, _isFalling && !_isJumping);
     setBool(ParamIsGrounded, _isGrounded);
-    const CharacterClimbSettings& climb = _isVaulting ? VaultSettings : ClimbSettings;
-    (void)climb;
     setBool(ParamIsWeaponReady, IsWeaponReady() || _isRolling || (_isClimbing && _climbTime > 0.7f));
 
     // The weapon held.

@@ -76,7 +76,6 @@ void CharacterMotor::LateUpdate() {
         return;
     }
     const float dt = engine::Time::DeltaTime();
-    engine::Node* node = GetNode();
 
     // 3. Registry.
     if (!IsAlive && _isRegistered) {
@@ -188,7 +187,6 @@ void CharacterMotor::LateUpdate() {
     updateCapsule();
     updateAnimator();
     endOfFrame();
-    (void)node;
 }
 
 void CharacterMotor::updateAngles() {

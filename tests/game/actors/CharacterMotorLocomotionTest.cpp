@@ -58,7 +58,6 @@ TEST_F(CharacterMotorLocomotionTest, UpASlopePastMaxSlopeStopsAndDownhillIsNotSl
             motor->useSphereDetectSlope = false;
             motor->MaxSlope = c.maxSlope;
             motor->Actor()->CurrentSpeedWithoutAnim = 2.0f;
-            const glm::vec3 start = motor->GetNode()->Position();
             motor->InputMovement(CharacterMovement(glm::vec3(0.0f, 0.0f, direction), 1.0f));
             Step();
             const glm::vec3 velocity = motor->Body()->Velocity();
@@ -79,7 +78,6 @@ TEST_F(CharacterMotorLocomotionTest, UpASlopePastMaxSlopeStopsAndDownhillIsNotSl
                 }
             }
             GamePoolManager::Instance().Despawn(motor->GetNode());
-            (void)start;
         }
     }
 }
