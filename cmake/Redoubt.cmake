@@ -3,34 +3,80 @@
 # (engine/ including game/ or sdk/) fails to compile, not only to link.
 set(REDOUBT_LAYERS engine sdk game)
 
-# The include root of a layer's libraries, made at configure time.
+# The game folders that form the gameplay library (redoubt_gameplay). They call each other both ways, so
+# they share one library, and the game's lower folders (core, data, screens) must not see them: the game
+# layer's include root links the lower folders one by one, and the gameplay folders get a root of their
+# own that links the whole game folder. A lower game file including a gameplay header fails to compile.
+set(REDOUBT_GAMEPLAY_FOLDERS boot actors combat world ai hud menu rewards)
+
+# The include root of a layer's libraries, made at configure time. The pseudo-layer "gameplay" sees
+# everything the game layer sees and the gameplay folders.
 function(redoubt_layer_root layer out)
   set(root ${PROJECT_BINARY_DIR}/layers/${layer})
-  list(FIND REDOUBT_LAYERS ${layer} top)
   file(MAKE_DIRECTORY ${root})
+  set(top_layer ${layer})
+  if(layer STREQUAL "gameplay")
+    set(top_layer game)
+  endif()
+  list(FIND REDOUBT_LAYERS ${top_layer} top)
   foreach(index RANGE ${top})
     list(GET REDOUBT_LAYERS ${index} below)
-    if(NOT EXISTS ${root}/${below})
+    if(below STREQUAL "game" AND layer STREQUAL "game")
+      redoubt_link_lower_game(${root}/game)
+    elseif(NOT EXISTS ${root}/${below})
       file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${below} ${root}/${below} SYMBOLIC)
     endif()
   endforeach()
   set(${out} ${root} PARENT_SCOPE)
 endfunction()
 
+# Fills <dir> with links to the game's folders that lie below the gameplay library (an older build's
+# link to the whole game folder is replaced).
+function(redoubt_link_lower_game dir)
+  if(IS_SYMLINK ${dir})
+    file(REMOVE ${dir})
+  endif()
+  file(MAKE_DIRECTORY ${dir})
+  file(GLOB entries RELATIVE ${PROJECT_SOURCE_DIR}/game ${PROJECT_SOURCE_DIR}/game/*)
+  foreach(entry ${entries})
+    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/game/${entry} AND NOT entry IN_LIST REDOUBT_GAMEPLAY_FOLDERS
+       AND NOT EXISTS ${dir}/${entry})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/game/${entry} ${dir}/${entry} SYMBOLIC)
+    endif()
+  endforeach()
+endfunction()
+
 # One static library per module folder: every .cpp in the folder is compiled in, so adding a file
 # needs no CMake edit. A folder with headers only becomes an interface library. The folder's layer (the
-# first folder under the source root) decides what it may include.
-#   redoubt_module(<target> <folder> [DEPS <targets...>])
+# first folder under the source root) decides what it may include; a game folder of the gameplay library
+# sees the gameplay layer. Several folders of one layer may form one library (the gameplay folders do).
+#   redoubt_module(<target> <folder> [<folder>...] [DEPS <targets...>])
 function(redoubt_module target folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${folder})
-  string(REGEX MATCH "^[^/]+" layer "${relative}")
-  if(layer IN_LIST REDOUBT_LAYERS)
-    redoubt_layer_root(${layer} include_root)
-  else()
-    set(include_root ${PROJECT_SOURCE_DIR})
-  endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+  set(folders ${folder} ${ARG_UNPARSED_ARGUMENTS})
+  set(sources)
+  set(include_root)
+  foreach(each ${folders})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${each})
+    string(REGEX MATCH "^[^/]+" layer "${relative}")
+    if(layer STREQUAL "game")
+      string(REGEX MATCH "^game/([^/]+)" unused "${relative}")
+      if(CMAKE_MATCH_1 IN_LIST REDOUBT_GAMEPLAY_FOLDERS)
+        set(layer gameplay)
+      endif()
+    endif()
+    if(layer IN_LIST REDOUBT_LAYERS OR layer STREQUAL "gameplay")
+      redoubt_layer_root(${layer} root)
+    else()
+      set(root ${PROJECT_SOURCE_DIR})
+    endif()
+    if(include_root AND NOT include_root STREQUAL root)
+      message(FATAL_ERROR "redoubt_module(${target}): ${each} lies in another layer than ${folder}")
+    endif()
+    set(include_root ${root})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${each}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${include_root})

@@ -3,11 +3,16 @@
 #include <glm/common.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/template/FieldReader.h"
 
 namespace engine {
 
 void BoxCollider::SetSize(glm::vec3 size) {
+    if (!IsFinite(size)) {
+        WarnNonFinite(this, "BoxCollider", "size");
+        return;
+    }
     size = glm::abs(size);
     if (size == size_) return;
     size_ = size;

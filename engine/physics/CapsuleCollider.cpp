@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/template/FieldReader.h"
 
 namespace engine {
 
 void CapsuleCollider::SetHeight(float height) {
+    if (!IsFinite(height)) {
+        WarnNonFinite(this, "CapsuleCollider", "height");
+        return;
+    }
     height = std::max(height, 0.0f);
     if (height == height_) return;
     height_ = height;
@@ -15,6 +20,10 @@ void CapsuleCollider::SetHeight(float height) {
 }
 
 void CapsuleCollider::SetRadius(float radius) {
+    if (!IsFinite(radius)) {
+        WarnNonFinite(this, "CapsuleCollider", "radius");
+        return;
+    }
     radius = std::max(radius, 0.0f);
     if (radius == radius_) return;
     radius_ = radius;

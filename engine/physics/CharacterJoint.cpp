@@ -3,22 +3,30 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/template/FieldReader.h"
 
 namespace engine {
 
 void CharacterJoint::SetSwingAxis(glm::vec3 axis) {
-    swingAxis_ = axis;
-    Changed();
+    if (AssignFinite(swingAxis_, axis, this, "CharacterJoint", "swingAxis")) Changed();
 }
 
 void CharacterJoint::SetTwistLimits(float low, float high) {
+    if (!IsFinite(glm::vec2(low, high))) {
+        WarnNonFinite(this, "CharacterJoint", "twistLimits");
+        return;
+    }
     lowTwist_ = std::clamp(low, -180.0f, 0.0f);
     highTwist_ = std::clamp(high, 0.0f, 180.0f);
     Changed();
 }
 
 void CharacterJoint::SetSwingLimits(float swing1, float swing2) {
+    if (!IsFinite(glm::vec2(swing1, swing2))) {
+        WarnNonFinite(this, "CharacterJoint", "swingLimits");
+        return;
+    }
     swing1_ = std::clamp(swing1, 0.0f, 180.0f);
     swing2_ = std::clamp(swing2, 0.0f, 180.0f);
     Changed();

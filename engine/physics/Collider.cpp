@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/BulletBridge.h"
 #include "engine/scene/Node.h"
@@ -134,6 +135,7 @@ Collider::Collider(const Collider& other)
 
 Collider::~Collider() {
     if (impl_) impl_->world->RemoveCollider(*this, false);
+    ForgetNonFinite(this);
 }
 
 void Collider::SetIsTrigger(bool trigger) {
@@ -143,9 +145,22 @@ void Collider::SetIsTrigger(bool trigger) {
 }
 
 void Collider::SetCenter(glm::vec3 center) {
+    if (!IsFinite(center)) {
+        WarnNonFinite(this, "Collider", "center");
+        return;
+    }
     if (center == center_) return;
     center_ = center;
     ShapeChanged();
+}
+
+void Collider::SetMaterial(const PhysicMaterial& material) {
+    if (!IsFinite(glm::vec3(material.dynamicFriction, material.staticFriction, material.bounciness))) {
+        WarnNonFinite(this, "Collider", "material");
+        return;
+    }
+    material_ = material;
+    hasMaterial_ = true;
 }
 
 void Collider::ShapeChanged() {
@@ -210,6 +225,7 @@ ColliderShape Collider::ShapeAt(glm::vec3 position, glm::quat rotation, glm::vec
             break;
         }
     }
+    PhysicsWorld::KeepInLimits(shape);
     return shape;
 }
 

@@ -74,11 +74,8 @@ public:
     void SetCenter(glm::vec3 center);
     /// Surface properties (the defaults when none was given).
     const PhysicMaterial& Material() const { return material_; }
-    /// Sets the surface properties.
-    void SetMaterial(const PhysicMaterial& material) {
-        material_ = material;
-        hasMaterial_ = true;
-    }
+    /// Sets the surface properties (refused when a number is not finite).
+    void SetMaterial(const PhysicMaterial& material);
     /// True once a material was given: by a template's "material" or by SetMaterial (copies keep it).
     bool HasMaterial() const { return hasMaterial_; }
 

@@ -4,18 +4,17 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/template/FieldReader.h"
 
 namespace engine {
 
 void ConfigurableJoint::SetSecondaryAxis(glm::vec3 axis) {
-    secondaryAxis_ = axis;
-    Changed();
+    if (AssignFinite(secondaryAxis_, axis, this, "ConfigurableJoint", "secondaryAxis")) Changed();
 }
 
 void ConfigurableJoint::SetConnectedAnchor(glm::vec3 anchor) {
-    connectedAnchor_ = anchor;
-    Changed();
+    if (AssignFinite(connectedAnchor_, anchor, this, "ConfigurableJoint", "connectedAnchor")) Changed();
 }
 
 void ConfigurableJoint::SetAutoConfigureConnectedAnchor(bool automatic) {
@@ -34,11 +33,14 @@ void ConfigurableJoint::SetMotion(Motion& slot, Motion motion) {
 }
 
 void ConfigurableJoint::SetLinearLimit(float limit) {
-    linearLimit_ = std::abs(limit);
-    Changed();
+    if (AssignFinite(linearLimit_, std::abs(limit), this, "ConfigurableJoint", "linearLimit")) Changed();
 }
 
 void ConfigurableJoint::SetAngularXLimits(float low, float high) {
+    if (!IsFinite(glm::vec2(low, high))) {
+        WarnNonFinite(this, "ConfigurableJoint", "angularXLimits");
+        return;
+    }
     low = std::clamp(low, -180.0f, 180.0f);
     high = std::clamp(high, -180.0f, 180.0f);
     lowAngularX_ = std::min(low, high);
@@ -47,12 +49,20 @@ void ConfigurableJoint::SetAngularXLimits(float low, float high) {
 }
 
 void ConfigurableJoint::SetAngularYZLimits(float y, float z) {
+    if (!IsFinite(glm::vec2(y, z))) {
+        WarnNonFinite(this, "ConfigurableJoint", "angularYZLimits");
+        return;
+    }
     angularY_ = std::clamp(y, 0.0f, 180.0f);
     angularZ_ = std::clamp(z, 0.0f, 180.0f);
     Changed();
 }
 
 void ConfigurableJoint::SetProjectionThresholds(float distance, float angle) {
+    if (!IsFinite(glm::vec2(distance, angle))) {
+        WarnNonFinite(this, "ConfigurableJoint", "projectionThresholds");
+        return;
+    }
     projectionDistance_ = std::max(distance, 0.0f);
     projectionAngle_ = std::max(angle, 0.0f);
 }

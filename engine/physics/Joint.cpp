@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/BulletBridge.h"
 #include "engine/scene/Node.h"
@@ -20,6 +21,7 @@ Joint::Joint(const Joint& other)
 
 Joint::~Joint() {
     if (impl_) impl_->world->RemoveJoint(*this);
+    ForgetNonFinite(this);
 }
 
 bool Joint::IsBuilt() const {
@@ -36,13 +38,11 @@ void Joint::SetConnectedBody(RigidBody* body) {
 }
 
 void Joint::SetAnchor(glm::vec3 anchor) {
-    anchor_ = anchor;
-    Changed();
+    if (AssignFinite(anchor_, anchor, this, "Joint", "anchor")) Changed();
 }
 
 void Joint::SetAxis(glm::vec3 axis) {
-    axis_ = axis;
-    Changed();
+    if (AssignFinite(axis_, axis, this, "Joint", "axis")) Changed();
 }
 
 void Joint::SetEnableCollision(bool enable) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 #include "engine/physics/ActiveRagdoll.h"
@@ -30,11 +31,12 @@ QueryFilter MakeFilter(const PhysicsWorld& world, uint32_t layerMask, QueryTrigg
     return {layerMask, hit};
 }
 
-/// A cast's unit direction and length; false when there is nothing to cast.
-bool CastLine(glm::vec3& direction, float& distance) {
-    float length2 = glm::dot(direction, direction);
-    if (!(length2 > 0.0f) || !(distance > 0.0f)) return false;
-    direction /= std::sqrt(length2);
+/// A cast's unit direction and length; false when there is nothing to cast (no room for a hit, a zero or
+/// non-finite direction, a length not above 0, a start that is not finite).
+bool CastLine(glm::vec3 origin, glm::vec3& direction, float& distance, std::span<RaycastHit> results) {
+    direction = UnitDirection(direction);
+    if (results.empty() || direction == glm::vec3(0.0f) || !(distance > 0.0f) || !IsFinite(origin))
+        return false;
     distance = std::min(distance, Physics::kMaxCastDistance);
     return true;
 }
@@ -42,7 +44,7 @@ bool CastLine(glm::vec3& direction, float& distance) {
 int CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
             QueryTriggers triggers, std::span<RaycastHit> results) {
     auto world = PhysicsWorld::Current(false);
-    if (!world || !CastLine(direction, maxDistance)) return 0;
+    if (!world || !CastLine(origin, direction, maxDistance, results)) return 0;
     return world->RayCast(origin, origin + direction * maxDistance, MakeFilter(*world, layerMask, triggers),
                           results);
 }
@@ -51,7 +53,8 @@ int CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t l
 int Sweep(glm::vec3 point1, glm::vec3 point2, float radius, glm::vec3 direction, float maxDistance,
           uint32_t layerMask, QueryTriggers triggers, std::span<RaycastHit> results) {
     auto world = PhysicsWorld::Current(false);
-    if (!world || !CastLine(direction, maxDistance) || !(radius > 0.0f)) return 0;
+    if (!world || !CastLine(point1, direction, maxDistance, results) || !(radius > 0.0f) || !IsFinite(point2))
+        return 0;
     glm::vec3 axis = point2 - point1;
     float length = glm::length(axis);
     glm::vec3 center = (point1 + point2) * 0.5f;
@@ -98,8 +101,7 @@ glm::vec3 Physics::Gravity() {
 
 void Physics::SetGravity(glm::vec3 gravity) {
     auto world = PhysicsWorld::Current(true);
-    if (!world) return;
-    world->gravity = gravity;
+    if (!world || !AssignFinite(world->gravity, gravity, world.get(), "Physics", "gravity")) return;
     world->world.setGravity(ToBt(gravity));
     for (RigidBody* body : world->bodies) {
         if (body->UseGravity()) body->WakeUp();
@@ -294,8 +296,12 @@ int Physics::OverlapBoxNonAlloc(glm::vec3 center, glm::vec3 halfExtents, std::sp
 }
 
 bool Physics::CheckSphere(glm::vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers) {
+    auto world = PhysicsWorld::Current(false);
+    if (!world || !(radius >= 0.0f)) return false;
+    btSphereShape sphere(std::max(radius, 1e-6f));
     Collider* found = nullptr;
-    return OverlapSphereNonAlloc(center, radius, {&found, 1}, layerMask, triggers) > 0;
+    return world->Overlap(sphere, center, glm::quat(1, 0, 0, 0), MakeFilter(*world, layerMask, triggers),
+                          {&found, 1}, true) > 0;
 }
 
 bool Physics::ComputePenetration(const Collider& a, glm::vec3 positionA, glm::quat rotationA,
@@ -327,11 +333,16 @@ void Physics::ForEachStaticCollider(const std::function<void(Collider&)>& visit)
     auto world = PhysicsWorld::Current(false);
     if (!world) return;
     world->SyncIfStale();
-    std::vector<Collider*> statics;
+    // The visitor may disable or destroy colliders (even run the frame's destruction): they are listed
+    // by identity and each is looked up again, and still static in the world, before it is visited.
+    std::vector<ObjectId> statics;
     for (Collider* collider : world->colliders) {
-        if (!collider->impl_->attached) statics.push_back(collider);
+        if (!collider->impl_->attached) statics.push_back(collider->Identity());
     }
-    for (Collider* collider : statics) visit(*collider);
+    for (ObjectId id : statics) {
+        auto* collider = static_cast<Collider*>(Object::Resolve(id));
+        if (collider && collider->impl_ && !collider->impl_->attached) visit(*collider);
+    }
 }
 
 int Physics::ColliderCount() {

@@ -36,7 +36,9 @@ enum class QueryTriggers {
 /// Layer masks have bit n set for layer n (LayerMask::GetMask builds them from layer names). Queries see the
 /// world as of the last physics step, frame start or SyncTransforms (node moves made since are seen from the
 /// next frame). Results hold raw pointers: use them at once. Casts and overlaps into a caller's buffer keep
-/// the nearest results when the buffer is too small and allocate nothing.
+/// the nearest results when the buffer is too small (overlaps: nearest to the query's centre, nearest
+/// first) and allocate nothing. A cast along a zero or non-finite direction, or from a non-finite start,
+/// hits nothing; directions of any finite length work (see UnitDirection).
 class Physics {
 public:
     /// Every layer.
@@ -145,7 +147,8 @@ public:
                                    glm::vec3& direction, float& distance);
 
     /// Calls visit for every collider in the world without a rigid body of its own or of an ancestor (the
-    /// scene's fixed geometry), in the world's order. Navigation builds its mesh from these.
+    /// scene's fixed geometry), in the world's order. Navigation builds its mesh from these. The visitor may
+    /// disable or destroy colliders: one gone (or no longer static) by its turn is skipped.
     static void ForEachStaticCollider(const std::function<void(Collider&)>& visit);
     /// Number of colliders in the world.
     static int ColliderCount();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/core/Quat.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/ConfigurableJoint.h"
@@ -19,7 +20,9 @@ namespace {
 constexpr float kContactOffset = 0.01f;
 /// Bullet's default collision margin, kept for boxes large enough for it.
 constexpr float kBoxMargin = 0.04f;
-/// Shape sizes are kept within these.
+/// Shape sizes (box half extents, radii, capsule half heights, in world units) are kept within these: a
+/// shape of size 0 has no inside to push a body out of, and Bullet drops a moving body whose box grows
+/// past 1e6 from the simulation.
 constexpr float kMinShapeSize = 1e-4f;
 constexpr float kMaxShapeSize = 1e5f;
 /// Static colliders added before the broadphase trees are rebuilt.
@@ -58,6 +61,13 @@ glm::vec3 AbsScale(const Node& node) {
     return glm::abs(node.LossyScale());
 }
 
+/// Keeps a body's linear velocity within RigidBody::kMaxSpeed.
+void CapSpeed(btRigidBody& rigid) {
+    const btVector3& velocity = rigid.getLinearVelocity();
+    if (velocity.length2() > RigidBody::kMaxSpeed * RigidBody::kMaxSpeed || !IsFinite(ToGlm(velocity)))
+        rigid.setLinearVelocity(ToBt(CappedSpeed(ToGlm(velocity))));
+}
+
 /// Inserts a hit into a buffer kept sorted by distance, dropping the farthest when full.
 void InsertHit(std::span<RaycastHit> out, int& count, const RaycastHit& hit) {
     int capacity = static_cast<int>(out.size());
@@ -73,6 +83,13 @@ void InsertHit(std::span<RaycastHit> out, int& count, const RaycastHit& hit) {
     }
     out[at] = hit;
     ++count;
+}
+
+/// True while both colliders of a contact exist (looked up by identity, before either pointer is
+/// touched) and, except for an exit, are in the world.
+bool Deliverable(const Contact& contact, int phase) {
+    if (!Object::Resolve(contact.idA) || !Object::Resolve(contact.idB)) return false;
+    return phase == 2 || (contact.a->IsInWorld() && contact.b->IsInWorld());
 }
 
 }  // namespace
@@ -160,6 +177,7 @@ PhysicsWorld::~PhysicsWorld() {
     while (!joints.empty()) RemoveJoint(*joints.back());
     while (!colliders.empty()) RemoveCollider(*colliders.back(), false);
     while (!bodies.empty()) RemoveBody(*bodies.back(), false);
+    ForgetNonFinite(this);
 }
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::Current(bool create) {
@@ -185,18 +203,47 @@ std::shared_ptr<PhysicsWorld> PhysicsWorld::Current(bool create) {
 // ---------------------------------------------------------------------------------------------------------
 // Shapes
 
-btConvexShape* PhysicsWorld::BuildShape(const ColliderShape& shape, ShapeStorage& storage) {
+namespace {
+
+/// A size within the shape limits; NaN reads as the smallest.
+float ShapeSize(float size) {
+    return size >= kMinShapeSize ? std::min(size, kMaxShapeSize) : kMinShapeSize;
+}
+
+}  // namespace
+
+void PhysicsWorld::KeepInLimits(ColliderShape& shape) {
+    switch (shape.type) {
+        case ColliderType::Box:
+            shape.halfExtents = {ShapeSize(shape.halfExtents.x), ShapeSize(shape.halfExtents.y),
+                                 ShapeSize(shape.halfExtents.z)};
+            break;
+        case ColliderType::Sphere:
+            shape.radius = ShapeSize(shape.radius);
+            break;
+        case ColliderType::Capsule:
+            shape.radius = ShapeSize(shape.radius);
+            shape.height = 2.0f * std::max(ShapeSize(shape.height * 0.5f), shape.radius);
+            break;
+    }
+}
+
+// A box without room for Bullet's margin inside it would turn inside out (its inner box has negative
+// sizes) and let everything through: the margin is at most half the smallest half extent.
+btConvexShape* PhysicsWorld::BuildShape(const ColliderShape& placed, ShapeStorage& storage) {
+    ColliderShape shape = placed;
+    KeepInLimits(shape);
     switch (shape.type) {
         case ColliderType::Box: {
             auto* box = new (&storage.box) btBoxShape(ToBt(shape.halfExtents));
             float smallest = std::min({shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z});
-            box->setMargin(std::min(kBoxMargin, std::max(smallest * 0.5f, 1e-4f)));
+            box->setMargin(std::min(kBoxMargin, smallest * 0.5f));
             return box;
         }
         case ColliderType::Sphere:
-            return new (&storage.sphere) btSphereShape(std::max(shape.radius, 1e-4f));
+            return new (&storage.sphere) btSphereShape(shape.radius);
         case ColliderType::Capsule: {
-            float radius = std::max(shape.radius, 1e-4f);
+            float radius = shape.radius;
             float cylinder = std::max(shape.height - 2.0f * radius, 0.0f);
             if (shape.direction == 0) return new (&storage.capsuleX) btCapsuleShapeX(radius, cylinder);
             if (shape.direction == 2) return new (&storage.capsuleZ) btCapsuleShapeZ(radius, cylinder);
@@ -230,6 +277,12 @@ btTransform PhysicsWorld::ShapeTransform(const Collider& collider) {
 }
 
 void PhysicsWorld::PlaceOwn(Collider& collider, glm::vec3 position, glm::quat rotation) {
+    // A node at NaN or infinity would put a box of NaN into the broadphase tree that every query walks:
+    // the collider stays where it was.
+    if (!IsFinite(position) || !IsFinite(rotation)) {
+        WarnNonFinite(&collider, "Collider", "pose");
+        return;
+    }
     Collider::Impl& impl = *collider.impl_;
     impl.nodePosition = position;
     impl.nodeRotation = rotation;
@@ -528,7 +581,14 @@ void PhysicsWorld::UpdateBodyShape(RigidBody& body, bool structural) {
 void PhysicsWorld::PlaceBody(RigidBody& body, glm::vec3 position, glm::quat rotation, bool teleport) {
     RigidBody::Impl& impl = *body.impl_;
     glm::vec3 scale = AbsScale(*body.GetNode());
-    btTransform transform = ToBt(position + rotation * (body.CenterOfMass() * scale), rotation);
+    glm::vec3 center = position + rotation * (body.CenterOfMass() * scale);
+    // A body placed at NaN would be dropped from the simulation by Bullet and spread NaN to what it
+    // touches: it stays where it was (and writes its pose back to the node after the next step).
+    if (!IsFinite(center) || !IsFinite(rotation)) {
+        WarnNonFinite(&body, "RigidBody", "pose");
+        return;
+    }
+    btTransform transform = ToBt(center, rotation);
     impl.body->setWorldTransform(transform);
     if (teleport || !body.kinematic_) impl.body->setInterpolationWorldTransform(transform);
     impl.nodePosition = position;
@@ -545,9 +605,21 @@ void PhysicsWorld::PlaceBody(RigidBody& body, glm::vec3 position, glm::quat rota
 void PhysicsWorld::ReadBodyBack(RigidBody& body) {
     RigidBody::Impl& impl = *body.impl_;
     Node& node = *body.GetNode();
-    const btTransform& transform = impl.body->getWorldTransform();
+    btRigidBody& rigid = *impl.body;
+    const btTransform& transform = rigid.getWorldTransform();
     glm::quat rotation = glm::normalize(ToGlm(transform.getRotation()));
     glm::vec3 position = ToGlm(transform.getOrigin()) - rotation * (body.CenterOfMass() * AbsScale(node));
+    if (!IsFinite(position) || !IsFinite(rotation) || !IsFinite(ToGlm(rigid.getLinearVelocity())) ||
+        !IsFinite(ToGlm(rigid.getAngularVelocity()))) {
+        // The step overflowed (a huge finite force or torque, or NaN passed on by a body this one touches):
+        // nothing reaches the node, and the body goes back to its last pose, at rest.
+        WarnNonFinite(&body, "RigidBody", "pose");
+        rigid.setLinearVelocity(btVector3(0, 0, 0));
+        rigid.setAngularVelocity(btVector3(0, 0, 0));
+        rigid.clearForces();
+        PlaceBody(body, impl.nodePosition, impl.nodeRotation, true);
+        return;
+    }
     node.SetPositionAndRotation(position, rotation);
     // Keep what the node reads back, so the next sync does not take our own write for a teleport.
     impl.nodePosition = node.Position();
@@ -775,7 +847,9 @@ void PhysicsWorld::SyncTransforms() {
         glm::vec3 scale = AbsScale(node);
         glm::vec3 position = node.Position();
         glm::quat rotation = node.Rotation();
-        if (scale != impl.scale) {
+        if (!IsFinite(scale)) {
+            WarnNonFinite(collider, "Collider", "pose");
+        } else if (scale != impl.scale) {
             impl.nodePosition = position;
             impl.nodeRotation = rotation;
             RebuildShape(*collider, scale);
@@ -788,7 +862,7 @@ void PhysicsWorld::SyncTransforms() {
         Node& node = *body->GetNode();
         if (impl.collider) {
             glm::vec3 scale = AbsScale(node);
-            if (scale != impl.collider->impl_->scale) RebuildShape(*impl.collider, scale);
+            if (IsFinite(scale) && scale != impl.collider->impl_->scale) RebuildShape(*impl.collider, scale);
         }
         glm::vec3 position = node.Position();
         glm::quat rotation = node.Rotation();
@@ -819,8 +893,11 @@ void PhysicsWorld::Step(float step) {
             PlaceBody(*body, position, rotation, !body->kinematic_);
             rigid.activate(true);
         }
+        bool simulated = !body->kinematic_ && rigid.isActive();
+        // Forces and contacts may have sped the body past the limit since the last step.
+        if (simulated) CapSpeed(rigid);
         impl.preStepVelocity = ToGlm(rigid.getLinearVelocity());
-        if (!body->kinematic_ && rigid.isActive()) {
+        if (simulated) {
             if (body->drag_ > 0.0f)
                 rigid.setLinearVelocity(rigid.getLinearVelocity() / (1.0f + body->drag_ * step));
             if (body->angularDrag_ > 0.0f) {
@@ -835,7 +912,18 @@ void PhysicsWorld::Step(float step) {
         bool moved = impl.movePosition || impl.moveRotation;
         impl.movePosition.reset();
         impl.moveRotation.reset();
-        if (body->kinematic_ ? moved : impl.body->isActive()) ReadBodyBack(*body);
+        btRigidBody& rigid = *impl.body;
+        if (body->kinematic_) {
+            if (moved) ReadBodyBack(*body);
+        } else if (rigid.isActive()) {
+            CapSpeed(rigid);
+            ReadBodyBack(*body);
+        } else if (rigid.getActivationState() == DISABLE_SIMULATION) {
+            // Bullet drops a body whose box overflowed and never takes it back by itself; the speed
+            // limit keeps that from happening again.
+            CapSpeed(rigid);
+            rigid.forceActivationState(ACTIVE_TAG);
+        }
     }
     syncedFrame_ = loop_->FrameCount();
     syncedStep_ = loop_->PhysicsStepCount();
@@ -885,6 +973,8 @@ void PhysicsWorld::CollectContacts() {
         glm::vec3 vb = bb ? bb->impl_->preStepVelocity : glm::vec3(0.0f);
         contact.relativeVelocity = vb - va;
         contact.key = PairKey(*contact.a, *contact.b);
+        contact.idA = contact.a->Identity();
+        contact.idB = contact.b->Identity();
         next_.push_back(contact);
     }
     std::sort(next_.begin(), next_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
@@ -915,8 +1005,9 @@ void PhysicsWorld::DeliverContacts() {
     contacts_.swap(next_);
     delivering_ = true;
     for (const Event& event : events_) {
-        // A collider taken out by an earlier callback already got its exits.
-        if (!event.contact.a->impl_ || !event.contact.b->impl_) continue;
+        // A collider taken out (or destroyed) by an earlier callback already got its exits; its pointer is
+        // only touched once its identity shows it still exists.
+        if (!Deliverable(event.contact, 0)) continue;
         Deliver(event.contact, event.phase);
     }
     delivering_ = false;
@@ -935,10 +1026,12 @@ void PhysicsWorld::ExitContactsOf(Collider& collider) {
 
 namespace {
 
-/// Calls a contact callback on every enabled component of a node.
+/// Calls a contact callback on every enabled component of a node, as long as the contact may still be
+/// delivered: a callback that disables or destroys either collider (even running the frame's destruction
+/// there and then) ends the walk, and the other node hears no more of a contact already ended.
 template <typename Call>
-void ForEachReceiver(Node& node, const char* what, Call&& call) {
-    for (int i = 0; i < node.ComponentCount(); ++i) {
+void ForEachReceiver(const Contact& contact, int phase, Node& node, const char* what, Call&& call) {
+    for (int i = 0; Deliverable(contact, phase) && i < node.ComponentCount(); ++i) {
         Component* component = node.ComponentAtIndex(i);
         if (!component || !component->Enabled()) continue;
         FrameLoop::Guard(*component, what, [&] { call(*component); });
@@ -957,10 +1050,8 @@ void PhysicsWorld::Deliver(const Contact& contact, int phase) {
         static constexpr void (Component::*kCalls[])(Collider&) = {
             &Component::OnTriggerEnter, &Component::OnTriggerStay, &Component::OnTriggerExit};
         auto call = kCalls[phase];
-        ForEachReceiver(nodeA, kNames[phase], [&](Component& c) { (c.*call)(b); });
-        if (b.IsInWorld() || phase == 2) {
-            ForEachReceiver(nodeB, kNames[phase], [&](Component& c) { (c.*call)(a); });
-        }
+        ForEachReceiver(contact, phase, nodeA, kNames[phase], [&](Component& c) { (c.*call)(b); });
+        ForEachReceiver(contact, phase, nodeB, kNames[phase], [&](Component& c) { (c.*call)(a); });
         return;
     }
     static constexpr const char* kNames[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
@@ -969,9 +1060,8 @@ void PhysicsWorld::Deliver(const Contact& contact, int phase) {
     auto call = kCalls[phase];
     Collision onA{&b, &nodeB, contact.pointOnB, contact.normalOnB, contact.relativeVelocity};
     Collision onB{&a, &nodeA, contact.pointOnA, -contact.normalOnB, -contact.relativeVelocity};
-    ForEachReceiver(nodeA, kNames[phase], [&](Component& c) { (c.*call)(onA); });
-    if (b.IsInWorld() || phase == 2)
-        ForEachReceiver(nodeB, kNames[phase], [&](Component& c) { (c.*call)(onB); });
+    ForEachReceiver(contact, phase, nodeA, kNames[phase], [&](Component& c) { (c.*call)(onA); });
+    ForEachReceiver(contact, phase, nodeB, kNames[phase], [&](Component& c) { (c.*call)(onB); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -994,7 +1084,8 @@ struct HitBuffer {
         hit.point = point;
         hit.distance = fraction * length;
         InsertHit(out, count, hit);
-        return count == static_cast<int>(out.size()) ? out[count - 1].distance / length : closest;
+        return count > 0 && count == static_cast<int>(out.size()) ? out[count - 1].distance / length
+                                                                  : closest;
     }
 
     std::span<RaycastHit> out;
@@ -1050,20 +1141,76 @@ bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvex
     return results.distance <= a.getMargin() + b.getMargin();
 }
 
+/// Squared distance from a point to a collider's placed shape (0 inside).
+float Distance2(const Collider& collider, glm::vec3 point) {
+    glm::vec3 d = PhysicsWorld::PlacedShape(collider).ClosestPoint(point) - point;
+    return glm::dot(d, d);
+}
+
+/// Gathers the overlapping colliders in the world's order. Once the buffer is full it keeps the nearest
+/// to the query's centre (distances measured only from then on, in the world's scratch buffer), unless
+/// the first one found is all the caller wants.
 template <typename Test>
 struct OverlapCollector : btDbvt::ICollide {
-    OverlapCollector(const QueryFilter& filter, std::span<Collider*> out, Test test)
-        : filter(filter), out(out), test(test) {}
+    OverlapCollector(const QueryFilter& filter, std::span<Collider*> out, glm::vec3 center, bool firstOnly,
+                     std::vector<float>& distances, Test test)
+        : filter(filter),
+          out(out),
+          capacity(static_cast<int>(out.size())),
+          center(center),
+          firstOnly(firstOnly),
+          distances(distances),
+          test(test) {}
     void Process(const btDbvtNode* leaf) override {
-        if (count == static_cast<int>(out.size())) return;
+        if (count == capacity) return Overflow(leaf);
+        Collider* collider = Accepted(leaf);
+        if (collider) out[count++] = collider;
+    }
+    /// The collider of a leaf that the filter and the test accept (null when not).
+    Collider* Accepted(const btDbvtNode* leaf) {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
         Collider* collider = filter.Accept(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        if (collider && test(*collider)) out[count++] = collider;
+        return collider && test(*collider) ? collider : nullptr;
+    }
+    /// The buffer is full: an accepted collider takes the place of the farthest one held when it is nearer.
+    [[gnu::noinline]] void Overflow(const btDbvtNode* leaf) {
+        if (firstOnly) return;
+        Collider* collider = Accepted(leaf);
+        if (!collider) return;
+        if (!overflowed) {
+            overflowed = true;
+            if (distances.size() < out.size()) distances.resize(out.size());
+            for (int i = 0; i < count; ++i) distances[i] = Distance2(*out[i], center);
+        }
+        int farthest = 0;
+        for (int i = 1; i < count; ++i) {
+            if (distances[i] > distances[farthest]) farthest = i;
+        }
+        float distance = Distance2(*collider, center);
+        if (distance < distances[farthest]) {
+            out[farthest] = collider;
+            distances[farthest] = distance;
+        }
+    }
+    /// After an overflow, puts what was kept nearest first (ties in the world's order).
+    void SortKept() {
+        if (!overflowed) return;
+        for (int i = 1; i < count; ++i) {
+            for (int j = i; j > 0 && distances[j] < distances[j - 1]; --j) {
+                std::swap(distances[j], distances[j - 1]);
+                std::swap(out[j], out[j - 1]);
+            }
+        }
     }
     const QueryFilter& filter;
     std::span<Collider*> out;
+    int capacity;
+    glm::vec3 center;
+    bool firstOnly;
+    std::vector<float>& distances;
     Test test;
     int count = 0;
+    bool overflowed = false;
 };
 
 }  // namespace
@@ -1085,7 +1232,7 @@ int PhysicsWorld::ShapeCast(const btConvexShape& shape, glm::quat rotation, glm:
 }
 
 int PhysicsWorld::Overlap(const btConvexShape& shape, glm::vec3 position, glm::quat rotation,
-                          const QueryFilter& filter, std::span<Collider*> results) {
+                          const QueryFilter& filter, std::span<Collider*> results, bool firstOnly) {
     SyncIfStale();
     if (results.empty()) return 0;
     btTransform transform = ToBt(position, rotation);
@@ -1094,25 +1241,26 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, glm::vec3 position, glm::q
     btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
     auto run = [&](auto& collector) {
         for (btDbvt& set : broadphase.m_sets) {
-            if (set.m_root && collector.count < static_cast<int>(results.size())) {
+            if (set.m_root && !(firstOnly && collector.count > 0)) {
                 set.collideTVNoStackAlloc(set.m_root, volume, dbvtStack_, collector);
             }
         }
+        collector.SortKept();
         return collector.count;
     };
     if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
         float radius = static_cast<const btSphereShape&>(shape).getRadius();
         auto test = [position, radius](const Collider& collider) {
-            glm::vec3 d = collider.impl_->placed.ClosestPoint(position) - position;
-            return glm::dot(d, d) <= radius * radius;
+            return Distance2(collider, position) <= radius * radius;
         };
-        OverlapCollector<decltype(test)> collector(filter, results, test);
+        OverlapCollector<decltype(test)> collector(filter, results, position, firstOnly, overlapDistances_,
+                                                   test);
         return run(collector);
     }
     auto test = [&](const Collider& collider) {
         return ConvexOverlap(shape, transform, *collider.impl_->shape, ShapeTransform(collider));
     };
-    OverlapCollector<decltype(test)> collector(filter, results, test);
+    OverlapCollector<decltype(test)> collector(filter, results, position, firstOnly, overlapDistances_, test);
     return run(collector);
 }
 

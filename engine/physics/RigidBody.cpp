@@ -4,12 +4,58 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/detail/BulletBridge.h"
 #include "engine/scene/Node.h"
 #include "engine/template/FieldReader.h"
 
 namespace engine {
+
+namespace {
+
+constexpr const char* kOwner = "RigidBody";
+
+/// A value for a setter: finite (else refused with the once-per-field warning) and at least low.
+bool AtLeast(float& slot, float value, float low, const RigidBody& body, const char* field) {
+    if (!IsFinite(value)) {
+        WarnNonFinite(&body, kOwner, field);
+        return false;
+    }
+    slot = std::max(value, low);
+    return true;
+}
+
+/// Finite input for a force, torque or point, else the once-per-field warning.
+bool FiniteInput(const RigidBody& body, const char* field, glm::vec3 value,
+                 glm::vec3 other = glm::vec3(0.0f)) {
+    if (IsFinite(value) && IsFinite(other)) return true;
+    WarnNonFinite(&body, kOwner, field);
+    return false;
+}
+
+/// Applies an instant change of momentum or an added force to a Bullet body, undone when it overflows a
+/// velocity or the accumulated force to infinity (a huge but finite input can).
+template <typename Change>
+void ApplyFinite(btRigidBody& rigid, const RigidBody& body, const char* field, Change&& change) {
+    btVector3 linear = rigid.getLinearVelocity();
+    btVector3 angular = rigid.getAngularVelocity();
+    btVector3 force = rigid.getTotalForce();
+    btVector3 torque = rigid.getTotalTorque();
+    change();
+    if (IsFinite(ToGlm(rigid.getLinearVelocity())) && IsFinite(ToGlm(rigid.getAngularVelocity())) &&
+        IsFinite(ToGlm(rigid.getTotalForce())) && IsFinite(ToGlm(rigid.getTotalTorque()))) {
+        return;
+    }
+    rigid.setLinearVelocity(linear);
+    rigid.setAngularVelocity(angular);
+    rigid.clearForces();
+    rigid.applyCentralForce(force);
+    rigid.applyTorque(torque);
+    WarnNonFinite(&body, kOwner, field);
+}
+
+}  // namespace
 
 RigidBody::RigidBody() = default;
 
@@ -27,19 +73,20 @@ RigidBody::RigidBody(const RigidBody& other)
 
 RigidBody::~RigidBody() {
     if (impl_) impl_->world->RemoveBody(*this, false);
+    ForgetNonFinite(this);
 }
 
 void RigidBody::SetMass(float mass) {
-    mass_ = std::max(mass, 1e-7f);
+    if (!AtLeast(mass_, mass, 1e-7f, *this, "mass")) return;
     if (impl_) impl_->world->BodyChanged(*this, false);
 }
 
 void RigidBody::SetDrag(float drag) {
-    drag_ = std::max(drag, 0.0f);
+    AtLeast(drag_, drag, 0.0f, *this, "drag");
 }
 
 void RigidBody::SetAngularDrag(float drag) {
-    angularDrag_ = std::max(drag, 0.0f);
+    AtLeast(angularDrag_, drag, 0.0f, *this, "angularDrag");
 }
 
 void RigidBody::SetUseGravity(bool use) {
@@ -69,9 +116,10 @@ glm::vec3 RigidBody::Velocity() const {
 }
 
 void RigidBody::SetVelocity(glm::vec3 velocity) {
-    velocity_ = velocity;
+    if (!FiniteInput(*this, "velocity", velocity)) return;
+    velocity_ = CappedSpeed(velocity);
     if (!impl_ || kinematic_) return;
-    impl_->body->setLinearVelocity(ToBt(velocity) * impl_->body->getLinearFactor());
+    impl_->body->setLinearVelocity(ToBt(velocity_) * impl_->body->getLinearFactor());
     impl_->body->activate(true);
 }
 
@@ -80,7 +128,7 @@ glm::vec3 RigidBody::AngularVelocity() const {
 }
 
 void RigidBody::SetAngularVelocity(glm::vec3 velocity) {
-    angularVelocity_ = velocity;
+    if (!AssignFinite(angularVelocity_, velocity, this, kOwner, "angularVelocity")) return;
     if (!impl_ || kinematic_) return;
     impl_->body->setAngularVelocity(ToBt(velocity) * impl_->body->getAngularFactor());
     impl_->body->activate(true);
@@ -94,6 +142,7 @@ glm::vec3 RigidBody::CenterOfMass() const {
 }
 
 void RigidBody::SetCenterOfMass(glm::vec3 center) {
+    if (!FiniteInput(*this, "centerOfMass", center)) return;
     centerOfMass_ = center;
     if (impl_) impl_->world->BodyChanged(*this, false);
 }
@@ -117,28 +166,32 @@ glm::quat RigidBody::Rotation() const {
 }
 
 void RigidBody::AddForce(glm::vec3 force, ForceMode mode) {
-    if (kinematic_) return;
+    if (kinematic_ || !FiniteInput(*this, "force", force)) return;
     if (!impl_) {
-        if (mode == ForceMode::VelocityChange) velocity_ += force;
-        if (mode == ForceMode::Impulse) velocity_ += force / mass_;
+        glm::vec3 velocity = velocity_;
+        if (mode == ForceMode::VelocityChange) velocity += force;
+        if (mode == ForceMode::Impulse) velocity += force / mass_;
+        if (FiniteInput(*this, "force", velocity)) velocity_ = CappedSpeed(velocity);
         return;
     }
     btRigidBody& body = *impl_->body;
     body.activate(true);
-    switch (mode) {
-        case ForceMode::Force:
-            body.applyCentralForce(ToBt(force));
-            break;
-        case ForceMode::Acceleration:
-            body.applyCentralForce(ToBt(force * mass_));
-            break;
-        case ForceMode::Impulse:
-            body.applyCentralImpulse(ToBt(force));
-            break;
-        case ForceMode::VelocityChange:
-            body.setLinearVelocity(body.getLinearVelocity() + ToBt(force) * body.getLinearFactor());
-            break;
-    }
+    ApplyFinite(body, *this, "force", [&] {
+        switch (mode) {
+            case ForceMode::Force:
+                body.applyCentralForce(ToBt(force));
+                break;
+            case ForceMode::Acceleration:
+                body.applyCentralForce(ToBt(force * mass_));
+                break;
+            case ForceMode::Impulse:
+                body.applyCentralImpulse(ToBt(force));
+                break;
+            case ForceMode::VelocityChange:
+                body.setLinearVelocity(body.getLinearVelocity() + ToBt(force) * body.getLinearFactor());
+                break;
+        }
+    });
 }
 
 void RigidBody::AddRelativeForce(glm::vec3 force, ForceMode mode) {
@@ -146,32 +199,36 @@ void RigidBody::AddRelativeForce(glm::vec3 force, ForceMode mode) {
 }
 
 void RigidBody::AddTorque(glm::vec3 torque, ForceMode mode) {
-    if (kinematic_) return;
+    if (kinematic_ || !FiniteInput(*this, "torque", torque)) return;
     if (!impl_) {
-        if (mode == ForceMode::VelocityChange) angularVelocity_ += torque;
+        glm::vec3 velocity = angularVelocity_ + torque;
+        if (mode == ForceMode::VelocityChange && FiniteInput(*this, "torque", velocity))
+            angularVelocity_ = velocity;
         return;
     }
     btRigidBody& body = *impl_->body;
     body.activate(true);
-    switch (mode) {
-        case ForceMode::Force:
-            body.applyTorque(ToBt(torque));
-            break;
-        case ForceMode::Acceleration: {
-            // The torque that gives this angular acceleration: world inertia times it.
-            const btMatrix3x3& basis = body.getWorldTransform().getBasis();
-            btVector3 local = basis.transpose() * ToBt(torque);
-            btVector3 inertia = body.getLocalInertia();
-            body.applyTorque(basis * (local * inertia));
-            break;
+    ApplyFinite(body, *this, "torque", [&] {
+        switch (mode) {
+            case ForceMode::Force:
+                body.applyTorque(ToBt(torque));
+                break;
+            case ForceMode::Acceleration: {
+                // The torque that gives this angular acceleration: world inertia times it.
+                const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+                btVector3 local = basis.transpose() * ToBt(torque);
+                btVector3 inertia = body.getLocalInertia();
+                body.applyTorque(basis * (local * inertia));
+                break;
+            }
+            case ForceMode::Impulse:
+                body.applyTorqueImpulse(ToBt(torque));
+                break;
+            case ForceMode::VelocityChange:
+                body.setAngularVelocity(body.getAngularVelocity() + ToBt(torque) * body.getAngularFactor());
+                break;
         }
-        case ForceMode::Impulse:
-            body.applyTorqueImpulse(ToBt(torque));
-            break;
-        case ForceMode::VelocityChange:
-            body.setAngularVelocity(body.getAngularVelocity() + ToBt(torque) * body.getAngularFactor());
-            break;
-    }
+    });
 }
 
 void RigidBody::AddRelativeTorque(glm::vec3 torque, ForceMode mode) {
@@ -179,7 +236,7 @@ void RigidBody::AddRelativeTorque(glm::vec3 torque, ForceMode mode) {
 }
 
 void RigidBody::AddForceAtPosition(glm::vec3 force, glm::vec3 position, ForceMode mode) {
-    if (kinematic_) return;
+    if (kinematic_ || !FiniteInput(*this, "force", force, position)) return;
     if (!impl_) {
         AddForce(force, mode);
         return;
@@ -187,25 +244,30 @@ void RigidBody::AddForceAtPosition(glm::vec3 force, glm::vec3 position, ForceMod
     btRigidBody& body = *impl_->body;
     body.activate(true);
     btVector3 arm = ToBt(position) - body.getCenterOfMassPosition();
-    switch (mode) {
-        case ForceMode::Force:
-            body.applyForce(ToBt(force), arm);
-            break;
-        case ForceMode::Acceleration:
-            body.applyForce(ToBt(force * mass_), arm);
-            break;
-        case ForceMode::Impulse:
-            body.applyImpulse(ToBt(force), arm);
-            break;
-        case ForceMode::VelocityChange:
-            body.applyImpulse(ToBt(force * mass_), arm);
-            break;
-    }
+    ApplyFinite(body, *this, "force", [&] {
+        switch (mode) {
+            case ForceMode::Force:
+                body.applyForce(ToBt(force), arm);
+                break;
+            case ForceMode::Acceleration:
+                body.applyForce(ToBt(force * mass_), arm);
+                break;
+            case ForceMode::Impulse:
+                body.applyImpulse(ToBt(force), arm);
+                break;
+            case ForceMode::VelocityChange:
+                body.applyImpulse(ToBt(force * mass_), arm);
+                break;
+        }
+    });
 }
 
 void RigidBody::AddExplosionForce(float force, glm::vec3 position, float radius, float upwardsModifier,
                                   ForceMode mode) {
-    if (kinematic_) return;
+    if (kinematic_ ||
+        !FiniteInput(*this, "explosionForce", glm::vec3(force, radius, upwardsModifier), position)) {
+        return;
+    }
     glm::vec3 center = WorldCenterOfMass();
     const Collider* collider = impl_ ? impl_->collider : GetNode()->GetComponent<Collider>();
     glm::vec3 nearest = collider ? collider->ClosestPoint(position) : center;
@@ -229,6 +291,7 @@ glm::vec3 RigidBody::GetPointVelocity(glm::vec3 worldPoint) const {
 }
 
 void RigidBody::MovePosition(glm::vec3 position) {
+    if (!FiniteInput(*this, "movePosition", position)) return;
     if (impl_) {
         impl_->movePosition = position;
     } else {
@@ -237,6 +300,10 @@ void RigidBody::MovePosition(glm::vec3 position) {
 }
 
 void RigidBody::MoveRotation(glm::quat rotation) {
+    if (!IsFinite(rotation)) {
+        WarnNonFinite(this, kOwner, "moveRotation");
+        return;
+    }
     if (impl_) {
         impl_->moveRotation = glm::normalize(rotation);
     } else {

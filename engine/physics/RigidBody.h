@@ -42,7 +42,9 @@ enum RigidbodyConstraints : unsigned {
 /// Makes its node a simulated body: gravity, forces, collisions, and the node's transform written back
 /// after each physics step. The first enabled collider on the same node gives the body its shape. A
 /// kinematic body is moved only by its node or MovePosition/MoveRotation and pushes dynamic bodies.
-/// Angular velocities are in radians per second.
+/// Angular velocities are in radians per second. Setters and forces refuse NaN and infinite values (the
+/// old value stays; builds with checks warn once per body and field), and a step whose result is not finite
+/// leaves the node as it was and the body at rest there.
 ///
 /// Fields in template files: "mass" (1), "drag" (0), "angularDrag" (0.05), "useGravity" (true),
 /// "isKinematic" (false), "constraints" (a RigidbodyConstraints mask, 0), "centerOfMass" (when absent, the
@@ -53,6 +55,10 @@ public:
     ~RigidBody() override;
     /// Copies the configuration and velocities, not the physics-world state.
     RigidBody(const RigidBody& other);
+
+    /// The fastest a body moves, in metres per second: faster velocities (set, added or gained in a step)
+    /// are shortened to it.
+    static constexpr float kMaxSpeed = 1e4f;
 
     /// Mass in kilograms.
     float Mass() const { return mass_; }
@@ -85,7 +91,7 @@ public:
 
     /// Linear velocity, world space.
     glm::vec3 Velocity() const;
-    /// Sets the linear velocity (wakes the body).
+    /// Sets the linear velocity (wakes the body; at most kMaxSpeed).
     void SetVelocity(glm::vec3 velocity);
     /// Angular velocity, world space, radians per second.
     glm::vec3 AngularVelocity() const;

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/template/FieldReader.h"
 
 namespace engine {
 
 void SphereCollider::SetRadius(float radius) {
+    if (!IsFinite(radius)) {
+        WarnNonFinite(this, "SphereCollider", "radius");
+        return;
+    }
     radius = std::max(radius, 0.0f);
     if (radius == radius_) return;
     radius_ = radius;

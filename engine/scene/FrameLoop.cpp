@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "engine/core/Assert.h"
+#include "engine/core/Finite.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
@@ -39,12 +40,15 @@ FrameLoop::FrameLoop() {
 FrameLoop::~FrameLoop() {
     FrameLoop* previous = currentLoop;
     currentLoop = this;
+    // Teardown is a destruction pass too: a callback cannot run another one under it.
+    destroying_ = true;
     // Callbacks during teardown may create nodes: repeat a few times until everything is gone.
     for (int round = 0; round < 8; ++round) {
         std::vector<Node*> roots = AllRoots();
         if (roots.empty()) break;
         for (Node* root : roots) DestroyNode(*root);
     }
+    ForgetNonFinite(this);
     routines_->Clear();
     routines_.reset();
     scenes_.reset();
@@ -59,22 +63,37 @@ void FrameLoop::MakeCurrent() {
     currentLoop = this;
 }
 
+namespace {
+
+/// A step length for a setter: positive and finite (an infinite one would stop the physics steps or, as
+/// the longest frame, let one frame run any number of them).
+bool UsableStep(float step, const FrameLoop& loop, const char* field) {
+    if (!IsFinite(step)) {
+        WarnNonFinite(&loop, "FrameLoop", field);
+        return false;
+    }
+    return step > 0.0f;
+}
+
+}  // namespace
+
 void FrameLoop::SetFixedStep(float step) {
-    if (step > 0.0f) fixedStep_ = step;
+    if (UsableStep(step, *this, "fixedStep")) fixedStep_ = step;
 }
 
 void FrameLoop::SetFrameStep(float step) {
-    if (step > 0.0f) frameStep_ = step;
+    if (UsableStep(step, *this, "frameStep")) frameStep_ = step;
 }
 
 void FrameLoop::SetMaximumDeltaTime(float seconds) {
-    if (seconds > 0.0f) maximumDeltaTime_ = seconds;
+    if (UsableStep(seconds, *this, "maximumDeltaTime")) maximumDeltaTime_ = seconds;
 }
 
 void FrameLoop::SetTimeScale(float scale) {
-    // NaN would make every clock NaN for the rest of the run.
-    if (std::isnan(scale) || scale < 0.0f) {
-        Log::Warning("Time scale {} is not a non-negative number; 0 is used", scale);
+    // NaN would make every clock NaN for the rest of the run, infinity every frame run physics steps
+    // without end.
+    if (!std::isfinite(scale) || scale < 0.0f) {
+        Log::Warning("Time scale {} is not a finite non-negative number; 0 is used", scale);
         scale = 0.0f;
     }
     timeScale_ = scale;
@@ -86,6 +105,12 @@ void FrameLoop::Step() {
 
 void FrameLoop::Step(float unscaledDelta) {
     MakeCurrent();
+    // A NaN frame would make every clock NaN for good (no physics step and no wait would ever end
+    // again): like a negative one, it lasts 0 s.
+    if (!IsFinite(unscaledDelta)) {
+        WarnNonFinite(this, "FrameLoop", "Step");
+        unscaledDelta = 0.0f;
+    }
     unscaledDelta = std::max(unscaledDelta, 0.0f);
     ++frameCount_;
     realTime_ += unscaledDelta;
@@ -364,6 +389,12 @@ void FrameLoop::QueueDestroy(Object* object, float delaySeconds) {
 }
 
 void FrameLoop::RunDestruction() {
+    // The running pass goes on until nothing is queued, so what a callback destroys is taken care of;
+    // a pass under it would destroy objects the running one is still in the middle of.
+    ENGINE_CHECK(!destroying_,
+                 "RunDestruction: already destroying (called from a destruction callback); the running "
+                 "pass destroys what is queued");
+    destroying_ = true;
     if (!delayed_.empty()) {
         for (auto& delayed : delayed_) {
             Object* object = Object::Resolve(delayed.object);
@@ -384,6 +415,7 @@ void FrameLoop::RunDestruction() {
         }
         destroyBatch_.clear();
     }
+    destroying_ = false;
     routines_->Collect();
 }
 

@@ -63,7 +63,8 @@ public:
 
     /// Runs one frame of the configured frame step.
     void Step();
-    /// Runs one frame lasting unscaledDelta real seconds (clamped to the maximum frame step for time).
+    /// Runs one frame lasting unscaledDelta real seconds (clamped to the maximum frame step for time). A
+    /// negative frame lasts 0 s, and so does a NaN or infinite one (refused with a warning once per loop).
     void Step(float unscaledDelta);
 
     /// The scenes of this loop.
@@ -83,19 +84,20 @@ public:
     float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
     /// The physics step.
     float FixedStep() const { return fixedStep_; }
-    /// Sets the physics step (ignored when not positive).
+    /// Sets the physics step (ignored when not positive; refused when not finite).
     void SetFixedStep(float step);
     /// The frame step Step() uses.
     float FrameStep() const { return frameStep_; }
-    /// Sets the frame step Step() uses (ignored when not positive).
+    /// Sets the frame step Step() uses (ignored when not positive; refused when not finite).
     void SetFrameStep(float step);
     /// Longest frame step that counts for time (a longer frame is shortened), 1/3 s by default.
     float MaximumDeltaTime() const { return maximumDeltaTime_; }
-    /// Sets the longest frame step that counts for time.
+    /// Sets the longest frame step that counts for time (ignored when not positive; refused when not
+    /// finite).
     void SetMaximumDeltaTime(float seconds);
     /// The time scale (1 normal, 0 stops game time and physics steps).
     float TimeScale() const { return timeScale_; }
-    /// Sets the time scale (a negative or NaN value becomes 0 with a warning).
+    /// Sets the time scale (a negative, NaN or infinite value becomes 0 with a warning).
     void SetTimeScale(float scale);
     /// Frames begun so far: 1 during the first frame.
     int64_t FrameCount() const { return frameCount_; }
@@ -139,7 +141,9 @@ public:
 
     /// Queues an object for destruction (used by Object::Destroy).
     void QueueDestroy(Object* object, float delaySeconds);
-    /// Runs the destruction that is due now (also called at the end of each frame).
+    /// Runs the destruction that is due now (also called at the end of each frame). Refused with an error
+    /// line from inside a destruction pass (OnDisable, OnDestroy, an exit callback of a collider being
+    /// destroyed, the loop's teardown): the running pass destroys what is queued meanwhile.
     void RunDestruction();
     /// Brings a component's callbacks in line with its node's state: Awake, OnEnable/OnDisable, lists.
     void Refresh(Component& component);
@@ -227,6 +231,8 @@ private:
     int64_t endOfFramePasses_ = 0;
     int targetFrameRate_ = -1;
     bool inPhysics_ = false;
+    /// True while a destruction pass (or the teardown) runs.
+    bool destroying_ = false;
 };
 
 template <typename F>

@@ -5,7 +5,6 @@
 #include "engine/core/TextFormat.h"
 #include "engine/scene/Time.h"
 #include "game/boot/GameLoader.h"
-#include "game/boot/WorldServices.h"
 #include "game/core/AdSdk.h"
 #include "game/core/AdSdkEvents.h"
 #include "game/core/EventDispatcher.h"
@@ -18,6 +17,7 @@
 #include "game/data/StaticDatas.h"
 #include "game/data/config/GameConfig.h"
 #include "game/data/profile/UserData.h"
+#include "game/world/BattleManager.h"
 #include "sdk/Activity.h"
 #include "sdk/Analytics.h"
 

@@ -9,7 +9,7 @@
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/TemplateLibrary.h"
 #include "game/boot/GameLauncher.h"
-#include "game/boot/WorldServices.h"
+#include "game/boot/GameplayComponentTypes.h"
 #include "game/core/CoreComponentTypes.h"
 #include "game/core/MainThreadDispatcher.h"
 #include "game/core/SpawnPool.h"
@@ -19,6 +19,7 @@
 #include "game/data/TextLanguage.h"
 #include "game/data/config/GameConfigUpdate.h"
 #include "game/screens/ScreenComponentTypes.h"
+#include "game/world/GameWorld.h"
 
 namespace game {
 
@@ -62,11 +63,11 @@ void GameLoader::RegisterComponents() {
     engine::ComponentRegistry::Register<GameLoader>("GameLoader");
     engine::ComponentRegistry::Register<Utils::MainThreadDispatcher>("MainThreadDispatcher");
     engine::ComponentRegistry::Register<SpawnPool>("SpawnPool");
-    engine::ComponentRegistry::Register<GameWorld>("GameWorld");
     CoreComponentTypes::Register();
     TextLanguage::RegisterComponentTypes();
     GameConfigUpdate::RegisterComponentType();
     ScreenComponentTypes::Register();
+    GameplayComponentTypes::Register();
 }
 
 void GameLoader::Load(const nlohmann::json& fields) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/Ray.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
@@ -35,6 +36,13 @@ inline glm::quat ToGlm(const btQuaternion& q) {
 }
 inline btTransform ToBt(glm::vec3 position, glm::quat rotation) {
     return btTransform(ToBt(rotation), ToBt(position));
+}
+/// A velocity shortened to RigidBody::kMaxSpeed when it is faster (also when its squared length
+/// overflows); a non-finite one becomes zero.
+inline glm::vec3 CappedSpeed(glm::vec3 velocity) {
+    constexpr float kMax2 = RigidBody::kMaxSpeed * RigidBody::kMaxSpeed;
+    if (glm::dot(velocity, velocity) <= kMax2) return velocity;
+    return UnitDirection(velocity) * RigidBody::kMaxSpeed;
 }
 
 /// Storage for a collider's Bullet shape, rebuilt in place when its size changes (no heap).
@@ -132,6 +140,9 @@ struct Contact {
     uint64_t key = 0;
     Collider* a = nullptr;
     Collider* b = nullptr;
+    /// Identities of a and b: a callback may destroy either while the contacts are delivered.
+    ObjectId idA;
+    ObjectId idB;
     bool trigger = false;
     glm::vec3 pointOnA{0.0f};
     glm::vec3 pointOnB{0.0f};
@@ -183,17 +194,24 @@ public:
     int RayCast(glm::vec3 from, glm::vec3 to, const QueryFilter& filter, std::span<RaycastHit> results);
     int ShapeCast(const btConvexShape& shape, glm::quat rotation, glm::vec3 from, glm::vec3 to,
                   const QueryFilter& filter, std::span<RaycastHit> results);
-    /// Colliders overlapping a convex shape (sphere: exact test against the placed shapes).
+    /// Colliders overlapping a convex shape (sphere: exact test against the placed shapes). A buffer too
+    /// short keeps the colliders nearest to position, nearest first; with firstOnly the first one found
+    /// ends the query.
     int Overlap(const btConvexShape& shape, glm::vec3 position, glm::quat rotation, const QueryFilter& filter,
-                std::span<Collider*> results);
+                std::span<Collider*> results, bool firstOnly = false);
+    /// A collider's world shape as the world last placed it.
+    static const ColliderShape& PlacedShape(const Collider& collider) { return collider.impl_->placed; }
     /// Refilters every object (after the collision matrix changed).
     void RefilterAll();
     /// Refilters a collider's object (after its ignored pairs changed).
     void Refilter(Collider& collider);
     /// Bullet transform of a collider's shape in the world.
     static btTransform ShapeTransform(const Collider& collider);
-    /// Builds a Bullet shape for a collider's world shape in storage; returns it.
+    /// Builds a Bullet shape for a collider's world shape in storage (its sizes kept in limits); returns it.
     static btConvexShape* BuildShape(const ColliderShape& shape, ShapeStorage& storage);
+    /// Keeps a shape's half extents, radius and half height between the smallest and largest shape size
+    /// (a NaN size becomes the smallest).
+    static void KeepInLimits(ColliderShape& shape);
 
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     bool queriesHitTriggers = true;
@@ -252,6 +270,8 @@ private:
     };
     std::vector<Event> events_;
     btNodeStack dbvtStack_;
+    /// Distances of the colliders an overlap keeps once its buffer is full.
+    std::vector<float> overlapDistances_;
     bool delivering_ = false;
     int addedSinceOptimize_ = 0;
 };

@@ -139,5 +139,82 @@ TEST_F(BodyTest, DragSlowsAndCentreOfMassMoves) {
     EXPECT_NEAR(body->WorldCenterOfMass().y, 0.0f, 1e-4f);
 }
 
+// Bullet drops a body from the simulation for good once one step's sweep overflows its box limit; a
+// body flung that fast stayed frozen in the air whatever came after.
+TEST_F(BodyTest, AFlungBodyKeepsToTheSpeedLimitAndStaysSimulated) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    struct Case {
+        const char* how;
+        void (*fling)(RigidBody&);
+    };
+    const Case cases[] = {
+        {"SetVelocity",
+         [](RigidBody& b) {
+             b.SetVelocity({1e9f, 0, 0});
+         }},
+        {"velocity change",
+         [](RigidBody& b) {
+             b.AddForce({0, 0, 1e9f}, ForceMode::VelocityChange);
+         }},
+        {"force over a step",
+         [](RigidBody& b) {
+             b.AddForce({-1e15f, 0, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        RigidBody* ball = Ball("ball", {0, 3, 0});
+        Step();
+        c.fling(*ball);
+        Step();
+        EXPECT_LE(glm::length(ball->Velocity()), RigidBody::kMaxSpeed * 1.0001f) << c.how;
+        EXPECT_GT(glm::length(ball->GetNode()->Position()), 100.0f) << c.how << ": it flew";
+        ball->GetNode()->SetPosition({0, 3, 0});
+        ball->SetVelocity({0, 0, 0});
+        Step(120);
+        EXPECT_NEAR(ball->GetNode()->Position().y, 0.5f, 0.05f) << c.how << ": it fell onto the floor";
+        EXPECT_NEAR(ball->GetNode()->Position().x, 0.0f, 0.05f) << c.how;
+        engine::Object::Destroy(ball->GetNode());
+        Step();
+    }
+
+    // A physics step so long that even the speed limit sweeps past Bullet's box limit: Bullet drops the
+    // body for that step, and the world takes it back once it can move again.
+    RigidBody* ball = Ball("ball", {0, 3, 0});
+    ball->SetUseGravity(false);
+    ball->SetVelocity({RigidBody::kMaxSpeed, 0, 0});
+    loop.SetMaximumDeltaTime(500.0f);
+    loop.SetFixedStep(400.0f);
+    loop.Step(400.0f);
+    loop.SetFixedStep(1.0f / 60.0f);
+    ball->GetNode()->SetPosition({0, 3, 0});
+    ball->SetUseGravity(true);
+    ball->SetVelocity({0, 0, 0});
+    Step(120);
+    EXPECT_NEAR(ball->GetNode()->Position().y, 0.5f, 0.05f) << "simulated again";
+}
+
+// A box of size 0 had no inside for Bullet (its margin turned it inside out) and fell through the floor;
+// sizes are kept between 0.0001 and 100,000 per half extent, radius and half height.
+TEST_F(BodyTest, ShapeSizesAreKeptWithinTheLimits) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    engine::Node* flat = engine::Node::Create("flat");
+    flat->SetPosition({0, 1, 0});
+    auto* box = flat->AddComponent<engine::BoxCollider>();
+    box->SetSize({0, 0, 0});
+    flat->AddComponent<RigidBody>();
+    Step(120);
+    EXPECT_NEAR(flat->Position().y, 0.0f, 0.01f) << "it rests on the floor";
+    EXPECT_EQ(box->WorldShape().halfExtents, glm::vec3(1e-4f));
+
+    auto* huge = engine::Node::Create("huge")->AddComponent<engine::SphereCollider>();
+    huge->SetRadius(1e9f);
+    EXPECT_EQ(huge->WorldShape().radius, 1e5f);
+    auto* thin = engine::Node::Create("thin")->AddComponent<engine::CapsuleCollider>();
+    thin->SetRadius(0.0f);
+    thin->SetHeight(1e12f);
+    EXPECT_EQ(thin->WorldShape().radius, 1e-4f);
+    EXPECT_EQ(thin->WorldShape().height, 2e5f);
+}
+
 }  // namespace
 }  // namespace physicstest

@@ -1,5 +1,6 @@
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Handle.h"
 #include "engine/scene/LayerMask.h"
 
 namespace physicstest {
@@ -224,6 +225,65 @@ TEST_F(ContactTest, BouncinessCombinesByTheStrongerMode) {
         highest = std::max(highest, ball->GetNode()->Position().y);
     }
     EXPECT_LT(highest, 0.7f);
+}
+
+namespace {
+
+/// Destroys every body it is told of when the first one hits it, running the frame's destruction there
+/// and then.
+class Crusher : public engine::ComponentOf<Crusher> {
+public:
+    void OnCollisionEnter(const engine::Collision&) override {
+        for (engine::Node* node : victims) engine::Object::Destroy(node);
+        victims.clear();
+        engine::FrameLoop::Current()->RunDestruction();
+    }
+    std::vector<engine::Node*> victims;
+};
+
+/// Asks for the frame's destruction when a contact ends.
+class ExitDestroyer : public engine::ComponentOf<ExitDestroyer> {
+public:
+    void OnCollisionExit(const engine::Collision&) override {
+        engine::FrameLoop::Current()->RunDestruction();
+    }
+};
+
+}  // namespace
+
+// The contacts still to be delivered held the destroyed colliders; the walk read them after they were
+// freed. A destruction pass asked for while one runs is refused, and the running one finishes the work.
+TEST_F(ContactTest, TheContactWalkSurvivesDestructionFromInsideACallback) {
+    engine::BoxCollider* floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    floor->GetNode()->AddComponent<ContactLog>(&log);
+    auto* crusher = floor->GetNode()->AddComponent<Crusher>();
+    std::vector<engine::Handle<engine::Node>> balls;
+    for (int i = 0; i < 4; ++i) {
+        RigidBody* ball = Ball(Named("ball", i), {3.0f * i, 0.49f, 0});
+        ball->GetNode()->AddComponent<ContactLog>(&log);
+        crusher->victims.push_back(ball->GetNode());
+        balls.emplace_back(ball->GetNode());
+    }
+    Step();
+    int enters = 0, exits = 0;
+    for (const std::string& entry : log) {
+        enters += entry.find("floor.CollisionEnter") == 0;
+        exits += entry.find("floor.CollisionExit") == 0;
+    }
+    EXPECT_EQ(enters, 1) << "the rest were gone before their turn";
+    EXPECT_EQ(exits, 4);
+    for (const auto& ball : balls) EXPECT_FALSE(ball);
+    EXPECT_EQ(Physics::ColliderCount(), 1);
+
+    // An exit callback of a collider being destroyed runs inside the destruction pass.
+    RigidBody* last = Ball("last", {0, 0.49f, 0});
+    last->GetNode()->AddComponent<ExitDestroyer>();
+    Step();
+    engine::LogCapture capture;
+    engine::Object::Destroy(last->GetNode());
+    Step();
+    EXPECT_TRUE(capture.Contains("RunDestruction: already destroying", engine::LogLevel::Error));
+    EXPECT_EQ(Physics::ColliderCount(), 1);
 }
 
 }  // namespace

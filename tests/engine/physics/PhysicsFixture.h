@@ -58,6 +58,12 @@ protected:
         node->AddComponent<engine::SphereCollider>()->SetRadius(radius);
         return node->AddComponent<engine::RigidBody>();
     }
+    /// "<prefix><i>", built by appending (g++ 12 at -O3 warns falsely about `"b" + std::to_string(i)`).
+    static std::string Named(const char* prefix, int i) {
+        std::string name(prefix);
+        name += std::to_string(i);
+        return name;
+    }
     /// Steps frames.
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) loop.Step();

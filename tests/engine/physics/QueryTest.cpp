@@ -1,4 +1,8 @@
 #include <array>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/core/Quat.h"
@@ -59,10 +63,10 @@ TEST_F(QueryTest, RaycastRespectsTheLayerMask) {
 }
 
 TEST_F(QueryTest, RaycastAllAndTheBufferFormSortNearestFirstAndKeepTheNearest) {
-    for (int i = 5; i >= 1; --i) Box("b" + std::to_string(i), {0, 0, 3.0f * i});
+    for (int i = 5; i >= 1; --i) Box(Named("b", i), {0, 0, 3.0f * i});
     std::vector<RaycastHit> all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1});
     ASSERT_EQ(all.size(), 5u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(all[i].GetNode()->Name(), "b" + std::to_string(i + 1));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(all[i].GetNode()->Name(), Named("b", i + 1));
 
     std::array<RaycastHit, 2> buffer;
     ASSERT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, buffer), 2);
@@ -228,6 +232,79 @@ TEST_F(QueryTest, AColliderRaycastSeesThatColliderAloneAsItsNodeStands) {
     EXPECT_TRUE(target->Raycast(engine::Ray({5, 10, 0}, {0, -1, 0}), hit, 100.0f)) << "no step needed";
     target->SetEnabled(false);
     EXPECT_TRUE(target->Raycast(engine::Ray({5, 10, 0}, {0, -1, 0}), hit, 100.0f)) << "out of the world too";
+}
+
+// The squared length of such directions overflows to infinity or underflows to 0 in a float: the ray
+// came out as zero and missed.
+TEST_F(QueryTest, DirectionsOfAnyFiniteLengthCastAlongTheirLine) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    for (float y : {-1e20f, -1e-30f, -3e38f, -1e-42f}) {
+        const glm::vec3 direction(0, y, 0);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 5, 0}, direction, hit)) << y;
+        EXPECT_NEAR(hit.distance, 5.0f, 1e-3f) << y;
+        ASSERT_TRUE(Physics::SphereCast({0, 5, 0}, 0.5f, direction, hit)) << y;
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-2f) << y;
+        engine::Ray ray({0, 5, 0}, direction);
+        EXPECT_EQ(ray.direction, glm::vec3(0, -1, 0)) << y;
+        EXPECT_TRUE(Physics::Raycast(ray, hit)) << y;
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(engine::Ray({0, 5, 0}, {nan, -1, 0}).direction, glm::vec3(0.0f)) << "casts nothing";
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {nan, -1, 0}));
+    EXPECT_FALSE(Physics::Raycast({nan, 5, 0}, {0, -1, 0}));
+}
+
+// An empty buffer read the hit before its start.
+TEST_F(QueryTest, EmptyBuffersTakeNothing) {
+    Box("box", {0, 0, 5});
+    std::vector<RaycastHit> hits(1);
+    std::vector<Collider*> found(1);
+    EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, std::span<RaycastHit>(hits.data(), 0)), 0);
+    EXPECT_EQ(Physics::SphereCastNonAlloc({0, 0, 0}, 0.5f, {0, 0, 1}, std::span<RaycastHit>(hits.data(), 0)),
+              0);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 5}, 1.0f, std::span<Collider*>(found.data(), 0)), 0);
+    EXPECT_EQ(found[0], nullptr);
+}
+
+// A short overlap buffer kept whatever the broadphase walk found first.
+TEST_F(QueryTest, AShortOverlapBufferKeepsTheNearestNearestFirst) {
+    // Made from the far end, so the world's own order is not the order of distance.
+    for (int i = 8; i >= 1; --i) Box(Named("b", i), {1.5f * i, 0, 0});
+    Step();
+    std::array<Collider*, 3> found{};
+    auto names = [&](int n) {
+        std::vector<std::string> out;
+        for (int i = 0; i < n; ++i) out.push_back(found[i]->GetNode()->Name());
+        return out;
+    };
+    const std::vector<std::string> nearest = {"b1", "b2", "b3"};
+    EXPECT_EQ(names(Physics::OverlapSphereNonAlloc({0, 0, 0}, 20.0f, found)), nearest);
+    EXPECT_EQ(names(Physics::OverlapBoxNonAlloc({0, 0, 0}, {20, 1, 1}, found)), nearest);
+    EXPECT_EQ(names(Physics::OverlapCapsuleNonAlloc({-20, 0, 0}, {20, 0, 0}, 0.5f, found)), nearest);
+    // From the other end, the other three; a buffer with room keeps every one.
+    EXPECT_EQ(names(Physics::OverlapSphereNonAlloc({15, 0, 0}, 20.0f, found)),
+              (std::vector<std::string>{"b8", "b7", "b6"}));
+    std::array<Collider*, 8> all{};
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 20.0f, all), 8);
+    EXPECT_TRUE(Physics::CheckSphere({1.5f, 0, 0}, 0.1f));
+}
+
+// The visitor may destroy colliders there and then; the walk used to go on through freed ones.
+TEST_F(QueryTest, TheStaticColliderWalkSurvivesTheVisitorDestroyingColliders) {
+    std::vector<engine::Node*> nodes;
+    for (int i = 0; i < 4; ++i) nodes.push_back(Box(Named("s", i), {3.0f * i, 0, 0})->GetNode());
+    std::vector<std::string> visited;
+    Physics::ForEachStaticCollider([&](Collider& c) {
+        visited.push_back(c.GetNode()->Name());
+        if (visited.size() > 1) return;
+        for (engine::Node* node : nodes) {
+            if (node != c.GetNode()) engine::Object::Destroy(node);
+        }
+        loop.RunDestruction();
+    });
+    EXPECT_EQ(visited.size(), 1u);
+    EXPECT_EQ(Physics::ColliderCount(), 1);
 }
 
 }  // namespace

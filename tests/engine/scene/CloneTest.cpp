@@ -102,7 +102,7 @@ TEST_F(CloneTest, HandlesMovedDuringTheCopyAreStillRedirected) {
     auto prototype = Node::CreateDetached("Squad");
     auto* squad = prototype->AddComponent<Squad>();
     for (int i = 0; i < 3; ++i)
-        squad->members.push_back(Node::Create("m" + std::to_string(i), prototype.get()));
+        squad->members.push_back(Node::Create(std::string("m").append(std::to_string(i)), prototype.get()));
     squad->leader = prototype->GetChild(0);
     Node* copy = Object::Instantiate(*prototype);
     auto* copied = copy->GetComponent<Squad>();

@@ -1,0 +1,54 @@
+#include "game/actors/Actors.h"
+
+#include <algorithm>
+
+#include "game/actors/Actor.h"
+
+namespace game {
+
+Actors::Registry& Actors::registry() {
+    static Registry instance;
+    return instance;
+}
+
+void Actors::Register(Actor* actor) {
+    if (!actor) return;
+    Registry& r = registry();
+    if (std::find(r.list.begin(), r.list.end(), actor) == r.list.end()) r.list.push_back(actor);
+    if (const engine::Node* object = actor->GetNode()) r.byObject[object] = actor;
+}
+
+void Actors::Unregister(Actor* actor) {
+    if (!actor) return;
+    Registry& r = registry();
+    if (auto found = std::find(r.list.begin(), r.list.end(), actor); found != r.list.end())
+        r.list.erase(found);
+    // Only the actor's own entry goes: another actor registered on the object since keeps it.
+    if (const engine::Node* object = actor->GetNode()) {
+        if (auto entry = r.byObject.find(object); entry != r.byObject.end() && entry->second == actor)
+            r.byObject.erase(entry);
+    }
+}
+
+const std::vector<Actor*>& Actors::All() {
+    return registry().list;
+}
+
+int Actors::Count() {
+    return static_cast<int>(registry().list.size());
+}
+
+Actor* Actors::Get(int index) {
+    const auto& list = registry().list;
+    if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+    return list[static_cast<std::size_t>(index)];
+}
+
+Actor* Actors::Get(const engine::Node* object) {
+    if (!object) return nullptr;
+    const auto& byObject = registry().byObject;
+    auto found = byObject.find(object);
+    return found == byObject.end() ? nullptr : found->second;
+}
+
+}  // namespace game

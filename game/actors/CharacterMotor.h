@@ -1,0 +1,861 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ai/Blackboard.h"
+#include "engine/ai/GraphOwner.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "game/actors/CharacterMotorTypes.h"
+#include "game/actors/WeaponDescription.h"
+
+namespace engine {
+class CapsuleCollider;
+class RigidBody;
+}  // namespace engine
+
+namespace game {
+
+class Actor;
+class BaseGun;
+class BodyPart;
+class CharacterCamera;
+class Cover;
+class RagdollController;
+struct Hit;
+class ICharacterPhysicsListener;
+class ICharacterWeaponChangeListener;
+class ICharacterZoomListener;
+class ICharacterGunListener;
+class ICharacterSuccessfulHitListener;
+class ICharacterToolListener;
+class ICharacterWalkListener;
+class ICharacterHeightListener;
+class ICharacterCoverListener;
+class ICharacterHealthListener;
+class ICharacterActionListener;
+
+/// The motor of one battle character: it moves, turns, crouches, takes cover, aims, fires and throws
+/// for the player, enemy soldiers, zombies, bosses, drones and summons. It reads no controller itself:
+/// its drivers (the player input, the AI's tasks, the animation-state callbacks and a few game services)
+/// call one-frame wishes every frame, and the late update consumes them and clears most of them, so a
+/// driver that stops asking stops the behaviour a frame later. A movement command is held for its
+/// minimum duration; the body and aim targets stay until changed.
+///
+/// Characters are moved by root motion: the animation moves the body, and the motor steers, scales and
+/// constrains that motion along the ground (slopes past the climb cap slow it, slopes past `MaxSlope`
+/// stop it), probes the ground, starts falls and landings, rolls, and reports footsteps from the feet.
+///
+/// Components and listeners are found once at creation; nothing is searched in a frame, and a steady
+/// frame allocates nothing. A template lacking the capsule, the rigid body or the animator is reported in
+/// one error line naming the template and the component, and that character does nothing while the
+/// others run. Animator parameters the motor sets are resolved once per controller; one the controller
+/// lacks is reported once per controller and name and then skipped. No non-finite position or velocity
+/// reaches the body or the node.
+///
+/// Known limits: climbing and vaulting keep only their capsule, refusal and animation rules (no driver of
+/// the game asks for them); the cover search, the cover aim, the weapon cycle, firing and grenades come
+/// with the cover and weapon work (their members are declared with their final signatures below and do
+/// the least the main step needs until then); the kill bookkeeping of a death and the hit reception come
+/// with the actor's life-cycle work.
+///
+/// Template fields (component "CharacterMotor"; a missing key keeps the default, a wrong-typed one keeps
+/// it with a warning naming the field):
+///   Speed (1, animation speed multiplier, >= 0), MoveMultiplier (1), MoveStairFactor (0.2, upward push
+///   while walking), AimSpeed (1), CanRun (true), CanSprint (true), GroundThreshold (0.3, ground probe
+///   reach), FallThreshold (2, ground a fall looks for), ObstacleDistance (0.05), Gravity (10),
+///   RecoilRecovery (17), IsFiringFromCamera (true), ZoomErrorMultiplier (0.75), CrouchHeight (1.5),
+///   AccelerationDamp (1), DeccelerationDamp (3), MaxSlope (60 degrees; at or below the climb cap of 26
+///   any slope past the cap stops the character), DamageMultiplier (1), IsEquipped (true),
+///   IsDualWielding (false), Weapon, SecondaryWeapon (weapon descriptions), useSphereDetectSlope (true),
+///   IsCustomController (false), IsIgnoreBodyRotation (false), IsAvoiding (false), IsInvisible (false),
+///   PhysicalMaterial (0 Normal, 1 Metal), and the groups CoverSettings, AimSettings, TurnSettings,
+///   HitResponseSettings, JumpSettings, RollSettings, ClimbSettings, VaultSettings, Grenade,
+///   ShoulderSettings and IK (objects whose keys are the record's field names).
+///
+/// Animator state behaviours the controllers may name (registered by `RegisterStateBehaviours`):
+///   "CharacterRoll"        on exit of the roll state: `InputEndRoll`.
+///   "CharacterHitReaction" on enter: `InputGetHit`; on exit: `CancelGetHit(0.3, false)`.
+///   "CharacterJump"        on exit of the jump state: `InputEndJump`.
+///   "CharacterResurrect"   on exit of the resurrection state: `Resurrect`.
+///   "CharacterProcessEnd"  on exit of a scripted process state: `InputProcessEnd`.
+///   "CharacterTeleportEnd" on exit of a teleport arrival state: `InputEndTeleport`.
+///   "CharacterWeaponGrab"  on enter: `InputGrabWeapon`; on exit: `InputFinishEquip` (equip states).
+///   "CharacterWeaponUnequip" on exit: `InputUnequip` (unequip states).
+///   "CharacterReload"      a reload state, setting "Type" (0 magazine, 1 bullet, 2 pump) and "End"
+///                          (normalised time): stores the shared reload times; its end calls come with the
+///                          weapon work.
+/// Each finds its motor through the animator-to-motor map (`CharacterMotor::Get`).
+class CharacterMotor : public engine::ComponentOf<CharacterMotor>,
+                       public engine::AnimatorIKReceiver,
+                       public engine::AnimatorMoveReceiver {
+public:
+    CharacterMotor();
+    CharacterMotor(const CharacterMotor& other);
+    ~CharacterMotor() override;
+
+    /// Registers the component type "CharacterMotor" and the state behaviours above.
+    static void RegisterComponentType();
+    /// Registers the animator state behaviours the controllers name (also done by RegisterComponentType).
+    static void RegisterStateBehaviours();
+
+    /// Reads the template fields listed above.
+    void Load(const nlohmann::json& fields);
+
+    // --- statics -------------------------------------------------------------------------------------
+
+    /// The motor playing on an animator (filled on spawn, removed on despawn); null for none.
+    static CharacterMotor* Get(const engine::Animator* animator);
+    /// Shared by every motor: the normalised reload time and reload end time of the reload animation.
+    static inline float ReloadTime = 0.0f;
+    static inline float ReloadEndTime = 1.0f;
+    /// Shared by every motor: the fire animation's delay, written by its callbacks.
+    static inline float FireDelayTime = 0.0f;
+    /// Slopes below this many degrees count as level for the standing rule.
+    static inline float MinSlope = 0.1f;
+    /// The grenade path buffer shared by every throw.
+    static constexpr int GrenadePathCapacity = 128;
+    static std::array<glm::vec3, GrenadePathCapacity> GrenadePath;
+    /// The shared reload animation time.
+    float GetReloadTime() const { return ReloadTime; }
+    /// The shared reload end time.
+    float GetReloadEndTime() const { return ReloadEndTime; }
+
+    // --- tuning fields (template) --------------------------------------------------------------------
+
+    float Speed = 1.0f;
+    float MoveMultiplier = 1.0f;
+    float MoveStairFactor = 0.2f;
+    float AimSpeed = 1.0f;
+    bool CanRun = true;
+    bool CanSprint = true;
+    float GroundThreshold = 0.3f;
+    float FallThreshold = 2.0f;
+    float ObstacleDistance = 0.05f;
+    float Gravity = 10.0f;
+    float RecoilRecovery = 17.0f;
+    bool IsFiringFromCamera = true;
+    float ZoomErrorMultiplier = 0.75f;
+    float CrouchHeight = 1.5f;
+    float AccelerationDamp = 1.0f;
+    float DeccelerationDamp = 3.0f;
+    float MaxSlope = 60.0f;
+    float DamageMultiplier = 1.0f;
+    bool IsEquipped = true;
+    bool IsDualWielding = false;
+    WeaponDescription Weapon;
+    WeaponDescription SecondaryWeapon;
+    bool useSphereDetectSlope = true;
+    bool IsCustomController = false;
+    bool IsIgnoreBodyRotation = false;
+    bool IsAvoiding = false;
+    bool IsInvisible = false;
+
+    CharacterCoverSettings CoverSettings;
+    CharacterAimSettings AimSettings;
+    CharacterTurnSettings TurnSettings;
+    CharacterHitResponseSettings HitResponseSettings;
+    CharacterJumpSettings JumpSettings;
+    CharacterRollSettings RollSettings;
+    CharacterClimbSettings ClimbSettings;
+    CharacterClimbSettings VaultSettings = CharacterClimbSettings::Vault();
+    GrenadeSettings Grenade;
+    CharacterShoulderSettings ShoulderSettings;
+    IKSettings IK;
+
+    // --- public state --------------------------------------------------------------------------------
+
+    /// True from spawn or resurrection until death.
+    bool IsAlive = true;
+    /// Hits are ignored while set (skills and buffs).
+    bool IsInvincible = false;
+    /// The player holds the fire control.
+    bool IsHoldFire = false;
+    /// A gun is firing this frame.
+    bool IsFiring = false;
+    /// Shots fired.
+    int FiredCount = 0;
+    /// Seconds the upper body has been in the aim state (0 otherwise).
+    float CurrentAimDuration = 0.0f;
+    /// Set each frame by a wormhole prop; the late update applies the velocity and clears the flag.
+    bool IsInWormhole = false;
+    glm::vec3 WormholeVelocity{0.0f};
+    /// The character stands on a teleport point.
+    bool IsTeleportPoint = false;
+    /// The cover left last (a new take skips it).
+    game::Cover* LastCover = nullptr;
+    /// Where the character stood when it entered its current cover; its position after Init.
+    glm::vec3 CoverLeavePosition{0.0f};
+    /// Path corners set by the AI movement; index 1 is steered to.
+    std::vector<glm::vec3> NavPoints;
+    /// The behaviour-tree blackboard of the character (added on spawn when absent).
+    engine::Handle<engine::Blackboard> CommonBlackboard;
+    /// The behaviour-tree and state-machine runners of the character's AI graphs (filled by Actor.Init).
+    std::vector<engine::Handle<engine::GraphOwner>> BTOs;
+    std::vector<engine::Handle<engine::GraphOwner>> FSMOs;
+    /// Footstep material.
+    MotorPhysicalMaterial PhysicalMaterial = MotorPhysicalMaterial::Normal;
+    /// The ragdoll of the character (comes with the body-part and ragdoll work; none until then).
+    RagdollController* ragdollController = nullptr;
+    /// Index of the animator layer "Gun" (-1 when the controller has none).
+    int gunLayer = -1;
+    /// The virtual head (node "VirtualHead", else "avatar/VirtualHead"; may be none).
+    engine::Handle<engine::Node> virtualHeadTr;
+    /// The pooled head-shot effect attached on death.
+    engine::Handle<engine::Node> headShotEffect;
+    /// Body parts below the object (found by the body-part work).
+    std::vector<BodyPart*> bodyParts;
+    /// The object's layer at creation, restored on spawn.
+    int defaultLayer = 0;
+    /// The enemy slow-down buff.
+    bool isBuffEnemySpeedSlow = false;
+    float buffEnemySpeedFactor = 1.0f;
+    float enterBuffSpeedSlowTime = 0.0f;
+    /// Game time of the last teleport between covers.
+    float startTransportCoverTime = -1000.0f;
+    /// Tutorial flag: this character's death asks for a change of cover.
+    bool guideChangeCoverOnDead = false;
+    /// Big-head mode.
+    float bigHeadHeightAdd = 0.4f;
+
+    // --- events --------------------------------------------------------------------------------------
+
+    CharacterEvent<float> StandingHeightChanged;
+    CharacterEvent<float> CurrentHeightChanged;
+    CharacterEvent<> WeaponChangeStarted;
+    CharacterEvent<> WeaponChanged;
+    CharacterEvent<> FireStarted;
+    CharacterEvent<> FireStopped;
+    CharacterEvent<> ReloadStarted;
+    CharacterEvent<> FullyLoaded;
+    CharacterEvent<> BulletLoaded;
+    CharacterEvent<> Pumped;
+    CharacterEvent<const Hit&> SuccessfullyHit;
+    CharacterEvent<game::Cover*> EnteredCover;
+    CharacterEvent<> ExitedCover;
+    CharacterEvent<> Resurrected;
+    CharacterEvent<> Died;
+    CharacterEvent<> UsedTool;
+    CharacterEvent<> UsedToolAlternate;
+    CharacterEvent<> Jumped;
+    CharacterEvent<> Stepped;
+    CharacterEvent<> Landed;
+    CharacterEvent<> Zoomed;
+    CharacterEvent<> Unzoomed;
+    CharacterEvent<> Scoped;
+    CharacterEvent<> Unscoped;
+
+    // --- engine callbacks ----------------------------------------------------------------------------
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+    /// The IK pass: places the look-at and the feet computed by the late update.
+    void OnAnimatorIK(int layerIndex) override;
+    /// Root motion: kept for the late update instead of moving the node.
+    void OnAnimatorMove() override;
+
+    /// Pool messages.
+    void OnSpawned();
+    void OnDespawned();
+    /// Called by Actor.Init on every spawn.
+    void Init();
+
+    // --- one-frame wishes ----------------------------------------------------------------------------
+
+    /// Stores a movement command: accepted when it moves, when no earlier command is held, or when the
+    /// hold time has run out; capped at 0.5 with a heavy weapon, at 1 without sprinting, at 0.5 without
+    /// running.
+    void InputMovement(CharacterMovement movement);
+    void InputMoveForward(float strength = 1.0f);
+    void InputMoveBack(float strength = 1.0f);
+    void InputMoveLeft(float strength = 1.0f);
+    void InputMoveRight(float strength = 1.0f);
+    void InputCrouch();
+    void InputAim();
+    void InputAimWhenLeavingCover();
+    void InputZoom();
+    void InputScope();
+    void InputImmediateAim();
+    void InputPossibleImmediateTurn(bool value = true);
+    void InputSmoothRotation();
+    void InputCrouchNearCover();
+    void InputMirror();
+    void InputPreciseHands();
+    void InputBlock();
+    void InputLayer(int layerMask);
+    void InputMeleeComboCheck();
+    void AskForTarget();
+    void StopAimingWhenEnteringCover();
+    /// Refused while a jump is wished, while rolling, or with a heavy weapon.
+    void InputJump(float angle, float forwardMultiplier = 1.0f);
+    /// Refused while the equipped weapon prevents climbing.
+    void InputClimbOrVault(game::Cover* cover);
+    void InputEndJump();
+    void InputEndRoll();
+    void InputProcess(const CharacterProcess& process);
+    void InputProcessEnd();
+    /// Ignored while IsIgnoreBodyRotation; sets the aim target too when none was set.
+    void SetBodyTarget(glm::vec3 target, float speed = 8.0f);
+    void SetAimTarget(glm::vec3 target);
+    /// The camera gets its UpdateForCharacterMotor call at the end of the next late update.
+    void AskForLateUpdate(CharacterCamera* camera);
+
+    // --- cover commands (the cover work completes them) ---------------------------------------------
+
+    void InputTakeCover();
+    void InputImmediateCoverSearch();
+    void InputLeaveCover();
+    void InputReadyEnterCover();
+    void InputStandLeft();
+    void InputStandRight();
+    void InputTeleportCover(game::Cover* cover);
+    void InputTeleportPosition(glm::vec3 position);
+    void InputLeaveTeleportPosition(glm::vec3 position);
+    void InputEndTeleport();
+    void InputZoneClean();
+    void InputZoneLeave();
+    void InputMidCoverOffset(bool ignoreWhilePaused, int phase, float progress);
+    void InputClearCoverOffset();
+
+    // --- weapon, fire and grenade commands (the weapon work completes them) --------------------------
+
+    void SetEquipWeapon(const WeaponDescription& weapon);
+    void InputTakeWeapon(int slot);
+    void InputGrabWeapon();
+    void InputFinishEquip();
+    void InputUnequip();
+    void InputReload();
+    void InputFire(WeaponFireSlot slot = WeaponFireSlot::Right);
+    void InputFireOnCondition(int side, WeaponFireSlot slot = WeaponFireSlot::Right);
+    void InputCanceFire();
+    void InputUseTool();
+    void InputRoll(float angle);
+    void InputPump(float delay);
+    void InputRecoil(float vertical, float horizontal);
+    void InputEndMagazineLoad();
+    void InputEndBulletLoad();
+    void InputEndPump();
+    void InputCancelBulletLoad();
+    void InputCancelMagazineLoad();
+    void InputTakeGrenade(engine::Node* grenadeOverride = nullptr);
+    void InputCancelGrenade();
+    void InputThrowGrenade(glm::vec3 target, engine::Node* grenadeOverride = nullptr);
+    void InputThrowGrenade(glm::vec3 origin, glm::vec3 velocity, glm::vec3 target,
+                           engine::Node* grenadeOverride = nullptr);
+    void InputThrow();
+    void SetGunTargetRandomPos(glm::vec3 target, float randomFactor);
+    void KeepAiming();
+    void NotifyStartGunFire(BaseGun* gun);
+    void NotifyStopGunFire(BaseGun* gun);
+    void NotifyZoom();
+    void NotifyUnzoom();
+    void NotifyScope();
+    void NotifyUnscope();
+
+    // --- hits, health and life -----------------------------------------------------------------------
+
+    /// The message "OnHit" (the hit reception comes with the actor's life-cycle work).
+    void OnHit(Hit hit);
+    /// The attacker's motor learns that its hit landed: successful-hit listeners, then SuccessfullyHit.
+    void NotifySuccessfulHit(Hit hit);
+    /// True when position is at least 0.7 x the current capsule height from the character's feet.
+    bool IsHeadShot(glm::vec3 position) const;
+    /// The death routine (called by the health component at zero health).
+    void Die(Hit hit);
+    /// Kills at once (Actor.Die, the AI's self-kill task).
+    void ForceDead();
+    /// Brings a dead character (or one whose resurrection animation runs) back at its player cover.
+    void Resurrect();
+    /// The same as Resurrect (Actor.Relive calls it).
+    void Relive();
+    /// Starts the resurrection animation of a dead character.
+    void InputResurrect();
+    /// The animator entered its hit-reaction state.
+    void InputGetHit();
+    /// Ends a running hit reaction; with cancelAnimation the reaction wait becomes wait and the trigger
+    /// "CancelGetHit" fires.
+    void CancelGetHit(float wait, bool cancelAnimation);
+    /// As CancelGetHit, the wait set in any case.
+    void CancelAndPreventGetHit(float wait, bool cancelAnimation);
+
+    // --- game additions ------------------------------------------------------------------------------
+
+    /// Multiplies the speed factor by (1 - slowFactor) and restarts the slow's duration.
+    void EnterEnemySpeedSlow(float slowFactor);
+    /// Raises the capsule by bigHeadHeightAdd, remembering the values before.
+    void EnterBigHeadChangeHeight();
+    /// Restores what EnterBigHeadChangeHeight remembered (nothing when it was not entered).
+    void ExitBigHeadChangeHeight();
+    /// For that many seconds the character counts as grounded.
+    void SetIgnoreFallTimer(float seconds);
+    void SetGuideChangeCoverOnDead() { guideChangeCoverOnDead = true; }
+    /// True when a ray from the position raised by capsule height x height, along direction over
+    /// distance, hits no cover or obstacle.
+    bool IsFreeToMove(glm::vec3 direction, float distance, float height) const;
+    /// Sends "OnDead" to the first graph runner, then stops every runner.
+    void StopAI();
+    /// The shutdown flag, or the actor's buffs hold a running sleep, stun or frozen buff.
+    bool IsShutdown() const;
+    /// Tells the action listeners of a change, then stores the flag.
+    void SetIsShutdown(bool value);
+    /// A running frozen buff.
+    bool IsFrozen() const;
+    bool IsMadness() const { return _isMadness; }
+    void SetIsMadness(bool value);
+    /// Hides or shows the character's renderers and tells the gun of the active weapon.
+    void OnInvisible();
+    void OnVisible();
+
+    // --- queries -------------------------------------------------------------------------------------
+
+    game::Actor* Actor() const { return actor_; }
+    engine::CapsuleCollider* Collider() const { return capsule_; }
+    engine::RigidBody* Body() const { return body_; }
+    engine::Animator* Animator() const { return animator_; }
+    /// False for a character whose template lacks the capsule, the rigid body or the animator.
+    bool IsOperational() const { return operational_; }
+    bool IsCrouching() const { return _isCrouching; }
+    bool IsMoving() const { return _currentMovement.IsMoving(); }
+    glm::vec3 MovementDirection() const;
+    bool IsRolling() const { return _isRolling || _isIntendingToRoll; }
+    bool IsJumping() const { return _isJumping; }
+    bool IsFalling() const { return _isFalling; }
+    bool IsGrounded() const { return _isGrounded; }
+    bool IsOnSlope() const { return _isOnSlope; }
+    float Slope() const { return _slope; }
+    bool IsGettingHit() const { return _isGettingHit; }
+    bool IsResurrecting() const { return _isResurrecting; }
+    bool IsClimbing() const { return _isClimbing; }
+    bool IsInProcess() const { return _isInProcess; }
+    WalkMode CurrentWalkMode() const { return _lastWalkMode; }
+    /// The stored movement command (after the hold rule).
+    const CharacterMovement& CurrentMovement() const { return _currentMovement; }
+    float MovementInput() const { return _movementInput; }
+    float BodyRadius() const;
+    /// The default (standing) capsule height and the current one.
+    float DefaultHeight() const { return _defaultCapsuleHeight; }
+    float CurrentHeight() const;
+    glm::vec3 BodyForward() const;
+    glm::vec3 AimForward() const;
+    glm::vec3 AimTarget() const { return _aimTarget; }
+    glm::vec3 BodyTarget() const { return _bodyTarget; }
+    glm::vec3 VirtualHead() const;
+    glm::vec3 HeadPosition() const;
+    /// Wanted body yaw (degrees) and the part of it still to turn.
+    float HorizontalAngle() const { return _horizontalAngle; }
+    float VerticalAngle() const { return _verticalAngle; }
+    float HorizontalAngleDiff() const { return _horizontalAngleDiff; }
+
+    // Cover queries (the cover work completes them; outside cover until then).
+    game::Cover* Cover() const { return _cover.Main; }
+    game::Cover* PotentialCover() const { return _potentialCover; }
+    bool IsInCover() const { return _cover.Main != nullptr; }
+    bool IsInTallCover() const;
+    bool IsInLowCover() const;
+    int CoverDirection() const { return _cover.Direction; }
+    bool IsNearLeftCorner() const;
+    bool IsNearRightCorner() const;
+    bool IsInCoverOffset() const;
+    bool IsInAnySideOffset() const;
+    bool IsMovingToCoverOffset() const;
+    bool IsAimingThroughCoverPlane() const { return _isAimingThroughCoverPlane; }
+    bool IsStandingLeftInCover() const;
+    glm::vec3 ClosestCoverPosition() const;
+    glm::vec3 CoverAimPosition() const;
+
+    // Weapon and aim queries (the weapon work completes them).
+    WeaponEquipState GetWeaponEquipState() const { return _weaponEquipState; }
+    /// The weapon in hand; the empty description while unequipped.
+    WeaponDescription EquippedWeapon() const;
+    bool IsChangingWeapon() const;
+    bool IsAiming() const;
+    bool IsAimingGun() const;
+    bool IsHoldAiming() const;
+    bool IsZooming() const { return _wantsToZoom; }
+    bool IsWeaponReady() const;
+    bool IsGunReady() const;
+    bool IsReloading() const;
+    bool IsLoadingMagazine() const { return _isLoadingMagazine; }
+    bool HasGrenadeInHand() const;
+    bool IsThrowingLeft() const { return _isGoingToThrowLeft; }
+    bool IsMirrored() const { return _isMirrored; }
+    float VerticalRecoil() const { return _verticalRecoil; }
+    float HorizontalRecoil() const { return _horizontalRecoil; }
+    glm::vec3 GunOrigin() const;
+    glm::vec3 AimOrigin() const;
+
+    /// The animator parameters the motor sets, in the order they are resolved.
+    enum Param : int {
+        ParamIsDead,
+        ParamIsUsingWeapon,
+        ParamImmediateIdle,
+        ParamImmediateAim,
+        ParamCrouchToStand,
+        ParamMovementSpeed,
+        ParamRotation,
+        ParamSmoothRotation,
+        ParamSpeed,
+        ParamAimSpeed,
+        ParamAimRotation,
+        ParamIsMirrored,
+        ParamMovementX,
+        ParamMovementZ,
+        ParamIsFalling,
+        ParamIsGrounded,
+        ParamIsWeaponReady,
+        ParamGunType,
+        ParamMeleeType,
+        ParamWeaponType,
+        ParamWeaponSubId,
+        ParamIsTool,
+        ParamIsBlocking,
+        ParamBody,
+        ParamBodyValue,
+        ParamBodyValue0,
+        ParamBodyValue8 = ParamBodyValue0 + 8,
+        ParamGunVariant,
+        ParamTool,
+        ParamIdleToAim,
+        ParamIsAlternateUse,
+        ParamIsInCover,
+        ParamIsInLowCover,
+        ParamIsInTallLeftCover,
+        ParamIsInTallCoverBack,
+        ParamCoverDirection,
+        ParamCoverHeight,
+        ParamThrowAngle,
+        ParamClimbHeight,
+        ParamIsVault,
+        ParamHasGrenade,
+        ParamShutdown,
+        ParamJump,
+        ParamJumpSpeed,
+        ParamFall,
+        ParamRoll,
+        ParamResurrect,
+        ParamCancelGetHit,
+        ParamCount
+    };
+    /// The name of a parameter the motor sets (empty outside 0..ParamCount-1).
+    static std::string_view ParameterName(int index);
+
+private:
+    /// The cover held and its neighbours (filled by the cover work).
+    struct CoverState {
+        game::Cover* Main = nullptr;
+        game::Cover* LeftAdjacent = nullptr;
+        game::Cover* RightAdjacent = nullptr;
+        glm::vec3 Observer{0.0f};
+        int Direction = 1;
+        void Clear() { Main = LeftAdjacent = RightAdjacent = nullptr; }
+    };
+
+    /// The animator parameters the motor sets, resolved once per controller.
+    struct AnimatorParameters;
+    /// What the character IK places in the IK pass.
+    struct IKTargets {
+        bool active = false;
+        bool look = false;
+        glm::vec3 lookAt{0.0f};
+        float lookWeight = 0.0f;
+        float lookBodyWeight = 0.0f;
+        bool feet = false;
+        glm::vec3 foot[2]{glm::vec3(0.0f), glm::vec3(0.0f)};
+        float footWeight[2]{0.0f, 0.0f};
+    };
+
+    // Creation and life (CharacterMotor.cpp).
+    void findComponents();
+    void resetPerLife();
+    bool isPlayer() const;
+    float bodyYaw() const;
+    int weaponBodyValue() const;
+    void enterDeath();
+    float animationSpeed() const;
+    int weaponGunVariant() const;
+    void setLayerOnBody(int layer);
+
+    // The main step (CharacterMotorStep.cpp).
+    void updateCommon();
+    void moveAndRotate();
+    void updateCapsule();
+    void updateAngles();
+    void applyGravity(float dt);
+    void updateWeaponBlocked();
+    void updateCoverNotification();
+    void endOfFrame();
+    void clearWishes();
+    void applyMovementHoldRule(float dt);
+    bool anyRendererVisible() const;
+
+    // Animation (CharacterMotorAnimation.cpp).
+    void resolveAnimatorParameters();
+    void updateAnimator();
+    void setFloat(int index, float value);
+    void setFloatDamped(int index, float value, float dampTime, float dt);
+    void setBool(int index, bool value);
+    void setInt(int index, int value);
+    void setTrigger(int index);
+    void resetTrigger(int index);
+
+    // Locomotion and turning (CharacterMotorLocomotion.cpp).
+    void updateWalk();
+    void updateGround();
+    bool findGroundAndSlope(float threshold);
+    bool findGround(float threshold) const;
+    bool findEdge(float extra, glm::vec3& edge) const;
+    void updateVertical();
+    void updateRolling();
+    void updateFeet();
+    void updateBodyAngleDiff();
+    void turn(float speed);
+    void turnImmediately();
+    void updateAnimatedTurnStep();
+    void applyVelocityToTheGround(glm::vec3 velocity);
+    void setBodyVelocity(glm::vec3 velocity);
+    void moveBodyTo(glm::vec3 position);
+    void updateClimb();
+    void startClimb();
+    float rotationSpeedForState() const;
+
+    // IK (CharacterMotorIK.cpp).
+    void setupIK();
+    void updateIK();
+
+    // Cover and weapons until the cover and weapon work (CharacterMotorCover.cpp,
+    // CharacterMotorWeapons.cpp).
+    void updateCover();
+    void updateCoverPlane();
+    void updateWeapons();
+    void updateGrenade();
+    void updateAim();
+    void updateFire();
+    void updateMelee();
+    void updateUse();
+    void stickToCover();
+    void clearCover();
+    bool coverIsTall() const;
+    glm::vec3 coverEnterPosition() const;
+    float coverFacingAngle() const;
+    float coverThrowAngle() const;
+    void standAtCornerInTallCover();
+    void walkInCover(float& magnitude, float& intensity);
+    void moveInCover(glm::vec3 rootVelocity);
+    BaseGun* activeGun() const;
+
+    // Found at creation.
+    game::Actor* actor_ = nullptr;
+    engine::CapsuleCollider* capsule_ = nullptr;
+    engine::RigidBody* body_ = nullptr;
+    engine::Animator* animator_ = nullptr;
+    bool operational_ = false;
+    std::vector<engine::Handle<engine::Renderer>> _renderers;
+    std::vector<engine::Handle<engine::Renderer>> _activeRenderers;
+    engine::Handle<engine::Node> _leftFoot;
+    engine::Handle<engine::Node> _rightFoot;
+    engine::Handle<engine::Node> _head;
+    engine::Handle<engine::Blackboard> _despawnedBlackboard;
+
+    std::vector<ICharacterPhysicsListener*> _physicsListeners;
+    std::vector<ICharacterWeaponChangeListener*> _weaponChangeListeners;
+    std::vector<ICharacterZoomListener*> _zoomListeners;
+    std::vector<ICharacterGunListener*> _gunListeners;
+    std::vector<ICharacterSuccessfulHitListener*> _successfulHitListeners;
+    std::vector<ICharacterToolListener*> _toolListeners;
+    std::vector<ICharacterWalkListener*> _walkListeners;
+    std::vector<ICharacterHeightListener*> _heightListeners;
+    std::vector<ICharacterCoverListener*> _coverListeners;
+    std::vector<ICharacterHealthListener*> _healthListeners;
+    std::vector<ICharacterActionListener*> _actionListeners;
+
+    std::unique_ptr<AnimatorParameters> _params;
+    const void* _paramsController = nullptr;
+    IKTargets _ik;
+    float _ikLookWeight = 0.0f;
+    float _ikFootWeight = 0.0f;
+    glm::vec3 _rootMotionDelta{0.0f};
+    glm::quat _rootRotationDelta{1.0f, 0.0f, 0.0f, 0.0f};
+
+    // Registration and life.
+    bool _isRegistered = false;
+    bool _wasAlive = true;
+    bool _isResurrecting = false;
+    bool _isShutdown = false;
+    bool _isMadness = false;
+    bool _inMap = false;
+    bool _hasBigHead = false;
+    float _defaultCapsuleHeightBeforeBigHead = 2.0f;
+    float _defaultCapsuleCenterBeforeBigHead = 1.0f;
+    float _defaultCrouchHeightBeforeBigHead = 0.0f;
+    float _defaultCapsuleHeight = 2.0f;
+    float _defaultCapsuleCenter = 1.0f;
+    float _previousCapsuleHeight = 2.0f;
+    float _capsuleHeight = 2.0f;
+    CharacterCamera* _lateUpdateCamera = nullptr;
+
+    // Wishes.
+    CharacterMovement _inputMovement;
+    CharacterMovement _currentMovement;
+    CharacterMovement _lastMovingCommand;
+    float _movementHoldTime = 0.0f;
+    float _movementHoldDuration = 0.0f;
+    bool _wantsToCrouch = false;
+    bool _wantsToAim = false;
+    bool _wantsToAimWhenLeavingCover = false;
+    bool _wantsToImmediatelyAim = false;
+    bool _wouldTurnImmediately = false;
+    bool _wantsToZoom = false;
+    bool _wantsToScope = false;
+    bool _wantedToZoom = false;
+    bool _wantedToScope = false;
+    bool _wantsToFire = false;
+    bool _hasFireCondition = false;
+    int _fireConditionSide = 0;
+    WeaponFireSlot _fireSlot = WeaponFireSlot::Right;
+    bool _wantsToTakeCover = false;
+    bool _wantsToImmediatelyUpdatePotentialCover = false;
+    game::Cover* _wantsToClimbCover = nullptr;
+    bool _wantsToJump = false;
+    bool _wantsToSprint = false;
+    bool _wantsToRotateSmoothly = false;
+    bool _wantsToCrouchNearCovers = false;
+    bool _wantsToMirror = false;
+    bool _wantsToStopAimingWhenEnteringCover = false;
+    bool _wantsToFaceInADirection = false;
+    bool _wantsMeleeComboCheck = false;
+    bool _wantsPreciseHands = false;
+    bool _needsTarget = false;
+    bool _wantsToBlock = false;
+    int _targetLayer = 0;
+    bool _isInProcess = false;
+    CharacterProcess _process;
+    float _sprintAnimationOffDelay = 0.0f;
+    bool _useSprintingAnimation = false;
+    bool _isImmediateIdle = false;
+
+    // Targets and angles.
+    glm::vec3 _aimTarget{0.0f, 0.0f, 100.0f};
+    bool _hasAimTarget = false;
+    glm::vec3 _bodyTarget{0.0f, 0.0f, 1.0f};
+    glm::vec3 _currentBodyTarget{0.0f, 0.0f, 1.0f};
+    float _bodyTurnSpeed = 8.0f;
+    float _lastBodyTargetTime = 0.0f;
+    float _horizontalAngle = 0.0f;
+    float _verticalAngle = 0.0f;
+    float _horizontalAimAngleDiff = 0.0f;
+    float _smoothAimRotation = 0.0f;
+
+    // Locomotion.
+    glm::vec3 _localMovement{0.0f};
+    glm::vec3 _localMovementTarget{0.0f};
+    float _movementInput = 0.0f;
+    WalkMode _lastWalkMode = WalkMode::None;
+    bool _isMovingAwayFromCover = false;
+    glm::vec3 _moveFromCoverPosition{0.0f};
+    glm::vec3 _moveFromCoverDirection{0.0f};
+    bool _wasMovingInCover = false;
+    float _directionChangeDelay = 0.0f;
+    bool _isGrounded = true;
+    bool _wasGrounded = true;
+    bool _isFalling = false;
+    bool _isOnSlope = false;
+    glm::vec3 _groundNormal{0.0f, 1.0f, 0.0f};
+    float _slope = 0.0f;
+    float _groundTimer = 0.0f;
+    float _nogroundTimer = 0.0f;
+    float _noMovementTimer = 0.0f;
+    float _ignoreFallTimer = 0.0f;
+    bool _isJumping = false;
+    bool _isIntendingToJump = false;
+    float _jumpAngle = 0.0f;
+    float _jumpForwardMultiplier = 1.0f;
+    float _nextJumpTimer = 0.0f;
+    float _jumpTimer = 999.0f;
+    float _ignoreJumpTimer = 0.0f;
+    bool _isRolling = false;
+    bool _isIntendingToRoll = false;
+    float _rollAngle = 0.0f;
+    float _previousLeftFootHeight = 0.0f;
+    float _previousRightFootHeight = 0.0f;
+    float _previousLeftFootDirection = 0.0f;
+    float _previousRightFootDirection = 0.0f;
+    bool _hasRaisedLeftFoot = false;
+    bool _hasRaisedRightFoot = false;
+    float _feetLevel = 0.14f;
+    float _horizontalAngleDiff = 0.0f;
+    float _currentAnimatedAngle = 0.0f;
+    float _stepCursor = 0.0f;
+    float _currentStep = 0.0f;
+    float _minAnimatedStep = 20.0f;
+    float _maxAnimatedStep = 90.0f;
+    float _stepDuration = 0.15f;
+    bool _isCrouching = false;
+    bool _isClimbing = false;
+    bool _isVaulting = false;
+    float _climbTime = 0.0f;
+    float _climbHeight = 0.0f;
+    bool _isPerformingCustomAction = false;
+
+    // Hits.
+    bool _isGettingHit = false;
+    float _getHitWait = 0.0f;
+    float _lastHitReactionTime = -1000.0f;
+
+    // Cover (the cover work fills these).
+    CoverState _cover;
+    game::Cover* _potentialCover = nullptr;
+    game::Cover* _lastNotifiedCover = nullptr;
+    float _coverTime = 0.0f;
+    float _coverUpdateTimer = 0.0f;
+    glm::vec3 _lastKnownPosition{0.0f};
+    bool _isAimingThroughCoverPlane = false;
+    bool _hasCrouchCover = false;
+    glm::vec3 _crouchCoverPosition{0.0f};
+    glm::vec3 _coverOffset{0.0f};
+    glm::vec3 _coverOffsetSide{0.0f};
+    glm::vec3 _coverOffsetBack{0.0f};
+    bool _delayedCoverUpdate = false;
+
+    // Weapons and aim (the weapon work fills these).
+    WeaponDescription _equippedWeapon;
+    WeaponDescription _equippingWeapon;
+    WeaponEquipState _weaponEquipState = WeaponEquipState::Unequipped;
+    float _weaponGrabTimer = 0.0f;
+    float _postFireAimWait = 0.0f;
+    float _postPumpDelay = 0.0f;
+    bool _willPerformPump = false;
+    bool _willReloadAfterPump = false;
+    float _pumpWait = 0.0f;
+    bool _isPumping = false;
+    bool _isLoadingMagazine = false;
+    bool _isLoadingBullet = false;
+    bool _keepZoomingAndPotentiallyReloading = false;
+    bool _wasAimingGun = false;
+    bool _isWeaponBlocked = false;
+    float _verticalRecoil = 0.0f;
+    float _horizontalRecoil = 0.0f;
+    float _aimTimer = 0.0f;
+    bool _isMirrored = false;
+    bool _isGrenadeTakenOut = false;
+    bool _isThrowing = false;
+    bool _hasThrown = false;
+    bool _isGoingToThrowLeft = false;
+    float _throwBodyAngle = 0.0f;
+    float _immediateBodyValue = 0.0f;
+};
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#include "game/boot/GameplayComponentTypes.h"
+
+#include "engine/template/ComponentRegistry.h"
+#include "game/actors/Actor.h"
+#include "game/actors/BodyPart.h"
+#include "game/actors/CharacterEffects.h"
+#include "game/actors/CharacterHealth.h"
+#include "game/actors/FlockEntity.h"
+#include "game/actors/RagdollController.h"
+#include "game/actors/ThirdPersonInput.h"
+#include "game/ai/AIMovement.h"
+#include "game/ai/BaseBrain.h"
+#include "game/ai/Cover.h"
+#include "game/ai/DarkZone.h"
+#include "game/ai/GrassZone.h"
+#include "game/ai/LightZone.h"
+#include "game/combat/BaseGun.h"
+#include "game/combat/BaseMelee.h"
+#include "game/combat/CharacterActiveSkill.h"
+#include "game/combat/CharacterGrenade.h"
+#include "game/combat/CharacterInventory.h"
+#include "game/combat/EffectHandler.h"
+#include "game/combat/Flashlight.h"
+#include "game/combat/Grenade.h"
+#include "game/combat/Gun.h"
+#include "game/combat/GunEffects.h"
+#include "game/combat/MeleeEffects.h"
+#include "game/combat/Phone.h"
+#include "game/combat/Radio.h"
+#include "game/combat/Tool.h"
+#include "game/hud/HitEnemyNumberHandler.h"
+#include "game/world/GameWorld.h"
+
+namespace game {
+
+void GameplayComponentTypes::Register() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<GameWorld>("GameWorld");
+    ComponentRegistry::Register<Actor>("Actor");
+    ComponentRegistry::Register<CharacterHealth>("CharacterHealth");
+    ComponentRegistry::Register<CharacterEffects>("CharacterEffects");
+    ComponentRegistry::Register<BodyPart>("BodyPart");
+    ComponentRegistry::Register<ThirdPersonInput>("ThirdPersonInput");
+    ComponentRegistry::Register<FlockEntity>("FlockEntity");
+    ComponentRegistry::Register<RagdollController>("RagdollController");
+    ComponentRegistry::Register<BaseGun>("BaseGun");
+    ComponentRegistry::Register<Gun>("Gun");
+    ComponentRegistry::Register<BaseMelee>("BaseMelee");
+    ComponentRegistry::Register<Tool>("Tool");
+    ComponentRegistry::Register<Phone>("Phone");
+    ComponentRegistry::Register<Radio>("Radio");
+    ComponentRegistry::Register<Flashlight>("Flashlight");
+    ComponentRegistry::Register<Grenade>("Grenade");
+    ComponentRegistry::Register<GunEffects>("GunEffects");
+    ComponentRegistry::Register<MeleeEffects>("MeleeEffects");
+    ComponentRegistry::Register<EffectHandler>("EffectHandler");
+    ComponentRegistry::Register<CharacterInventory>("CharacterInventory");
+    ComponentRegistry::Register<CharacterGrenade>("CharacterGrenade");
+    ComponentRegistry::Register<CharacterActiveSkill>("CharacterActiveSkill");
+    ComponentRegistry::Register<Cover>("Cover");
+    ComponentRegistry::Register<AIMovement>("AIMovement");
+    ComponentRegistry::Register<BaseBrain>("BaseBrain");
+    ComponentRegistry::Register<GrassZone>("GrassZone");
+    ComponentRegistry::Register<LightZone>("LightZone");
+    ComponentRegistry::Register<DarkZone>("DarkZone");
+    ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
+}
+
+}  // namespace game

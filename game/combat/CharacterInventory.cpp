@@ -1,0 +1,11 @@
+#include "game/combat/CharacterInventory.h"
+
+#include "game/actors/Actor.h"
+
+namespace game {
+
+void CharacterInventory::Init(Actor* actor) {
+    owner_ = actor;
+}
+
+}  // namespace game

@@ -1,0 +1,49 @@
+#include "game/world/GameWorld.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/template/FieldReader.h"
+#include "game/core/EasyCameraShaker.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GamePoolManager.h"
+#include "game/core/Texts.h"
+#include "game/data/IBattleWorld.h"
+
+namespace game {
+
+bool GameWorld::IsRunning() {
+    return Instance != nullptr && Instance->BattleRunning;
+}
+
+const BattleInfluences& GameWorld::CurrentInfluences() {
+    static const BattleInfluences defaults;
+    return IBattleWorld::Current ? IBattleWorld::Current->Influences() : defaults;
+}
+
+void GameWorld::OnPlayerHurt(bool armorWasUp) {
+    if (!armorWasUp) return;
+    EventDispatcher::TriggerEvent(Texts::EventOnArmorBreak);
+}
+
+void GameWorld::Load(const nlohmann::json& fields) {
+    engine::FieldReader::Read(fields, "HitEnemyNumberPrefab", HitEnemyNumberPrefab);
+}
+
+void GameWorld::Awake() {
+    Instance = this;
+    EasyCameraShaker::CurrentShakeAngles = [this]() -> glm::vec3& { return CurrentShakeAngles; };
+}
+
+void GameWorld::Start() {
+    GamePoolManager::Instance().Initial();
+}
+
+void GameWorld::OnDestroy() {
+    GamePoolManager::Instance().Release();
+    if (Instance == this) {
+        Instance = nullptr;
+        EasyCameraShaker::CurrentShakeAngles = nullptr;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "game/actors/ComponentHandle.h"
+
+namespace engine {
+class Material;
+class Template;
+}  // namespace engine
+
+namespace game {
+
+class Actor;
+struct BattleInfluences;
+
+/// The battle world controller, a component of the boot scene that lives for the whole run: it makes the
+/// game's object pool on its first frame and releases it when destroyed; the pause evaluation suspends it.
+/// What it holds so far is what start-up, the pause and the actors need: the current player, the zone's
+/// player cover points, the damage-number template and the armour-break reaction. Zones, points, the
+/// actor tables, experience, the battle's start and end and the world's frame updates come with the
+/// battle world's own work.
+///
+/// Template fields: "HitEnemyNumberPrefab" (resource path of the floating damage number's template).
+class GameWorld : public engine::ComponentOf<GameWorld> {
+public:
+    static inline GameWorld* Instance = nullptr;
+
+    /// True while a battle runs: false without a world. Until the main menu's battle state exists, the
+    /// world's `BattleRunning` flag stands for "the menu's state is Playing, won or lost".
+    static bool IsRunning();
+    /// The stat-modifier records of the battle world in use (`IBattleWorld::Current`); without one, a
+    /// set of default records.
+    static const BattleInfluences& CurrentInfluences();
+
+    /// True while any pause flag is set: the world's updates do nothing.
+    bool IsSuspended = false;
+    /// A battle is running (see IsRunning).
+    bool BattleRunning = false;
+    /// The roll offset of the battle camera that the camera shaker drives and eases back to zero.
+    glm::vec3 CurrentShakeAngles{0.0f};
+    /// The zone's player cover points, by cover index.
+    std::vector<engine::Handle<engine::Node>> PlayerCovers;
+    /// The template of the floating damage number.
+    std::shared_ptr<const engine::Template> HitEnemyNumberPrefab;
+    /// The player's actor of the running battle; none outside a battle (and once the actor is gone).
+    ComponentHandle<Actor> CurrentPlayer;
+    /// Materials of the actors' transparent, camouflage, frozen and hologram looks; their loading when
+    /// the world is made comes with the battle world's own work (none until then).
+    std::shared_ptr<engine::Material> TransparentMaterial, PlayerOpticalCamouflageMaterial, FrozenMaterial,
+        HologramMaterial;
+
+    /// The player lost health to a hit; armorWasUp tells whether armour was above 0 before it. With true
+    /// raises "EventOnArmorBreak"; the armour-break hurt effect at the player's effect points comes with
+    /// the battle world's own work. With false nothing happens.
+    void OnPlayerHurt(bool armorWasUp);
+
+    void Load(const nlohmann::json& fields);
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+};
+
+}  // namespace game
