@@ -2,6 +2,8 @@
 
 #include "engine/template/ComponentRegistry.h"
 #include "game/actors/Actor.h"
+#include "game/actors/ActorMovement.h"
+#include "game/actors/BaseActorController.h"
 #include "game/actors/BodyPart.h"
 #include "game/actors/CharacterEffects.h"
 #include "game/actors/CharacterHealth.h"
@@ -64,6 +66,8 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<LightZone>("LightZone");
     ComponentRegistry::Register<DarkZone>("DarkZone");
     ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
+    ActorMovement::RegisterComponentType();
+    BaseActorController::RegisterComponentType();
 }
 
 }  // namespace game

@@ -492,6 +492,11 @@ TEST_F(ActorMovementTest, AfterEachStepTheCapsuleIsPushedOutOfStaticGeometryButN
     crate->GetNode()->AddComponent<RigidBody>()->SetIsKinematic(true);
     ActorMovement* movement = Character({0, 0, 0});
     Walk(*movement, {0, 0, 0}, 5);
+    // Disabled, the after-step pass stops: only the solver nudges the capsule.
+    movement->SetEnabled(false);
+    Step();
+    EXPECT_GT(movement->GetNode()->Position().x, -0.3f);
+    movement->SetEnabled(true);
     Step();
     EXPECT_NEAR(movement->GetNode()->Position().x, -0.4f, 0.02f);
     EXPECT_LT(movement->GetNode()->Position().z, 0.07f) << "the crate's push is the solver's";
