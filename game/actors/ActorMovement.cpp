@@ -189,6 +189,7 @@ void ActorMovement::SetRotation(glm::quat rotation) {
 // Creation and the after-physics pass
 
 void ActorMovement::Awake() {
+    working_ = false;  // a copy of a working movement finds its own parts
     engine::Node* node = GetNode();
     groundDetection_ = node->GetComponent<engine::GroundDetection>();
     if (!groundDetection_) {
