@@ -179,7 +179,7 @@ void CharacterHealth::OnDead() {
     const bool first = !_isDead;
     _isDead = true;
     Health = 0.0f;
-    if (first) Died();
+    if (first) Died.Invoke();
 }
 
 void CharacterHealth::OnResurrect() {
@@ -190,7 +190,7 @@ void CharacterHealth::OnResurrect() {
 void CharacterHealth::checkChange() {
     if (Health == _previousHealth) return;
     _previousHealth = Health;
-    Changed(Health);
+    Changed.Invoke(Health);
 }
 
 }  // namespace game

@@ -3,8 +3,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/scene/Component.h"
+#include "game/actors/CharacterEvent.h"
 #include "game/actors/CharacterListeners.h"
-#include "game/actors/CharacterMotorTypes.h"
 #include "game/actors/ComponentHandle.h"
 
 namespace engine {

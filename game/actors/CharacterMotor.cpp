@@ -2,6 +2,7 @@
 // additions. The main step is in CharacterMotorStep.cpp, the wishes in CharacterMotorWishes.cpp,
 // locomotion in CharacterMotorLocomotion.cpp, animation parameters in CharacterMotorAnimation.cpp, life
 // states in CharacterMotorLife.cpp and the character IK in CharacterMotorIK.cpp.
+#include "engine/core/Quat.h"
 #include "game/actors/CharacterMotor.h"
 
 #include <algorithm>
@@ -19,17 +20,24 @@
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/FieldReader.h"
 #include "game/actors/Actor.h"
+#include "game/actors/BodyPart.h"
+#include "game/actors/RagdollController.h"
 #include "game/actors/CharacterListeners.h"
 #include "game/actors/CharacterMotorBehaviours.h"
 #include "game/ai/Characters.h"
 #include "game/combat/ActorBuffManager.h"
 #include "game/combat/BaseGun.h"
+#include "game/combat/Hit.h"
 #include "game/core/GameHelper.h"
 #include "game/core/Layers.h"
 #include "game/world/BattleManager.h"
 #include "game/world/GameWorld.h"
 
 namespace game {
+
+using engine::Log;
+using engine::Mathf;
+using engine::Quat;
 
 namespace {
 
@@ -289,6 +297,8 @@ void CharacterMotor::findComponents() {
     animator_ = node->GetComponent<engine::Animator>();
     if (!animator_) animator_ = node->GetComponentInChildren<engine::Animator>(true);
     actor_ = node->GetComponent<game::Actor>();
+    ragdollController = node->GetComponent<RagdollController>();
+    bodyParts = node->GetComponentsInChildren<BodyPart>(true);
 
     // Each missing part is one line; the character then stays still while the others run.
     const char* missing = !capsule_ ? "CapsuleCollider" : !body_ ? "RigidBody" : !animator_ ? "Animator" : nullptr;
@@ -380,8 +390,8 @@ void CharacterMotor::Init() {
         listener->OnStandingHeight(_defaultCapsuleHeight);
         listener->OnCurrentHeight(_defaultCapsuleHeight);
     }
-    StandingHeightChanged(_defaultCapsuleHeight);
-    CurrentHeightChanged(_defaultCapsuleHeight);
+    StandingHeightChanged.Invoke(_defaultCapsuleHeight);
+    CurrentHeightChanged.Invoke(_defaultCapsuleHeight);
 
     _bodyTarget = VirtualHead() + node->Forward();
     _currentBodyTarget = _bodyTarget;
@@ -493,7 +503,9 @@ void CharacterMotor::OnDespawned() {
 
 void CharacterMotor::setLayerOnBody(int layer) {
     GetNode()->SetLayer(layer);
-    for (BodyPart* part : bodyParts) (void)part;  // body parts follow with the body-part work
+    for (BodyPart* part : bodyParts) {
+        if (part && part->GetNode()) part->GetNode()->SetLayer(layer);
+    }
 }
 
 bool CharacterMotor::isPlayer() const {
@@ -615,7 +627,7 @@ bool CharacterMotor::IsFreeToMove(glm::vec3 direction, float distance, float hei
                                                        engine::QueryTriggers::Ignore);
     for (int i = 0; i < count; ++i) {
         const engine::Node* hitNode = hits[i].GetNode();
-        if (hitNode && hitNode->IsChildOf(GetNode())) continue;
+        if (hitNode && hitNode->IsChildOf(*GetNode())) continue;
         if (hitNode && hitNode->Layer() == layers.CharacterLayer) continue;
         return false;
     }

@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/actors/CharacterEvent.h"
 #include "game/actors/CharacterMotorTypes.h"
 #include "game/actors/WeaponDescription.h"
 
@@ -552,6 +553,8 @@ public:
     };
     /// The name of a parameter the motor sets (empty outside 0..ParamCount-1).
     static std::string_view ParameterName(int index);
+    /// Its animator type: "Float", "Int", "Bool" or "Trigger" (empty outside 0..ParamCount-1).
+    static std::string_view ParameterType(int index);
 
 private:
     /// The cover held and its neighbours (filled by the cover work).
@@ -565,7 +568,12 @@ private:
     };
 
     /// The animator parameters the motor sets, resolved once per controller.
-    struct AnimatorParameters;
+    struct AnimatorParameters {
+        bool present[ParamCount] = {};
+        int hash[ParamCount] = {};
+        int aimState = 0;
+        int moveCoverOffsetState = 0;
+    };
     /// What the character IK places in the IK pass.
     struct IKTargets {
         bool active = false;

@@ -1,6 +1,7 @@
 // The animator parameters the motor sets each late update. They are resolved once per controller: a
 // parameter the controller lacks is reported once per controller and name and then left alone, so a
 // frame never looks a name up in vain.
+#include "engine/core/Quat.h"
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -12,11 +13,16 @@
 #include "engine/scene/Time.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/combat/ActorBuffManager.h"
 #include "game/combat/BaseGun.h"
 #include "game/core/GameHelper.h"
 #include "game/data/IBattleWorld.h"
 
 namespace game {
+
+using engine::Log;
+using engine::Mathf;
+using engine::Quat;
 
 namespace {
 
@@ -95,15 +101,23 @@ std::set<std::pair<std::string, std::string>>& Reported() {
 
 }  // namespace
 
-struct CharacterMotor::AnimatorParameters {
-    bool present[ParamCount] = {};
-    int hash[ParamCount] = {};
-    int aimState = 0;
-    int moveCoverOffsetState = 0;
-};
-
 std::string_view CharacterMotor::ParameterName(int index) {
     return index >= 0 && index < ParamCount ? kParameters[index].name : std::string_view();
+}
+
+std::string_view CharacterMotor::ParameterType(int index) {
+    if (index < 0 || index >= ParamCount) return {};
+    switch (kParameters[index].kind) {
+        case Kind::Float:
+            return "Float";
+        case Kind::Int:
+            return "Int";
+        case Kind::Bool:
+            return "Bool";
+        case Kind::Trigger:
+            return "Trigger";
+    }
+    return {};
 }
 
 void CharacterMotor::resolveAnimatorParameters() {
@@ -158,7 +172,8 @@ float CharacterMotor::animationSpeed() const {
     if (actor_) {
         if (actor_->IsSupportMadness && actor_->MadnessFraction > 0.0f && actor_->MadnessSpeedPerUnit > 0.0f)
             madness = std::floor(actor_->MadnessFraction / actor_->MadnessSpeedPerUnit) + 1.0f;
-        slowDown = actor_->GetSlowDown();
+        // Before Actor.Init gives the actor its buffs the slow-down reads 0: the character stands still.
+        slowDown = actor_->ActorBuffManager ? actor_->ActorBuffManager->GetSlowDown() : 0.0f;
     }
     return Speed * madness * slowDown * buffEnemySpeedFactor;
 }
@@ -251,7 +266,7 @@ void CharacterMotor::updateAnimator() {
     setInt(ParamMeleeType, 0);
     setFloat(ParamWeaponType, gun ? (IsDualWielding ? 9.0f : static_cast<float>(static_cast<int>(gun->Type))) : 0.0f);
     setFloat(ParamWeaponSubId, gun ? static_cast<float>(gun->SubId) : 0.0f);
-    setBool(ParamIsTool, _equippedWeapon.ToolType() != 0 && _weaponEquipState != WeaponEquipState::Unequipped);
+    setBool(ParamIsTool, _equippedWeapon.ToolType() != ToolType::None && _weaponEquipState != WeaponEquipState::Unequipped);
     setBool(ParamIsBlocking, _wantsToBlock);
     const int body = weaponBodyValue();
     setInt(ParamBody, body);
@@ -260,7 +275,7 @@ void CharacterMotor::updateAnimator() {
         for (int i = 0; i < 9; ++i) setFloatDamped(ParamBodyValue0 + i, body == i ? 1.0f : 0.0f, 0.1f, dt);
     }
     setFloatDamped(ParamGunVariant, static_cast<float>(weaponGunVariant()), 0.1f, dt);
-    setFloatDamped(ParamTool, static_cast<float>(HasGrenadeInHand() ? 0 : _equippedWeapon.ToolType()), 0.1f, dt);
+    setFloatDamped(ParamTool, static_cast<float>(HasGrenadeInHand() ? 0 : static_cast<int>(_equippedWeapon.ToolType())), 0.1f, dt);
 
     const bool aiming = IsAimingGun() || IsHoldAiming();
     setFloatDamped(ParamIdleToAim, (IsInLowCover() || IsInAnySideOffset()) && aiming ? 1.0f : 0.0f, 0.05f, dt);

@@ -2,6 +2,8 @@
 // search finds nothing, and the commands do their part that needs no cover geometry (wishes, leaving,
 // teleporting to a point). The cover search, offsets, the cover plane and walking along a cover come
 // with the cover work.
+#include "engine/core/Quat.h"
+#include "engine/core/Log.h"
 #include "engine/core/Finite.h"
 #include "engine/core/Mathf.h"
 #include "engine/physics/RigidBody.h"
@@ -10,6 +12,10 @@
 #include "game/core/GameHelper.h"
 
 namespace game {
+
+using engine::Log;
+using engine::Mathf;
+using engine::Quat;
 
 bool CharacterMotor::coverIsTall() const {
     return false;  // the cover's height comes with the cover work

@@ -2,6 +2,8 @@
 // of a grounded, slowly moving character are set on the ground found below them, so steps and slopes
 // do not leave a foot in the air or in the floor. The late update computes the goals (only for a
 // character some camera sees); the animator's IK pass places them.
+#include "engine/core/Quat.h"
+#include "engine/core/Log.h"
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +16,10 @@
 #include "game/core/Layers.h"
 
 namespace game {
+
+using engine::Log;
+using engine::Mathf;
+using engine::Quat;
 
 namespace {
 
@@ -63,7 +69,7 @@ void CharacterMotor::updateIK() {
                                                                engine::QueryTriggers::Ignore);
             for (int h = 0; h < count; ++h) {
                 const engine::Node* hit = hits[h].GetNode();
-                if (hit && (hit == node || hit->IsChildOf(node))) continue;
+                if (hit && (hit == node || hit->IsChildOf(*node))) continue;
                 // The animated foot keeps its height above the root; the root's ground becomes the ground
                 // under the foot.
                 const glm::vec3 target = animated + kUp * (hits[h].point.y - rootHeight);

@@ -1,6 +1,9 @@
 // Life and death: the start of the death routines, resurrection, the hit-reaction state and the
 // successful-hit notice. The kill bookkeeping of a death (rewards, counters, the body) and the hit
 // reception's modifiers come with the actor's life-cycle work.
+#include "engine/core/Quat.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Log.h"
 #include "engine/core/Finite.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterListeners.h"
@@ -9,6 +12,10 @@
 #include "game/world/GameWorld.h"
 
 namespace game {
+
+using engine::Log;
+using engine::Mathf;
+using engine::Quat;
 
 void CharacterMotor::OnHit(Hit hit) {
     // The hit reception (cover, invincibility, blocks, reactions, damage modifiers) comes with the actor's
@@ -19,7 +26,7 @@ void CharacterMotor::OnHit(Hit hit) {
 
 void CharacterMotor::NotifySuccessfulHit(Hit hit) {
     for (ICharacterSuccessfulHitListener* listener : _successfulHitListeners) listener->OnSuccessfulHit(hit);
-    SuccessfullyHit(hit);
+    SuccessfullyHit.Invoke(hit);
 }
 
 void CharacterMotor::enterDeath() {
@@ -58,7 +65,9 @@ void CharacterMotor::Resurrect() {
     if (GameWorld::Instance && actor_) {
         const auto& covers = GameWorld::Instance->PlayerCovers;
         const int index = actor_->CurrentCoverIndex;
-        if (index >= 0 && index < static_cast<int>(covers.size())) moveBodyTo(covers[static_cast<size_t>(index)]);
+        if (index >= 0 && index < static_cast<int>(covers.size())) {
+            if (engine::Node* point = covers[static_cast<size_t>(index)].Get()) moveBodyTo(point->Position());
+        }
     }
     LastCover = nullptr;
     _wantsToImmediatelyUpdatePotentialCover = true;

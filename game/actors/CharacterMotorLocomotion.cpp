@@ -2,6 +2,7 @@
 // motion becomes the body's velocity along the ground, the ground is probed (slopes, falls, landings),
 // the roll and the jump run, footsteps are found from the feet, and the body turns toward the angle it
 // wants with the animated turn step.
+#include "engine/core/Log.h"
 #include <algorithm>
 #include <cmath>
 
@@ -17,8 +18,13 @@
 #include "game/actors/CharacterMotor.h"
 #include "game/core/GameHelper.h"
 #include "game/core/Layers.h"
+#include "game/data/ActorInfo.h"
 
 namespace game {
+
+using engine::Log;
+using engine::Mathf;
+using engine::Quat;
 
 namespace {
 
@@ -36,7 +42,7 @@ glm::vec3 HorizontalAt(float degrees) {
 }
 
 bool OwnNode(const engine::Node* hit, const engine::Node* self) {
-    return hit && (hit == self || hit->IsChildOf(self));
+    return hit && (hit == self || hit->IsChildOf(*self));
 }
 
 }  // namespace
@@ -106,7 +112,7 @@ void CharacterMotor::updateWalk() {
 // --- velocity along the ground ------------------------------------------------------------------------
 
 void CharacterMotor::applyVelocityToTheGround(glm::vec3 velocity) {
-    if (!(actor_ && actor_->Info.IsHelicopter)) velocity.y = 0.0f;
+    if (!(actor_ && actor_->Info && actor_->Info->IsHelicopter)) velocity.y = 0.0f;
     if (_isOnSlope && _isGrounded) {
         const glm::vec3 cross = glm::cross(_groundNormal, kUp);
         const float crossLength = glm::length(cross);
@@ -140,7 +146,7 @@ void CharacterMotor::updateGround() {
     if (_isGrounded && !_wasGrounded && IsAlive && _nogroundTimer >= 0.3f) {
         for (ICharacterPhysicsListener* listener : _physicsListeners) listener->OnLand();
         _nextJumpTimer = 0.2f;
-        Landed();
+        Landed.Invoke();
     }
     _wasGrounded = _isGrounded;
 }
@@ -243,7 +249,7 @@ void CharacterMotor::updateVertical() {
             _jumpTimer = 0.0f;
             _isJumping = true;
             for (ICharacterPhysicsListener* listener : _physicsListeners) listener->OnJump();
-            Jumped();
+            Jumped.Invoke();
         }
         setFloat(ParamJumpSpeed, _jumpForwardMultiplier);
         glm::vec3 velocity = HorizontalAt(_jumpAngle) * (_jumpForwardMultiplier * JumpSettings.Speed);
@@ -319,7 +325,7 @@ void CharacterMotor::updateFeet() {
             if (direction < 0.0f && _groundTimer > 0.2f) {
                 const glm::vec3 position = foot->Position();
                 for (ICharacterPhysicsListener* listener : _physicsListeners) listener->OnFootstep(position);
-                Stepped();
+                Stepped.Invoke();
             }
         }
         previousHeight = height;

@@ -1,5 +1,7 @@
 // The frame update, the physics step and the late update: the motor's main step, in which the wishes
 // of the frame are consumed.
+#include "engine/core/Quat.h"
+#include "engine/core/Log.h"
 #include <algorithm>
 #include <cmath>
 
@@ -18,10 +20,15 @@
 #include "game/combat/BaseGun.h"
 #include "game/core/GameHelper.h"
 #include "game/core/Layers.h"
+#include "game/data/ActorInfo.h"
 #include "game/data/StaticDatas.h"
 #include "game/world/GameWorld.h"
 
 namespace game {
+
+using engine::Log;
+using engine::Mathf;
+using engine::Quat;
 
 namespace {
 
@@ -58,7 +65,7 @@ bool CharacterMotor::anyRendererVisible() const {
 }
 
 void CharacterMotor::LateUpdate() {
-    if (!operational_ || !GameWorld::IsRunning) return;
+    if (!operational_ || !GameWorld::IsRunning()) return;
     const bool ikVisible = _renderers.empty() || anyRendererVisible() || _targetLayer == Layers::Get().ScopeLayerMask;
     if (WorldSuspended()) {
         // Frozen in place: only the pose follows, so a paused frame still looks right.
@@ -85,7 +92,7 @@ void CharacterMotor::LateUpdate() {
         updateGround();
     } else {
         // 5. A helicopter never falls.
-        if (actor_ && actor_->Info.IsHelicopter && _ignoreFallTimer <= 100.0f) _ignoreFallTimer = 99999.0f;
+        if (actor_ && actor_->Info && actor_->Info->IsHelicopter && _ignoreFallTimer <= 100.0f) _ignoreFallTimer = 99999.0f;
 
         // 6. Timers.
         if (_getHitWait > 0.0f) _getHitWait -= dt;
@@ -225,7 +232,7 @@ void CharacterMotor::updateWeaponBlocked() {
                                                        engine::QueryTriggers::Ignore);
     for (int i = 0; i < count; ++i) {
         const engine::Node* hit = hits[i].GetNode();
-        if (hit && (hit == GetNode() || hit->IsChildOf(GetNode()))) continue;
+        if (hit && (hit == GetNode() || hit->IsChildOf(*GetNode()))) continue;
         _isWeaponBlocked = true;
         return;
     }
@@ -248,7 +255,7 @@ void CharacterMotor::updateCommon() {
             _delayedCoverUpdate = false;
             _wantsToTakeCover = true;
         }
-        _coverUpdateTimer = Random::Range(-0.05f, 0.1f);
+        _coverUpdateTimer = engine::Random::Range(-0.05f, 0.1f);
         updateCover();
     }
 
@@ -434,7 +441,7 @@ void CharacterMotor::updateCapsule() {
     capsule_->SetHeight(height);
 
     // 4. The centre keeps the feet on the ground.
-    if (!(actor_ && actor_->Info.IsHelicopter)) {
+    if (!(actor_ && actor_->Info && actor_->Info->IsHelicopter)) {
         glm::vec3 center = capsule_->Center();
         center.y = std::max(capsule_->Radius(), _defaultCapsuleCenter - (_defaultCapsuleHeight - height) * 0.5f);
         capsule_->SetCenter(center);
@@ -444,7 +451,7 @@ void CharacterMotor::updateCapsule() {
     if (height != _previousCapsuleHeight) {
         _previousCapsuleHeight = height;
         for (ICharacterHeightListener* listener : _heightListeners) listener->OnCurrentHeight(height);
-        CurrentHeightChanged(height);
+        CurrentHeightChanged.Invoke(height);
     }
 }
 
@@ -454,11 +461,11 @@ void CharacterMotor::updateCoverNotification() {
     _lastNotifiedCover = cover;
     if (cover) {
         for (ICharacterCoverListener* listener : _coverListeners) listener->OnEnterCover(cover);
-        EnteredCover(cover);
+        EnteredCover.Invoke(cover);
         CoverLeavePosition = coverEnterPosition();
     } else {
         for (ICharacterCoverListener* listener : _coverListeners) listener->OnLeaveCover();
-        ExitedCover();
+        ExitedCover.Invoke();
     }
 }
 
@@ -474,7 +481,8 @@ void CharacterMotor::endOfFrame() {
     if (zoomStopped) NotifyUnzoom();
     const BaseGun* gun = _weaponEquipState != WeaponEquipState::Unequipped ? _equippedWeapon.Gun() : nullptr;
     if (gun) {
-        const float recover = gun->RecoilRecovery * RecoilRecovery * dt;
+        // The gun's own recovery rate comes with the combat work; until then it counts as 1.
+        const float recover = RecoilRecovery * dt;
         _verticalRecoil = Mathf::MoveTowards(_verticalRecoil, 0.0f, recover);
         _horizontalRecoil = Mathf::MoveTowards(_horizontalRecoil, 0.0f, recover);
     } else {
@@ -487,9 +495,9 @@ void CharacterMotor::endOfFrame() {
     if (IsAlive != _wasAlive) {
         _wasAlive = IsAlive;
         if (IsAlive)
-            Resurrected();
+            Resurrected.Invoke();
         else
-            Died();
+            Died.Invoke();
     }
     if (CharacterCamera* camera = _lateUpdateCamera) {
         _lateUpdateCamera = nullptr;

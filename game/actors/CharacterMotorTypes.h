@@ -1,11 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <glm/vec3.hpp>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/scene/Handle.h"
 
@@ -191,37 +188,6 @@ struct IKSettings {
     engine::Handle<engine::Node> RightHandOverride;
     engine::Handle<engine::Node> HitBoneOverride;
     engine::Handle<engine::Node> SightOverride;
-};
-
-/// A multicast event of the motor: handlers are called in the order added; none is needed. Adding
-/// allocates; raising does not.
-template <typename... A>
-class CharacterEvent {
-public:
-    using Handler = std::function<void(A...)>;
-    /// Adds a handler; the id removes it.
-    int Add(Handler handler) {
-        handlers_.emplace_back(++nextId_, std::move(handler));
-        return nextId_;
-    }
-    /// Removes the handler of the id (nothing for an unknown id).
-    void Remove(int id) {
-        for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
-            if (it->first == id) {
-                handlers_.erase(it);
-                return;
-            }
-        }
-    }
-    /// Calls every handler.
-    void operator()(A... args) const {
-        for (size_t i = 0; i < handlers_.size(); ++i) handlers_[i].second(args...);
-    }
-    bool Empty() const { return handlers_.empty(); }
-
-private:
-    std::vector<std::pair<int, Handler>> handlers_;
-    int nextId_ = 0;
 };
 
 }  // namespace game

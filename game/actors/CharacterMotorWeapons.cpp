@@ -1,6 +1,9 @@
 // Weapons, aiming, firing and grenades as the main step needs them until the weapon work: the template
 // weapon is held from Init, aiming follows the aim wish, the zoom notices and the body value of the held
 // gun are kept. The equip cycle, firing, reloading and throwing come with the weapon work.
+#include "engine/core/Quat.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Log.h"
 #include <algorithm>
 
 #include "engine/core/Finite.h"
@@ -9,6 +12,10 @@
 #include "game/combat/BaseGun.h"
 
 namespace game {
+
+using engine::Log;
+using engine::Mathf;
+using engine::Quat;
 
 namespace {
 
@@ -154,7 +161,7 @@ void CharacterMotor::InputFinishEquip() {
     if (_weaponEquipState != WeaponEquipState::Equipping) return;
     _weaponEquipState = WeaponEquipState::Equipped;
     for (ICharacterWeaponChangeListener* listener : _weaponChangeListeners) listener->OnWeaponChange();
-    WeaponChanged();
+    WeaponChanged.Invoke();
 }
 
 void CharacterMotor::InputUnequip() {
@@ -244,7 +251,7 @@ void CharacterMotor::KeepAiming() {
 void CharacterMotor::NotifyStartGunFire(BaseGun* gun) {
     (void)gun;
     for (ICharacterGunListener* listener : _gunListeners) listener->OnStartGunFire();
-    FireStarted();
+    FireStarted.Invoke();
     IsFiring = true;
 }
 
@@ -252,27 +259,27 @@ void CharacterMotor::NotifyStopGunFire(BaseGun* gun) {
     (void)gun;
     IsFiring = false;
     for (ICharacterGunListener* listener : _gunListeners) listener->OnStopGunFire();
-    FireStopped();
+    FireStopped.Invoke();
 }
 
 void CharacterMotor::NotifyZoom() {
     for (ICharacterZoomListener* listener : _zoomListeners) listener->OnZoom();
-    Zoomed();
+    Zoomed.Invoke();
 }
 
 void CharacterMotor::NotifyUnzoom() {
     for (ICharacterZoomListener* listener : _zoomListeners) listener->OnUnzoom();
-    Unzoomed();
+    Unzoomed.Invoke();
 }
 
 void CharacterMotor::NotifyScope() {
     for (ICharacterZoomListener* listener : _zoomListeners) listener->OnScope();
-    Scoped();
+    Scoped.Invoke();
 }
 
 void CharacterMotor::NotifyUnscope() {
     for (ICharacterZoomListener* listener : _zoomListeners) listener->OnUnscope();
-    Unscoped();
+    Unscoped.Invoke();
 }
 
 }  // namespace game

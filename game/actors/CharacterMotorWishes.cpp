@@ -1,5 +1,8 @@
 // The one-frame wishes of the drivers. Each sets a flag the late update reads; most are cleared at its
 // end (clearWishes), the movement command is held for its minimum duration, the targets stay.
+#include "engine/core/Quat.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Log.h"
 #include <algorithm>
 
 #include "engine/core/Finite.h"
@@ -8,6 +11,10 @@
 #include "game/core/GameHelper.h"
 
 namespace game {
+
+using engine::Log;
+using engine::Mathf;
+using engine::Quat;
 
 namespace {
 
