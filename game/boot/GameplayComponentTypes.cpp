@@ -1,5 +1,6 @@
 #include "game/boot/GameplayComponentTypes.h"
 
+#include "engine/nav/NavMesh.h"
 #include "engine/template/ComponentRegistry.h"
 #include "game/actors/Actor.h"
 #include "game/actors/ActorMovement.h"
@@ -68,6 +69,8 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
     ActorMovement::RegisterComponentType();
     BaseActorController::RegisterComponentType();
+    // Characters walking the navigation mesh carry its agent, and nothing below registers the types.
+    engine::NavMesh::RegisterComponentTypes();
 }
 
 }  // namespace game

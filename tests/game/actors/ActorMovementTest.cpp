@@ -18,6 +18,7 @@
 #include "engine/scene/Node.h"
 #include "engine/template/NodeReader.h"
 #include "game/actors/ActorMovement.h"
+#include "game/boot/GameplayComponentTypes.h"
 #include "tests/game/ScratchApp.h"
 
 namespace game {
@@ -52,7 +53,7 @@ public:
 
 class ActorMovementTest : public ::testing::Test {
 protected:
-    ActorMovementTest() { ActorMovement::RegisterComponentType(); }
+    ActorMovementTest() { GameplayComponentTypes::Register(); }
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) scratch.app->Step();

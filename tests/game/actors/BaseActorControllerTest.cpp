@@ -11,7 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 #include "engine/input/Input.h"
-#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
@@ -24,6 +23,7 @@
 #include "engine/template/NodeReader.h"
 #include "game/actors/ActorMovement.h"
 #include "game/actors/BaseActorController.h"
+#include "game/boot/GameplayComponentTypes.h"
 #include "tests/game/ScratchApp.h"
 
 namespace game {
@@ -52,11 +52,7 @@ public:
 
 class BaseActorControllerTest : public ::testing::Test {
 protected:
-    BaseActorControllerTest() {
-        engine::NavMesh::RegisterComponentTypes();
-        ActorMovement::RegisterComponentType();
-        BaseActorController::RegisterComponentType();
-    }
+    BaseActorControllerTest() { GameplayComponentTypes::Register(); }
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) scratch.app->Step();
