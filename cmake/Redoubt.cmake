@@ -1,6 +1,7 @@
 # The layers from the bottom up. A library of a layer sees only its own layer and the ones below: its
 # include root is a folder of the build holding links to those layers' source folders, so a wrong arrow
-# (engine/ including game/ or sdk/) fails to compile, not only to link.
+# (engine/ including game/ or sdk/) fails to compile, not only to link. Inside the engine the arrows are
+# kept one facility at a time (redoubt_facility_root).
 set(REDOUBT_LAYERS engine sdk game)
 
 # The game folders that form the gameplay library (redoubt_gameplay). They call each other both ways, so
@@ -46,10 +47,25 @@ function(redoubt_link_lower_game dir)
   endforeach()
 endfunction()
 
+# The include root of one engine facility's library, made at configure time: a link to the facility's own
+# folder and nothing else. A library's root passes to the libraries that link it, so an engine library sees
+# its own folder and those of the libraries it depends on: animation, which does not link the UI, cannot
+# include a UI header.
+function(redoubt_facility_root target relative out)
+  set(root ${PROJECT_BINARY_DIR}/layers/engine-facilities/${target})
+  get_filename_component(parent ${root}/${relative} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT EXISTS ${root}/${relative})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${relative} ${root}/${relative} SYMBOLIC)
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # One static library per module folder: every .cpp in the folder is compiled in, so adding a file
 # needs no CMake edit. A folder with headers only becomes an interface library. The folder's layer (the
 # first folder under the source root) decides what it may include; a game folder of the gameplay library
-# sees the gameplay layer. Several folders of one layer may form one library (the gameplay folders do).
+# sees the gameplay layer; in the engine, its DEPS do. Several folders of one layer may form one library
+# (the gameplay folders do).
 #   redoubt_module(<target> <folder> [<folder>...] [DEPS <targets...>])
 function(redoubt_module target folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -65,7 +81,9 @@ function(redoubt_module target folder)
         set(layer gameplay)
       endif()
     endif()
-    if(layer IN_LIST REDOUBT_LAYERS OR layer STREQUAL "gameplay")
+    if(layer STREQUAL "engine")
+      redoubt_facility_root(${target} ${relative} root)
+    elseif(layer IN_LIST REDOUBT_LAYERS OR layer STREQUAL "gameplay")
       redoubt_layer_root(${layer} root)
     else()
       set(root ${PROJECT_SOURCE_DIR})

@@ -9,13 +9,11 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
-#include <nlohmann/json.hpp>
-#include <string>
-
 #include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -25,10 +23,10 @@
 #include "engine/ai/Task.h"
 #include "engine/ai/TaskRegistry.h"
 #include "engine/anim/Animator.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSurface.h"
-#include "engine/nav/NavWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -326,7 +324,7 @@ void BM_Agents50_RawDetour(benchmark::State& state) {
     loop.MakeCurrent();
     BuildArena();
     // The engine's mesh, walked by a crowd of our own made the way the engine makes its agents.
-    dtNavMesh* mesh = const_cast<dtNavMesh*>(engine::NavWorld::Active()->Mesh());
+    dtNavMesh* mesh = const_cast<dtNavMesh*>(engine::NavMesh::ActiveDetourMesh());
     dtCrowd* crowd = dtAllocCrowd();
     crowd->init(128, 1.0f, mesh);
     dtCrowdAgentParams params{};

@@ -10,42 +10,13 @@
 #include "engine/core/Quat.h"
 #include "engine/scene/Node.h"
 #include "engine/template/FieldReader.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 namespace {
 
-/// The component a property lives on, null for node properties.
-Component* PropertyOwner(Node& node, ClipProperty property) {
-    switch (property) {
-        case ClipProperty::CanvasGroupAlpha:
-            return node.GetComponent<CanvasGroup>();
-        case ClipProperty::ColorR:
-        case ClipProperty::ColorG:
-        case ClipProperty::ColorB:
-        case ClipProperty::ColorA:
-            return node.GetComponent<Graphic>();
-        case ClipProperty::FillAmount:
-            return node.GetComponent<Image>();
-        case ClipProperty::AnchoredPositionX:
-        case ClipProperty::AnchoredPositionY:
-        case ClipProperty::SizeDeltaX:
-        case ClipProperty::SizeDeltaY:
-            return node.GetComponent<RectTransform>();
-        default:
-            return nullptr;
-    }
-}
-
-bool NeedsComponent(ClipProperty property) {
-    return property >= ClipProperty::CanvasGroupAlpha;
-}
-
-void Write(Node& node, Component* component, ClipProperty property, float value) {
+/// Writes a value to a property of the node itself.
+void WriteNode(Node& node, ClipProperty property, float value) {
     switch (property) {
         case ClipProperty::LocalPositionX:
         case ClipProperty::LocalPositionY:
@@ -74,39 +45,14 @@ void Write(Node& node, Component* component, ClipProperty property, float value)
         case ClipProperty::Active:
             node.SetActive(value > 0.5f);
             break;
-        case ClipProperty::CanvasGroupAlpha:
-            static_cast<CanvasGroup*>(component)->SetAlpha(value);
+        case ClipProperty::Component:
             break;
-        case ClipProperty::ColorR:
-        case ClipProperty::ColorG:
-        case ClipProperty::ColorB:
-        case ClipProperty::ColorA: {
-            auto* graphic = static_cast<Graphic*>(component);
-            glm::vec4 color = graphic->Color();
-            color[static_cast<int>(property) - static_cast<int>(ClipProperty::ColorR)] = value;
-            graphic->SetColor(color);
-            break;
-        }
-        case ClipProperty::FillAmount:
-            static_cast<Image*>(component)->SetFillAmount(value);
-            break;
-        case ClipProperty::AnchoredPositionX:
-        case ClipProperty::AnchoredPositionY: {
-            auto* rect = static_cast<RectTransform*>(component);
-            glm::vec2 p = rect->AnchoredPosition();
-            p[property == ClipProperty::AnchoredPositionX ? 0 : 1] = value;
-            rect->SetAnchoredPosition(p);
-            break;
-        }
-        case ClipProperty::SizeDeltaX:
-        case ClipProperty::SizeDeltaY: {
-            auto* rect = static_cast<RectTransform*>(component);
-            glm::vec2 s = rect->SizeDelta();
-            s[property == ClipProperty::SizeDeltaX ? 0 : 1] = value;
-            rect->SetSizeDelta(s);
-            break;
-        }
     }
+}
+
+/// True when two curves drive the same property (on whichever node).
+bool SameProperty(const ClipCurve& a, const ClipCurve& b) {
+    return a.property == b.property && a.target == b.target;
 }
 
 /// The time a clip is sampled at for a playback time, by its wrap mode.
@@ -212,13 +158,13 @@ void Animation::Bind(Slot& slot) {
     if (!node || !slot.state.clip) return;
     for (const ClipCurve& curve : slot.state.clip->Curves()) {
         Node* target = curve.path.empty() ? node : node->Find(curve.path, true);
-        Component* owner = target ? PropertyOwner(*target, curve.property) : nullptr;
-        if (!target || (NeedsComponent(curve.property) && !owner)) {
+        Component* owner = target && curve.target ? curve.target->find(*target) : nullptr;
+        if (!target || (curve.target && !owner)) {
             Log::Warning("Animation on '{}': clip '{}' drives '{}', which is not there", Name(),
                          slot.state.name, curve.path.empty() ? std::string("(self)") : curve.path);
             continue;
         }
-        slot.bindings.push_back(Binding{target, owner, &curve});
+        slot.bindings.push_back(Binding{target, owner, &curve, curve.target ? curve.target->set : nullptr});
     }
 }
 
@@ -342,8 +288,7 @@ void Animation::SampleSlots(bool includeEnded) {
         for (const Binding& binding : slot.bindings) {
             const float value = binding.curve->curve.Evaluate(t);
             auto same = std::find_if(sums_.begin(), sums_.end(), [&](const Sum& sum) {
-                return sum.binding->node == binding.node &&
-                       sum.binding->curve->property == binding.curve->property;
+                return sum.binding->node == binding.node && SameProperty(*sum.binding->curve, *binding.curve);
             });
             if (same == sums_.end()) {
                 sums_.push_back(Sum{&binding, value * slot.state.weight, slot.state.weight});
@@ -363,7 +308,7 @@ void Animation::SampleSlots(bool includeEnded) {
         Node* node = sum.binding->node.Get();
         if (!node) continue;
         Component* component = sum.binding->component.Get();
-        if (NeedsComponent(sum.binding->curve->property) && !component) continue;
+        if (sum.binding->set && !component) continue;
         // Keys far out (steep tangents, values near the float's end) can overflow: the property keeps its
         // value.
         const float value = sum.value / sum.weight;
@@ -373,7 +318,11 @@ void Animation::SampleSlots(bool includeEnded) {
                           path.empty() ? std::string_view("(self)") : std::string_view(path));
             continue;
         }
-        Write(*node, component, sum.binding->curve->property, value);
+        if (sum.binding->set) {
+            sum.binding->set(*component, value);
+        } else {
+            WriteNode(*node, sum.binding->curve->property, value);
+        }
     }
 }
 

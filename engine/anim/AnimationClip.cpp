@@ -12,32 +12,6 @@ namespace engine {
 
 namespace {
 
-const std::map<std::string, ClipProperty, std::less<>>& Properties() {
-    static const std::map<std::string, ClipProperty, std::less<>> properties = {
-        {"localPosition.x", ClipProperty::LocalPositionX},
-        {"localPosition.y", ClipProperty::LocalPositionY},
-        {"localPosition.z", ClipProperty::LocalPositionZ},
-        {"localScale.x", ClipProperty::LocalScaleX},
-        {"localScale.y", ClipProperty::LocalScaleY},
-        {"localScale.z", ClipProperty::LocalScaleZ},
-        {"localEulerAngles.x", ClipProperty::LocalEulerX},
-        {"localEulerAngles.y", ClipProperty::LocalEulerY},
-        {"localEulerAngles.z", ClipProperty::LocalEulerZ},
-        {"active", ClipProperty::Active},
-        {"CanvasGroup.alpha", ClipProperty::CanvasGroupAlpha},
-        {"color.r", ClipProperty::ColorR},
-        {"color.g", ClipProperty::ColorG},
-        {"color.b", ClipProperty::ColorB},
-        {"color.a", ClipProperty::ColorA},
-        {"Image.fillAmount", ClipProperty::FillAmount},
-        {"anchoredPosition.x", ClipProperty::AnchoredPositionX},
-        {"anchoredPosition.y", ClipProperty::AnchoredPositionY},
-        {"sizeDelta.x", ClipProperty::SizeDeltaX},
-        {"sizeDelta.y", ClipProperty::SizeDeltaY},
-    };
-    return properties;
-}
-
 std::optional<WrapMode> WrapFromText(std::string_view text) {
     if (text == "Once") return WrapMode::Once;
     if (text == "Loop") return WrapMode::Loop;
@@ -95,11 +69,15 @@ std::shared_ptr<const AnimationClip> AnimationClip::Parse(const nlohmann::json& 
             auto property = entry.find("property");
             if (property == entry.end() || !property->is_string())
                 return fail(where + ".property", "missing or not a text");
-            auto known = Properties().find(property->get<std::string>());
-            if (known == Properties().end()) {
-                return fail(where + ".property", "unknown property '" + property->get<std::string>() + "'");
+            const std::string& name = property->get_ref<const std::string&>();
+            if (auto own = ClipTargets::NodeProperty(name)) {
+                curve.property = *own;
+            } else if (const ClipTarget* target = ClipTargets::Find(name)) {
+                curve.property = ClipProperty::Component;
+                curve.target = target;
+            } else {
+                return fail(where + ".property", "unknown property '" + name + "'");
             }
-            curve.property = known->second;
             auto keys = entry.find("keys");
             if (keys == entry.end() || !keys->is_array())
                 return fail(where + ".keys", "missing or not a list");

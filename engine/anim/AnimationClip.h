@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
-#include "engine/tween/AnimationCurve.h"
+#include "engine/anim/ClipTargets.h"
+#include "engine/core/AnimationCurve.h"
 
 namespace engine {
 
@@ -15,42 +16,20 @@ namespace engine {
 /// its last value and keep playing (ClampForever).
 enum class WrapMode { Once = 0, Loop = 1, PingPong = 2, ClampForever = 3 };
 
-/// A property a clip curve drives on a node below the player (or on one of its components).
-enum class ClipProperty {
-    LocalPositionX,
-    LocalPositionY,
-    LocalPositionZ,
-    LocalScaleX,
-    LocalScaleY,
-    LocalScaleZ,
-    LocalEulerX,
-    LocalEulerY,
-    LocalEulerZ,
-    Active,  ///< the node is active while the value is above 0.5
-    CanvasGroupAlpha,
-    ColorR,
-    ColorG,
-    ColorB,
-    ColorA,      ///< of the node's UI graphic (image, raw image or text)
-    FillAmount,  ///< of the node's image
-    AnchoredPositionX,
-    AnchoredPositionY,
-    SizeDeltaX,
-    SizeDeltaY,
-};
-
-/// One curve of a clip: a node path from the player's node ("" for the node itself) and a property.
+/// One curve of a clip: a node path from the player's node ("" for the node itself) and what it drives
+/// there.
 struct ClipCurve {
     std::string path;
     ClipProperty property = ClipProperty::LocalPositionX;
+    const ClipTarget* target = nullptr;  ///< the component property, when property is Component
     AnimationCurve curve;
 };
 
 /// A named clip of keyframed curves and timed messages, read from JSON: {"name", "length", "wrapMode"
 /// ("Once", "Loop", "PingPong", "ClampForever"), "curves": [{"path", "property", "keys": [...]}], "events":
-/// [{"time", "message", optional "int" | "float" | "string"}]}. Properties: "localPosition.x" (.y, .z),
-/// "localScale.*", "localEulerAngles.*", "active", "CanvasGroup.alpha", "color.r" (.g, .b, .a),
-/// "Image.fillAmount", "anchoredPosition.x" (.y), "sizeDelta.x" (.y).
+/// [{"time", "message", optional "int" | "float" | "string"}]}. Properties: the node's own
+/// ("localPosition.x" (.y, .z), "localScale.*", "localEulerAngles.*", "active") and those ClipTargets
+/// holds when the clip is read (the UI module's "CanvasGroup.alpha", "color.r", ...).
 class AnimationClip {
 public:
     /// The shortest clip length in seconds: a shorter positive "length" is read as this, so a looping clip
@@ -63,12 +42,18 @@ public:
     /// Loads "<path>.json" under the assets root once and caches it; null with an error line for a missing or
     /// malformed clip. The clip's name is its "name", else the file's name.
     static std::shared_ptr<const AnimationClip> Load(std::string_view path);
+    /// Drops the loaded clips: the next Load reads the file again.
     static void ClearCache();
 
+    /// The name a player knows the clip by.
     const std::string& Name() const { return name_; }
+    /// The clip's length in seconds.
     float Length() const { return length_; }
+    /// What the clip does past its end.
     WrapMode Wrap() const { return wrapMode_; }
+    /// The curves, in file order.
     const std::vector<ClipCurve>& Curves() const { return curves_; }
+    /// The timed messages, sorted by time.
     const std::vector<AnimatorEventDef>& Events() const { return events_; }
 
 private:

@@ -33,6 +33,7 @@ struct AnimatorStateInfo {
     bool loop = false;
     /// True for the state's name or its "<layer>.<state>" path.
     bool IsName(std::string_view name) const;
+    /// True when the state carries the tag ("Calm", "Reload").
     bool IsTag(std::string_view tag) const;
 };
 
@@ -47,6 +48,7 @@ enum class AnimatorUpdateMode { Normal = 0, UnscaledTime = 1 };
 class AnimatorIKReceiver {
 public:
     virtual ~AnimatorIKReceiver() = default;
+    /// Sets the goals, hints and look-at of one layer's IK pass.
     virtual void OnAnimatorIK(int layerIndex) = 0;
 };
 
@@ -55,6 +57,7 @@ public:
 class AnimatorMoveReceiver {
 public:
     virtual ~AnimatorMoveReceiver() = default;
+    /// Moves the node by the root motion of the pass just run, in place of the animator.
     virtual void OnAnimatorMove() = 0;
 };
 
@@ -72,9 +75,12 @@ public:
     /// +-MaxStateSpeed times its length.
     static constexpr float MaxStateSpeed = 100.0f;
 
+    /// An animator without a controller: it animates nothing until one is set.
     Animator();
+    /// A copy for Instantiate: the settings and controller, not the parameters, states or bound nodes.
     Animator(const Animator& other);
     Animator& operator=(const Animator&) = delete;
+    /// Leaves the animation pass.
     ~Animator() override;
 
     /// Reads the template fields.
@@ -84,39 +90,54 @@ public:
 
     /// Plays another controller from its default states (null stops animating).
     void SetController(std::shared_ptr<const AnimatorController> controller);
+    /// The controller played, null when none.
     const AnimatorController* Controller() const { return controller_.get(); }
 
+    /// A float parameter's value (its default before the first pass); 0 with a warning for an unknown name.
     float GetFloat(std::string_view name) const;
+    /// A float parameter's value by name hash; 0, quietly, for an unknown hash.
     float GetFloat(int hash) const;
     /// Sets a float parameter; a value that is not finite is refused (the parameter keeps its value). A
     /// setter of the wrong type (SetFloat on an int, SetInteger on a bool, ...) changes nothing and warns
     /// once per parameter name.
     void SetFloat(std::string_view name, float value);
+    /// Sets a float parameter by name hash (an unknown hash is ignored quietly).
     void SetFloat(int hash, float value);
     /// Moves the float toward value, smoothed over dampTime seconds (deltaTime is the step of this call).
     void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
+    /// An int parameter's value; 0 with a warning for an unknown name.
     int GetInteger(std::string_view name) const;
+    /// Sets an int parameter (a warning for an unknown name).
     void SetInteger(std::string_view name, int value);
+    /// A bool or trigger parameter's value; false with a warning for an unknown name.
     bool GetBool(std::string_view name) const;
     /// Sets a bool or a trigger parameter.
     void SetBool(std::string_view name, bool value);
     /// Sets a trigger: it stays set until a transition that tests it starts (or ResetTrigger).
     void SetTrigger(std::string_view name);
+    /// Clears a trigger that no transition has taken yet.
     void ResetTrigger(std::string_view name);
+    /// True when the controller has a parameter of the name (asks without warning).
     bool HasParameter(std::string_view name) const;
 
+    /// The controller's layer count, 0 without a controller.
     int LayerCount() const;
+    /// A layer's name, empty for an index out of range.
     std::string_view GetLayerName(int layer) const;
     /// The index of a layer name, -1 when absent.
     int GetLayerIndex(std::string_view name) const;
+    /// How much a layer blends over those below it (0 for an index out of range).
     float GetLayerWeight(int layer) const;
     /// The base layer always counts as weight 1.
     void SetLayerWeight(int layer, float weight);
 
+    /// The state a layer plays (its default state before the first pass); empty for an index out of range.
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
     /// The state a running transition leads to; an empty info (hashes 0) outside transitions.
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
+    /// True while a layer blends from one state into another.
     bool IsInTransition(int layer) const;
+    /// True when a layer has a state of the name hash (short name or "<layer>.<state>").
     bool HasState(int layer, int stateHash) const;
     /// Switches at once to a state (by name or "<layer>.<state>"); layer -1 finds it in any layer; a
     /// normalised time below 0 starts it from 0. An unknown state is refused with a warning.
@@ -128,29 +149,43 @@ public:
     void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1,
                               float normalizedTime = -1.0f);
 
+    /// The factor on every state's speed.
     float Speed() const { return speed_; }
     /// Multiplies every state's speed; a value that is not finite is refused (the speed stays).
     void SetSpeed(float speed);
+    /// True when the root motion moves the node (unless a move receiver does it).
     bool ApplyRootMotion() const { return applyRootMotion_; }
+    /// Lets the root motion move the node, or only reports it (DeltaPosition, Velocity).
     void SetApplyRootMotion(bool apply) { applyRootMotion_ = apply; }
+    /// What the animator does while no camera sees it.
     AnimatorCullingMode CullingMode() const { return cullingMode_; }
+    /// Chooses what the animator does while no camera sees it.
     void SetCullingMode(AnimatorCullingMode mode) { cullingMode_ = mode; }
+    /// The clock the animator plays on.
     AnimatorUpdateMode UpdateMode() const { return updateMode_; }
+    /// Plays on game time, or on unscaled time through pauses.
     void SetUpdateMode(AnimatorUpdateMode mode) { updateMode_ = mode; }
     /// Playback mode: the animator stands still in its pose until StopPlayback.
     void StartPlayback() { playback_ = true; }
+    /// Ends playback mode: the animator plays on from where it stood.
     void StopPlayback() { playback_ = false; }
+    /// True while the animator stands still in playback mode.
     bool IsInPlayback() const { return playback_; }
     /// Whether a camera sees the animator's renderers (set by the render model, which follows every
     /// renderer below the animator's node; true until told otherwise).
     void SetVisible(bool visible) { visible_ = visible; }
+    /// True while a camera sees the animator's renderers; the culling mode applies when false.
     bool IsVisible() const { return visible_; }
+    /// The render model reports the renderers of the whole subtree, not only the node's.
     bool FollowsSubtree() const override { return true; }
+    /// A camera began to see the animator's renderers.
     void OnBecameVisible() override { SetVisible(true); }
+    /// No camera sees the animator's renderers any more.
     void OnBecameInvisible() override { SetVisible(false); }
 
     /// The root motion of the last animation pass, in world space.
     glm::vec3 DeltaPosition() const;
+    /// The turn of the root motion of the last animation pass (identity before the first).
     glm::quat DeltaRotation() const;
     /// DeltaPosition per second of that pass.
     glm::vec3 Velocity() const;
@@ -164,17 +199,24 @@ public:
     /// rotation or weight that is not finite is refused (the goal keeps what it had); weights are held to
     /// 0..1.
     void SetIKPosition(AvatarIKGoal goal, glm::vec3 position);
+    /// The world rotation the goal's end bone (hand, foot) should take.
     void SetIKRotation(AvatarIKGoal goal, glm::quat rotation);
+    /// How far the limb reaches toward the goal's position, 0..1.
     void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+    /// How far the end bone turns toward the goal's rotation, 0..1.
     void SetIKRotationWeight(AvatarIKGoal goal, float weight);
     /// Where the middle joint (knee, elbow) should point; without one the limb keeps its bend.
     void SetIKHintPosition(AvatarIKGoal goal, glm::vec3 position);
     /// The goal's position, or the end bone's animated position when none was set in this pass.
     glm::vec3 GetIKPosition(AvatarIKGoal goal) const;
+    /// The goal's rotation, or the end bone's animated rotation when none was set in this pass.
     glm::quat GetIKRotation(AvatarIKGoal goal) const;
+    /// The goal's position weight in this pass (0 before any was set).
     float GetIKPositionWeight(AvatarIKGoal goal) const;
     /// Turns head and body toward a point in the IK pass.
     void SetLookAtPosition(glm::vec3 position);
+    /// How much the look-at turns, overall and for body and head, each 0..1; clampWeight limits the turn
+    /// (1 allows none, 0 a half turn). The rig has no eyes: eyesWeight is ignored.
     void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f,
                          float eyesWeight = 0.0f, float clampWeight = 0.5f);
 
@@ -185,8 +227,11 @@ public:
     /// Binds the rig again: bones and posed nodes are looked up anew (after the hierarchy changed).
     void Rebind();
 
+    /// Nothing yet: the rig binds on first use, once the template's children exist.
     void Awake() override;
+    /// Joins the animation and IK passes.
     void OnEnable() override;
+    /// Leaves the passes and forgets the parameters and states: enabled again, it starts afresh.
     void OnDisable() override;
 
 private:

@@ -134,8 +134,11 @@ public:
     /// Drops the cache.
     static void ClearCache();
 
+    /// The resource path the controller was read from (the name given to Parse).
     const std::string& Path() const { return path_; }
+    /// The parameters with their types and defaults, in file order.
     const std::vector<AnimatorParameterDef>& Parameters() const { return parameters_; }
+    /// The layers, base layer first.
     const std::vector<AnimatorLayerDef>& Layers() const { return layers_; }
     /// Index of a parameter hash, -1 when absent.
     int FindParameter(int hash) const;

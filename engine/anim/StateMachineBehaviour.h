@@ -42,6 +42,7 @@ public:
 template <typename T>
 class StateMachineBehaviourOf : public StateMachineBehaviour {
 public:
+    /// A copy through T's copy constructor, for each animator that plays the controller.
     std::unique_ptr<StateMachineBehaviour> Clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }

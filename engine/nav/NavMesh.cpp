@@ -7,7 +7,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSurface.h"
-#include "engine/nav/NavWorld.h"
+#include "engine/nav/detail/NavWorld.h"
 #include "engine/template/ComponentRegistry.h"
 
 namespace engine {
@@ -39,6 +39,11 @@ bool NavMesh::Raycast(glm::vec3 source, glm::vec3 target, NavMeshHit& hit, int a
     hit.position = source;
     hit.hit = true;
     return true;
+}
+
+const dtNavMesh* NavMesh::ActiveDetourMesh() {
+    const NavWorld* world = NavWorld::Active();
+    return world ? world->Mesh() : nullptr;
 }
 
 float NavMesh::GetAreaCost(int area) {

@@ -4,6 +4,8 @@
 
 #include "engine/nav/NavMeshPath.h"
 
+class dtNavMesh;
+
 namespace engine {
 
 /// Queries over the active navmesh: the one the enabled NavMeshSurface built last. Without a navmesh
@@ -41,6 +43,9 @@ public:
     /// Sets the cost factor of an area (at least 1 is sensible; kept at 0.001 or more; a NaN or an infinity
     /// is refused).
     static void SetAreaCost(int area, float cost);
+    /// The Detour mesh of the active navmesh (null when none), for measuring the engine against the
+    /// library underneath; Detour's type is only declared here, its headers stay private.
+    static const dtNavMesh* ActiveDetourMesh();
     /// Registers the navigation component types with the component registry: "NavMeshSurface",
     /// "NavMeshSource", "NavMeshAgent", "NavMeshObstacle".
     static void RegisterComponentTypes();

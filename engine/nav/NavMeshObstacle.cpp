@@ -1,6 +1,6 @@
 #include "engine/nav/NavMeshObstacle.h"
 
-#include "engine/nav/NavWorld.h"
+#include "engine/nav/detail/NavWorld.h"
 #include "engine/template/FieldReader.h"
 
 namespace engine {

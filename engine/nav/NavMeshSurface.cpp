@@ -1,7 +1,7 @@
 #include "engine/nav/NavMeshSurface.h"
 
 #include "engine/core/Log.h"
-#include "engine/nav/NavWorld.h"
+#include "engine/nav/detail/NavWorld.h"
 #include "engine/scene/Node.h"
 #include "engine/template/FieldReader.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Finite.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/physics/detail/BulletBridge.h"
+#include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/scene/Node.h"
 #include "engine/template/FieldReader.h"
 

@@ -11,7 +11,7 @@
 #include "engine/core/Quat.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/physics/detail/BulletBridge.h"
+#include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/scene/Node.h"
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/FieldReader.h"

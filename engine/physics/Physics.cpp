@@ -16,7 +16,7 @@
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/RagdollBalancer.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/physics/detail/BulletBridge.h"
+#include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/Node.h"
 #include "engine/template/ComponentRegistry.h"

@@ -7,7 +7,7 @@
 #include <glm/vec4.hpp>
 #include <memory>
 
-#include "engine/tween/AnimationCurve.h"
+#include "engine/core/AnimationCurve.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Spline.h"
 

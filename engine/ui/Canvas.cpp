@@ -104,9 +104,10 @@ void Canvas::UpdateRootRect() {
     }
     // World units per screen pixel at the plane distance.
     Node* eye = camera->GetNode();
+    const Camera::Projection& projection = camera->GetProjection();
     float viewHeight = camera->orthographic
-                           ? 2.0f * camera->orthographicSize
-                           : 2.0f * planeDistance * std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad);
+                           ? 2.0f * projection.orthographicSize
+                           : 2.0f * planeDistance * std::tan(projection.fieldOfView * 0.5f * Mathf::Deg2Rad);
     const glm::vec3 position = eye->Position() + eye->Forward() * planeDistance;
     if (node->Position() != position) node->SetPosition(position);
     if (node->Rotation() != eye->Rotation()) node->SetRotation(eye->Rotation());

@@ -1,5 +1,6 @@
 #include "engine/ui/UiModule.h"
 
+#include "engine/anim/ClipTargets.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/render/Camera.h"
 #include "engine/template/ComponentRegistry.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Collider2D.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
@@ -22,6 +24,62 @@
 #include "engine/ui/Toggle.h"
 
 namespace engine {
+
+namespace {
+
+template <typename T>
+Component* FindComponent(Node& node) {
+    return node.GetComponent<T>();
+}
+
+void SetGroupAlpha(Component& component, float value) {
+    static_cast<CanvasGroup&>(component).SetAlpha(value);
+}
+
+template <int Channel>
+void SetColorChannel(Component& component, float value) {
+    auto& graphic = static_cast<Graphic&>(component);
+    glm::vec4 color = graphic.Color();
+    color[Channel] = value;
+    graphic.SetColor(color);
+}
+
+void SetFillAmount(Component& component, float value) {
+    static_cast<Image&>(component).SetFillAmount(value);
+}
+
+template <int Axis>
+void SetAnchoredPosition(Component& component, float value) {
+    auto& rect = static_cast<RectTransform&>(component);
+    glm::vec2 position = rect.AnchoredPosition();
+    position[Axis] = value;
+    rect.SetAnchoredPosition(position);
+}
+
+template <int Axis>
+void SetSizeDelta(Component& component, float value) {
+    auto& rect = static_cast<RectTransform&>(component);
+    glm::vec2 size = rect.SizeDelta();
+    size[Axis] = value;
+    rect.SetSizeDelta(size);
+}
+
+/// The widget properties animation clips may drive; "color.*" is the node's graphic (image, raw image or
+/// text).
+void RegisterClipTargets() {
+    ClipTargets::Register("CanvasGroup.alpha", &FindComponent<CanvasGroup>, &SetGroupAlpha);
+    ClipTargets::Register("color.r", &FindComponent<Graphic>, &SetColorChannel<0>);
+    ClipTargets::Register("color.g", &FindComponent<Graphic>, &SetColorChannel<1>);
+    ClipTargets::Register("color.b", &FindComponent<Graphic>, &SetColorChannel<2>);
+    ClipTargets::Register("color.a", &FindComponent<Graphic>, &SetColorChannel<3>);
+    ClipTargets::Register("Image.fillAmount", &FindComponent<Image>, &SetFillAmount);
+    ClipTargets::Register("anchoredPosition.x", &FindComponent<RectTransform>, &SetAnchoredPosition<0>);
+    ClipTargets::Register("anchoredPosition.y", &FindComponent<RectTransform>, &SetAnchoredPosition<1>);
+    ClipTargets::Register("sizeDelta.x", &FindComponent<RectTransform>, &SetSizeDelta<0>);
+    ClipTargets::Register("sizeDelta.y", &FindComponent<RectTransform>, &SetSizeDelta<1>);
+}
+
+}  // namespace
 
 void UiModule::RegisterComponents() {
     ComponentRegistry::Register<RectTransform>("RectTransform");
@@ -46,6 +104,7 @@ void UiModule::RegisterComponents() {
     ComponentRegistry::Register<CircleCollider2D>("CircleCollider2D");
     ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
     ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D");
+    RegisterClipTargets();
     InputScriptPlayer::SetNodeLocator(&ScreenPointOf);
 }
 

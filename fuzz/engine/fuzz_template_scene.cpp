@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/app/App.h"
+#include "engine/core/AnimationCurve.h"
 #include "engine/resource/Resources.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
@@ -15,7 +16,6 @@
 #include "engine/template/FieldReader.h"
 #include "engine/template/SceneLoader.h"
 #include "engine/template/TemplateLibrary.h"
-#include "engine/tween/AnimationCurve.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/core/AdSdkEvents.h"
 #include "game/core/MainThreadDispatcher.h"
+#include "game/core/ads/AdSdkEvents.h"
 #include "sdk/Activity.h"
 
 namespace {

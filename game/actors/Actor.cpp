@@ -73,6 +73,7 @@ void Actor::OnSpawned() {
     if (_collider) updateHeight();
 }
 
+// The rest of the despawn (buffs, AI graphs, tips, event subscriptions) comes with the life-cycle work.
 void Actor::OnDespawned() {
     Actors::Unregister(this);
 }
@@ -170,6 +171,7 @@ void Actor::OnStandingHeight(float value) {
 
 void Actor::OnCurrentHeight(float) {}
 
+// Registering with the cover itself (and leaving the previous one first) comes with the AI's covers.
 void Actor::OnEnterCover(game::Cover* cover) {
     _cover = cover;
     IsMoveToNextCover = false;
@@ -179,6 +181,7 @@ void Actor::OnLeaveCover() {
     _cover.Reset();
 }
 
+// The death and resurrection of the actor (drops, summons, effects, tips) come with its life-cycle work.
 void Actor::OnDead() {}
 
 void Actor::OnResurrect() {}

@@ -4,15 +4,15 @@
 
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/FieldReader.h"
-#include "game/core/AdRewardSlot.h"
-#include "game/core/AdSdkEvents.h"
-#include "game/core/AudioController.h"
-#include "game/core/AudioManager.h"
-#include "game/core/BGMusic.h"
-#include "game/core/EasyCameraShaker.h"
-#include "game/core/EasyDiamondMove.h"
-#include "game/core/EasyUIShaker.h"
-#include "game/core/SoundFxManager.h"
+#include "game/core/ads/AdRewardSlot.h"
+#include "game/core/ads/AdSdkEvents.h"
+#include "game/core/audio/AudioController.h"
+#include "game/core/audio/AudioManager.h"
+#include "game/core/audio/BGMusic.h"
+#include "game/core/audio/SoundFxManager.h"
+#include "game/core/feedback/EasyCameraShaker.h"
+#include "game/core/feedback/EasyDiamondMove.h"
+#include "game/core/feedback/EasyUIShaker.h"
 
 namespace game {
 

@@ -10,6 +10,7 @@ namespace game {
 /// from its start, created when missing and not truncated; its folder is created when missing.
 class DownloadHandlerFile {
 public:
+    /// Opens the file at the path for writing from its start, making it and its folder when missing.
     explicit DownloadHandlerFile(std::string localFilePath);
     ~DownloadHandlerFile();
     DownloadHandlerFile(const DownloadHandlerFile&) = delete;
@@ -22,14 +23,19 @@ public:
     long long contentLength() const { return contentLength_ > received_ ? contentLength_ : received_; }
     /// Received ÷ contentLength clamped to [0, 1]; 0 while no length is known.
     float GetProgress() const;
+    /// The length the server announced, in bytes.
     void ReceiveContentLength(long long length) { contentLength_ = length; }
     /// Writes the bytes; false for no data.
     bool ReceiveData(const char* data, size_t dataLength);
+    /// The download is done: the file is closed and kept, whatever removeFileOnAbort says.
     void CompleteContent();
+    /// Closes the file, keeping what was written.
     void CloseStream();
     /// Deletes a partial file (when removeFileOnAbort) and closes the stream.
     void Dispose();
+    /// True while the file takes writes.
     bool IsOpen() const { return stream_.is_open(); }
+    /// The path written to.
     const std::string& filePath() const { return filePath_; }
 
 private:

@@ -23,7 +23,9 @@ namespace game {
 /// Raised by the event bus when a listener's signature does not match the event's.
 class EventException : public std::exception {
 public:
+    /// An exception with the text that names the event and both signatures.
     explicit EventException(std::string message) : message_(std::move(message)) {}
+    /// The message.
     const char* what() const noexcept override { return message_.c_str(); }
 
 private:
@@ -35,9 +37,13 @@ private:
 /// own).
 class EventToken {
 public:
+    /// A new identity, never used before in the process.
     EventToken() : id_(Next()) {}
+    /// A new identity as well: the copy's listeners are its own.
     EventToken(const EventToken&) : id_(Next()) {}
+    /// Keeps this token's identity.
     EventToken& operator=(const EventToken&) { return *this; }
+    /// The number that identifies the token.
     uint64_t Id() const { return id_; }
 
 private:
@@ -56,6 +62,7 @@ struct ListenerKey {
 
     bool operator==(const ListenerKey&) const = default;
 
+    /// The key of an owner's member function.
     template <typename M>
     static ListenerKey Of(const void* owner, M method) {
         static_assert(sizeof(M) <= sizeof(member));
@@ -64,6 +71,7 @@ struct ListenerKey {
         std::memcpy(key.member.data(), &method, sizeof(M));
         return key;
     }
+    /// The key of a token's callable.
     static ListenerKey Of(const EventToken& token) {
         ListenerKey key;
         key.token = token.Id();
@@ -140,8 +148,10 @@ std::string HandlerFailure(std::string_view event, std::exception_ptr error);
 std::string HandlerFailure(std::string_view event, const std::string& argument, std::exception_ptr error);
 std::string HandlerFailure(std::string_view event, std::exception_ptr error, int argumentCount);
 
+/// Hashes strings and string views alike, so a lookup by view makes no string.
 struct StringHash {
     using is_transparent = void;
+    /// The hash of the text.
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
@@ -155,6 +165,7 @@ class EventListener {
 public:
     using Function = std::function<void(const D&...)>;
 
+    /// A listener that calls the owner's member function; an owner that is an engine object ends it.
     template <typename C, typename... P>
     requires(std::is_same_v<std::decay_t<P>, D>&&...) static EventListener
         Bind(C* owner, void (C::*method)(P...)) {
@@ -165,6 +176,7 @@ public:
         return listener;
     }
 
+    /// A listener that calls the callable, known by the token.
     template <typename F>
     static EventListener Make(const EventToken& token, F&& call) {
         EventListener listener;
@@ -181,8 +193,11 @@ public:
         return listener;
     }
 
+    /// Who the listener is, for removal.
     const ListenerKey& Key() const { return key_; }
+    /// The object whose destruction ends the listener (none for a plain callable).
     engine::ObjectId Owner() const { return owner_; }
+    /// The callable.
     Function& Call() { return call_; }
 
 private:
@@ -200,6 +215,8 @@ public:
     EventController(const EventController&) = delete;
     EventController& operator=(const EventController&) = delete;
 
+    /// Appends the listener to the event's list (emptied first when clear is set). Throws EventException
+    /// when the event's live listeners have other argument types.
     template <typename... D>
     void AddEventListener(std::string_view name, EventListener<D...> listener, bool clear = false) {
         OnListenerAdding(name, detail::SignatureOf<D...>());
@@ -207,23 +224,30 @@ public:
         entry.slots.push_back(MakeSlot(std::move(listener)));
     }
 
+    /// Makes the listener the event's only one.
     template <typename... D>
     void SetEventListener(std::string_view name, EventListener<D...> listener) {
         AddEventListener(name, std::move(listener), true);
     }
 
+    /// Removes the first listener with the key (one of two equal ones stays). Throws EventException when
+    /// the event's live listeners have other argument types.
     template <typename... D>
     void RemoveEventListener(std::string_view name, const ListenerKey& key) {
         OnListenerRemoving(name, detail::SignatureOf<D...>());
         RemoveFirst(GetHandlers(name, false), key);
     }
 
+    /// Calls the event's listeners without arguments, in order; nothing for an unknown event. A listener
+    /// that throws is logged and the others still run; listeners of other argument types make it throw
+    /// EventException.
     void TriggerEvent(std::string_view name) {
         Run<>(
             name, [](Slot& slot) { static_cast<SlotCall<>&>(*slot.call).call(); },
             [name](std::exception_ptr error) { return detail::HandlerFailure(name, error, 0); });
     }
 
+    /// The same with one argument (named in the line of a listener that throws).
     template <typename A>
     void TriggerEvent(std::string_view name, const A& a) {
         Run<A>(
@@ -233,6 +257,7 @@ public:
             });
     }
 
+    /// The same with two arguments.
     template <typename A, typename B>
     void TriggerEvent(std::string_view name, const A& a, const B& b) {
         Run<A, B>(
@@ -240,7 +265,10 @@ public:
             [name](std::exception_ptr error) { return detail::HandlerFailure(name, error, 2); });
     }
 
+    /// True when the event has an entry: made by adding or removing a listener under the name, kept,
+    /// even empty, until Cleanup.
     bool ContainsEvent(std::string_view name) const { return listeners_.find(name) != listeners_.end(); }
+    /// Keeps the event and its listeners through Cleanup.
     void MarkAsPermanent(std::string_view name) { permanentEvents_.emplace_back(name); }
     /// Removes every event that is not permanent, with its listeners.
     void Cleanup();

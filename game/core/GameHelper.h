@@ -146,7 +146,10 @@ public:
     static void FixDeltaTimeClamp(int targetFrameRate);
     /// Forgets the fixed clamp, so the next call or use fixes it again (tests).
     static void ResetDeltaTimeClampForTests();
+    /// The lower bound of the clamp, a quarter of a frame period (fixing it at 60 frames a second when
+    /// it is not fixed yet).
     static float MinDeltaTime();
+    /// The upper bound of the clamp: three frame periods.
     static float MaxDeltaTime();
 
     // ---- Scene objects ----------------------------------------------------------------------

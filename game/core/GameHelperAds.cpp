@@ -4,17 +4,17 @@
 #include "engine/app/App.h"
 #include "engine/core/TextFormat.h"
 #include "engine/net/HttpClient.h"
-#include "game/core/AdRewardSlot.h"
-#include "game/core/AdSdk.h"
-#include "game/core/AdSdkEvents.h"
-#include "game/core/AdSdkHost.h"
-#include "game/core/AudioController.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameHelper.h"
 #include "game/core/MainThreadDispatcher.h"
 #include "game/core/MenuSettings.h"
 #include "game/core/MessageBoxModel.h"
 #include "game/core/Texts.h"
+#include "game/core/ads/AdRewardSlot.h"
+#include "game/core/ads/AdSdk.h"
+#include "game/core/ads/AdSdkEvents.h"
+#include "game/core/ads/AdSdkHost.h"
+#include "game/core/audio/AudioController.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
-#include "game/core/AdSdk.h"
 #include "game/core/GameHelper.h"
+#include "game/core/ads/AdSdk.h"
 #include "sdk/Analytics.h"
 
 namespace game {

@@ -27,8 +27,11 @@ public:
     /// Actions waiting for the next dispatcher update.
     static size_t PendingCount();
 
+    /// Keeps its node across scene loads and becomes the instance.
     void Awake() override;
+    /// Runs the actions queued so far, in order; one that throws is logged and the others still run.
     void Update() override;
+    /// Drops every queued action and stops being the instance.
     void OnDestroy() override;
 
 private:

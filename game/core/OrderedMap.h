@@ -58,13 +58,20 @@ public:
         return *this;
     }
     OrderedMap& operator=(OrderedMap&&) noexcept = default;
+    /// Replaces the entries by the pairs, as the list constructor reads them.
     OrderedMap& operator=(std::initializer_list<value_type> entries) { return *this = OrderedMap(entries); }
 
+    /// The first entry in insertion order.
     iterator begin() { return entries_.begin(); }
+    /// Past the last entry.
     iterator end() { return entries_.end(); }
+    /// The first entry in insertion order.
     const_iterator begin() const { return entries_.begin(); }
+    /// Past the last entry.
     const_iterator end() const { return entries_.end(); }
+    /// The first entry in insertion order.
     const_iterator cbegin() const { return entries_.cbegin(); }
+    /// Past the last entry.
     const_iterator cend() const { return entries_.cend(); }
     /// Number of entries.
     size_type size() const { return entries_.size(); }

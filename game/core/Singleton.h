@@ -12,6 +12,7 @@ namespace game {
 template <typename T>
 class Singleton {
 public:
+    /// The one T, made by the first call.
     static T& getInstance() {
         T* instance = Instance().load(std::memory_order_acquire);
         if (instance) return *instance;

@@ -1,6 +1,6 @@
 #include "game/screens/ScreenSounds.h"
 
-#include "game/core/AudioController.h"
+#include "game/core/audio/AudioController.h"
 
 namespace game {
 

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/template/FieldReader.h"
-#include "game/core/EasyCameraShaker.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GamePoolManager.h"
 #include "game/core/Texts.h"
+#include "game/core/feedback/EasyCameraShaker.h"
 #include "game/data/IBattleWorld.h"
 
 namespace game {

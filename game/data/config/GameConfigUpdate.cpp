@@ -13,9 +13,9 @@
 #include "engine/store/UserFiles.h"
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/FieldReader.h"
-#include "game/core/AdSdk.h"
-#include "game/core/AdSdkEvents.h"
 #include "game/core/GameHelper.h"
+#include "game/core/ads/AdSdk.h"
+#include "game/core/ads/AdSdkEvents.h"
 
 #ifndef REDOUBT_CONFIG_HOST
 #define REDOUBT_CONFIG_HOST ""

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "game/core/EasyDiamondParameter.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameHelper.h"
 #include "game/core/Texts.h"
 #include "game/core/TimerDelay.h"
+#include "game/core/feedback/EasyDiamondParameter.h"
 #include "game/data/EquipLevelUpItem.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/QuestsStaticData.h"

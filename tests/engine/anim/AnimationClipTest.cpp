@@ -2,11 +2,10 @@
 
 #include "AnimTestSupport.h"
 #include "engine/anim/Animation.h"
+#include "engine/anim/ClipTargets.h"
 #include "engine/core/Log.h"
-#include "engine/ui/CanvasGroup.h"
 
 using animtest::AnimTest;
-using animtest::MessageLog;
 using engine::Animation;
 using engine::AnimationClip;
 using engine::Node;
@@ -20,40 +19,64 @@ std::shared_ptr<const AnimationClip> Clip(const std::string& text, const std::st
     return clip;
 }
 
-constexpr const char* kSlideIn = R"({"length": 0.5, "curves": [
-    {"path": "Panel", "property": "localPosition.x", "keys": [{"time": 0, "value": -100, "outTangent": 200}, {"time": 0.5, "value": 0, "inTangent": 200}]},
-    {"path": "Panel", "property": "CanvasGroup.alpha", "keys": [{"time": 0, "value": 0, "outTangent": 4}, {"time": 0.25, "value": 1, "inTangent": 4}]}],
-    "events": [{"time": 0.5, "message": "Shout"}]})";
-
 constexpr const char* kPulse = R"({"length": 0.5, "wrapMode": "Loop", "curves": [
     {"property": "localScale.x", "keys": [{"time": 0, "value": 1}, {"time": 0.25, "value": 2}, {"time": 0.5, "value": 1}]}],
     "events": [{"time": 0.1, "message": "Footstep", "int": 1}]})";
 
+/// A component with two floats clips may drive once they are registered.
+class Dial : public engine::ComponentOf<Dial> {
+public:
+    float level = 0.0f;
+    float gain = 0.0f;
+};
+
+engine::Component* FindDial(Node& node) {
+    return node.GetComponent<Dial>();
+}
+
 }  // namespace
 
-TEST_F(AnimTest, AClipDrivesChildTransformsAndWidgetsThenStopsAtItsEnd) {
-    Node* root = Node::Create("Overlay");
-    Node* panel = Node::Create("Panel", root);
-    auto* group = panel->AddComponent<engine::CanvasGroup>();
-    auto* log = root->AddComponent<MessageLog>();
+TEST_F(AnimTest, RegisteredComponentPropertiesAreDrivenAndANodeWithoutTheComponentIsSkipped) {
+    using engine::ClipTargets;
+    ClipTargets::Register("Dial.level", &FindDial, [](engine::Component& dial, float value) {
+        static_cast<Dial&>(dial).level = value;
+    });
+    ClipTargets::Register("Dial.gain", &FindDial, [](engine::Component& dial, float value) {
+        static_cast<Dial&>(dial).gain = value;
+    });
+    Node* root = Node::Create("Rig");
+    auto* dial = Node::Create("Knob", root)->AddComponent<Dial>();
+    Node::Create("Bare", root);
     auto* animation = root->AddComponent<Animation>();
-    animation->AddClip(Clip(kSlideIn, "SlideIn"));
-    animation->AddClip(Clip(kPulse, "Pulse"));
-    EXPECT_EQ(animation->GetClipCount(), 2);
-    ASSERT_TRUE(animation->Play("SlideIn"));
-    animation->PlayQueued("Pulse");
-    loop.Step();
-    EXPECT_NEAR(panel->LocalPosition().x, -100.0f + 200.0f / 60.0f, 0.5f);
-    EXPECT_NEAR(group->Alpha(), 4.0f / 60.0f, 0.02f);
-    for (int i = 0; i < 29; ++i) loop.Step();
-    EXPECT_FLOAT_EQ(panel->LocalPosition().x, 0.0f);
-    EXPECT_FLOAT_EQ(group->Alpha(), 1.0f);
-    EXPECT_EQ(log->shouts, 1);
-    EXPECT_FALSE(animation->IsPlaying("SlideIn"));
-    EXPECT_TRUE(animation->IsPlaying("Pulse"));  // the queued clip took over
-    for (int i = 0; i < 60; ++i) loop.Step();
-    EXPECT_EQ(log->feet.size(), 2u);  // a looping clip's event, once per loop
-    EXPECT_EQ(log->shouts, 1);
+    engine::LogCapture capture;
+    // Two properties of one component blend apart; the node without the component is left out, the rest
+    // plays.
+    animation->AddClip(Clip(R"({"length": 1, "wrapMode": "ClampForever", "curves": [
+        {"path": "Knob", "property": "Dial.level", "keys": [{"time": 0, "value": 0, "outTangent": 1},
+                                                            {"time": 1, "value": 1, "inTangent": 1}]},
+        {"path": "Knob", "property": "Dial.gain", "keys": [{"time": 0, "value": 8}]},
+        {"path": "Bare", "property": "Dial.level", "keys": [{"time": 0, "value": 3}]},
+        {"property": "localPosition.y", "keys": [{"time": 0, "value": 5}]}]})",
+                            "Turn"));
+    ASSERT_TRUE(animation->Play("Turn"));
+    Steps(30);
+    EXPECT_NEAR(dial->level, 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(dial->gain, 8.0f);
+    EXPECT_FLOAT_EQ(root->LocalPosition().y, 5.0f);
+    EXPECT_TRUE(capture.Contains("Animation on 'Rig': clip 'Turn' drives 'Bare', which is not there",
+                                 engine::LogLevel::Warning));
+
+    // A node property's name and a missing function are refused; nothing is registered under them.
+    ClipTargets::Register("localPosition.x", &FindDial, [](engine::Component&, float) {});
+    ClipTargets::Register("Dial.spin", nullptr, [](engine::Component&, float) {});
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error), 2u);
+    EXPECT_FALSE(ClipTargets::Find("localPosition.x"));
+    EXPECT_FALSE(ClipTargets::Find("Dial.spin"));
+    std::string error;
+    EXPECT_FALSE(AnimationClip::Parse(nlohmann::json::parse(R"({"curves": [{"property": "Dial.spin",
+        "keys": []}]})"),
+                                      "Spin", error));
+    EXPECT_EQ(error, "curves[0].property: unknown property 'Dial.spin'");
 }
 
 TEST_F(AnimTest, ASetTimeAndSampleShowsTheClipAtThatTime) {

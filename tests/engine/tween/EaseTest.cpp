@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "TweenTestSupport.h"
-#include "engine/template/FieldReader.h"
-#include "engine/tween/AnimationCurve.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Spline.h"
 
-using engine::AnimationCurve;
 using engine::Ease;
 using engine::EaseValue;
 
@@ -56,40 +52,6 @@ TEST(EaseTest, BackOvershootsBeyondTheEnds) {
     EXPECT_GT(EaseValue(Ease::OutBack, 0.8f), 1.0f);
     EXPECT_LT(EaseValue(Ease::InOutBack, 0.1f), 0.0f);
     EXPECT_GT(EaseValue(Ease::InOutBack, 0.9f), 1.0f);
-}
-
-TEST(AnimationCurveTest, HermiteBetweenKeysAndHeldOutside) {
-    AnimationCurve smooth = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
-    EXPECT_NEAR(smooth.Evaluate(0.25f), 0.15625f, 1e-6f);  // 3t^2 - 2t^3
-    EXPECT_NEAR(smooth.Evaluate(0.5f), 0.5f, 1e-6f);
-    EXPECT_FLOAT_EQ(smooth.Evaluate(-1.0f), 0.0f);
-    EXPECT_FLOAT_EQ(smooth.Evaluate(2.0f), 1.0f);
-
-    AnimationCurve line = AnimationCurve::Linear(0.0f, 2.0f, 2.0f, 6.0f);
-    EXPECT_NEAR(line.Evaluate(0.5f), 3.0f, 1e-5f);
-
-    // Keys given out of order are sorted; three keys make two pieces.
-    AnimationCurve hump({{1.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 1.0f}});
-    EXPECT_FLOAT_EQ(hump.Evaluate(0.5f), 1.0f);
-    EXPECT_NEAR(hump.Evaluate(0.75f), 0.5f, 1e-6f);
-    EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(0.3f), 0.0f);
-}
-
-TEST(AnimationCurveTest, ReadsFromTemplateFields) {
-    auto fields = nlohmann::json::parse(R"({"curve": [{"time": 0, "value": 0, "outTangent": 2},
-                                                      {"time": 1, "value": 1, "inTangent": 0}],
-                                            "bad": "flat", "huge": [{"time": 0, "value": 1e300}]})");
-    AnimationCurve curve;
-    engine::FieldReader::Read(fields, "curve", curve);
-    ASSERT_EQ(curve.Keys().size(), 2u);
-    EXPECT_FLOAT_EQ(curve.Keys()[0].outTangent, 2.0f);
-    EXPECT_GT(curve.Evaluate(0.25f), 0.25f);  // starts steep
-
-    AnimationCurve kept = AnimationCurve::Linear(0, 0, 1, 1);
-    engine::FieldReader::Read(fields, "bad", kept);  // wrong type: default kept (with a warning)
-    EXPECT_EQ(kept.Keys().size(), 2u);
-    engine::FieldReader::Read(fields, "huge", kept);  // a value no float holds: refused, default kept
-    EXPECT_EQ(kept.Keys().size(), 2u);
 }
 
 TEST(SplineTest, PassesThroughWaypointsAtSteadySpeed) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "UiFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -161,6 +163,12 @@ TEST_F(RectTransformTest, CameraCanvasAndWorldMarkersMapThroughTheCamera) {
     // A world point straight ahead lands in the screen's centre; one to the right, right of it.
     EXPECT_NEAR(RectTransformUtility::WorldToScreenPoint(camera, {0, 0, 5}).x, 540, 1e-3f);
     EXPECT_GT(RectTransformUtility::WorldToScreenPoint(camera, {1, 0, 5}).x, 540);
+
+    // A field of view set to NaN is refused: the canvas stays fitted to the last finite one.
+    camera->fieldOfView = std::numeric_limits<float>::quiet_NaN();
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(box->ScreenRect().x, 540, 0.05f);
+    EXPECT_NEAR(box->ScreenRect().width, 200, 0.05f);
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+// A benchmark: refused.
+#include "engine/nav/detail/NavWorld.h"

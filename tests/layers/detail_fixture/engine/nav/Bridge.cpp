@@ -1,0 +1,2 @@
+// Another engine module: refused.
+#include "engine/physics/detail/PhysicsWorld.h"

@@ -1,0 +1,2 @@
+// Its own module: allowed.
+#include "engine/nav/detail/NavWorld.h"

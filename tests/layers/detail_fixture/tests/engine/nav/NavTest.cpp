@@ -1,0 +1,2 @@
+// The tests of its own module: allowed.
+#include "engine/nav/detail/NavWorld.h"

@@ -1,0 +1,2 @@
+// The tests of another module: refused.
+#include <engine/nav/detail/NavWorld.h>
