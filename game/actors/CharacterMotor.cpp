@@ -2,7 +2,6 @@
 // additions. The main step is in CharacterMotorStep.cpp, the wishes in CharacterMotorWishes.cpp,
 // locomotion in CharacterMotorLocomotion.cpp, animation parameters in CharacterMotorAnimation.cpp, life
 // states in CharacterMotorLife.cpp and the character IK in CharacterMotorIK.cpp.
-#include "engine/core/Quat.h"
 #include "game/actors/CharacterMotor.h"
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "engine/core/Finite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Quat.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -21,9 +21,9 @@
 #include "engine/template/FieldReader.h"
 #include "game/actors/Actor.h"
 #include "game/actors/BodyPart.h"
-#include "game/actors/RagdollController.h"
 #include "game/actors/CharacterListeners.h"
 #include "game/actors/CharacterMotorBehaviours.h"
+#include "game/actors/RagdollController.h"
 #include "game/ai/Characters.h"
 #include "game/combat/ActorBuffManager.h"
 #include "game/combat/BaseGun.h"
@@ -301,7 +301,10 @@ void CharacterMotor::findComponents() {
     bodyParts = node->GetComponentsInChildren<BodyPart>(true);
 
     // Each missing part is one line; the character then stays still while the others run.
-    const char* missing = !capsule_ ? "CapsuleCollider" : !body_ ? "RigidBody" : !animator_ ? "Animator" : nullptr;
+    const char* missing = !capsule_    ? "CapsuleCollider"
+                          : !body_     ? "RigidBody"
+                          : !animator_ ? "Animator"
+                                       : nullptr;
     operational_ = missing == nullptr;
     if (missing) {
         Log::Error("CharacterMotor: template '{}' has no {}; that character does nothing", TemplateName(node),
@@ -329,8 +332,10 @@ void CharacterMotor::findComponents() {
     _leftFoot = node;
     _rightFoot = node;
     if (animator_) {
-        if (engine::Node* foot = animator_->GetBoneTransform(engine::HumanBodyBones::LeftFoot)) _leftFoot = foot;
-        if (engine::Node* foot = animator_->GetBoneTransform(engine::HumanBodyBones::RightFoot)) _rightFoot = foot;
+        if (engine::Node* foot = animator_->GetBoneTransform(engine::HumanBodyBones::LeftFoot))
+            _leftFoot = foot;
+        if (engine::Node* foot = animator_->GetBoneTransform(engine::HumanBodyBones::RightFoot))
+            _rightFoot = foot;
         _head = animator_->GetBoneTransform(engine::HumanBodyBones::Head);
     }
 
@@ -404,7 +409,8 @@ void CharacterMotor::Init() {
         _equippedWeapon = Weapon;
         _equippingWeapon = Weapon;
         _weaponEquipState = WeaponEquipState::Equipped;
-        for (BaseGun* gun : {Weapon.Gun(), Weapon.LeftGun(), SecondaryWeapon.Gun(), SecondaryWeapon.LeftGun()}) {
+        for (BaseGun* gun :
+             {Weapon.Gun(), Weapon.LeftGun(), SecondaryWeapon.Gun(), SecondaryWeapon.LeftGun()}) {
             if (gun) gun->Init();
         }
         _weaponGrabTimer = 0.0f;
@@ -616,7 +622,8 @@ void CharacterMotor::SetIgnoreFallTimer(float seconds) {
 }
 
 bool CharacterMotor::IsFreeToMove(glm::vec3 direction, float distance, float height) const {
-    if (!engine::IsFinite(direction) || !engine::IsFinite(distance) || !engine::IsFinite(height)) return false;
+    if (!engine::IsFinite(direction) || !engine::IsFinite(distance) || !engine::IsFinite(height))
+        return false;
     const glm::vec3 origin = GetNode()->Position() + glm::vec3(0.0f, 1.0f, 0.0f) * (CurrentHeight() * height);
     const float length = glm::length(direction);
     if (!(length > 1e-6f)) return true;

@@ -1,7 +1,6 @@
 // The animator parameters the motor sets each late update. They are resolved once per controller: a
 // parameter the controller lacks is reported once per controller and name and then left alone, so a
 // frame never looks a name up in vain.
-#include "engine/core/Quat.h"
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -10,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Quat.h"
 #include "engine/scene/Time.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
@@ -35,60 +35,24 @@ struct ParameterDef {
 
 // In the order of CharacterMotor::Param.
 constexpr ParameterDef kParameters[] = {
-    {"IsDead", Kind::Bool},
-    {"IsUsingWeapon", Kind::Bool},
-    {"ImmediateIdle", Kind::Trigger},
-    {"ImmediateAim", Kind::Trigger},
-    {"CrouchToStand", Kind::Float},
-    {"MovementSpeed", Kind::Float},
-    {"Rotation", Kind::Float},
-    {"SmoothRotation", Kind::Float},
-    {"Speed", Kind::Float},
-    {"AimSpeed", Kind::Float},
-    {"AimRotation", Kind::Float},
-    {"IsMirrored", Kind::Bool},
-    {"MovementX", Kind::Float},
-    {"MovementZ", Kind::Float},
-    {"IsFalling", Kind::Bool},
-    {"IsGrounded", Kind::Bool},
-    {"IsWeaponReady", Kind::Bool},
-    {"GunType", Kind::Int},
-    {"MeleeType", Kind::Int},
-    {"WeaponType", Kind::Float},
-    {"WeaponSubId", Kind::Float},
-    {"IsTool", Kind::Bool},
-    {"IsBlocking", Kind::Bool},
-    {"Body", Kind::Int},
-    {"BodyValue", Kind::Float},
-    {"BodyValue0", Kind::Float},
-    {"BodyValue1", Kind::Float},
-    {"BodyValue2", Kind::Float},
-    {"BodyValue3", Kind::Float},
-    {"BodyValue4", Kind::Float},
-    {"BodyValue5", Kind::Float},
-    {"BodyValue6", Kind::Float},
-    {"BodyValue7", Kind::Float},
-    {"BodyValue8", Kind::Float},
-    {"GunVariant", Kind::Float},
-    {"Tool", Kind::Float},
-    {"IdleToAim", Kind::Float},
-    {"IsAlternateUse", Kind::Bool},
-    {"IsInCover", Kind::Bool},
-    {"IsInLowCover", Kind::Bool},
-    {"IsInTallLeftCover", Kind::Bool},
-    {"IsInTallCoverBack", Kind::Bool},
-    {"CoverDirection", Kind::Float},
-    {"CoverHeight", Kind::Float},
-    {"ThrowAngle", Kind::Float},
-    {"ClimbHeight", Kind::Float},
-    {"IsVault", Kind::Bool},
-    {"HasGrenade", Kind::Bool},
-    {"Shutdown", Kind::Bool},
-    {"Jump", Kind::Trigger},
-    {"JumpSpeed", Kind::Float},
-    {"Fall", Kind::Trigger},
-    {"Roll", Kind::Trigger},
-    {"Resurrect", Kind::Trigger},
+    {"IsDead", Kind::Bool},          {"IsUsingWeapon", Kind::Bool},     {"ImmediateIdle", Kind::Trigger},
+    {"ImmediateAim", Kind::Trigger}, {"CrouchToStand", Kind::Float},    {"MovementSpeed", Kind::Float},
+    {"Rotation", Kind::Float},       {"SmoothRotation", Kind::Float},   {"Speed", Kind::Float},
+    {"AimSpeed", Kind::Float},       {"AimRotation", Kind::Float},      {"IsMirrored", Kind::Bool},
+    {"MovementX", Kind::Float},      {"MovementZ", Kind::Float},        {"IsFalling", Kind::Bool},
+    {"IsGrounded", Kind::Bool},      {"IsWeaponReady", Kind::Bool},     {"GunType", Kind::Int},
+    {"MeleeType", Kind::Int},        {"WeaponType", Kind::Float},       {"WeaponSubId", Kind::Float},
+    {"IsTool", Kind::Bool},          {"IsBlocking", Kind::Bool},        {"Body", Kind::Int},
+    {"BodyValue", Kind::Float},      {"BodyValue0", Kind::Float},       {"BodyValue1", Kind::Float},
+    {"BodyValue2", Kind::Float},     {"BodyValue3", Kind::Float},       {"BodyValue4", Kind::Float},
+    {"BodyValue5", Kind::Float},     {"BodyValue6", Kind::Float},       {"BodyValue7", Kind::Float},
+    {"BodyValue8", Kind::Float},     {"GunVariant", Kind::Float},       {"Tool", Kind::Float},
+    {"IdleToAim", Kind::Float},      {"IsAlternateUse", Kind::Bool},    {"IsInCover", Kind::Bool},
+    {"IsInLowCover", Kind::Bool},    {"IsInTallLeftCover", Kind::Bool}, {"IsInTallCoverBack", Kind::Bool},
+    {"CoverDirection", Kind::Float}, {"CoverHeight", Kind::Float},      {"ThrowAngle", Kind::Float},
+    {"ClimbHeight", Kind::Float},    {"IsVault", Kind::Bool},           {"HasGrenade", Kind::Bool},
+    {"Shutdown", Kind::Bool},        {"Jump", Kind::Trigger},           {"JumpSpeed", Kind::Float},
+    {"Fall", Kind::Trigger},         {"Roll", Kind::Trigger},           {"Resurrect", Kind::Trigger},
     {"CancelGetHit", Kind::Trigger},
 };
 static_assert(sizeof(kParameters) / sizeof(kParameters[0]) == CharacterMotor::ParamCount);
@@ -130,9 +94,10 @@ void CharacterMotor::resolveAnimatorParameters() {
         _params->hash[i] = engine::Animator::StringToHash(kParameters[i].name);
         _params->present[i] = controller && animator_->HasParameter(kParameters[i].name);
         if (controller && !_params->present[i] && Reported().emplace(path, kParameters[i].name).second) {
-            Log::Warning("Animator controller '{}' has no parameter '{}' that the character motor sets; it is "
-                         "left alone",
-                         path, kParameters[i].name);
+            Log::Warning(
+                "Animator controller '{}' has no parameter '{}' that the character motor sets; it is "
+                "left alone",
+                path, kParameters[i].name);
         }
     }
     _params->aimState = engine::Animator::StringToHash("Aim");
@@ -218,8 +183,10 @@ void CharacterMotor::updateAnimator() {
     if (!_ik.active) {
         float wanted = _horizontalAimAngleDiff;
         if (wanted < 0.0f) wanted += 360.0f;
-        _smoothAimRotation += (wanted - _smoothAimRotation) * std::clamp(dt * AimSettings.RotationSpeed, 0.0f, 1.0f);
-        setFloat(ParamAimRotation, _smoothAimRotation > 180.0f ? _smoothAimRotation - 360.0f : _smoothAimRotation);
+        _smoothAimRotation +=
+            (wanted - _smoothAimRotation) * std::clamp(dt * AimSettings.RotationSpeed, 0.0f, 1.0f);
+        setFloat(ParamAimRotation,
+                 _smoothAimRotation > 180.0f ? _smoothAimRotation - 360.0f : _smoothAimRotation);
     }
 
     // The animated turn step.
@@ -239,9 +206,9 @@ void CharacterMotor::updateAnimator() {
 
     // Gait and direction.
     const bool accelerating = _movementInput > 0.5f;
-    const float gait = _useSprintingAnimation              ? 2.0f
-                       : (_isCrouching || IsInCover())      ? 0.5f
-                                                            : std::min(_currentMovement.Magnitude, 1.0f);
+    const float gait = _useSprintingAnimation          ? 2.0f
+                       : (_isCrouching || IsInCover()) ? 0.5f
+                                                       : std::min(_currentMovement.Magnitude, 1.0f);
     if (accelerating)
         setFloatDamped(ParamMovementSpeed, gait * _movementInput, AccelerationDamp * 0.1f, dt);
     else
@@ -264,9 +231,11 @@ void CharacterMotor::updateAnimator() {
     const BaseGun* gun = _weaponEquipState != WeaponEquipState::Unequipped ? _equippedWeapon.Gun() : nullptr;
     setInt(ParamGunType, gun ? static_cast<int>(gun->Type) : 0);
     setInt(ParamMeleeType, 0);
-    setFloat(ParamWeaponType, gun ? (IsDualWielding ? 9.0f : static_cast<float>(static_cast<int>(gun->Type))) : 0.0f);
+    setFloat(ParamWeaponType,
+             gun ? (IsDualWielding ? 9.0f : static_cast<float>(static_cast<int>(gun->Type))) : 0.0f);
     setFloat(ParamWeaponSubId, gun ? static_cast<float>(gun->SubId) : 0.0f);
-    setBool(ParamIsTool, _equippedWeapon.ToolType() != ToolType::None && _weaponEquipState != WeaponEquipState::Unequipped);
+    setBool(ParamIsTool, _equippedWeapon.ToolType() != ToolType::None &&
+                             _weaponEquipState != WeaponEquipState::Unequipped);
     setBool(ParamIsBlocking, _wantsToBlock);
     const int body = weaponBodyValue();
     setInt(ParamBody, body);
@@ -275,10 +244,13 @@ void CharacterMotor::updateAnimator() {
         for (int i = 0; i < 9; ++i) setFloatDamped(ParamBodyValue0 + i, body == i ? 1.0f : 0.0f, 0.1f, dt);
     }
     setFloatDamped(ParamGunVariant, static_cast<float>(weaponGunVariant()), 0.1f, dt);
-    setFloatDamped(ParamTool, static_cast<float>(HasGrenadeInHand() ? 0 : static_cast<int>(_equippedWeapon.ToolType())), 0.1f, dt);
+    setFloatDamped(ParamTool,
+                   static_cast<float>(HasGrenadeInHand() ? 0 : static_cast<int>(_equippedWeapon.ToolType())),
+                   0.1f, dt);
 
     const bool aiming = IsAimingGun() || IsHoldAiming();
-    setFloatDamped(ParamIdleToAim, (IsInLowCover() || IsInAnySideOffset()) && aiming ? 1.0f : 0.0f, 0.05f, dt);
+    setFloatDamped(ParamIdleToAim, (IsInLowCover() || IsInAnySideOffset()) && aiming ? 1.0f : 0.0f, 0.05f,
+                   dt);
     setBool(ParamIsUsingWeapon, aiming);
     setBool(ParamIsAlternateUse, false);
 
@@ -287,7 +259,8 @@ void CharacterMotor::updateAnimator() {
     setBool(ParamIsInLowCover, IsInLowCover());
     setBool(ParamIsInTallLeftCover, IsInTallCover() && IsStandingLeftInCover());
     setBool(ParamIsInTallCoverBack, IsInTallCover() && !_isAimingThroughCoverPlane);
-    setFloatDamped(ParamCoverDirection, static_cast<float>(_isMirrored ? -_cover.Direction : _cover.Direction), 0.2f, dt);
+    setFloatDamped(ParamCoverDirection,
+                   static_cast<float>(_isMirrored ? -_cover.Direction : _cover.Direction), 0.2f, dt);
     setFloatDamped(ParamCoverHeight, IsInTallCover() && !_isCrouching ? 1.0f : 0.0f, 0.1f, dt);
     setFloat(ParamThrowAngle, IsInCover() ? coverThrowAngle() : 0.0f);
     setFloat(ParamClimbHeight, _climbHeight);
@@ -302,9 +275,11 @@ void CharacterMotor::updateAnimator() {
     } else if (_hasCrouchCover && !IsAimingGun() && !IsInTallCover() && !IsHoldAiming()) {
         const float range = CoverSettings.MaxCrouchDistance - CoverSettings.MinCrouchDistance;
         const float distance = glm::distance(GetNode()->Position(), _crouchCoverPosition);
-        crouchToStand = range > 1e-4f ? Mathf::Clamp01(distance / range - CoverSettings.MinCrouchDistance) : 1.0f;
+        crouchToStand =
+            range > 1e-4f ? Mathf::Clamp01(distance / range - CoverSettings.MinCrouchDistance) : 1.0f;
     }
-    setFloatDamped(ParamCrouchToStand, crouchToStand, std::max(0.05f, AimSpeed > 0.0f ? 0.1f / AimSpeed : 0.05f), dt);
+    setFloatDamped(ParamCrouchToStand, crouchToStand,
+                   std::max(0.05f, AimSpeed > 0.0f ? 0.1f / AimSpeed : 0.05f), dt);
 
     setBool(ParamHasGrenade, _isGrenadeTakenOut);
     setBool(ParamShutdown, IsShutdown() && !IsFrozen());

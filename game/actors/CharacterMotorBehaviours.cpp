@@ -24,11 +24,13 @@ void CharacterRollState::OnStateExit(engine::Animator& animator, const engine::A
     if (CharacterMotor* motor = CharacterMotor::Get(&animator)) motor->InputEndRoll();
 }
 
-void CharacterHitReactionState::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+void CharacterHitReactionState::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                             int) {
     if (CharacterMotor* motor = CharacterMotor::Get(&animator)) motor->InputGetHit();
 }
 
-void CharacterHitReactionState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+void CharacterHitReactionState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                            int) {
     if (CharacterMotor* motor = CharacterMotor::Get(&animator)) motor->CancelGetHit(0.3f, false);
 }
 
@@ -40,23 +42,28 @@ void CharacterResurrectState::OnStateExit(engine::Animator& animator, const engi
     if (CharacterMotor* motor = CharacterMotor::Get(&animator)) motor->Resurrect();
 }
 
-void CharacterProcessEndState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+void CharacterProcessEndState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                           int) {
     if (CharacterMotor* motor = CharacterMotor::Get(&animator)) motor->InputProcessEnd();
 }
 
-void CharacterTeleportEndState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+void CharacterTeleportEndState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                            int) {
     if (CharacterMotor* motor = CharacterMotor::Get(&animator)) motor->InputEndTeleport();
 }
 
-void CharacterWeaponGrabState::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+void CharacterWeaponGrabState::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                            int) {
     if (CharacterMotor* motor = CharacterMotor::Get(&animator)) motor->InputGrabWeapon();
 }
 
-void CharacterWeaponGrabState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+void CharacterWeaponGrabState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                           int) {
     if (CharacterMotor* motor = CharacterMotor::Get(&animator)) motor->InputFinishEquip();
 }
 
-void CharacterWeaponUnequipState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+void CharacterWeaponUnequipState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                              int) {
     if (CharacterMotor* motor = CharacterMotor::Get(&animator)) motor->InputUnequip();
 }
 

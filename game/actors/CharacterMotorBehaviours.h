@@ -71,7 +71,8 @@ public:
     float End = 1.0f;
     void Load(const nlohmann::json& settings) override;
     void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
-    void OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
+    void OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& state,
+                       int layer) override;
 };
 
 }  // namespace game

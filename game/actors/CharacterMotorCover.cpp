@@ -2,10 +2,10 @@
 // search finds nothing, and the commands do their part that needs no cover geometry (wishes, leaving,
 // teleporting to a point). The cover search, offsets, the cover plane and walking along a cover come
 // with the cover work.
-#include "engine/core/Quat.h"
-#include "engine/core/Log.h"
 #include "engine/core/Finite.h"
+#include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Quat.h"
 #include "engine/physics/RigidBody.h"
 #include "game/actors/CharacterListeners.h"
 #include "game/actors/CharacterMotor.h"

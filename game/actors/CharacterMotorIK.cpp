@@ -2,14 +2,14 @@
 // of a grounded, slowly moving character are set on the ground found below them, so steps and slopes
 // do not leave a foot in the air or in the floor. The late update computes the goals (only for a
 // character some camera sees); the animator's IK pass places them.
-#include "engine/core/Quat.h"
-#include "engine/core/Log.h"
 #include <algorithm>
 #include <cmath>
 
 #include "engine/anim/HumanBodyBones.h"
 #include "engine/core/Finite.h"
+#include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Quat.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Time.h"
 #include "game/actors/CharacterMotor.h"
@@ -90,7 +90,8 @@ void CharacterMotor::OnAnimatorIK(int layerIndex) {
         animator_->SetLookAtWeight(_ik.lookWeight, _ik.lookBodyWeight, 1.0f);
     }
     if (_ik.feet) {
-        const engine::AvatarIKGoal goals[2] = {engine::AvatarIKGoal::LeftFoot, engine::AvatarIKGoal::RightFoot};
+        const engine::AvatarIKGoal goals[2] = {engine::AvatarIKGoal::LeftFoot,
+                                               engine::AvatarIKGoal::RightFoot};
         for (int i = 0; i < 2; ++i) {
             if (_ik.footWeight[i] <= 0.0f) continue;
             animator_->SetIKPosition(goals[i], _ik.foot[i]);

@@ -1,10 +1,10 @@
 // Life and death: the start of the death routines, resurrection, the hit-reaction state and the
 // successful-hit notice. The kill bookkeeping of a death (rewards, counters, the body) and the hit
 // reception's modifiers come with the actor's life-cycle work.
-#include "engine/core/Quat.h"
-#include "engine/core/Mathf.h"
-#include "engine/core/Log.h"
 #include "engine/core/Finite.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Quat.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterListeners.h"
 #include "game/actors/CharacterMotor.h"

@@ -2,11 +2,11 @@
 // motion becomes the body's velocity along the ground, the ground is probed (slopes, falls, landings),
 // the roll and the jump run, footsteps are found from the feet, and the body turns toward the angle it
 // wants with the animated turn step.
-#include "engine/core/Log.h"
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Finite.h"
+#include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quat.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -88,7 +88,9 @@ void CharacterMotor::updateWalk() {
         float magnitude = _currentMovement.Magnitude;
         if (IsInCover()) walkInCover(magnitude, intensity);
         if ((!IsInCover() || isPlayer()) && !_isClimbing) {
-            const WalkMode mode = magnitude < 0.75f ? WalkMode::Walk : magnitude < 1.5f ? WalkMode::Run : WalkMode::Sprint;
+            const WalkMode mode = magnitude < 0.75f  ? WalkMode::Walk
+                                  : magnitude < 1.5f ? WalkMode::Run
+                                                     : WalkMode::Sprint;
             if (mode != _lastWalkMode) {
                 _lastWalkMode = mode;
                 for (ICharacterWalkListener* listener : _walkListeners) {
@@ -126,7 +128,8 @@ void CharacterMotor::applyVelocityToTheGround(glm::vec3 velocity) {
                     // Past the climb cap the way up is held at the cap and slows to nothing at MaxSlope. A
                     // MaxSlope at or below the cap leaves no room to slow down in: the character stops.
                     const float room = MaxSlope - kClimbCap;
-                    const float scale = room > 1e-3f ? 1.0f - Mathf::Clamp01((climb - kClimbCap) / room) : 0.0f;
+                    const float scale =
+                        room > 1e-3f ? 1.0f - Mathf::Clamp01((climb - kClimbCap) / room) : 0.0f;
                     rotated = (Quat::AngleAxis(-kClimbCap, axis) * velocity) * scale;
                 }
             }
@@ -165,7 +168,8 @@ bool CharacterMotor::findGroundAndSlope(float threshold) {
         count = engine::Physics::SphereCastNonAlloc(origin + kUp * radius, radius, -kUp, hits, reach, mask,
                                                     engine::QueryTriggers::Ignore);
     } else {
-        count = engine::Physics::RaycastNonAlloc(origin, -kUp, hits, reach, mask, engine::QueryTriggers::Ignore);
+        count =
+            engine::Physics::RaycastNonAlloc(origin, -kUp, hits, reach, mask, engine::QueryTriggers::Ignore);
     }
     const engine::RaycastHit* ground = nullptr;
     for (int i = 0; i < count; ++i) {
@@ -186,7 +190,8 @@ bool CharacterMotor::findGroundAndSlope(float threshold) {
     if (!_wantsToJump && !_isFalling && _jumpTimer > 0.1f) {
         float d = glm::distance(origin, ground->point) - 0.4f;
         if (_isOnSlope) d -= (_slope - 20.0f) / 200.0f;
-        if (d > Mathf::Epsilon) moveBodyTo(node->Position() - kUp * std::min(d, 0.5f * GameHelper::deltaTime()));
+        if (d > Mathf::Epsilon)
+            moveBodyTo(node->Position() - kUp * std::min(d, 0.5f * GameHelper::deltaTime()));
     }
     return true;
 }
@@ -194,9 +199,9 @@ bool CharacterMotor::findGroundAndSlope(float threshold) {
 bool CharacterMotor::findGround(float threshold) const {
     const engine::Node* node = GetNode();
     engine::RaycastHit hits[8];
-    const int count = engine::Physics::RaycastNonAlloc(node->Position() + kUp * 0.2f, -kUp, hits, threshold + 0.2f,
-                                                       static_cast<uint32_t>(Layers::Get().SceneLayerMasks),
-                                                       engine::QueryTriggers::Ignore);
+    const int count = engine::Physics::RaycastNonAlloc(
+        node->Position() + kUp * 0.2f, -kUp, hits, threshold + 0.2f,
+        static_cast<uint32_t>(Layers::Get().SceneLayerMasks), engine::QueryTriggers::Ignore);
     for (int i = 0; i < count; ++i) {
         if (!OwnNode(hits[i].GetNode(), node)) return true;
     }
@@ -209,8 +214,8 @@ bool CharacterMotor::findEdge(float extra, glm::vec3& edge) const {
     const float bottom = capsule_->Center().y - capsule_->Height() * 0.5f;
     const glm::vec3 center = node->Position() + kUp * (bottom - radius);
     engine::Collider* found[64];
-    const int count = engine::Physics::OverlapSphereNonAlloc(center, radius + extra, found, engine::Physics::kAllLayers,
-                                                             engine::QueryTriggers::Ignore);
+    const int count = engine::Physics::OverlapSphereNonAlloc(
+        center, radius + extra, found, engine::Physics::kAllLayers, engine::QueryTriggers::Ignore);
     for (int i = 0; i < count; ++i) {
         if (OwnNode(found[i]->GetNode(), node)) continue;
         const engine::Bounds bounds = found[i]->GetBounds();
@@ -263,7 +268,8 @@ void CharacterMotor::updateVertical() {
     if (_ignoreFallTimer > Mathf::Epsilon) {
         _isFalling = false;
     } else if (!_isFalling) {
-        const bool dropping = (!_isJumping && verticalVelocity < -1.0f) || (_isJumping && verticalVelocity < -4.0f);
+        const bool dropping =
+            (!_isJumping && verticalVelocity < -1.0f) || (_isJumping && verticalVelocity < -4.0f);
         if (dropping && !findGround(FallThreshold)) {
             setTrigger(ParamFall);
             _isFalling = true;
@@ -279,7 +285,9 @@ void CharacterMotor::updateVertical() {
             engine::Node* node = GetNode();
             glm::vec3 offset = node->Position() - edge;
             const float length = glm::length(offset);
-            if (length > 0.01f) moveBodyTo(node->Position() + offset / length * std::min(3.0f * GameHelper::deltaTime(), length));
+            if (length > 0.01f)
+                moveBodyTo(node->Position() +
+                           offset / length * std::min(3.0f * GameHelper::deltaTime(), length));
         }
     }
 }
@@ -287,7 +295,8 @@ void CharacterMotor::updateVertical() {
 // --- the roll -----------------------------------------------------------------------------------------
 
 void CharacterMotor::updateRolling() {
-    if (_weaponEquipState != WeaponEquipState::Unequipped && _equippedWeapon.IsHeavy) _isIntendingToRoll = false;
+    if (_weaponEquipState != WeaponEquipState::Unequipped && _equippedWeapon.IsHeavy)
+        _isIntendingToRoll = false;
     updateGround();
     if (_isIntendingToRoll && !_isRolling && std::abs(Mathf::DeltaAngle(bodyYaw(), _rollAngle)) < 60.0f) {
         setTrigger(ParamRoll);

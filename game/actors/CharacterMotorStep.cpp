@@ -1,12 +1,12 @@
 // The frame update, the physics step and the late update: the motor's main step, in which the wishes
 // of the frame are consumed.
-#include "engine/core/Quat.h"
-#include "engine/core/Log.h"
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Finite.h"
+#include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Quat.h"
 #include "engine/core/Random.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
@@ -66,7 +66,8 @@ bool CharacterMotor::anyRendererVisible() const {
 
 void CharacterMotor::LateUpdate() {
     if (!operational_ || !GameWorld::IsRunning()) return;
-    const bool ikVisible = _renderers.empty() || anyRendererVisible() || _targetLayer == Layers::Get().ScopeLayerMask;
+    const bool ikVisible =
+        _renderers.empty() || anyRendererVisible() || _targetLayer == Layers::Get().ScopeLayerMask;
     if (WorldSuspended()) {
         // Frozen in place: only the pose follows, so a paused frame still looks right.
         if (IsAlive && ikVisible) updateIK();
@@ -92,7 +93,8 @@ void CharacterMotor::LateUpdate() {
         updateGround();
     } else {
         // 5. A helicopter never falls.
-        if (actor_ && actor_->Info && actor_->Info->IsHelicopter && _ignoreFallTimer <= 100.0f) _ignoreFallTimer = 99999.0f;
+        if (actor_ && actor_->Info && actor_->Info->IsHelicopter && _ignoreFallTimer <= 100.0f)
+            _ignoreFallTimer = 99999.0f;
 
         // 6. Timers.
         if (_getHitWait > 0.0f) _getHitWait -= dt;
@@ -155,7 +157,8 @@ void CharacterMotor::LateUpdate() {
         if (!IsCustomController) moveAndRotate();
 
         // 15. Hands, IK, the gun's own update and the timers.
-        const bool wantsMirror = _wantsToMirror && (_wantsToAim || _wantsToZoom || _keepZoomingAndPotentiallyReloading) &&
+        const bool wantsMirror = _wantsToMirror &&
+                                 (_wantsToAim || _wantsToZoom || _keepZoomingAndPotentiallyReloading) &&
                                  _weaponEquipState != WeaponEquipState::Unequipped;
         _isMirrored = wantsMirror || (IsInTallCover() && IsStandingLeftInCover());
         if (ikVisible)
@@ -188,11 +191,13 @@ void CharacterMotor::LateUpdate() {
 
 void CharacterMotor::updateAngles() {
     // A body target nobody renews drifts back to straight ahead.
-    if (GameHelper::GameTime() - _lastBodyTargetTime > 0.1f) _bodyTarget = VirtualHead() + GetNode()->Forward();
+    if (GameHelper::GameTime() - _lastBodyTargetTime > 0.1f)
+        _bodyTarget = VirtualHead() + GetNode()->Forward();
     const glm::vec3 delta = _currentBodyTarget - VirtualHead();
     if (delta.x != 0.0f || delta.z != 0.0f) _horizontalAngle = std::atan2(delta.x, delta.z) * Mathf::Rad2Deg;
     const float flat = std::sqrt(delta.x * delta.x + delta.z * delta.z);
-    if (flat > 1e-6f || std::abs(delta.y) > 1e-6f) _verticalAngle = std::atan2(delta.y, flat) * Mathf::Rad2Deg;
+    if (flat > 1e-6f || std::abs(delta.y) > 1e-6f)
+        _verticalAngle = std::atan2(delta.y, flat) * Mathf::Rad2Deg;
     if (!engine::IsFinite(_horizontalAngle)) _horizontalAngle = bodyYaw();
     if (!engine::IsFinite(_verticalAngle)) _verticalAngle = 0.0f;
 }
@@ -288,9 +293,11 @@ float CharacterMotor::rotationSpeedForState() const {
     if (_isRolling || _isIntendingToRoll) return RollSettings.RotationSpeed;
     if (_isJumping || _isIntendingToJump || !_isGrounded) return JumpSettings.RotationSpeed;
     if (_isThrowing && !_hasThrown) return TurnSettings.GrenadeRotationSpeed;
-    if (IsInCover()) return IsInTallCover() ? CoverSettings.TallRotationSpeed : CoverSettings.LowRotationSpeed;
+    if (IsInCover())
+        return IsInTallCover() ? CoverSettings.TallRotationSpeed : CoverSettings.LowRotationSpeed;
     if (_useSprintingAnimation) return TurnSettings.SprintingRotationSpeed;
-    if (_weaponEquipState != WeaponEquipState::Unequipped && !_equippedWeapon.Gun() && _equippedWeapon.HasMelee())
+    if (_weaponEquipState != WeaponEquipState::Unequipped && !_equippedWeapon.Gun() &&
+        _equippedWeapon.HasMelee())
         return TurnSettings.MeleeIdleRotationSpeed;
     if (_weaponEquipState != WeaponEquipState::Unequipped || _movementInput > 0.5f)
         return TurnSettings.RunningRotationSpeed;
@@ -335,9 +342,10 @@ void CharacterMotor::moveAndRotate() {
     if (!engine::IsFinite(_currentBodyTarget)) _currentBodyTarget = _bodyTarget;
     {
         const glm::vec3 aim = _aimTarget - VirtualHead();
-        const float aimAngle = (aim.x != 0.0f || aim.z != 0.0f) ? std::atan2(aim.x, aim.z) * Mathf::Rad2Deg : bodyYaw();
-        _horizontalAimAngleDiff =
-            std::clamp(Mathf::DeltaAngle(bodyYaw(), aimAngle), -AimSettings.MaxAimAngle, AimSettings.MaxAimAngle);
+        const float aimAngle =
+            (aim.x != 0.0f || aim.z != 0.0f) ? std::atan2(aim.x, aim.z) * Mathf::Rad2Deg : bodyYaw();
+        _horizontalAimAngleDiff = std::clamp(Mathf::DeltaAngle(bodyYaw(), aimAngle), -AimSettings.MaxAimAngle,
+                                             AimSettings.MaxAimAngle);
     }
     if (IsInCover()) stickToCover();
 
@@ -357,11 +365,13 @@ void CharacterMotor::moveAndRotate() {
                 glm::vec3 velocity = rootVelocity;
                 velocity.y = body_->Velocity().y - Gravity * bdt;
                 const glm::vec3 side = node->Right();
-                velocity -= side * glm::dot(velocity, side) * 0.0f;  // the cover's forward comes with the cover work
+                velocity -=
+                    side * glm::dot(velocity, side) * 0.0f;  // the cover's forward comes with the cover work
                 applyVelocityToTheGround(velocity);
             } else {
                 glm::vec3 velocity = body_->Velocity();
-                const glm::vec3 horizontal = Mathf::ExpEase(glm::vec3(velocity.x, 0.0f, velocity.z), glm::vec3(0.0f), 1.0f, dt);
+                const glm::vec3 horizontal =
+                    Mathf::ExpEase(glm::vec3(velocity.x, 0.0f, velocity.z), glm::vec3(0.0f), 1.0f, dt);
                 setBodyVelocity(glm::vec3(horizontal.x, velocity.y, horizontal.z));
             }
         }
@@ -375,8 +385,8 @@ void CharacterMotor::moveAndRotate() {
         applyVelocityToTheGround(rootVelocity);
     } else {
         const bool animatedCover = IsInCover() && !IsAimingGun() && !IsHoldAiming();
-        const bool immediate = _isInProcess ||
-                               (_wouldTurnImmediately && !animatedCover && (CurrentAimDuration > 0.2f || !IsInTallCover()));
+        const bool immediate = _isInProcess || (_wouldTurnImmediately && !animatedCover &&
+                                                (CurrentAimDuration > 0.2f || !IsInTallCover()));
         if (immediate)
             turnImmediately();
         else
@@ -395,7 +405,8 @@ void CharacterMotor::moveAndRotate() {
                     const float vl = glm::length(v);
                     d = vl > 1e-6f ? v / vl : glm::vec3(0.0f);
                 }
-                applyVelocityToTheGround(d * (MoveMultiplier * speed * _movementInput) + kUp * MoveStairFactor);
+                applyVelocityToTheGround(d * (MoveMultiplier * speed * _movementInput) +
+                                         kUp * MoveStairFactor);
             }
         } else {
             moveInCover(rootVelocity);
@@ -443,7 +454,8 @@ void CharacterMotor::updateCapsule() {
     // 4. The centre keeps the feet on the ground.
     if (!(actor_ && actor_->Info && actor_->Info->IsHelicopter)) {
         glm::vec3 center = capsule_->Center();
-        center.y = std::max(capsule_->Radius(), _defaultCapsuleCenter - (_defaultCapsuleHeight - height) * 0.5f);
+        center.y =
+            std::max(capsule_->Radius(), _defaultCapsuleCenter - (_defaultCapsuleHeight - height) * 0.5f);
         capsule_->SetCenter(center);
     }
 

@@ -1,12 +1,12 @@
 // Weapons, aiming, firing and grenades as the main step needs them until the weapon work: the template
 // weapon is held from Init, aiming follows the aim wish, the zoom notices and the body value of the held
 // gun are kept. The equip cycle, firing, reloading and throwing come with the weapon work.
-#include "engine/core/Quat.h"
-#include "engine/core/Mathf.h"
-#include "engine/core/Log.h"
 #include <algorithm>
 
 #include "engine/core/Finite.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Quat.h"
 #include "game/actors/CharacterListeners.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/combat/BaseGun.h"
@@ -30,7 +30,8 @@ WeaponDescription CharacterMotor::EquippedWeapon() const {
 }
 
 bool CharacterMotor::IsChangingWeapon() const {
-    return _weaponEquipState == WeaponEquipState::Equipping || _weaponEquipState == WeaponEquipState::Unequipping;
+    return _weaponEquipState == WeaponEquipState::Equipping ||
+           _weaponEquipState == WeaponEquipState::Unequipping;
 }
 
 bool CharacterMotor::HasGrenadeInHand() const {
@@ -38,7 +39,9 @@ bool CharacterMotor::HasGrenadeInHand() const {
 }
 
 bool CharacterMotor::IsAimingGun() const {
-    if (_isFalling || _isClimbing || _isJumping || _isWeaponBlocked || _isGettingHit || _useSprintingAnimation) return false;
+    if (_isFalling || _isClimbing || _isJumping || _isWeaponBlocked || _isGettingHit ||
+        _useSprintingAnimation)
+        return false;
     if (HasGrenadeInHand() || _isLoadingBullet || _isLoadingMagazine || _willReloadAfterPump) return false;
     const bool armed = _weaponEquipState != WeaponEquipState::Unequipped && _equippedWeapon.Gun();
     if (!armed) return false;
@@ -50,7 +53,8 @@ bool CharacterMotor::IsAiming() const {
 }
 
 bool CharacterMotor::IsHoldAiming() const {
-    return IsHoldFire && !_isLoadingBullet && !_isLoadingMagazine && !_willReloadAfterPump && !HasGrenadeInHand();
+    return IsHoldFire && !_isLoadingBullet && !_isLoadingMagazine && !_willReloadAfterPump &&
+           !HasGrenadeInHand();
 }
 
 bool CharacterMotor::IsWeaponReady() const {
@@ -77,7 +81,8 @@ glm::vec3 CharacterMotor::AimOrigin() const {
 int CharacterMotor::weaponBodyValue() const {
     if (HasGrenadeInHand()) return 0;
     if (IsDualWielding) return 8;
-    const WeaponDescription& weapon = _weaponEquipState != WeaponEquipState::Unequipped ? _equippedWeapon : Weapon;
+    const WeaponDescription& weapon =
+        _weaponEquipState != WeaponEquipState::Unequipped ? _equippedWeapon : Weapon;
     const BaseGun* gun = weapon.Gun();
     if (!gun) return 0;
     const bool shield = static_cast<bool>(weapon.Shield);
@@ -101,7 +106,8 @@ int CharacterMotor::weaponBodyValue() const {
 
 int CharacterMotor::weaponGunVariant() const {
     if (HasGrenadeInHand() || IsDualWielding) return 0;
-    const WeaponDescription& weapon = _weaponEquipState != WeaponEquipState::Unequipped ? _equippedWeapon : Weapon;
+    const WeaponDescription& weapon =
+        _weaponEquipState != WeaponEquipState::Unequipped ? _equippedWeapon : Weapon;
     const BaseGun* gun = weapon.Gun();
     if (!gun) return 0;
     const bool shield = static_cast<bool>(weapon.Shield);

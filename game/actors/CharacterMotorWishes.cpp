@@ -1,11 +1,11 @@
 // The one-frame wishes of the drivers. Each sets a flag the late update reads; most are cleared at its
 // end (clearWishes), the movement command is held for its minimum duration, the targets stay.
-#include "engine/core/Quat.h"
-#include "engine/core/Mathf.h"
-#include "engine/core/Log.h"
 #include <algorithm>
 
 #include "engine/core/Finite.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Quat.h"
 #include "engine/scene/Time.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/core/GameHelper.h"

@@ -518,6 +518,14 @@ void CheckTables(Checker& check) {
     for (const auto& [id, actor] : *GameDataManager::ActorInfos) {
         if (actor && actor->WeaponId != 0)
             check.Weapon(actor->WeaponId, "Datas/Actors", std::to_string(id), "WeaponId");
+        // The battle spawns a character from the template its record names under the avatar folder.
+        if (actor && !actor->Prefab.empty()) {
+            const std::string path = std::string(Texts::AvatarPath) + actor->Prefab;
+            std::optional<nlohmann::json> json = engine::Resources::LoadJson(path);
+            if (!json || !json->is_object())
+                check.Problem("Datas/Actors", std::to_string(id), "Prefab",
+                              "template '" + path + "' does not exist");
+        }
     }
     CheckWeapons(check, GameDataManager::weaponInfosA, "Datas/Weapons_A");
     CheckWeapons(check, GameDataManager::weaponInfosB, "Datas/Weapons_B");
