@@ -1,5 +1,6 @@
 # The entry points of a fresh machine: `make play` and `make test`; `make` alone lists them all.
 BUILD ?= build
+RELEASE_BUILD ?= build-release
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
@@ -12,12 +13,16 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:str
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .DEFAULT_GOAL := help
-.PHONY: help play test build sanitize fuzz deps clean
+.PHONY: help play test build release bench sanitize fuzz deps clean
 
 help:
 	@echo "make play       build and run the game (headless without a display; FRAMES=600, ARGS=...)"
-	@echo "make test       build everything and run every test (what CI runs)"
+	@echo "make test       build everything under $(BUILD)/ and $(RELEASE_BUILD)/ and run every test in both"
+	@echo "                (what CI runs)"
 	@echo "make build      build the game, the tests and the measurements under $(BUILD)/"
+	@echo "make release    the same in the Release configuration under $(RELEASE_BUILD)/"
+	@echo "make bench      build the measurements in Release and run them all; one JSON report per"
+	@echo "                program under $(BUILD)/bench-results/"
 	@echo "make sanitize   build and run every test with AddressSanitizer and UndefinedBehaviorSanitizer"
 	@echo "                under $(SANITIZE_BUILD)/"
 	@echo "make fuzz       build the fuzz targets with clang under $(FUZZ_BUILD)/ and run each for"
@@ -35,19 +40,33 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Builds and runs the game; with no display it plays headless and prints what happened. The build says
-# nothing unless it fails.
+# Release is built with warnings as errors too: the optimiser inlines deeper there and its warnings
+# differ from the RelWithDebInfo ones.
+$(RELEASE_BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DREDOUBT_WERROR=ON
+
+release: deps $(RELEASE_BUILD)/CMakeCache.txt
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+# Builds and runs the game; with no display it plays headless and prints what happened. The build shows
+# only its progress; its whole output is kept in $(BUILD)/play-build.log and printed when it fails.
 play: deps
-	@mkdir -p $(BUILD) && test -f $(BUILD)/CMakeCache.txt || \
-	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREDOUBT_WERROR=ON >$(BUILD)/configure.log 2>&1 || \
-	  { cat $(BUILD)/configure.log; exit 1; }
-	@cmake --build $(BUILD) -j $(JOBS) --target redoubt >$(BUILD)/play-build.log 2>&1 || \
-	  { cat $(BUILD)/play-build.log; exit 1; }
+	@echo "make play: building the game under $(BUILD)/ (the first build takes a few minutes), then running it for $(FRAMES) frames"
+	@test -f $(BUILD)/CMakeCache.txt || ./scripts/build-progress.sh $(BUILD)/configure.log \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREDOUBT_WERROR=ON
+	@./scripts/build-progress.sh $(BUILD)/play-build.log cmake --build $(BUILD) -j $(JOBS) --target redoubt
 	@$(BUILD)/app/redoubt --frames $(FRAMES) $(ARGS)
 
-# Builds everything and runs every test.
-test: build
+# Builds everything in both configurations and runs every test in each.
+test: build release
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+	cd $(RELEASE_BUILD) && ctest -j $(JOBS) --output-on-failure
+
+# Measurements are taken of the Release build (the one `make test` also builds); the reports go to
+# $(BUILD)/bench-results/<program>.json.
+bench: deps $(RELEASE_BUILD)/CMakeCache.txt
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target redoubt_benchmarks
+	./scripts/bench.sh $(RELEASE_BUILD) $(BUILD)/bench-results
 
 # Warnings are the plain build's business: the instrumentation makes the compiler guess wrong about
 # uninitialised values, so they are not errors here.
@@ -65,4 +84,4 @@ fuzz: deps
 	$(SANITIZER_ENV) ./scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -106,7 +106,9 @@ function(redoubt_module target folder)
   endif()
 endfunction()
 
-# One GoogleTest executable per test folder, registered with CTest.
+# One GoogleTest executable per test folder, registered with CTest. A case of a parameterised suite is
+# registered under the name its suite's name generator gives it ("Tables/Check.Reports/ActorWeapon"),
+# never with the printed value, which for a struct is a dump of its bytes.
 #   redoubt_test(<name> <folder> [DEPS <targets...>])
 function(redoubt_test name folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -119,10 +121,11 @@ function(redoubt_test name folder)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE REDOUBT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              REDOUBT_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)
 endfunction()
 
-# One Google Benchmark executable per .cpp file in a folder.
+# One Google Benchmark executable per .cpp file in a folder, each a dependency of redoubt_benchmarks and
+# listed in bench-programs.txt of the build folder, which scripts/bench.sh reads.
 #   redoubt_bench(<folder> [DEPS <targets...>])
 function(redoubt_bench folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -133,6 +136,8 @@ function(redoubt_bench folder)
     target_include_directories(${stem} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${stem} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
     target_compile_definitions(${stem} PRIVATE REDOUBT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    add_dependencies(redoubt_benchmarks ${stem})
+    file(APPEND ${PROJECT_BINARY_DIR}/bench-programs.txt "${CMAKE_CURRENT_BINARY_DIR}/${stem}\n")
   endforeach()
 endfunction()
 

@@ -56,5 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     game::UserData::SaveUserData();
+    // End where the input began, an empty profile loaded: what the input allocated is freed within its own
+    // run, so libFuzzer's leak check (which reruns and scans the heap after any run that ends holding more
+    // than it began with) is left for real leaks.
+    store->DeleteAll();
+    game::UserData::LoadUserData();
     return 0;
 }

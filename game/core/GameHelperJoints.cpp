@@ -1,3 +1,5 @@
+#include <spdlog/fmt/fmt.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/physics/BoxCollider.h"
@@ -17,8 +19,8 @@ constexpr glm::vec3 kDown{0.0f, -1.0f, 0.0f};
 
 std::string VectorText(glm::vec3 v) {
     using engine::TextFormat;
-    return "(" + TextFormat::General(v.x) + ", " + TextFormat::General(v.y) + ", " +
-           TextFormat::General(v.z) + ")";
+    return fmt::format("({}, {}, {})", TextFormat::General(v.x), TextFormat::General(v.y),
+                       TextFormat::General(v.z));
 }
 
 std::string ConnectedName(const engine::ConfigurableJoint& joint) {

@@ -95,7 +95,7 @@ public:
             RequireType(v.is_array(), "array", v);
             out.resize(v.size());
             for (std::size_t i = 0; i < v.size(); ++i) {
-                Guard("[" + std::to_string(i) + "]", [&] { Get(v[i], out[i]); });
+                Guard(IndexStep(i), [&] { Get(v[i], out[i]); });
             }
         } else if constexpr (IsMap<T>::value) {
             out.clear();
@@ -213,6 +213,15 @@ private:
             throw JsonFieldError("", std::string("type must be ") + expected + ", but is " + v.type_name());
     }
 
+    // The path step of a list element, "[2]". Built by appending: g++ 12 misreads a literal joined in
+    // front of a temporary text as an overlapping copy (-Wrestrict) once it is inlined deep enough.
+    static std::string IndexStep(std::size_t i) {
+        std::string step = "[";
+        step += std::to_string(i);
+        step += ']';
+        return step;
+    }
+
     // Runs a read step and puts `step` in front of the path of any error it raises.
     template <class F>
     static void Guard(const std::string& step, F&& read) {
@@ -220,7 +229,10 @@ private:
             read();
         } catch (const JsonFieldError& e) {
             std::string path = step;
-            if (!e.Field().empty()) path += (e.Field().front() == '[' ? "" : ".") + e.Field();
+            if (!e.Field().empty()) {
+                if (e.Field().front() != '[') path += '.';
+                path += e.Field();
+            }
             throw JsonFieldError(path, e.Reason());
         } catch (const nlohmann::ordered_json::exception& e) {
             throw JsonFieldError(step, e.what());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spdlog/fmt/fmt.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -323,7 +324,7 @@ std::string QuickCheck(const fs::path& file) {
 TEST_F(SettingsStoreFile, DamageFoundAtOpenMovesTheReadableKeysToAFreshFile) {
     {
         auto store = SettingsStore::Open(file_);
-        for (int i = 0; i < 20; ++i) store->SetInt("k" + std::to_string(i), i);
+        for (int i = 0; i < 20; ++i) store->SetInt(fmt::format("k{}", i), i);
         store->SetString("profile", "{\"Coins\":12}");
     }
     // One byte of the table's page header (its fragment count) is wrong; a full scan still reads.
@@ -422,9 +423,9 @@ TEST_F(SettingsStoreFile, AFileWithAnotherSchemaMovesItsKeysToAFreshFile) {
 TEST_F(SettingsStoreFile, FlushOnAFileDamagedWhileOpenWritesTheWholeStoreToAFreshFile) {
     {
         auto store = SettingsStore::Open(file_);
-        for (int i = 0; i < 200; ++i) store->SetString("k" + std::to_string(i), std::string(100, 'a'));
+        for (int i = 0; i < 200; ++i) store->SetString(fmt::format("k{}", i), std::string(100, 'a'));
         ASSERT_TRUE(store->Flush());
-        for (int i = 0; i < 200; i += 2) store->DeleteKey("k" + std::to_string(i));
+        for (int i = 0; i < 200; i += 2) store->DeleteKey(fmt::format("k{}", i));
     }  // leaves pages on the free list
     auto store = SettingsStore::Open(file_);
     store->SetInt("level", 3);
@@ -480,8 +481,8 @@ TEST_F(SettingsStoreFile, KeyHoldingANulIsRefused) {
     for (;;) {
         ++generation;
         for (int i = 0; i < keys; ++i) {
-            store->SetInt("k" + std::to_string(i), generation);
-            store->SetString("s" + std::to_string(i), std::to_string(generation));
+            store->SetInt(fmt::format("k{}", i), generation);
+            store->SetString(fmt::format("s{}", i), std::to_string(generation));
         }
         if (!store->Flush()) ::_exit(3);
         if (::write(reportFd, &generation, sizeof generation) != sizeof generation) ::_exit(4);
@@ -523,9 +524,8 @@ TEST_F(SettingsStoreFile, KilledWriterLeavesWholeBatches) {
         EXPECT_LE(stored, generation + 1);
         EXPECT_GT(stored, lastSeen);
         for (int i = 0; i < kKeys; ++i) {
-            ASSERT_EQ(store->GetInt("k" + std::to_string(i), -1), stored)
-                << "key " << i << " round " << round;
-            ASSERT_EQ(store->GetString("s" + std::to_string(i)), std::to_string(stored));
+            ASSERT_EQ(store->GetInt(fmt::format("k{}", i), -1), stored) << "key " << i << " round " << round;
+            ASSERT_EQ(store->GetString(fmt::format("s{}", i)), std::to_string(stored));
         }
         lastSeen = stored;
     }

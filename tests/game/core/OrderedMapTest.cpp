@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <spdlog/fmt/fmt.h>
 
 #include <string>
 #include <vector>
@@ -67,7 +68,10 @@ TEST_P(OrderedMapSizes, WalksInInsertionOrderAndFindsEveryKeyAfterInsertsAndEras
     EXPECT_EQ(copy.find(kept.empty() ? 0 : kept.front()), copy.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, OrderedMapSizes, ::testing::Values(1, 8, 9, 10, 300));
+INSTANTIATE_TEST_SUITE_P(Sizes, OrderedMapSizes, ::testing::Values(1, 8, 9, 10, 300),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return fmt::format("{}Keys", info.param);
+                         });
 
 TEST(OrderedMap, InitializerListKeepsTheFirstPlaceOfARepeatedKey) {
     OrderedMap<std::string, int> map = {{"b", 1}, {"a", 2}, {"b", 3}};

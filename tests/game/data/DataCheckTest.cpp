@@ -110,8 +110,9 @@ TEST_F(DataCheckFixtureTest, EveryCatalogueTextNeedsATranslationInEveryColumn) {
                 HasSubstr("Datas/texts, " + sources[0] + ", -: the catalogue's text has no translations\n"));
 }
 
-// One broken reference: the table to overwrite (empty JSON removes it) and the line it must produce.
+// One broken reference, by name: the table to overwrite (empty JSON removes it) and the line it must produce.
 struct BrokenReference {
+    const char* name;
     const char* path;
     const char* json;
     const char* line;
@@ -138,83 +139,95 @@ TEST_P(DataCheckBrokenTest, IsReportedByTableKeyAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, DataCheckBrokenTest,
     ::testing::Values(
-        BrokenReference{"Datas/Actors", R"({"101": {"WeaponId": 1002}, "201": {"WeaponId": 9999}})",
+        BrokenReference{"ActorWeapon", "Datas/Actors",
+                        R"({"101": {"WeaponId": 1002}, "201": {"WeaponId": 9999}})",
                         "Datas/Actors, 201, WeaponId: weapon 9999 does not exist in Datas/Weapons_A"},
-        BrokenReference{"Datas/SpawnInfos", R"({"1": [{"EnemyProbDic": {"205": 1.0}}]})",
+        BrokenReference{"SpawnEnemy", "Datas/SpawnInfos", R"({"1": [{"EnemyProbDic": {"205": 1.0}}]})",
                         "Datas/SpawnInfos, 1[0], EnemyProbDic: actor 205 does not exist"},
         BrokenReference{
-            "Datas/BossGroup", R"({"1": [{"ActorId": 201, "AnchorId": 401, "BossAreaName": "B2a"}]})",
+            "BossArea", "Datas/BossGroup",
+            R"({"1": [{"ActorId": 201, "AnchorId": 401, "BossAreaName": "B2a"}]})",
             "Datas/BossGroup, 1, [0].BossAreaName: area 'B2a' is not declared in SceneAnchors/Anchors_Test"},
         BrokenReference{
-            "Datas/BossGroup", R"({"1": [{"ActorId": 201, "AnchorId": 402, "BossAreaName": "B1a"}]})",
+            "BossAnchor", "Datas/BossGroup",
+            R"({"1": [{"ActorId": 201, "AnchorId": 402, "BossAreaName": "B1a"}]})",
             "Datas/BossGroup, 1, [0].AnchorId: anchor '402' is not declared in SceneAnchors/Anchors_Test"},
         BrokenReference{
-            "Datas/AreaConnection", R"({"1": {"A1a": ["A1c"]}})",
+            "ConnectedArea", "Datas/AreaConnection", R"({"1": {"A1a": ["A1c"]}})",
             "Datas/AreaConnection, 1, A1a: area 'A1c' is not declared in SceneAnchors/Anchors_Test"},
         BrokenReference{
-            "Datas/AreaUnits", R"({"1": {"A1a_2": []}})",
+            "UnitZone", "Datas/AreaUnits", R"({"1": {"A1a_2": []}})",
             "Datas/AreaUnits, 1, A1a_2: zone 'A1a_2' is not declared in SceneAnchors/Anchors_Test"},
-        BrokenReference{"Datas/SummonIdsByBigMap", R"({"2": [201]})",
+        BrokenReference{"MapSummonList", "Datas/SummonIdsByBigMap", R"({"2": [201]})",
                         "Datas/BigMapData_A, 0, SummonInfoId: summon list 1 does not exist"},
         BrokenReference{
-            "Datas/WeaponWidgetInfo", R"([{"Id": 1, "UsableWeapon": [1002, 1003]}])",
+            "WidgetWeapon", "Datas/WeaponWidgetInfo", R"([{"Id": 1, "UsableWeapon": [1002, 1003]}])",
             "Datas/WeaponWidgetInfo, 1, UsableWeapon[1]: weapon 1003 does not exist in Datas/Weapons_A"},
         BrokenReference{
-            "Datas/Weapons_B", R"([{"ID": 667}])",
+            "DefaultUnlockedWeapon", "Datas/Weapons_B", R"([{"ID": 667}])",
             "StaticDatas, DefaultUnlockedWeaponIds, 1002: weapon 1002 does not exist in Datas/Weapons_B"},
-        BrokenReference{"Datas/LevelUpRewardInfo_A",
+        BrokenReference{"RewardSkill", "Datas/LevelUpRewardInfo_A",
                         R"([{"Id": 9, "Type": 5, "BuffType": 34, "WeaponId": 77}])",
                         "Datas/LevelUpRewardInfo_A, 9, WeaponId: active skill 77 does not exist"},
-        BrokenReference{"Datas/SuperFireInfo", R"([{"Id": 1, "WeaponId": 1002, "Type": 1}])",
+        BrokenReference{"SuperFireActor", "Datas/SuperFireInfo",
+                        R"([{"Id": 1, "WeaponId": 1002, "Type": 1}])",
                         "Datas/SuperFireInfo, 1, WeaponId: actor 1002 does not exist"},
-        BrokenReference{"Datas/SuperFireInfo", R"([{"Id": 1, "WeaponId": 201, "Type": 0}])",
+        BrokenReference{"SuperFireWeapon", "Datas/SuperFireInfo",
+                        R"([{"Id": 1, "WeaponId": 201, "Type": 0}])",
                         "Datas/SuperFireInfo, 1, WeaponId: weapon 201 does not exist in Datas/Weapons_A"},
         BrokenReference{
-            "Datas/QuestsStaticData",
+            "QuestRewardEquipment", "Datas/QuestsStaticData",
             R"([{"Id": 1, "OpenOtherIds": [2], "Rewards": [{"Type": 12, "Id": 5, "Quality": 1}]}])",
             "Datas/QuestsStaticData, 1, Rewards[0].Id: equipment 5 of quality 1 does not exist"},
-        BrokenReference{"Datas/QuestsStaticData", R"([{"Id": 1, "OpenOtherIds": [2]}])",
+        BrokenReference{"QuestOpensQuest", "Datas/QuestsStaticData", R"([{"Id": 1, "OpenOtherIds": [2]}])",
                         "Datas/QuestsStaticData, 1, OpenOtherIds[0]: quest 2 does not exist"},
-        BrokenReference{"Datas/BattleRandomEventInfo", R"([{"Id": 3, "QAndARandomEventIds": [8]}])",
+        BrokenReference{"RandomEventQuestion", "Datas/BattleRandomEventInfo",
+                        R"([{"Id": 3, "QAndARandomEventIds": [8]}])",
                         "Datas/BattleRandomEventInfo, 3, QAndARandomEventIds[0]: question 8 does not exist"},
         BrokenReference{
-            "Datas/QAndAEventInfo", R"([{"Id": 8, "ItemIdYes": 41}])",
+            "AnswerReward", "Datas/QAndAEventInfo", R"([{"Id": 8, "ItemIdYes": 41}])",
             "Datas/QAndAEventInfo, 8, ItemIdYes: reward 41 does not exist in Datas/LevelUpRewardInfo_A"},
         BrokenReference{
-            "Datas/BattleInterveneData",
+            "InterveneRewardActor", "Datas/BattleInterveneData",
             R"([{"Id": 2, "InterveneRewards": [{"RewardType": 9, "RewardId": 205}]}])",
             "Datas/BattleInterveneData, 2, InterveneRewards[0].RewardId: actor 205 does not exist"},
-        BrokenReference{"Scenes/Battle_Test", "",
+        BrokenReference{"MapScene", "Scenes/Battle_Test", "",
                         "Datas/BigMapData_A, 0, SceneName: scene 'Scenes/Battle_Test' does not exist"},
-        BrokenReference{"Datas/Actors",
+        BrokenReference{"ActorTemplate", "Datas/Actors",
                         R"({"101": {"WeaponId": 1002, "Prefab": "Nobody"}, "201": {"WeaponId": 1002}})",
                         "Datas/Actors, 101, Prefab: template 'Avatars/Nobody' does not exist"},
-        BrokenReference{"Datas/TalentInfo", R"([{"Id": 5, "TalentType": 1, "BuffType": 88, "Count": 77}])",
+        BrokenReference{"TalentBuff", "Datas/TalentInfo",
+                        R"([{"Id": 5, "TalentType": 1, "BuffType": 88, "Count": 77}])",
                         "Datas/TalentInfo, 5, Count: buff 77 does not exist"},
-        BrokenReference{"Datas/BuffData",
+        BrokenReference{"BuffSummonedActor", "Datas/BuffData",
                         R"([{"Id": 3, "AffectType": 97, "SummonType": 0, "AffectValue": 205}])",
                         "Datas/BuffData, 3, AffectValue: actor 205 does not exist"},
         BrokenReference{
-            "Datas/WeaponWidgetInfo", R"([{"Id": 1, "Type": 1, "Zoom": [99]}])",
+            "WidgetScope", "Datas/WeaponWidgetInfo", R"([{"Id": 1, "Type": 1, "Zoom": [99]}])",
             "Datas/WeaponWidgetInfo, 1, Zoom[0]: scope 99 does not exist in StaticDatas.ScopeInfos"},
         BrokenReference{
-            "Datas/RoleEquipInfo", R"([{"Id": 10001, "Quality": 1, "Type": 0, "LevelUpCostId": 1}])",
+            "FirstChestEquipment", "Datas/RoleEquipInfo",
+            R"([{"Id": 10001, "Quality": 1, "Type": 0, "LevelUpCostId": 1}])",
             "StaticDatas, FirstLowChestWeaponId, value: equipment 10001 of quality 0 does not exist"},
-        BrokenReference{"Datas/QuestsStaticData", R"([{"Id": 1, "Rewards": [{"Type": 11, "Id": 3}]}])",
+        BrokenReference{"QuestRewardChest", "Datas/QuestsStaticData",
+                        R"([{"Id": 1, "Rewards": [{"Type": 11, "Id": 3}]}])",
                         "Datas/QuestsStaticData, 1, Rewards[0].Id: chest kind 3 does not exist"},
-        BrokenReference{"Datas/BigMapUnlockRewardInfo", "[]",
+        BrokenReference{"MapUnlockReward", "Datas/BigMapUnlockRewardInfo", "[]",
                         "Datas/BigMapData_A, 0, -: no row of Datas/BigMapUnlockRewardInfo for this map"},
-        BrokenReference{"Datas/Weapons_A", R"([{"ID": 1002, "MagazineSize": 2000000000}, {"ID": 667}])",
+        BrokenReference{"MagazineBeyondInt", "Datas/Weapons_A",
+                        R"([{"ID": 1002, "MagazineSize": 2000000000}, {"ID": 667}])",
                         "Datas/Weapons_A, 1002, MagazineSize: the magazine at the top star with the largest "
                         "attachments is 4000000000, beyond the int range"},
         BrokenReference{
-            "Datas/Weapons_A", R"([{"ID": 1002, "Attack": 100000000}, {"ID": 667}])",
+            "AttackBeyondInt", "Datas/Weapons_A", R"([{"ID": 1002, "Attack": 100000000}, {"ID": 667}])",
             "Datas/Weapons_A, 1002, Attack: the attack or level-up price at level 100 goes beyond "
             "the int range"},
         BrokenReference{
-            "Datas/TalentInfo", R"([{"Id": 1, "MaxLevel": 2000000000}, {"Id": 2, "MaxLevel": 2000000000}])",
+            "TalentLevelsBeyondInt", "Datas/TalentInfo",
+            R"([{"Id": 1, "MaxLevel": 2000000000}, {"Id": 2, "MaxLevel": 2000000000}])",
             "Datas/TalentInfo, -, MaxLevel: the training talents' levels add up to 4000000000, beyond "
-            "the int range"}));
+            "the int range"}),
+    [](const ::testing::TestParamInfo<BrokenReference>& info) { return std::string(info.param.name); });
 
 // Both map tables and the tutorial share anchor templates, and the check runs again after each change of
 // data: a template is parsed once and again only when its file changed.

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -293,8 +294,20 @@ TEST_P(GameDataManagerVariantTest, OnlyAnExactBSelectsTheBTables) {
     EXPECT_EQ(GameDataManager::LevelUpRewards()->front()->Id, expected);
 }
 
+// Named by the version text, its blanks spelt out ("B " is "BSpace", "" is "Empty").
 INSTANTIATE_TEST_SUITE_P(Versions, GameDataManagerVariantTest,
-                         ::testing::Values("B", "A", "b", "", "C", "B "));
+                         ::testing::Values("B", "A", "b", "", "C", "B "),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c) {
+                                 if (*c == ' ') {
+                                     name += "Space";
+                                 } else {
+                                     name += *c;
+                                 }
+                             }
+                             return name.empty() ? std::string("Empty") : name;
+                         });
 
 // ---- Formulas -------------------------------------------------------------------------------------
 

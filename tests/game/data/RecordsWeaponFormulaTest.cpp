@@ -1,6 +1,7 @@
 // The weapon record's values at a grade and a level, in single precision.
 
 #include <gtest/gtest.h>
+#include <spdlog/fmt/fmt.h>
 
 #include <memory>
 
@@ -121,12 +122,12 @@ TEST_P(WeaponStarFormula, MagazineReloadAndSpreadFollowTheStarRank) {
 }
 
 // Magazine, reload and spread use 5 stars at the maximum level, not 6.
-INSTANTIATE_TEST_SUITE_P(Levels, WeaponStarFormula,
-                         testing::Values(StarCase{1, 30, 1.0f, 2.0f}, StarCase{19, 30, 1.0f, 2.0f},
-                                         StarCase{20, 37, 1.25f, 1.5f}, StarCase{40, 45, 1.5f, 1.125f},
-                                         StarCase{60, 52, 1.75f, 0.84375f},
-                                         StarCase{80, 60, 2.0f, 0.6328125f},
-                                         StarCase{100, 60, 2.0f, 0.6328125f}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, WeaponStarFormula,
+    testing::Values(StarCase{1, 30, 1.0f, 2.0f}, StarCase{19, 30, 1.0f, 2.0f}, StarCase{20, 37, 1.25f, 1.5f},
+                    StarCase{40, 45, 1.5f, 1.125f}, StarCase{60, 52, 1.75f, 0.84375f},
+                    StarCase{80, 60, 2.0f, 0.6328125f}, StarCase{100, 60, 2.0f, 0.6328125f}),
+    [](const testing::TestParamInfo<StarCase>& info) { return fmt::format("Level{}", info.param.level); });
 
 TEST_F(WeaponFormula, MagazineOfZeroStaysZero) {
     weapon.MagazineSize = 0;

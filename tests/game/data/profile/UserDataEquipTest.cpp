@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
 #include <climits>
@@ -57,10 +58,11 @@ protected:
         engine::Application::SetPersistentDataPath(root_);
         std::string helmets;
         for (int q = 0; q <= 4; ++q) {
-            helmets += (q ? "," : "") +
-                       std::string(R"({"Id": 40, "Type": 0, "Name": "Helm", "Hp": 100, "Quality": )") +
-                       std::to_string(q) + R"(, "MaxLv": 10, "LevelUpCostId": )" + std::to_string(900 + q) +
-                       "}";
+            if (q) helmets += ',';
+            helmets += fmt::format(
+                R"({{"Id": 40, "Type": 0, "Name": "Helm", "Hp": 100, "Quality": {}, "MaxLv": 10, )"
+                R"("LevelUpCostId": {}}})",
+                q, 900 + q);
         }
         // Helmets grow by 10 health per quality step and level above 1.
         Write("Datas/EquipGrowFactor", R"([{"Type": 0, "Hp": 10}])");
