@@ -498,7 +498,37 @@ def character_template(info, prefab):
          "DamageMultiplier": 1, "IsTakingDamage": True, "IsRegisteringHits": True},
         effects_component(),
     ]
-    return node(prefab, layer=CHARACTER_LAYER, components=components, children=children), kind
+    template = node(prefab, layer=CHARACTER_LAYER, components=components, children=children)
+    check_template(prefab, template, kind, s)
+    return template, kind
+
+
+def node_names(tree, names=None):
+    names = [] if names is None else names
+    names.append(tree["name"])
+    for child in tree.get("children", []):
+        node_names(child, names)
+    return names
+
+
+# The motor's feet level and the height a raised foot must pass, at scale 1 (it scales them with the body).
+FEET_LEVEL = 0.14
+FOOT_RAISED = FEET_LEVEL + 0.05
+
+
+def check_template(prefab, template, kind, s):
+    """What every template must hold; a broken table of this script stops it before anything is written."""
+    names = node_names(template)
+    missing = [p for p in EFFECT_POINTS + ["VirtualHead"] if names.count(p) != 1]
+    if KINDS[kind]["fireBase"] and names.count("Fire_Base") != 1:
+        missing.append("Fire_Base")
+    if missing:
+        raise SystemExit("%s: no single node %s" % (prefab, ", ".join(missing)))
+    # A foot at rest stands under the feet level and a lifted one above the raise level (world heights,
+    # the motor's levels are those of an unscaled root).
+    if KINDS[kind]["rig"] == "Humanoid" and not (FOOT_REST_Y * s < FEET_LEVEL and
+                                                  (FOOT_REST_Y + FOOT_LIFT) * s > FOOT_RAISED):
+        raise SystemExit("%s: at scale %s the feet would not step" % (prefab, s))
 
 
 def material(kind_colour):
@@ -679,12 +709,15 @@ def base_layer(kind):
         go("CrouchWalk", [crouching], 0.25), go("Idle", [stopped], 0.25),
         go("Sprint", [cond("MovementSpeed", "Greater", 1.5)], 0.25),
         go("Run", [cond("MovementSpeed", "Greater", 0.75)], 0.25)]
+    # A fast gait that is slowing down stops at once rather than through each slower gait.
+    slowing = cond("MovementSpeed", "Less", 0.2)
     by["Run"]["transitions"] = interrupts() + [
-        go("CrouchWalk", [crouching], 0.25), go("Idle", [stopped], 0.25),
+        go("CrouchWalk", [crouching], 0.25), go("Idle", [slowing], 0.25),
         go("Walk", [cond("MovementSpeed", "Less", 0.65)], 0.25),
         go("Sprint", [cond("MovementSpeed", "Greater", 1.5)], 0.25)]
     by["Sprint"]["transitions"] = interrupts() + [
-        go("CrouchWalk", [crouching], 0.25), go("Idle", [stopped], 0.3),
+        go("CrouchWalk", [crouching], 0.25), go("Idle", [slowing], 0.3),
+        go("Walk", [cond("MovementSpeed", "Less", 0.65)], 0.25),
         go("Run", [cond("MovementSpeed", "Less", 1.3)], 0.25)]
     by["CrouchIdle"]["transitions"] = interrupts() + [
         go("Idle", [standing], 0.25), go("CrouchWalk", [moving], 0.2)]
@@ -808,7 +841,7 @@ def test_scene():
         geometry += ramp(angle)
     geometry.append(box("Step02", [STEP_X, STEP_HEIGHT / 2, STEP_Z], [4, STEP_HEIGHT, 4]))
     geometry.append(box("Ledge4", [LEDGE_X, LEDGE_HEIGHT / 2, LEDGE_Z], [LEDGE_SIZE, LEDGE_HEIGHT, LEDGE_SIZE]))
-    spawns = [marker("Flat", [0, 0, -12])]
+    spawns = [marker("Flat", [30, 0, -30])]
     for angle in SLOPES:
         spawns.append(marker("Slope%d" % angle, [SLOPE_X[angle], 0, SLOPE_START_Z - 3]))
     spawns.append(marker("Step", [STEP_X, 0, STEP_Z - 5]))

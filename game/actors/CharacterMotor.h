@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -787,6 +788,7 @@ private:
     float _nogroundTimer = 0.0f;
     float _noMovementTimer = 0.0f;
     float _ignoreFallTimer = 0.0f;
+    int64_t _groundProbeFrame = -1;
     bool _isJumping = false;
     bool _isIntendingToJump = false;
     float _jumpAngle = 0.0f;

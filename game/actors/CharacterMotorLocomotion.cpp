@@ -142,10 +142,14 @@ void CharacterMotor::applyVelocityToTheGround(glm::vec3 velocity) {
 // --- ground -------------------------------------------------------------------------------------------
 
 void CharacterMotor::updateGround() {
-    if (_ignoreFallTimer >= Mathf::Epsilon && _ignoreFallTimer > 0.0f)
+    if (_ignoreFallTimer >= Mathf::Epsilon && _ignoreFallTimer > 0.0f) {
         _isGrounded = true;
-    else
+    } else if (_groundProbeFrame != engine::Time::FrameCount()) {
+        // The roll step and the vertical step both follow the ground; the world they probe is the same
+        // within a frame (its queries see the last physics step), so one probe serves both.
+        _groundProbeFrame = engine::Time::FrameCount();
         findGroundAndSlope(GroundThreshold);
+    }
     if (_isGrounded && !_wasGrounded && IsAlive && _nogroundTimer >= 0.3f) {
         for (ICharacterPhysicsListener* listener : _physicsListeners) listener->OnLand();
         _nextJumpTimer = 0.2f;

@@ -56,8 +56,10 @@ void CharacterMotor::FixedUpdate() {
     updateFeet();
 }
 
+// The animator follows its renderers as one but reads visible until the first visibility pass; a renderer
+// reads visible only once a camera has seen it, so a character just spawned out of sight gets no IK.
 bool CharacterMotor::anyRendererVisible() const {
-    if (animator_ && animator_->IsVisible()) return true;
+    if (animator_ && !animator_->IsVisible()) return false;
     for (const auto& renderer : _renderers) {
         if (renderer && renderer->IsVisible()) return true;
     }

@@ -372,7 +372,21 @@ TEST_P(ShippedCharacterTest, WalksCrouchesRollsAndDiesUnderItsController) {
     if (humanoid) {
         EXPECT_GE(steps, 2) << "the feet come down in turn";
     }
-    Frames(60);
+    // Running and sprinting have gaits of their own; a body that cannot sprint runs.
+    Frames(60, [&] { motor->InputMovement(CharacterMovement(ahead, 1.0f)); });
+    EXPECT_EQ(motor->CurrentWalkMode(), WalkMode::Run);
+    EXPECT_TRUE(InState("Run"));
+    Frames(60, [&] { motor->InputMovement(CharacterMovement(ahead, 2.0f)); });
+    EXPECT_TRUE(InState(motor->CanSprint ? "Sprint" : "Run"));
+    Frames(90);
+    EXPECT_TRUE(InState("Idle")) << "a stop from a sprint settles within 1.5 s";
+
+    // Turning a quarter to the right on the spot plays a turn step.
+    const float yaw = Yaw();
+    const glm::vec3 side = Position() + motor->GetNode()->Right() * 10.0f + glm::vec3(0, 1.5f, 0);
+    Frames(120, [&] { motor->SetBodyTarget(side); });
+    EXPECT_TRUE(played.count("TurnRight45") || played.count("TurnRight90"));
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(yaw, Yaw()), 90.0f, 5.0f);
     EXPECT_TRUE(InState("Idle"));
 
     // Crouching: the capsule eases down to the crouch height and back up when the wish stops.
@@ -387,6 +401,7 @@ TEST_P(ShippedCharacterTest, WalksCrouchesRollsAndDiesUnderItsController) {
 
     // Rolling ahead: the roll animation plays out and ends the roll itself.
     const glm::vec3 before = Position();
+    const glm::vec3 facing = Forward();
     motor->InputRoll(Yaw());
     Frames(10);
     EXPECT_TRUE(motor->IsRolling());
@@ -395,7 +410,7 @@ TEST_P(ShippedCharacterTest, WalksCrouchesRollsAndDiesUnderItsController) {
     EXPECT_FALSE(motor->IsRolling());
     EXPECT_TRUE(InState("Idle"));
     if (humanoid) {
-        EXPECT_GT(glm::dot(Position() - before, ahead), 1.5f);
+        EXPECT_GT(glm::dot(Position() - before, facing), 1.5f);
     }
 
     // A hit reaction played by the controller begins and ends the motor's reaction.

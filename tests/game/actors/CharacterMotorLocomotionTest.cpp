@@ -7,6 +7,8 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Quat.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
@@ -174,6 +176,31 @@ TEST_F(CharacterMotorLocomotionTest, CrouchingLowersTheCapsuleAndTellsTheHeight)
     Step(60);
     EXPECT_NEAR(motor->CurrentHeight(), 2.0f, 1e-3f);
     EXPECT_NEAR(motor->Actor()->Height(), 2.0f, 0.05f);
+}
+
+TEST_F(CharacterMotorLocomotionTest, TheHeadLooksAtTheAimTargetOnlyWhereACameraSeesTheCharacter) {
+    RegisterMover("Test/Headed", controller, [](engine::Node& root) {
+        engine::Node* head = engine::Node::Create("Head", &root);
+        head->SetLocalPosition(glm::vec3(0.0f, 1.7f, 0.0f));
+        auto* renderer = root.AddComponent<engine::MeshRenderer>();
+        renderer->SetLocalBounds(
+            engine::Bounds::FromMinMax(glm::vec3(-0.3f, 0.0f, -0.3f), glm::vec3(0.3f, 2.0f, 0.3f)));
+    });
+    engine::Node* eye = engine::Node::Create("Camera");
+    eye->SetTag("MainCamera");
+    eye->SetPosition(glm::vec3(0.0f, 1.5f, -6.0f));
+    eye->AddComponent<engine::Camera>();
+    CharacterMotor* seen = Spawn(glm::vec3(0.0f), "Test/Headed");
+    CharacterMotor* unseen = Spawn(glm::vec3(0.0f, 0.0f, -20.0f), "Test/Headed");  // behind the camera
+    Frames(40, [&] {
+        seen->SetAimTarget(seen->GetNode()->Position() + glm::vec3(5.0f, 1.7f, 0.0f));
+        unseen->SetAimTarget(unseen->GetNode()->Position() + glm::vec3(5.0f, 1.7f, 0.0f));
+    });
+    ASSERT_TRUE(seen->Animator()->IsVisible());
+    ASSERT_FALSE(unseen->Animator()->IsVisible());
+    EXPECT_GT(seen->GetNode()->Find("Head")->Forward().x, 0.5f)
+        << "the head turned to the target on the right";
+    EXPECT_NEAR(unseen->GetNode()->Find("Head")->Forward().x, 0.0f, 1e-4f) << "no IK for an unseen character";
 }
 
 }  // namespace
