@@ -130,7 +130,8 @@ Collider::Collider(const Collider& other)
       type_(other.type_),
       isTrigger_(other.isTrigger_),
       center_(other.center_),
-      material_(other.material_) {}
+      material_(other.material_),
+      hasMaterial_(other.hasMaterial_) {}
 
 Collider::~Collider() {
     if (impl_) impl_->world->RemoveCollider(*this, false);
@@ -159,6 +160,7 @@ void Collider::SetMaterial(const PhysicMaterial& material) {
         return;
     }
     material_ = material;
+    hasMaterial_ = true;
 }
 
 void Collider::ShapeChanged() {
@@ -232,6 +234,7 @@ void Collider::Load(const nlohmann::json& fields) {
     FieldReader::Read(fields, "center", center_);
     auto it = fields.find("material");
     if (it == fields.end() || !it->is_object()) return;
+    hasMaterial_ = true;
     FieldReader::Read(*it, "dynamicFriction", material_.dynamicFriction);
     FieldReader::Read(*it, "staticFriction", material_.staticFriction);
     FieldReader::Read(*it, "bounciness", material_.bounciness);

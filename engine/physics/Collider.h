@@ -56,7 +56,8 @@ struct ColliderShape {
 /// nearest ancestor as AttachedRigidbody.
 ///
 /// Fields in template files: "isTrigger", "center", "material": {"dynamicFriction", "staticFriction",
-/// "bounciness", "frictionCombine", "bounceCombine"} (combine modes as numbers), plus the shape's own.
+/// "bounciness", "frictionCombine", "bounceCombine"} (combine modes as numbers; an object, even an empty
+/// one, gives the collider a material), plus the shape's own.
 class Collider : public Component {
 public:
     ~Collider() override;
@@ -71,10 +72,12 @@ public:
     glm::vec3 Center() const { return center_; }
     /// Moves the shape's centre (local space).
     void SetCenter(glm::vec3 center);
-    /// Surface properties.
+    /// Surface properties (the defaults when none was given).
     const PhysicMaterial& Material() const { return material_; }
     /// Sets the surface properties (refused when a number is not finite).
     void SetMaterial(const PhysicMaterial& material);
+    /// True once a material was given: by a template's "material" or by SetMaterial (copies keep it).
+    bool HasMaterial() const { return hasMaterial_; }
 
     /// The rigid body this collider belongs to: its node's, else its nearest ancestor's (null when none).
     RigidBody* AttachedRigidbody() const;
@@ -117,6 +120,7 @@ private:
     bool isTrigger_ = false;
     glm::vec3 center_{0.0f};
     PhysicMaterial material_;
+    bool hasMaterial_ = false;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,7 +1,10 @@
 #include "game/boot/GameplayComponentTypes.h"
 
+#include "engine/nav/NavMesh.h"
 #include "engine/template/ComponentRegistry.h"
 #include "game/actors/Actor.h"
+#include "game/actors/ActorMovement.h"
+#include "game/actors/BaseActorController.h"
 #include "game/actors/BodyPart.h"
 #include "game/actors/CharacterEffects.h"
 #include "game/actors/CharacterHealth.h"
@@ -66,6 +69,10 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<LightZone>("LightZone");
     ComponentRegistry::Register<DarkZone>("DarkZone");
     ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
+    ActorMovement::RegisterComponentType();
+    BaseActorController::RegisterComponentType();
+    // Characters walking the navigation mesh carry its agent, and nothing below registers the types.
+    engine::NavMesh::RegisterComponentTypes();
 }
 
 }  // namespace game

@@ -115,5 +115,31 @@ TEST_F(LoadTest, AConfigurableJointReadsItsMotionsLimitsAndAnchors) {
     EXPECT_TRUE(joint->IsActive());
 }
 
+TEST_F(LoadTest, AColliderHasAMaterialOnlyWhenATemplateOrSetMaterialGaveOneAndCopiesKeepIt) {
+    // A default material reads like any other, so only the flag tells "none given" apart.
+    auto description = nlohmann::json::parse(R"({
+        "name": "Rack", "components": [{"type": "BoxCollider"}],
+        "children": [{"name": "Shelf", "components": [{"type": "BoxCollider", "material": {}}]}]
+    })");
+    std::unique_ptr<engine::Node> prototype = engine::NodeReader::Read(description, "Rack");
+    ASSERT_TRUE(prototype);
+    auto* bare = prototype->GetComponent<engine::BoxCollider>();
+    auto* shelf = prototype->Find("Shelf")->GetComponent<engine::BoxCollider>();
+    EXPECT_FALSE(bare->HasMaterial());
+    EXPECT_TRUE(shelf->HasMaterial()) << "an empty material object is a material of defaults";
+
+    engine::Node* copy = engine::Object::Instantiate(*prototype);
+    EXPECT_FALSE(copy->GetComponent<engine::BoxCollider>()->HasMaterial());
+    EXPECT_TRUE(copy->Find("Shelf")->GetComponent<engine::BoxCollider>()->HasMaterial());
+
+    engine::PhysicMaterial ice;
+    ice.dynamicFriction = 0.0f;
+    bare->SetMaterial(ice);
+    EXPECT_TRUE(bare->HasMaterial());
+    engine::Node* iced = engine::Object::Instantiate(*prototype);
+    EXPECT_TRUE(iced->GetComponent<engine::BoxCollider>()->HasMaterial());
+    EXPECT_FLOAT_EQ(iced->GetComponent<engine::BoxCollider>()->Material().dynamicFriction, 0.0f);
+}
+
 }  // namespace
 }  // namespace physicstest
