@@ -18,6 +18,9 @@
 #include "engine/scene/Handle.h"
 #include "game/actors/CharacterEvent.h"
 #include "game/actors/CharacterMotorTypes.h"
+#include "game/actors/CoverAimState.h"
+#include "game/actors/CoverSearch.h"
+#include "game/actors/CoverState.h"
 #include "game/actors/WeaponDescription.h"
 
 namespace engine {
@@ -73,10 +76,17 @@ class ICharacterActionListener;
 /// grenades are made anew for each take and throw; the ones they replace are removed and the capsule
 /// ignores the new ones.
 ///
+/// Cover: each cover update searches the covers beside the character (`CoverSearch`), takes the closest
+/// it fits behind when cover is wished, keeps it while it still fits and follows neighbouring covers
+/// (`CoverState`). In cover the character sticks to the cover's rear line, slides along it, faces along
+/// it (low cover) or stands with its back to it (tall cover), steps out at an open corner to aim (the
+/// cover offsets, played by the base-layer state "MoveCoverOffset" that the trigger "CornerAim" starts)
+/// and aims over low cover (the cover plane). Walking back out of the cover's front field leaves it; the
+/// player never walks out of the cover the battle world assigns it.
+///
 /// Known limits: climbing and vaulting keep only their capsule, refusal and animation rules (no driver of
-/// the game asks for them); the cover search and the cover aim come with the cover work; melee strikes
-/// and tools keep only the fire fallbacks (no game template holds them); the kill bookkeeping of a death
-/// and the hit reception come with the actor's life-cycle work.
+/// the game asks for them); melee strikes and tools keep only the fire fallbacks (no game template holds
+/// them); the kill bookkeeping of a death and the hit reception come with the actor's life-cycle work.
 ///
 /// Template fields (component "CharacterMotor"; a missing key keeps the default, a wrong-typed one keeps
 /// it with a warning naming the field):
@@ -106,6 +116,9 @@ class ICharacterActionListener;
 ///                          normalised time the load ends at, in (0, 1]; another value is reported naming
 ///                          the controller and the state, and 1 is used): keeps the motor's reload times,
 ///                          ends the load at End and cancels it when left before (see the loading cycle).
+///   "CharacterCoverOffset" the cover offset move: each pass `InputMidCoverOffset` with the phase (1 out,
+///                          3 back, from "CoverOffsetDirection") and the normalised time; leaving the
+///                          state ends the move. Setting "IgnoreWhilePaused" (true).
 /// Each finds its motor through the animator-to-motor map (`CharacterMotor::Get`). Animation events the
 /// motor takes: "InputGrabWeapon", "InputFinishEquip", "InputUnequip", "InputThrow" (the grenade's release),
 /// "OnEject", "OnRechamber" (passed on to the gun in hand).
@@ -329,21 +342,35 @@ public:
     /// The camera gets its UpdateForCharacterMotor call at the end of the next late update.
     void AskForLateUpdate(CharacterCamera* camera);
 
-    // --- cover commands (the cover work completes them) ---------------------------------------------
+    // --- cover commands ------------------------------------------------------------------------------
 
+    /// Wish to take cover this frame; forgets LastCover.
     void InputTakeCover();
+    /// Wish to search the covers at once this frame.
     void InputImmediateCoverSearch();
+    /// Drops the take-cover wish and leaves the cover held.
     void InputLeaveCover();
+    /// Ends walking away from a cover.
     void InputReadyEnterCover();
+    /// Wish to face left (right) along the cover this frame.
     void InputStandLeft();
     void InputStandRight();
+    /// Teleports to the cover's left stand point when its left side is open, else its right one; the
+    /// next cover update takes the cover, and root motion is ignored for 0.1 s.
     void InputTeleportCover(game::Cover* cover);
+    /// Leaves the cover and is placed at position (the offsets are cleared unless in low cover); the
+    /// physics listeners hear OnTeleport; the character stands on a teleport point.
     void InputTeleportPosition(glm::vec3 position);
+    /// InputTeleportPosition, then off the teleport point.
     void InputLeaveTeleportPosition(glm::vec3 position);
     void InputEndTeleport();
+    /// The zone was cleared: hold-fire, cover aim, fire and aim wishes end; an immediate turn is wished.
     void InputZoneClean();
+    /// The character leaves the zone: looks ahead, clears the offsets unless in low cover, leaves cover.
     void InputZoneLeave();
+    /// The cover offset move reports its phase (1 out, 3 back) and progress (0..1).
     void InputMidCoverOffset(bool ignoreWhilePaused, int phase, float progress);
+    /// Logs the side offset state, then clears both offsets.
     void InputClearCoverOffset();
 
     // --- weapons, fire, reloads and grenades -----------------------------------------------------------
@@ -510,12 +537,27 @@ public:
     float VerticalAngle() const { return _verticalAngle; }
     float HorizontalAngleDiff() const { return _horizontalAngleDiff; }
 
-    // Cover queries (the cover work completes them; outside cover until then).
-    game::Cover* Cover() const { return _cover.Main; }
-    game::Cover* PotentialCover() const { return _potentialCover; }
-    bool IsInCover() const { return _cover.Main != nullptr; }
+    // Cover queries.
+    /// The cover held (none outside cover).
+    game::Cover* Cover() const;
+    /// The closest cover the character could take, found while it is not in cover.
+    game::Cover* PotentialCover() const;
+    bool IsInCover() const { return _cover.In(); }
+    /// In cover, the cover is tall and the character is not crouching.
     bool IsInTallCover() const;
+    /// In cover and crouching, or the cover is low.
     bool IsInLowCover() const;
+    /// The neighbours of the cover held.
+    game::Cover* LeftCover() const;
+    game::Cover* RightCover() const;
+    /// At a corner of the side that is open, with no neighbour there or a low one beside a tall cover.
+    bool IsByAnOpenLeftCorner() const;
+    bool IsByAnOpenRightCorner() const;
+    /// The side and back offset states.
+    CoverOffsetState SideOffsetState() const { return _sideOffset; }
+    CoverOffsetState BackOffsetState() const { return _backOffset; }
+    /// The cover aim.
+    const CoverAimState& CoverAim() const { return _coverAim; }
     int CoverDirection() const { return _cover.Direction; }
     bool IsNearLeftCorner() const;
     bool IsNearRightCorner() const;
@@ -635,6 +677,8 @@ public:
         ParamInterruptLoad,
         ParamThrowGrenade,
         ParamTakeGrenade,
+        ParamCornerAim,
+        ParamCoverOffsetDirection,
         ParamCount
     };
     /// The name of a parameter the motor sets (empty outside 0..ParamCount-1).
@@ -643,16 +687,6 @@ public:
     static std::string_view ParameterType(int index);
 
 private:
-    /// The cover held and its neighbours (filled by the cover work).
-    struct CoverState {
-        game::Cover* Main = nullptr;
-        game::Cover* LeftAdjacent = nullptr;
-        game::Cover* RightAdjacent = nullptr;
-        glm::vec3 Observer{0.0f};
-        int Direction = 1;
-        void Clear() { Main = LeftAdjacent = RightAdjacent = nullptr; }
-    };
-
     /// The animator parameters the motor sets, resolved once per controller.
     struct AnimatorParameters {
         bool present[ParamCount] = {};
@@ -662,6 +696,10 @@ private:
         int fireState = 0;
         int loadBulletState = 0;
         int throwGrenadeState = 0;
+        /// The controller plays the cover offset move ("MoveCoverOffset" on the base layer).
+        bool hasMoveCoverOffset = false;
+        /// Tags of the base-layer states in which a cover offset move may start (walking or in cover).
+        int walkTags[5] = {};
     };
     /// What the character IK places in the IK pass.
     struct IKTargets {
@@ -733,16 +771,9 @@ private:
     void setupIK();
     void updateIK();
 
-    // Cover and weapons until the cover and weapon work (CharacterMotorCover.cpp,
-    // CharacterMotorWeapons.cpp).
+    // Cover (CharacterMotorCover.cpp).
     void updateCover();
     void updateCoverPlane();
-    void updateWeapons();
-    void updateGrenade();
-    void updateAim();
-    void updateFire();
-    void updateMelee();
-    void updateUse();
     void stickToCover();
     void clearCover();
     bool coverIsTall() const;
@@ -752,6 +783,23 @@ private:
     void standAtCornerInTallCover();
     void walkInCover(float& magnitude, float& intensity);
     void moveInCover(glm::vec3 rootVelocity);
+    void updateCoverDirection(float angle);
+    void adjustBodyAngleDiffInCover();
+    void modifyBodyAngleDiffInCover();
+    void setCoverOffsets(bool useSide, glm::vec3 side, bool useBack, glm::vec3 back);
+    void moveAwayFromCover(glm::vec3 direction);
+    bool isInAnimatedCover() const;
+    bool isInWalkOrCoverAnimation() const;
+    void updateCoverAnimator(bool immediate);
+    float distanceToCover(const game::Cover* cover) const;
+
+    // Weapons (CharacterMotorWeapons.cpp).
+    void updateWeapons();
+    void updateGrenade();
+    void updateAim();
+    void updateFire();
+    void updateMelee();
+    void updateUse();
     BaseGun* activeGun() const;
 
     // Weapons, fire, reloads and grenades (CharacterMotorWeapons.cpp).
@@ -945,9 +993,11 @@ private:
     float _getHitWait = 0.0f;
     float _lastHitReactionTime = -1000.0f;
 
-    // Cover (the cover work fills these).
+    // Cover.
     CoverState _cover;
-    game::Cover* _potentialCover = nullptr;
+    CoverSearch _coverSearch;
+    CoverAimState _coverAim;
+    ComponentHandle<game::Cover> _potentialCover;
     game::Cover* _lastNotifiedCover = nullptr;
     float _coverTime = 0.0f;
     float _coverUpdateTimer = 0.0f;
@@ -958,6 +1008,18 @@ private:
     glm::vec3 _coverOffset{0.0f};
     glm::vec3 _coverOffsetSide{0.0f};
     glm::vec3 _coverOffsetBack{0.0f};
+    CoverOffsetState _sideOffset = CoverOffsetState::None;
+    CoverOffsetState _backOffset = CoverOffsetState::None;
+    glm::vec3 _coverOffsetSideTarget{0.0f};
+    glm::vec3 _coverOffsetBackTarget{0.0f};
+    glm::vec3 _initialOffsetPosition{0.0f};
+    float lastCoverOffsetTime = -1000.0f;
+    float maxSideOffset = 1.0f;
+    bool _coverOffsetSideIsRight = false;
+    bool _canAimInThisOffsetAnimationOrIsAtTheEndOfIt = false;
+    bool _hasCoverPlaneAngle = false;
+    float _coverPlaneAngle = 0.0f;
+    bool _needToEnterCoverByWalkingToIt = false;
     bool _delayedCoverUpdate = false;
 
     // Weapons and aim.

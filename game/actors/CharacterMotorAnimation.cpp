@@ -102,6 +102,8 @@ constexpr ParameterDef kParameters[] = {
     {"InterruptLoad", Kind::Trigger},
     {"ThrowGrenade", Kind::Trigger},
     {"TakeGrenade", Kind::Trigger},
+    {"CornerAim", Kind::Trigger},
+    {"CoverOffsetDirection", Kind::Int},
 };
 static_assert(sizeof(kParameters) / sizeof(kParameters[0]) == CharacterMotor::ParamCount);
 
@@ -153,6 +155,9 @@ void CharacterMotor::resolveAnimatorParameters() {
     _params->fireState = engine::Animator::StringToHash("Fire");
     _params->loadBulletState = engine::Animator::StringToHash("Load Bullet");
     _params->throwGrenadeState = engine::Animator::StringToHash("ThrowGrenade");
+    _params->hasMoveCoverOffset = controller && animator_->HasState(0, _params->moveCoverOffsetState);
+    const char* walkTags[] = {"Idle", "Move", "Crouch", "Turn", "Cover"};
+    for (int i = 0; i < 5; ++i) _params->walkTags[i] = engine::Animator::StringToHash(walkTags[i]);
     gunLayer = controller ? animator_->GetLayerIndex("Gun") : -1;
     reportReloadStates();
 }
@@ -304,15 +309,7 @@ void CharacterMotor::updateAnimator() {
     setBool(ParamIsUsingWeapon, aiming);
     setBool(ParamIsAlternateUse, false);
 
-    // Cover.
-    setBool(ParamIsInCover, IsInCover());
-    setBool(ParamIsInLowCover, IsInLowCover());
-    setBool(ParamIsInTallLeftCover, IsInTallCover() && IsStandingLeftInCover());
-    setBool(ParamIsInTallCoverBack, IsInTallCover() && !_isAimingThroughCoverPlane);
-    setFloatDamped(ParamCoverDirection,
-                   static_cast<float>(_isMirrored ? -_cover.Direction : _cover.Direction), 0.2f, dt);
-    setFloatDamped(ParamCoverHeight, IsInTallCover() && !_isCrouching ? 1.0f : 0.0f, 0.1f, dt);
-    setFloat(ParamThrowAngle, IsInCover() ? coverThrowAngle() : 0.0f);
+    updateCoverAnimator(false);
     setFloat(ParamClimbHeight, _climbHeight);
     setBool(ParamIsVault, _isVaulting);
 
