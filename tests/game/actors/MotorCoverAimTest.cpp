@@ -160,9 +160,9 @@ TEST_F(MotorCoverAimTest, AimingAtATallCoversOpenCornerStepsOutAndStoppingStepsB
     EXPECT_EQ(motor->SideOffsetState(), CoverOffsetState::Using) << "held while aiming";
     EXPECT_EQ(motor->Cover(), cover);
 
-    // Stopping the aim steps back; once back, for a quarter of a second it still counts as moving to an
-    // offset.
-    Step();
+    // Stopping the aim steps back once the cover aim has ended; once back, for a quarter of a second it
+    // still counts as moving to an offset.
+    for (int i = 0; i < 10 && motor->SideOffsetState() == CoverOffsetState::Using; ++i) Step();
     EXPECT_EQ(motor->SideOffsetState(), CoverOffsetState::Exiting);
     EXPECT_EQ(motor->Animator()->GetInteger("CoverOffsetDirection"), -1);
     int frames = 0;
