@@ -72,8 +72,10 @@ protected:
         }
         auto* actor = node->GetComponent<Actor>();
         actor->GroupId = 2;
+        auto info = std::make_shared<ActorInfo>();
+        info->HP = 100;
         const AIConfig noAI;
-        actor->Init(std::make_shared<ActorInfo>(), &noAI);
+        actor->Init(info, &noAI);
         return motor;
     }
 
