@@ -56,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             motor->SetBodyTarget(glm::vec3(5.0f, 1.5f, static_cast<float>(frame)));
             if (frame % 2) motor->InputCrouch();
             if (frame == 3) motor->InputRoll(90.0f);
+            // The weapon cycle: fire, a reload, a grenade taken out and thrown.
+            if (frame % 2 == 0) motor->InputFire();
+            if (frame == 2) motor->InputReload();
+            if (frame == 4) motor->InputTakeGrenade();
+            if (frame == 5) motor->InputThrowGrenade(glm::vec3(0.0f, 0.0f, 8.0f));
         }
         app->Step();
         if (!engine::IsFinite(node->Position())) fuzz::Fail("a character's position became non-finite");

@@ -1033,7 +1033,6 @@ private:
     float _armAimIntensity = 0.0f;
     float _lastArmAimTargetIntensity = 0.0f;
     bool _dontChangeArmAimingJustYet = false;
-    bool _wasZoomingAndPotentiallyReloading = false;
     bool _hasBeganThrowAnimation = false;
     float _throwAngle = 0.0f;
     glm::vec3 _throwTarget{0.0f};
