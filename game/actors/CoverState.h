@@ -9,6 +9,9 @@ namespace game {
 class Cover;
 class CoverSearch;
 
+/// Where a cover offset (a step sideways or back out of the cover to aim) is.
+enum class CoverOffsetState { None = 0, Entering = 1, Using = 2, Exiting = 3 };
+
 /// The cover a character holds and its neighbours, with the side the character stands on. The covers are
 /// weak handles: a cover destroyed while held reads as none.
 struct CoverState {

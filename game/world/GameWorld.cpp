@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/template/FieldReader.h"
 #include "game/actors/Actor.h"
+#include "game/ai/Cover.h"
 #include "game/data/ActorInfo.h"
 #include "game/hud/BattleRandomEventManager.h"
 #include "game/core/EventDispatcher.h"
@@ -68,6 +69,14 @@ void GameWorld::PlayerAddExp(int exp, bool isEnemyDeadExp) {
 void GameWorld::OnPlayerHurt(bool armorWasUp) {
     if (!armorWasUp) return;
     EventDispatcher::TriggerEvent(Texts::EventOnArmorBreak);
+}
+
+Cover* GameWorld::GetPlayerCover(int coverIdx) const {
+    if (coverIdx < 0 || coverIdx >= static_cast<int>(PlayerCovers.size())) return nullptr;
+    const engine::Node* point = PlayerCovers[static_cast<size_t>(coverIdx)].Get();
+    if (!point) return nullptr;
+    auto it = PlayerCoversDict.find(point->InstanceId());
+    return it == PlayerCoversDict.end() ? nullptr : it->second.Get();
 }
 
 void GameWorld::Load(const nlohmann::json& fields) {
