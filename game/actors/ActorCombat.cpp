@@ -10,6 +10,14 @@
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterHealth.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/combat/CharacterGrenade.h"
+#include "game/combat/CharacterInventory.h"
+#include "game/combat/Gun.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/WeaponInfo.h"
+#include "game/hud/AmmoBar.h"
+#include "game/hud/BattleHUDPanel.h"
+#include "game/menu/GuideManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameHelper.h"
 #include "game/core/Texts.h"
@@ -186,6 +194,94 @@ void Actor::AverageHpAndAttack() {
     clampLivingHealth();
     health->Heal(0.0f);
     ChangedAttackByHealth = b;
+}
+
+// --- ammunition ------------------------------------------------------------------------------------------
+
+namespace {
+
+/// Calls visit with every slot's gun (every gun of the game is a `Gun`).
+template <typename F>
+void ForEachGun(CharacterInventory* inventory, F&& visit) {
+    if (!inventory) return;
+    for (auto& [slot, weapon] : inventory->WeaponDic) {
+        (void)slot;
+        if (Gun* gun = dynamic_cast<Gun*>(weapon.Gun())) visit(*gun);
+    }
+}
+
+}  // namespace
+
+void Actor::AddAmmo(int count) {
+    ForEachGun(Inventory.Get(), [count](Gun& gun) {
+        std::shared_ptr<const game::WeaponInfo> info = gun.WeaponInfo();
+        const float scale = info ? info->BuffAmmoScale : 1.0f;
+        gun.BulletInventory =
+            GameHelper::SaturatingAdd(gun.BulletInventory, GameHelper::FloorToInt(static_cast<float>(count) * scale));
+    });
+}
+
+void Actor::SubAmmo(int count) {
+    // What the reserve cannot give is taken from the magazine.
+    ForEachGun(Inventory.Get(), [count](Gun& gun) {
+        const int d = gun.BulletInventory - count;
+        if (d >= 0) {
+            gun.BulletInventory = d;
+        } else {
+            gun.BulletInventory = 0;
+            gun.LoadedBullets = std::max(gun.LoadedBullets + d, 0);
+        }
+    });
+}
+
+void Actor::DoubleAmmo() {
+    ForEachGun(Inventory.Get(), [](Gun& gun) {
+        gun.BulletInventory = GameHelper::SaturatingAdd(gun.LoadedBullets, GameHelper::SaturatingMul(2, gun.BulletInventory));
+    });
+}
+
+void Actor::reliveGuns() {
+    ForEachGun(Inventory.Get(), [](Gun& gun) { gun.OnRelive(); });
+}
+
+BaseGun* Actor::AddOneWeapon(int weaponId, int replaceSlot, int level) {
+    CharacterInventory* inventory = Inventory.Get();
+    auto found = GameDataManager::WeaponInfoDic.find(weaponId);
+    if (found == GameDataManager::WeaponInfoDic.end() || !found->second) {
+        engine::Log::Warning("Actor {0}: no weapon {1} to put into slot {2}; the slots stay as they are",
+                             Info ? Info->Id : 0, weaponId, replaceSlot);
+        return nullptr;
+    }
+    if (!inventory) return nullptr;
+    // 1. A weapon that does not combine gets a full reserve more when the slot holds it already.
+    if (found->second->DisableCombine) {
+        if (auto slot = inventory->WeaponDic.find(replaceSlot); slot != inventory->WeaponDic.end()) {
+            if (Gun* gun = dynamic_cast<Gun*>(slot->second.Gun()); gun && gun->WeaponId == weaponId) {
+                gun->BulletInventory = GameHelper::SaturatingAdd(gun->BulletInventory, gun->GetMaxInventory());
+                return gun;
+            }
+        }
+    }
+    // 2.
+    BaseGun* gun = inventory->AddOneWeapon(weaponId, replaceSlot, level);
+    if (!gun) return nullptr;
+    // 3.
+    CharacterMotor* motor = _motor.Get();
+    if (motor && replaceSlot == inventory->CurrentSlotId) motor->SetEquipWeapon(inventory->WeaponDic[replaceSlot]);
+    // 4.
+    GuideManager::Instance().OnGuideEvent(GuideEvent::OnBattleGetWeapon);
+    // 5. A slot without an ammo bar has nothing to show.
+    BattleHUDPanel* hud = GameMenu::Instance ? GameMenu::Instance->BattleHUDPanel.Get() : nullptr;
+    if (AmmoBar* bar = hud ? hud->WeaponAmmoBar(replaceSlot) : nullptr) {
+        bar->Motor = motor;
+        bar->Target = dynamic_cast<Gun*>(gun);
+        bar->Init();
+    }
+    return gun;
+}
+
+void Actor::UpdateThrowMax() {
+    if (CharacterGrenade* grenades = GrenadeController.Get()) grenades->UpdateThrowItemMaxCount();
 }
 
 }  // namespace game

@@ -27,9 +27,10 @@ bool IsDamageable(const engine::Node* node) {
            node->CompareTag("ExplosiveBarrel");
 }
 
-WeaponPowerType PowerTypeOf(const WeaponInfo* info) {
-    if (!info) return WeaponPowerType::None;
-    switch (info->Type) {
+}  // namespace
+
+WeaponPowerType GameHelper::GetWeaponPowerType(const WeaponInfo& weaponInfo) {
+    switch (weaponInfo.Type) {
         case WeaponMasterType::Pistol:
         case WeaponMasterType::SubmachineGun:
             return WeaponPowerType::Light;
@@ -44,8 +45,6 @@ WeaponPowerType PowerTypeOf(const WeaponInfo* info) {
             return WeaponPowerType::None;
     }
 }
-
-}  // namespace
 
 bool GameHelper::IsFeature(const Hit& hit, WeaponFeatureType feature) {
     return (static_cast<int>(feature) & hit.WeaponFeatureMask) != 0;
@@ -100,7 +99,7 @@ void GameHelper::DoExplosion(glm::vec3 position, float radius, float power, cons
         hit.Radius = radius;
         hit.IsExplosion = true;
         hit.IsAreaOfEffect = true;
-        hit.WeaponPowerType = PowerTypeOf(weaponInfo);
+        hit.WeaponPowerType = weaponInfo ? GetWeaponPowerType(*weaponInfo) : WeaponPowerType::None;
         if (owner && owner->ActorBuffManager)
             for (int id : owner->ActorBuffManager->GetAttachedBuffIds()) hit.BuffIds.push_back(id);
         if (weaponInfo) {

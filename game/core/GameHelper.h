@@ -31,6 +31,7 @@ namespace game {
 enum class RewardType : int;
 enum class EquipPartType : int;
 enum class WeaponFeatureType : int;
+enum class WeaponPowerType : int;
 class Actor;
 class WeaponInfo;
 struct Hit;
@@ -296,6 +297,9 @@ public:
     static bool IsFeature(const Hit& hit, WeaponFeatureType feature);
     /// True when the feature's bits and the weapon record's `FeatureMask` share a bit.
     static bool IsFeature(const WeaponInfo& weaponInfo, WeaponFeatureType feature);
+    /// The weight class of a weapon record's kind: Light for pistols and submachine guns, Middle for rifles
+    /// and shotguns, Heavy for sniper rifles and rocket and grenade launchers, None for the others.
+    static WeaponPowerType GetWeaponPowerType(const WeaponInfo& weaponInfo);
     /// A blast at position: every collider on the character layers within the radius (the weapon's
     /// `ExplodeRadius` when it has an explosion model, shown for `HitExplodeLife` seconds) is pushed with
     /// power x its actor's `ForceScale` unless its actor is of the owner's group, and each damageable one

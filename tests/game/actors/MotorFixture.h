@@ -63,7 +63,6 @@ inline nlohmann::json MotorController(const std::vector<std::string>& without = 
         if (std::find(without.begin(), without.end(), name) != without.end()) continue;
         parameters.push_back({{"name", name}, {"type", std::string(CharacterMotor::ParameterType(i))}});
     }
-    parameters.push_back({{"name", "GetHit"}, {"type", "Trigger"}});
     auto moving = [](const char* mode, double threshold) {
         return nlohmann::json{{"parameter", "MovementSpeed"}, {"mode", mode}, {"threshold", threshold}};
     };
