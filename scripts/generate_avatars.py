@@ -25,6 +25,8 @@ import math
 import os
 import sys
 
+from avatars import body
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -499,6 +501,7 @@ def character_template(info, prefab):
         effects_component(),
     ]
     template = node(prefab, layer=CHARACTER_LAYER, components=components, children=children)
+    body.add_body(template, k["rig"] == "Humanoid", is_player, s)
     check_template(prefab, template, kind, s)
     return template, kind
 

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/template/FieldReader.h"
 #include "game/actors/Actor.h"
@@ -54,11 +55,28 @@ void RagdollController::Start() {
 }
 
 void RagdollController::Init() {
-    if (motor) {
-        if (engine::CapsuleCollider* capsule = motor->Collider()) capsule->SetEnabled(true);
-        if (engine::RigidBody* body = motor->Body()) body->SetIsKinematic(false);
-    }
+    engine::CapsuleCollider* capsule = motor ? motor->Collider() : nullptr;
+    if (capsule) capsule->SetEnabled(true);
+    if (engine::RigidBody* body = motor ? motor->Body() : nullptr) body->SetIsKinematic(false);
     for (BodyPart* part : bodyParts) SetAlive(*part);
+    // While the body lives its own volumes overlap for good (the capsule holds the parts, neighbouring
+    // parts meet at the joints) and nothing listens to those overlaps: the physics is told to skip them
+    // rather than find them again every step. The pool's despawn takes the colliders out of the world,
+    // which forgets this, so every spawn says it anew.
+    for (BodyPart* part : bodyParts) {
+        if (capsule && part->Collider()) engine::Physics::IgnoreCollision(*capsule, *part->Collider(), true);
+    }
+    ignoreOwnParts(true);
+}
+
+void RagdollController::ignoreOwnParts(bool ignore) {
+    for (size_t i = 0; i < bodyParts.size(); ++i) {
+        for (size_t j = i + 1; j < bodyParts.size(); ++j) {
+            engine::Collider* a = bodyParts[i]->Collider();
+            engine::Collider* b = bodyParts[j]->Collider();
+            if (a && b) engine::Physics::IgnoreCollision(*a, *b, ignore);
+        }
+    }
 }
 
 void RagdollController::DoRagdoll(const Hit& hit) {
@@ -69,6 +87,8 @@ void RagdollController::DoRagdoll(const Hit& hit) {
         if (engine::CapsuleCollider* capsule = motor->Collider()) capsule->SetEnabled(false);
         if (engine::RigidBody* body = motor->Body()) body->SetIsKinematic(true);
     }
+    // A ragdoll's limbs meet each other (those a joint ties excepted).
+    ignoreOwnParts(false);
     const bool push = hit.Pow != 0.0f;
     for (BodyPart* part : bodyParts) {
         if (engine::Collider* collider = part->Collider()) collider->SetIsTrigger(false);

@@ -50,6 +50,9 @@ public:
     void DoRagdoll(const Hit& hit);
 
 private:
+    /// Lets the physics skip (or check again) the pairs of the body's own parts.
+    void ignoreOwnParts(bool ignore);
+
     /// The configured ragdoll time, re-armed at every death.
     float _ragdollTime = 2.0f;
 };
