@@ -28,6 +28,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
     store = engine::SettingsStore::OpenInMemory();
     game::UserData::UseStore(store.get());
+    // A battle is only ever saved by a process that has loaded the profile: until then every write is
+    // refused, and nothing would read back.
+    game::UserData::LoadUserData();
     return 0;
 }
 
