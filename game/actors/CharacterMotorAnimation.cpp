@@ -54,6 +54,18 @@ constexpr ParameterDef kParameters[] = {
     {"Shutdown", Kind::Bool},        {"Jump", Kind::Trigger},           {"JumpSpeed", Kind::Float},
     {"Fall", Kind::Trigger},         {"Roll", Kind::Trigger},           {"Resurrect", Kind::Trigger},
     {"CancelGetHit", Kind::Trigger}, {"CornerAim", Kind::Trigger},      {"CoverOffsetDirection", Kind::Int},
+    {"Hit", Kind::Trigger},
+    {"ComboHit", Kind::Trigger},
+    {"Equip", Kind::Trigger},
+    {"Unequip", Kind::Trigger},
+    {"IsFiring", Kind::Trigger},
+    {"ShootType", Kind::Float},
+    {"Pump", Kind::Trigger},
+    {"LoadMagazine", Kind::Trigger},
+    {"LoadBullet", Kind::Trigger},
+    {"InterruptLoad", Kind::Trigger},
+    {"ThrowGrenade", Kind::Trigger},
+    {"TakeGrenade", Kind::Trigger},
 };
 static_assert(sizeof(kParameters) / sizeof(kParameters[0]) == CharacterMotor::ParamCount);
 
@@ -105,7 +117,11 @@ void CharacterMotor::resolveAnimatorParameters() {
     _params->hasMoveCoverOffset = controller && animator_->HasState(0, _params->moveCoverOffsetState);
     const char* walkTags[] = {"Idle", "Move", "Crouch", "Turn", "Cover"};
     for (int i = 0; i < 5; ++i) _params->walkTags[i] = engine::Animator::StringToHash(walkTags[i]);
+    _params->fireState = engine::Animator::StringToHash("Fire");
+    _params->loadBulletState = engine::Animator::StringToHash("Load Bullet");
+    _params->throwGrenadeState = engine::Animator::StringToHash("ThrowGrenade");
     gunLayer = controller ? animator_->GetLayerIndex("Gun") : -1;
+    reportReloadStates();
 }
 
 void CharacterMotor::setFloat(int index, float value) {
