@@ -25,6 +25,7 @@ import math
 import os
 import sys
 
+from avatars import body
 from avatars import weapons
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -501,6 +502,7 @@ def character_template(info, prefab):
         effects_component(),
     ]
     template = node(prefab, layer=CHARACTER_LAYER, components=components, children=children)
+    body.add_body(template, k["rig"] == "Humanoid", is_player, s)
     check_template(prefab, template, kind, s)
     return template, kind
 

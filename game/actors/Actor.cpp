@@ -30,6 +30,7 @@
 #include "game/ai/DarkZone.h"
 #include "game/ai/GrassZone.h"
 #include "game/ai/LightZone.h"
+#include "game/ai/Util.h"
 #include "game/combat/ActorBuffManager.h"
 #include "game/combat/CharacterActiveSkill.h"
 #include "game/combat/CharacterGrenade.h"
@@ -138,7 +139,7 @@ void Actor::OnSpawned() {
     lifeTimer = 0.0f;
     Side = _templateSide;
     IsForceEnemyTarget = false;
-    // PENDING-MERGE flock OnSpawned
+    if (FlockEntity* companion = GetNode()->GetComponent<FlockEntity>()) companion->OnSpawned();
     subscribe();
 }
 
@@ -177,7 +178,7 @@ void Actor::unsubscribe() {
 }
 
 void Actor::OnDespawned() {
-    // PENDING-MERGE flock OnDespawned
+    if (FlockEntity* companion = GetNode()->GetComponent<FlockEntity>()) companion->OnDespawned();
     // The player keeps its buffs through death; every other character lost them when it died.
     if (IsPlayer() && ActorBuffManager) ActorBuffManager->OnDestroy();
     destroyGraphRunners();
@@ -297,7 +298,7 @@ void Actor::Init(std::shared_ptr<const ActorInfo> info, const AIConfig* aiConfig
     spawnTypeTip();
     // 16. The companion.
     flock = node->GetComponent<FlockEntity>();
-    // PENDING-MERGE flock Init
+    if (flock) flock->Init(this);
     // 17. An enemy that appears during one of the player's buff states takes its effect too.
     if (GroupId == Layers::GroupEnemyId && GameWorld::Instance && GameWorld::Instance->CurrentPlayer) {
         OnEnterPlayerClairvoyance();
@@ -532,10 +533,10 @@ void Actor::OnSuccessfulHit(const Hit& hit) {
 float Actor::GetViewDistance(float viewDistance, bool isAlerted) const {
     CharacterMotor* motor = _motor.Get();
     const bool crouching = motor && motor->IsCrouching();
-    // PENDING-MERGE Util::GetViewDistance
-    (void)crouching;
-    (void)isAlerted;
-    return viewDistance;
+    return Util::GetViewDistance(viewDistance, _darkZones, _lightZones,
+                                 crouching ? std::span<const ComponentHandle<GrassZone>>(_grassZones)
+                                           : std::span<const ComponentHandle<GrassZone>>(),
+                                 isAlerted);
 }
 
 engine::Node* Actor::EffectPoint(std::string_view name) const {

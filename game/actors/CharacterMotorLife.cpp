@@ -57,11 +57,11 @@ using engine::Quat;
 
 namespace {
 
-Actor* ActorOf(engine::Node* node) {
+game::Actor* ActorOf(engine::Node* node) {
     return node ? node->GetComponent<Actor>() : nullptr;
 }
 
-Actor* CurrentPlayer() {
+game::Actor* CurrentPlayer() {
     return GameWorld::Instance ? GameWorld::Instance->CurrentPlayer.Get() : nullptr;
 }
 
@@ -76,7 +76,7 @@ float HorizontalYaw(glm::vec3 v) {
 
 /// Spawns a pooled effect, attaches it to the actor's effect point its handler names, and returns it to
 /// the pool after the handler's life.
-void SpawnAttachedEffect(const std::string& path, Actor& actor) {
+void SpawnAttachedEffect(const std::string& path, game::Actor& actor) {
     if (!BattleManager::Current || path.empty()) return;
     engine::Node* effect = BattleManager::Current->GameFxSpawner(path, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (!effect) return;
@@ -92,12 +92,12 @@ void SpawnAttachedEffect(const std::string& path, Actor& actor) {
 
 void CharacterMotor::OnHit(Hit hit) {
     if (!operational_ || !actor_) return;
-    Actor& actor = *actor_;
+    game::Actor& actor = *actor_;
     GameWorld* world = GameWorld::Instance;
     const BattleInfluences& influences = GameWorld::CurrentInfluences();
     const bool isPlayer = actor.IsPlayer();
     engine::Node* attacker = hit.Attacker.Get();
-    Actor* player = CurrentPlayer();
+    game::Actor* player = CurrentPlayer();
     const bool byPlayer = !isPlayer && attacker && player && attacker == player->GetNode();
 
     // 1. The player in cover and not aiming is out of reach of all but area hits; the wave's start
@@ -158,7 +158,6 @@ void CharacterMotor::OnHit(Hit hit) {
         if (IsMovingToCoverOffset() || IsInCoverOffset()) _wantsToFire = false;
     }
     // 6, 7. The player's damage bonuses and one-shot kills on others.
-    game::CharacterHealth* health = actor.CharacterHealth();
     if (byPlayer) {
         const EquipInfluenceData& equips = *influences.EquipProperty;
         const TalentInfluenceData& talents = *influences.TalentProperty;
@@ -208,7 +207,7 @@ void CharacterMotor::OnHit(Hit hit) {
     if (attacker) attacker->SendMessage("NotifySuccessfulHit", hit);
     actor.OnBuffHit(std::span<const int>(hit.BuffIds.begin(), hit.BuffIds.size()), attacker, hit);
     // 15. The attacker's buffs that answer being hit back.
-    if (Actor* striker = ActorOf(attacker); striker && striker->ActorBuffManager && actor.ActorBuffManager)
+    if (game::Actor* striker = ActorOf(attacker); striker && striker->ActorBuffManager && actor.ActorBuffManager)
         striker->ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnBeHit, actor.ActorBuffManager->GetAttachedBuffIds(),
                                               GetNode(), hit, false);
     // 16. The first graph runner hears of it.
@@ -276,7 +275,7 @@ void CharacterMotor::Die(Hit hit) {
     if (!IsAlive) return;
     enterDeath();
     if (!actor_) return;
-    Actor& actor = *actor_;
+    game::Actor& actor = *actor_;
     GameWorld* world = GameWorld::Instance;
     const bool isPlayer = actor.IsPlayer();
     const bool isEnemy = actor.GroupId == Layers::GroupEnemyId;
@@ -301,8 +300,8 @@ void CharacterMotor::Die(Hit hit) {
         killRewards(hit);
     }
     // 9. The killer's buffs (every death, the player's too).
-    if (Actor* killer = ActorOf(hit.Attacker.Get()); killer && killer->ActorBuffManager) {
-        Actor* master = killer->Master.Get();
+    if (game::Actor* killer = ActorOf(hit.Attacker.Get()); killer && killer->ActorBuffManager) {
+        game::Actor* master = killer->Master.Get();
         const bool oneHit = (hit.Damage >= actor.MaxHealth() && killer->IsOneHitKillTriggerOther()) ||
                             (master && master->IsOneHitKillTriggerOther());
         killer->ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnKillOther, {}, killer->GetNode(), hit, oneHit);
@@ -371,7 +370,7 @@ void CharacterMotor::spawnHeadShotEffect(const Hit& hit) {
 }
 
 void CharacterMotor::killRewards(const Hit& hit) {
-    Actor& actor = *actor_;
+    game::Actor& actor = *actor_;
     GameWorld* world = GameWorld::Instance;
     const BattleInfluences& influences = GameWorld::CurrentInfluences();
     const EffectInfluenceData& buffs = *influences.BuffProperty;
@@ -408,7 +407,7 @@ void CharacterMotor::killRewards(const Hit& hit) {
         }
     }
     // 4 - 6. The player's healing from the kill.
-    Actor* player = CurrentPlayer();
+    game::Actor* player = CurrentPlayer();
     game::CharacterHealth* playerHealth = player ? player->CharacterHealth() : nullptr;
     if (!player || !playerHealth) return;
     if (buffs.LifeSiphon) {
@@ -438,7 +437,7 @@ void CharacterMotor::ForceDead() {
     if (!IsAlive) return;
     enterDeath();
     if (!actor_) return;
-    Actor& actor = *actor_;
+    game::Actor& actor = *actor_;
     // 2. The body: an explosion for characters that blow up, the pool, or the dead layer and a ragdoll
     // without a push.
     const bool explodes = actor.Info && actor.Info->ExplodeOnDead;

@@ -8,23 +8,10 @@
 #include "engine/scene/Node.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/ai/Util.h"
 #include "game/core/Layers.h"
 
 namespace game {
-
-namespace {
-
-/// The hit object belongs to the actor's object: the actor's object is its root, itself or an ancestor.
-bool InHierarchyOf(engine::Node* target, engine::Node* parent) {
-    if (!target || !parent) return false;
-    if (target->Root() == parent) return true;
-    for (engine::Node* node = target; node; node = node->Parent()) {
-        if (node == parent) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 bool ActorUtils::CheckTargetInAngleDistance(const Actor* actor, glm::vec3 position, glm::vec3 forward,
                                             float distance, float angle, bool checkRayCast,
@@ -41,7 +28,7 @@ bool ActorUtils::CheckTargetInAngleDistance(const Actor* actor, glm::vec3 positi
         engine::RaycastHit hit;
         const auto mask = static_cast<uint32_t>(Layers::Get().FireObjectsLayerMasks);
         if (engine::Physics::Linecast(position, head, hit, mask, engine::QueryTriggers::Ignore) &&
-            !InHierarchyOf(hit.GetNode(), actor->GetNode()))
+            !Util::InHiearchyOf(hit.GetNode(), actor->GetNode()))
             return false;
     }
     lessAngle = a;
