@@ -27,6 +27,7 @@
 #include "game/world/BattleManager.h"
 #include "game/world/GameWorld.h"
 #include "tests/game/ScratchApp.h"
+#include "tests/game/actors/PlainRecord.h"
 #include "tests/game/data/FakeBattleWorld.h"
 
 namespace game::test {
@@ -196,7 +197,7 @@ protected:
         if (!node) return nullptr;
         Actor* actor = node->GetComponent<Actor>();
         actor->GroupId = 2;
-        actor->Init(std::make_shared<ActorInfo>());
+        actor->Init(PlainRecord());
         return node->GetComponent<CharacterMotor>();
     }
 
