@@ -25,6 +25,7 @@ import math
 import os
 import sys
 
+from avatars import actor
 from avatars import body
 from avatars import weapons
 
@@ -900,6 +901,7 @@ def all_files():
     files.update(effect_files())
     files["Scenes/ActorTest"] = test_scene()
     weapons.apply(files)
+    actor.apply(files)
     return files
 
 
