@@ -24,6 +24,7 @@
 #include "game/world/GameWorld.h"
 #include "tests/game/ScratchApp.h"
 #include "tests/game/data/FakeBattleWorld.h"
+#include "tests/game/actors/PlainRecord.h"
 
 namespace game::test {
 namespace {
@@ -73,7 +74,7 @@ protected:
         auto* actor = node->GetComponent<Actor>();
         actor->GroupId = 2;
         const AIConfig noAI;
-        actor->Init(std::make_shared<ActorInfo>(), &noAI);
+        actor->Init(PlainRecord(), &noAI);
         return motor;
     }
 
