@@ -44,6 +44,8 @@ TEST_F(MotorCoverTest, AWishedCoverIsTakenAnnouncedAndHeldBehindItsRearLine) {
     EXPECT_NEAR(position.z, -0.5f, 0.03f);
     EXPECT_NEAR(position.x, 0.0f, 0.03f);
     EXPECT_NEAR(glm::distance(position, motor->ClosestCoverPosition()), 0.0f, 0.03f);
+    EXPECT_NEAR(position.y, 0.0f, 0.02f);
+    EXPECT_TRUE(motor->IsGrounded()) << "the wall beside it is no slope";
 
     motor->InputLeaveCover();
     Step();

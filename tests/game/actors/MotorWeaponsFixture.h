@@ -17,6 +17,7 @@
 #include "game/combat/Grenade.h"
 #include "game/combat/Gun.h"
 #include "tests/game/actors/MotorFixture.h"
+#include "tests/game/actors/PlainRecord.h"
 
 namespace game::test {
 
@@ -220,7 +221,7 @@ protected:
         Actor* actor = node->GetComponent<Actor>();
         actor->GroupId = player ? 0 : 2;
         if (player) world->CurrentPlayer = actor;
-        actor->Init(std::make_shared<ActorInfo>());
+        actor->Init(PlainRecord());
         auto* motor = node->GetComponent<CharacterMotor>();
         ArmGunner(motor);
         return motor;
