@@ -25,6 +25,8 @@ import math
 import os
 import sys
 
+from avatars import actor
+from avatars import body
 from avatars import cover
 from avatars import weapons
 
@@ -502,6 +504,7 @@ def character_template(info, prefab):
         effects_component(),
     ]
     template = node(prefab, layer=CHARACTER_LAYER, components=components, children=children)
+    body.add_body(template, k["rig"] == "Humanoid", is_player, s)
     check_template(prefab, template, kind, s)
     return template, kind
 
@@ -900,6 +903,7 @@ def all_files():
     files["Scenes/ActorTest"] = test_scene()
     cover.add(files)
     weapons.apply(files)
+    actor.apply(files)
     return files
 
 

@@ -46,7 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Node* node = engine::TemplateLibrary::Instantiate("Avatars/Fuzz");
     if (!node) return 0;
     node->BroadcastMessage("OnSpawned");
-    if (auto* actor = node->GetComponent<game::Actor>()) actor->Init(std::make_shared<game::ActorInfo>());
+    if (auto* actor = node->GetComponent<game::Actor>()) {
+        auto info = std::make_shared<game::ActorInfo>();
+        info->HP = 100;
+        actor->Init(info);
+    }
     auto* motor = node->GetComponent<game::CharacterMotor>();
     for (int frame = 0; frame < 8; ++frame) {
         if (motor) {
@@ -56,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             motor->SetBodyTarget(glm::vec3(5.0f, 1.5f, static_cast<float>(frame)));
             if (frame % 2) motor->InputCrouch();
             if (frame == 3) motor->InputRoll(90.0f);
+            // The weapon cycle: fire, a reload, a grenade taken out and thrown.
+            if (frame % 2 == 0) motor->InputFire();
+            if (frame == 2) motor->InputReload();
+            if (frame == 4) motor->InputTakeGrenade();
+            if (frame == 5) motor->InputThrowGrenade(glm::vec3(0.0f, 0.0f, 8.0f));
         }
         app->Step();
         if (!engine::IsFinite(node->Position())) fuzz::Fail("a character's position became non-finite");

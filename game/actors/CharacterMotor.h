@@ -468,6 +468,8 @@ public:
     void CancelGetHit(float wait, bool cancelAnimation);
     /// As CancelGetHit, the wait set in any case.
     void CancelAndPreventGetHit(float wait, bool cancelAnimation);
+    /// An IK hit reaction is playing (scene time since its start below its duration).
+    bool IsIKHitReacting() const;
 
     // --- game additions ------------------------------------------------------------------------------
 
@@ -665,6 +667,8 @@ public:
         ParamRoll,
         ParamResurrect,
         ParamCancelGetHit,
+        ParamCornerAim,
+        ParamCoverOffsetDirection,
         ParamHit,
         ParamComboHit,
         ParamEquip,
@@ -677,8 +681,12 @@ public:
         ParamInterruptLoad,
         ParamThrowGrenade,
         ParamTakeGrenade,
-        ParamCornerAim,
-        ParamCoverOffsetDirection,
+        ParamGetHit,
+        ParamGetHitAngle,
+        ParamGetHitType,
+        ParamGetHitMove,
+        ParamSuccessfulBlock,
+        ParamEndMelee,
         ParamCount
     };
     /// The name of a parameter the motor sets (empty outside 0..ParamCount-1).
@@ -693,13 +701,13 @@ private:
         int hash[ParamCount] = {};
         int aimState = 0;
         int moveCoverOffsetState = 0;
-        int fireState = 0;
-        int loadBulletState = 0;
-        int throwGrenadeState = 0;
         /// The controller plays the cover offset move ("MoveCoverOffset" on the base layer).
         bool hasMoveCoverOffset = false;
         /// Tags of the base-layer states in which a cover offset move may start (walking or in cover).
         int walkTags[5] = {};
+        int fireState = 0;
+        int loadBulletState = 0;
+        int throwGrenadeState = 0;
     };
     /// What the character IK places in the IK pass.
     struct IKTargets {
@@ -723,6 +731,13 @@ private:
     float animationSpeed() const;
     int weaponGunVariant() const;
     void setLayerOnBody(int layer);
+    // Hit reception and death (CharacterMotorLife.cpp).
+    void startIKHitReaction(glm::vec3 direction);
+    void dropThrow();
+    void killBookkeeping(const Hit& hit, bool headShot);
+    void killRewards(const Hit& hit);
+    void spawnHeadShotEffect(const Hit& hit);
+    void layDownBody(const Hit& hit);
 
     // The main step (CharacterMotorStep.cpp).
     void updateCommon();
@@ -992,6 +1007,13 @@ private:
     bool _isGettingHit = false;
     float _getHitWait = 0.0f;
     float _lastHitReactionTime = -1000.0f;
+    /// The IK hit reaction: the body leans from the hit's direction for a while.
+    struct IKHitReaction {
+        glm::vec3 direction{0.0f};
+        float weight = 0.0f;
+        float duration = 0.0f;
+        float start = -1000.0f;
+    } _ikHit;
 
     // Cover.
     CoverState _cover;
@@ -1033,7 +1055,6 @@ private:
     float _armAimIntensity = 0.0f;
     float _lastArmAimTargetIntensity = 0.0f;
     bool _dontChangeArmAimingJustYet = false;
-    bool _wasZoomingAndPotentiallyReloading = false;
     bool _hasBeganThrowAnimation = false;
     float _throwAngle = 0.0f;
     glm::vec3 _throwTarget{0.0f};

@@ -24,6 +24,7 @@
 #include "game/world/GameWorld.h"
 #include "tests/game/ScratchApp.h"
 #include "tests/game/data/FakeBattleWorld.h"
+#include "tests/game/actors/PlainRecord.h"
 
 namespace game::test {
 namespace {
@@ -72,10 +73,8 @@ protected:
         }
         auto* actor = node->GetComponent<Actor>();
         actor->GroupId = 2;
-        auto info = std::make_shared<ActorInfo>();
-        info->HP = 100;
         const AIConfig noAI;
-        actor->Init(info, &noAI);
+        actor->Init(PlainRecord(), &noAI);
         return motor;
     }
 

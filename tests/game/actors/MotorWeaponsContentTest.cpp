@@ -26,6 +26,7 @@
 #include "game/world/GameWorld.h"
 #include "tests/game/ScratchApp.h"
 #include "tests/game/data/FakeBattleWorld.h"
+#include "tests/game/actors/PlainRecord.h"
 
 namespace game::test {
 namespace {
@@ -51,7 +52,7 @@ protected:
         auto* actor = node->GetComponent<Actor>();
         actor->GroupId = GetParam().rfind("Player", 0) == 0 ? 0 : 2;
         const AIConfig noAI;
-        actor->Init(std::make_shared<ActorInfo>(), &noAI);
+        actor->Init(PlainRecord(), &noAI);
         motor = node->GetComponent<CharacterMotor>();
         animator = node->GetComponent<engine::Animator>();
         // The gun, at the shoulder with its muzzle ahead (a weapon template would sit in the hand, aimed by
