@@ -10,8 +10,8 @@
 - The battle world's four looks: the transparent, camouflage, frozen and hologram materials.
 - The player's body renderers carry two more material slots after their own, the shield glow (slot 1)
   and the invincibility glow (slot 2), each with the float "_Glow".
-- Small graphs for tests of the actors' AI runners (a behaviour tree and a state machine that wait);
-  the battle's own graphs come with the enemy AI.
+- Small graphs for tests of the actors' AI runners (a behaviour tree and a state machine that wait, under
+  "AI/Test/"); the battle's own graphs come with the enemy AI.
 
     apply(files)    adds the content to the generated files (in place); the equipment pick-ups follow the
                     equipment table (assets/Datas/RoleEquipInfo.json)
@@ -51,9 +51,9 @@ COIN = "Props/Prop_01"
 MATERIAL_PICKUP = "Effects/RawArts/common/effects_prop_material_02"
 
 TEST_GRAPHS = {
-    "Graphs/Test/ActorWaitTree": {"kind": "BehaviourTree", "repeat": True,
+    "AI/Test/ActorWaitTree": {"kind": "BehaviourTree", "repeat": True,
                                   "root": {"type": "Wait", "settings": {"seconds": 1}}},
-    "Graphs/Test/ActorWaitMachine": {"kind": "StateMachine", "start": "Idle",
+    "AI/Test/ActorWaitMachine": {"kind": "StateMachine", "start": "Idle",
                                      "states": [{"name": "Idle",
                                                  "actions": [{"type": "Wait", "settings": {"seconds": 1}}]}]},
 }
