@@ -173,6 +173,16 @@ TEST_F(ShippedBodyTest, AShotSoldierFallsAsOneRagdollAndComesBackWholeFromThePoo
     std::map<std::string, glm::vec3> rest;
     for (const BodyPart* part : ragdoll->bodyParts)
         rest[part->GetNode()->Name()] = part->GetNode()->LocalPosition();
+    // The joints hold only a ragdoll.
+    auto jointsHold = [&] {
+        int active = 0;
+        for (const BodyPart* part : ragdoll->bodyParts) {
+            const auto* joint = part->GetNode()->GetComponent<engine::CharacterJoint>();
+            active += joint && joint->IsActive();
+        }
+        return active;
+    };
+    EXPECT_EQ(jointsHold(), 0);
 
     // Shot in the chest from the front, as the motor's death drops the body.
     Hit hit;
@@ -182,7 +192,9 @@ TEST_F(ShippedBodyTest, AShotSoldierFallsAsOneRagdollAndComesBackWholeFromThePoo
     motor->Die(hit);
     motor->Animator()->SetEnabled(false);
     ragdoll->DoRagdoll(hit);
-    Step(110);  // down and still before the ragdoll time runs out
+    Step();
+    EXPECT_EQ(jointsHold(), static_cast<int>(kParentPart.size()) - 1);
+    Step(109);  // down and still before the ragdoll time runs out
     const glm::vec3 hips = node->Find("Armature/Hips")->Position();
     EXPECT_LT(hips.y, 0.6f) << "down on the ground";
     EXPECT_LT(hips.z, node->Position().z) << "thrown back along the shot";
