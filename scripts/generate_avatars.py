@@ -25,7 +25,9 @@ import math
 import os
 import sys
 
+from avatars import actor
 from avatars import body
+from avatars import cover
 from avatars import weapons
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -899,7 +901,9 @@ def all_files():
                                                                                  ("Body/TailRotor", "x")], 0.25)
     files.update(effect_files())
     files["Scenes/ActorTest"] = test_scene()
+    cover.add(files)
     weapons.apply(files)
+    actor.apply(files)
     return files
 
 

@@ -50,6 +50,7 @@ struct MotorField {
         world->BattleRunning = true;
         app->Step();
         auto info = std::make_shared<game::ActorInfo>();
+        info->HP = 100;
         for (int i = 0; i < kCharacters; ++i) {
             char marker[32];
             std::snprintf(marker, sizeof marker, "Spawns/Crowd%02d", i);

@@ -46,7 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Node* node = engine::TemplateLibrary::Instantiate("Avatars/Fuzz");
     if (!node) return 0;
     node->BroadcastMessage("OnSpawned");
-    if (auto* actor = node->GetComponent<game::Actor>()) actor->Init(std::make_shared<game::ActorInfo>());
+    if (auto* actor = node->GetComponent<game::Actor>()) {
+        auto info = std::make_shared<game::ActorInfo>();
+        info->HP = 100;
+        actor->Init(info);
+    }
     auto* motor = node->GetComponent<game::CharacterMotor>();
     for (int frame = 0; frame < 8; ++frame) {
         if (motor) {

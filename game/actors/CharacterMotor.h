@@ -76,10 +76,17 @@ class ICharacterActionListener;
 /// grenades are made anew for each take and throw; the ones they replace are removed and the capsule
 /// ignores the new ones.
 ///
+/// Cover: each cover update searches the covers beside the character (`CoverSearch`), takes the closest
+/// it fits behind when cover is wished, keeps it while it still fits and follows neighbouring covers
+/// (`CoverState`). In cover the character sticks to the cover's rear line, slides along it, faces along
+/// it (low cover) or stands with its back to it (tall cover), steps out at an open corner to aim (the
+/// cover offsets, played by the base-layer state "MoveCoverOffset" that the trigger "CornerAim" starts)
+/// and aims over low cover (the cover plane). Walking back out of the cover's front field leaves it; the
+/// player never walks out of the cover the battle world assigns it.
+///
 /// Known limits: climbing and vaulting keep only their capsule, refusal and animation rules (no driver of
-/// the game asks for them); the cover search and the cover aim come with the cover work; melee strikes
-/// and tools keep only the fire fallbacks (no game template holds them); the kill bookkeeping of a death
-/// and the hit reception come with the actor's life-cycle work.
+/// the game asks for them); melee strikes and tools keep only the fire fallbacks (no game template holds
+/// them); the kill bookkeeping of a death and the hit reception come with the actor's life-cycle work.
 ///
 /// Template fields (component "CharacterMotor"; a missing key keeps the default, a wrong-typed one keeps
 /// it with a warning naming the field):
@@ -109,6 +116,9 @@ class ICharacterActionListener;
 ///                          normalised time the load ends at, in (0, 1]; another value is reported naming
 ///                          the controller and the state, and 1 is used): keeps the motor's reload times,
 ///                          ends the load at End and cancels it when left before (see the loading cycle).
+///   "CharacterCoverOffset" the cover offset move: each pass `InputMidCoverOffset` with the phase (1 out,
+///                          3 back, from "CoverOffsetDirection") and the normalised time; leaving the
+///                          state ends the move. Setting "IgnoreWhilePaused" (true).
 /// Each finds its motor through the animator-to-motor map (`CharacterMotor::Get`). Animation events the
 /// motor takes: "InputGrabWeapon", "InputFinishEquip", "InputUnequip", "InputThrow" (the grenade's release),
 /// "OnEject", "OnRechamber" (passed on to the gun in hand).
@@ -332,21 +342,35 @@ public:
     /// The camera gets its UpdateForCharacterMotor call at the end of the next late update.
     void AskForLateUpdate(CharacterCamera* camera);
 
-    // --- cover commands (the cover work completes them) ---------------------------------------------
+    // --- cover commands ------------------------------------------------------------------------------
 
+    /// Wish to take cover this frame; forgets LastCover.
     void InputTakeCover();
+    /// Wish to search the covers at once this frame.
     void InputImmediateCoverSearch();
+    /// Drops the take-cover wish and leaves the cover held.
     void InputLeaveCover();
+    /// Ends walking away from a cover.
     void InputReadyEnterCover();
+    /// Wish to face left (right) along the cover this frame.
     void InputStandLeft();
     void InputStandRight();
+    /// Teleports to the cover's left stand point when its left side is open, else its right one; the
+    /// next cover update takes the cover, and root motion is ignored for 0.1 s.
     void InputTeleportCover(game::Cover* cover);
+    /// Leaves the cover and is placed at position (the offsets are cleared unless in low cover); the
+    /// physics listeners hear OnTeleport; the character stands on a teleport point.
     void InputTeleportPosition(glm::vec3 position);
+    /// InputTeleportPosition, then off the teleport point.
     void InputLeaveTeleportPosition(glm::vec3 position);
     void InputEndTeleport();
+    /// The zone was cleared: hold-fire, cover aim, fire and aim wishes end; an immediate turn is wished.
     void InputZoneClean();
+    /// The character leaves the zone: looks ahead, clears the offsets unless in low cover, leaves cover.
     void InputZoneLeave();
+    /// The cover offset move reports its phase (1 out, 3 back) and progress (0..1).
     void InputMidCoverOffset(bool ignoreWhilePaused, int phase, float progress);
+    /// Logs the side offset state, then clears both offsets.
     void InputClearCoverOffset();
 
     // --- weapons, fire, reloads and grenades -----------------------------------------------------------
@@ -444,6 +468,8 @@ public:
     void CancelGetHit(float wait, bool cancelAnimation);
     /// As CancelGetHit, the wait set in any case.
     void CancelAndPreventGetHit(float wait, bool cancelAnimation);
+    /// An IK hit reaction is playing (scene time since its start below its duration).
+    bool IsIKHitReacting() const;
 
     // --- game additions ------------------------------------------------------------------------------
 
@@ -655,6 +681,12 @@ public:
         ParamInterruptLoad,
         ParamThrowGrenade,
         ParamTakeGrenade,
+        ParamGetHit,
+        ParamGetHitAngle,
+        ParamGetHitType,
+        ParamGetHitMove,
+        ParamSuccessfulBlock,
+        ParamEndMelee,
         ParamCount
     };
     /// The name of a parameter the motor sets (empty outside 0..ParamCount-1).
@@ -699,6 +731,13 @@ private:
     float animationSpeed() const;
     int weaponGunVariant() const;
     void setLayerOnBody(int layer);
+    // Hit reception and death (CharacterMotorLife.cpp).
+    void startIKHitReaction(glm::vec3 direction);
+    void dropThrow();
+    void killBookkeeping(const Hit& hit, bool headShot);
+    void killRewards(const Hit& hit);
+    void spawnHeadShotEffect(const Hit& hit);
+    void layDownBody(const Hit& hit);
 
     // The main step (CharacterMotorStep.cpp).
     void updateCommon();
@@ -968,6 +1007,13 @@ private:
     bool _isGettingHit = false;
     float _getHitWait = 0.0f;
     float _lastHitReactionTime = -1000.0f;
+    /// The IK hit reaction: the body leans from the hit's direction for a while.
+    struct IKHitReaction {
+        glm::vec3 direction{0.0f};
+        float weight = 0.0f;
+        float duration = 0.0f;
+        float start = -1000.0f;
+    } _ikHit;
 
     // Cover.
     CoverState _cover;

@@ -66,6 +66,12 @@ constexpr ParameterDef kParameters[] = {
     {"InterruptLoad", Kind::Trigger},
     {"ThrowGrenade", Kind::Trigger},
     {"TakeGrenade", Kind::Trigger},
+    {"GetHit", Kind::Trigger},
+    {"GetHitAngle", Kind::Float},
+    {"GetHitType", Kind::Int},
+    {"GetHitMove", Kind::Float},
+    {"SuccessfulBlock", Kind::Trigger},
+    {"EndMelee", Kind::Trigger},
 };
 static_assert(sizeof(kParameters) / sizeof(kParameters[0]) == CharacterMotor::ParamCount);
 

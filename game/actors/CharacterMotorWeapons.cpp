@@ -20,6 +20,8 @@
 #include "game/actors/CharacterListeners.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/actors/CharacterMotorBehaviours.h"
+#include "game/actors/CoverAimState.h"
+#include "game/ai/Cover.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/BaseMelee.h"
 #include "game/combat/CharacterGrenade.h"
@@ -975,58 +977,71 @@ void CharacterMotor::InputThrow() {
     if (grenades && grenades->RemainCount > 0) --grenades->RemainCount;
 }
 
-// --- the cover aim as firing and throwing use it (the cover work holds the cover aim itself) ---------
+// --- the cover aim as firing and throwing use it -----------------------------------------------------
 
 bool CharacterMotor::coverAimIsAiming() const {
-    return false;
+    return _coverAim.Step == AimStep::Aiming;
 }
 
-void CharacterMotor::coverAimLeave() {}
+void CharacterMotor::coverAimLeave() {
+    _coverAim.Leave();
+}
 
-void CharacterMotor::coverAimImmediateLeave() {}
+void CharacterMotor::coverAimImmediateLeave() {
+    _coverAim.ImmediateLeave();
+}
 
 void CharacterMotor::coverAimWait(float angle) {
-    (void)angle;
+    _coverAim.WaitAim(angle);
 }
 
 void CharacterMotor::coverAimFree(float angle) {
-    (void)angle;
+    _coverAim.FreeAim(angle);
 }
 
 void CharacterMotor::coverAimSetAngle(float angle) {
-    (void)angle;
+    _coverAim.Angle = angle;
 }
 
-void CharacterMotor::coverAimEnterToFire() {}
+// Fire from cover steps into the aim first; over a tall cover's top there is nothing to aim at without a
+// step out to a corner, so that aim never starts.
+void CharacterMotor::coverAimEnterToFire() {
+    const bool intoTallCover =
+        IsInTallCover() && _isAimingThroughCoverPlane && !IsInCoverOffset() && !IsInAnySideOffset();
+    _coverAim.CoverAim(_horizontalAngle, intoTallCover ? 10000.0f : 0.2f);
+}
 
 void CharacterMotor::coverAimUpdate(bool zoomed) {
-    (void)zoomed;
+    _coverAim.Update(engine::Time::DeltaTime());
+    _coverAim.IsZoomed = zoomed;
 }
 
 bool CharacterMotor::coverOffsetLetsAimYet() const {
-    return false;
+    return _canAimInThisOffsetAnimationOrIsAtTheEndOfIt;
 }
 
 bool CharacterMotor::rollPointsIntoCover(float angle) const {
-    (void)angle;
-    return false;
+    const game::Cover* cover = Cover();
+    return cover && cover->IsFrontField(angle, 180.0f);
 }
 
+// A roll out of tall cover leaves it; walking back in takes it again.
 void CharacterMotor::leaveTallCoverToRoll() {
     clearCover();
+    _needToEnterCoverByWalkingToIt = true;
 }
 
 float CharacterMotor::coverThrowBodyAngle() const {
-    return _throwAngle;
+    return _cover.FaceAngle(true);
 }
 
 bool CharacterMotor::isInCoverFrontField(float angle) const {
-    (void)angle;
-    return false;
+    const game::Cover* cover = Cover();
+    return cover && cover->IsFrontField(angle, 180.0f);
 }
 
 void CharacterMotor::updateCoverDirectionAfterThrow(float angle) {
-    (void)angle;
+    updateCoverDirection(angle);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/core/Layers.h"
 #include "game/data/StaticDatas.h"
 #include "tests/game/actors/BattleFixture.h"
+#include "tests/game/actors/PlainRecord.h"
 
 namespace game::test {
 namespace {
@@ -153,7 +154,7 @@ TEST_F(CharacterEffectsTest, AnEffectWithAHandlerGoesToItsPointAndLivesItsOwnLif
     effects->Jump = engine::TemplateLibrary::Load("Test/Jump");
     engine::Node* head = engine::Node::Create("ef_02", actor->GetNode());
     head->SetLocalPosition(glm::vec3(0.0f, 2.2f, 0.0f));
-    actor->Init(std::make_shared<ActorInfo>());  // the effect points are looked up by Init
+    actor->Init(PlainRecord());  // the effect points are looked up by Init
     effects->OnJump();
     ASSERT_EQ(hub->Count("Jump"), 1);
     auto jumps = FindAll<EffectHandler>();
