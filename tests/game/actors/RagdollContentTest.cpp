@@ -184,14 +184,14 @@ TEST_F(ShippedBodyTest, AShotSoldierFallsAsOneRagdollAndComesBackWholeFromThePoo
     };
     EXPECT_EQ(jointsHold(), 0);
 
-    // Shot in the chest from the front, as the motor's death drops the body.
+    // Shot in the chest from the front: the motor's death drops the body as a ragdoll.
     Hit hit;
     hit.Position = node->Position() + glm::vec3(0.0f, 1.3f, 0.0f);
     hit.Normal = glm::vec3(0.0f, 0.0f, 1.0f);
     hit.Pow = 300.0f;
     motor->Die(hit);
-    motor->Animator()->SetEnabled(false);
-    ragdoll->DoRagdoll(hit);
+    EXPECT_FALSE(motor->Animator()->Enabled());
+    EXPECT_TRUE(ragdoll->isRagdoll);
     Step();
     EXPECT_EQ(jointsHold(), static_cast<int>(kParentPart.size()) - 1);
     Step(109);  // down and still before the ragdoll time runs out
@@ -230,7 +230,7 @@ TEST_F(ShippedBodyTest, ThePlayersCompanionFliesBesideItsShoulder) {
     ASSERT_NE(player, nullptr);
     auto* flock = player->GetNode()->GetComponent<FlockEntity>();
     ASSERT_NE(flock, nullptr);
-    if (!flock->Owner()) flock->Init(player);
+    EXPECT_EQ(flock->Owner(), player) << "the actor's Init hands the companion its owner";
     Step(180);
     ASSERT_NE(flock->Avatar(), nullptr);
     EXPECT_EQ(flock->Avatar()->Parent(), nullptr);
