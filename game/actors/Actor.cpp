@@ -46,6 +46,7 @@
 #include "game/data/AIConfig.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/IBattleWorld.h"
+#include "game/world/BaseAttackInfo.h"
 #include "game/data/StaticDatas.h"
 #include "game/data/profile/UserData.h"
 #include "game/menu/GameMenu.h"
@@ -364,6 +365,12 @@ void Actor::destroyGraphRunners() {
 }
 
 void Actor::ApplyDamage(int, glm::vec3, glm::vec3, int, float, bool, bool, bool) {}
+
+void Actor::ApplyDamage(const BaseAttackInfo& attackInfo) {
+    const Actor* sender = attackInfo.sender.Get();
+    ApplyDamage(attackInfo.damage, attackInfo.point, attackInfo.force, sender ? sender->UniqueId : 0, 0.0f,
+                false, false, false);
+}
 
 void Actor::OnLaunchBulletFx(BulletFX*) {}
 

@@ -31,6 +31,7 @@ class AIConfig;
 class AIMovement;
 class BaseBrain;
 class BaseGun;
+struct BaseAttackInfo;
 class BodyPart;
 class BulletFX;
 class CharacterActiveSkill;
@@ -206,6 +207,9 @@ public:
     /// Damage from an attack record; does nothing.
     virtual void ApplyDamage(int damage, glm::vec3 point, glm::vec3 force, int attackerId, float temperature,
                              bool isExplosive, bool noVFX, bool isHeadKill);
+    /// An attack record (a body part's): its damage, point, force and sender's unique id (0 without one)
+    /// go to the operation above.
+    void ApplyDamage(const BaseAttackInfo& attackInfo);
     /// A projectile effect left the character's weapon; does nothing.
     virtual void OnLaunchBulletFx(BulletFX* bullet);
 

@@ -7,6 +7,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/template/FieldReader.h"
 #include "game/core/GamePoolManager.h"
+#include "game/world/BaseAttackInfo.h"
 
 namespace game {
 
@@ -45,6 +46,10 @@ void BodyPart::OnDestroy() {
         pools.Despawn(effect, 0.0f, true);
     }
     effects.clear();
+}
+
+void BodyPart::ApplyDamage(const BaseAttackInfo& attackInfo) {
+    if (Actor* owner = Owner.Get()) owner->ApplyDamage(attackInfo);
 }
 
 glm::vec3 BodyPart::Offset() const {

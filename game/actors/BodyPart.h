@@ -15,6 +15,8 @@ class RigidBody;
 
 namespace game {
 
+struct BaseAttackInfo;
+
 /// A hit volume of a character's body (a limb, the torso, the head) with its own collider and rigid
 /// body: what bullets touch, and one bone of the ragdoll. It knows the character it belongs to; the
 /// ragdoll (`RagdollController`) switches it between a kinematic trigger that follows the animation and
@@ -43,6 +45,9 @@ public:
     engine::RigidBody* RigidBody() const { return _rigidBody; }
     /// The part's position minus its owner's (the part's own position without an owner).
     glm::vec3 Offset() const;
+
+    /// Passes an attack record on to the owner's damage operation (nothing without an owner).
+    virtual void ApplyDamage(const BaseAttackInfo& attackInfo);
 
 private:
     engine::Collider* _collider = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/template/FieldReader.h"
@@ -48,10 +49,18 @@ void RagdollController::Awake() {
     engine::Node* node = GetNode();
     motor = node->GetComponent<CharacterMotor>();
     bodyParts = node->GetComponentsInChildren<BodyPart>(true);
+    for (BodyPart* part : bodyParts) {
+        for (engine::Joint* joint : part->GetNode()->GetComponents<engine::Joint>()) _joints.push_back(joint);
+    }
 }
 
 void RagdollController::Start() {
     for (BodyPart* part : bodyParts) SetAlive(*part);
+    setJoints(false);
+}
+
+void RagdollController::setJoints(bool enabled) {
+    for (engine::Joint* joint : _joints) joint->SetEnabled(enabled);
 }
 
 void RagdollController::Init() {
@@ -59,6 +68,7 @@ void RagdollController::Init() {
     if (capsule) capsule->SetEnabled(true);
     if (engine::RigidBody* body = motor ? motor->Body() : nullptr) body->SetIsKinematic(false);
     for (BodyPart* part : bodyParts) SetAlive(*part);
+    setJoints(false);
     // While the body lives its own volumes overlap for good (the capsule holds the parts, neighbouring
     // parts meet at the joints) and nothing listens to those overlaps: the physics is told to skip them
     // rather than find them again every step. The pool's despawn takes the colliders out of the world,
@@ -89,13 +99,16 @@ void RagdollController::DoRagdoll(const Hit& hit) {
     }
     // A ragdoll's limbs meet each other (those a joint ties excepted).
     ignoreOwnParts(false);
-    const bool push = hit.Pow != 0.0f;
     for (BodyPart* part : bodyParts) {
         if (engine::Collider* collider = part->Collider()) collider->SetIsTrigger(false);
+        if (engine::RigidBody* body = part->RigidBody()) body->SetIsKinematic(false);
+    }
+    // The joints take hold of the limbs as they stand at the moment of death.
+    setJoints(true);
+    if (hit.Pow == 0.0f) return;
+    for (BodyPart* part : bodyParts) {
         engine::RigidBody* body = part->RigidBody();
         if (!body) continue;
-        body->SetIsKinematic(false);
-        if (!push) continue;
         float scale = 1.0f;
         if (Actor* owner = part->Owner.Get()) {
             scale = owner->ForceScale;

@@ -5,6 +5,10 @@
 
 #include "engine/scene/Component.h"
 
+namespace engine {
+class Joint;
+}
+
 namespace game {
 
 class BodyPart;
@@ -19,7 +23,10 @@ struct Hit;
 /// later. The motor finds this component at creation and calls `Init` at every spawn, which restores the
 /// alive state.
 ///
-/// The ragdoll time is re-armed at every death, so a reused body lies as long in each of its lives.
+/// The ragdoll time is re-armed at every death, so a reused body lies as long in each of its lives. The
+/// parts' joints hold only while the ragdoll runs: switched on at death, they take the limbs as they
+/// stand then, so a body the pool hands out again is not held to the pose its last ragdoll fell in (and a
+/// living body's physics step skips them).
 ///
 /// Known limits: the parts are the `BodyPart`s below the object when it is created; parts added later
 /// are not driven.
@@ -52,9 +59,13 @@ public:
 private:
     /// Lets the physics skip (or check again) the pairs of the body's own parts.
     void ignoreOwnParts(bool ignore);
+    /// Switches the parts' joints on (ragdoll) or off (alive).
+    void setJoints(bool enabled);
 
     /// The configured ragdoll time, re-armed at every death.
     float _ragdollTime = 2.0f;
+    /// The joints on the body parts (found at creation).
+    std::vector<engine::Joint*> _joints;
 };
 
 }  // namespace game

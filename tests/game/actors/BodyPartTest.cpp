@@ -13,8 +13,11 @@
 #include "engine/template/NodeReader.h"
 #include "game/actors/Actor.h"
 #include "game/actors/BodyPart.h"
+#include "game/actors/CharacterHealth.h"
+#include "game/actors/CharacterMotor.h"
 #include "game/boot/GameplayComponentTypes.h"
 #include "game/core/GamePoolManager.h"
+#include "game/world/BaseAttackInfo.h"
 #include "tests/game/actors/BattleFixture.h"
 
 namespace game::test {
@@ -88,6 +91,58 @@ TEST_F(BodyPartTest, ADestroyedPartHandsItsPooledEffectsBackAndTakesItsOwnAlong)
     ASSERT_NE(flame->Parent(), nullptr);
     EXPECT_EQ(flame->Parent()->Name(), "CacheDespawnObjects");
     EXPECT_FALSE(own) << "the template's own child goes with the part";
+}
+
+/// An actor that writes down what reaches its damage operation.
+class DamageRecorder : public Actor {
+public:
+    int calls = 0, damage = 0, attackerId = -1;
+    glm::vec3 point{0.0f}, force{0.0f};
+    void ApplyDamage(int d, glm::vec3 p, glm::vec3 f, int attacker, float, bool, bool, bool) override {
+        ++calls;
+        damage = d;
+        point = p;
+        force = f;
+        attackerId = attacker;
+    }
+};
+
+TEST_F(BodyPartTest, AnAttackRecordReachesTheOwnersDamageOperationAndHurtsNobody) {
+    Actor* shooter = Spawn();
+    BaseAttackInfo attack;
+    attack.damage = 500;
+    attack.point = glm::vec3(1.0f, 1.5f, 0.0f);
+    attack.force = glm::vec3(0.0f, 0.0f, -40.0f);
+    attack.sender = shooter;
+
+    engine::Node* dummy = engine::Node::Create("Dummy");
+    auto* recorder = dummy->AddComponent<DamageRecorder>();
+    auto* arm = engine::Node::Create("Arm", dummy)->AddComponent<BodyPart>();
+    arm->Owner = recorder;
+    arm->ApplyDamage(attack);
+    EXPECT_EQ(recorder->calls, 1);
+    EXPECT_EQ(recorder->damage, 500);
+    EXPECT_EQ(recorder->point, attack.point);
+    EXPECT_EQ(recorder->force, attack.force);
+    EXPECT_EQ(recorder->attackerId, shooter->UniqueId);
+    attack.sender.Reset();
+    arm->ApplyDamage(attack);
+    EXPECT_EQ(recorder->attackerId, 0) << "no sender";
+
+    // On a character the record changes neither health nor armour.
+    Actor* target = Spawn();
+    CharacterHealth* health = target->CharacterHealth();
+    health->MaxArmor = health->Armor = 50.0f;
+    const float before = health->Health;
+    auto* chest = engine::Node::Create("Chest", target->GetNode())->AddComponent<BodyPart>();
+    chest->Owner = target;
+    chest->ApplyDamage(attack);
+    Step();
+    EXPECT_EQ(health->Health, before);
+    EXPECT_EQ(health->Armor, 50.0f);
+    EXPECT_TRUE(target->IsAlive());
+    BodyPart loose;
+    loose.ApplyDamage(attack);  // no owner: nothing
 }
 
 }  // namespace

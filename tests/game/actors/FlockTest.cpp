@@ -239,7 +239,7 @@ TEST_F(FlockFacingTest, TheAvatarTurnsLevelTowardTheOwnersAimTarget) {
     });
     CharacterMotor* motor = Spawn(glm::vec3(0.0f), "Test/WithCompanion");
     auto* flock = motor->GetNode()->GetComponent<FlockEntity>();
-    flock->Init(motor->Actor());
+    ASSERT_EQ(flock->Owner(), motor->Actor()) << "the actor's Init hands the companion its owner";
     const glm::vec3 target(30.0f, 10.0f, 0.0f);
     Frames(120, [&] { motor->SetAimTarget(target); });
     glm::vec3 toTarget = target - flock->Avatar()->Position();

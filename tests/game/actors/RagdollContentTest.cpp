@@ -173,16 +173,28 @@ TEST_F(ShippedBodyTest, AShotSoldierFallsAsOneRagdollAndComesBackWholeFromThePoo
     std::map<std::string, glm::vec3> rest;
     for (const BodyPart* part : ragdoll->bodyParts)
         rest[part->GetNode()->Name()] = part->GetNode()->LocalPosition();
+    // The joints hold only a ragdoll.
+    auto jointsHold = [&] {
+        int active = 0;
+        for (const BodyPart* part : ragdoll->bodyParts) {
+            const auto* joint = part->GetNode()->GetComponent<engine::CharacterJoint>();
+            active += joint && joint->IsActive();
+        }
+        return active;
+    };
+    EXPECT_EQ(jointsHold(), 0);
 
-    // Shot in the chest from the front, as the motor's death drops the body.
+    // Shot in the chest from the front: the motor's death drops the body as a ragdoll.
     Hit hit;
     hit.Position = node->Position() + glm::vec3(0.0f, 1.3f, 0.0f);
     hit.Normal = glm::vec3(0.0f, 0.0f, 1.0f);
     hit.Pow = 300.0f;
     motor->Die(hit);
-    motor->Animator()->SetEnabled(false);
-    ragdoll->DoRagdoll(hit);
-    Step(110);  // down and still before the ragdoll time runs out
+    EXPECT_FALSE(motor->Animator()->Enabled());
+    EXPECT_TRUE(ragdoll->isRagdoll);
+    Step();
+    EXPECT_EQ(jointsHold(), static_cast<int>(kParentPart.size()) - 1);
+    Step(109);  // down and still before the ragdoll time runs out
     const glm::vec3 hips = node->Find("Armature/Hips")->Position();
     EXPECT_LT(hips.y, 0.6f) << "down on the ground";
     EXPECT_LT(hips.z, node->Position().z) << "thrown back along the shot";
@@ -218,7 +230,7 @@ TEST_F(ShippedBodyTest, ThePlayersCompanionFliesBesideItsShoulder) {
     ASSERT_NE(player, nullptr);
     auto* flock = player->GetNode()->GetComponent<FlockEntity>();
     ASSERT_NE(flock, nullptr);
-    if (!flock->Owner()) flock->Init(player);
+    EXPECT_EQ(flock->Owner(), player) << "the actor's Init hands the companion its owner";
     Step(180);
     ASSERT_NE(flock->Avatar(), nullptr);
     EXPECT_EQ(flock->Avatar()->Parent(), nullptr);

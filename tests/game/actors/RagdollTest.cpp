@@ -106,7 +106,6 @@ TEST_F(RagdollTest, TheKillingHitPushesEveryPartByItsOwnersForceScale) {
         Hit hit = c.hit;
         hit.Position += motor->GetNode()->Position();
         motor->Die(hit);
-        Ragdoll(motor)->DoRagdoll(hit);
         ExpectParts(motor, false, false);
         EXPECT_FALSE(motor->Collider()->Enabled());
         EXPECT_TRUE(motor->Body()->IsKinematic());
@@ -128,7 +127,6 @@ TEST_F(RagdollTest, AnExplosionThrowsThePartsAwayFromItsCentreAndAnEmptyHitNotAt
     blast.Radius = 10.0f;
     blast.Pow = 200.0f;
     motor->Die(blast);
-    Ragdoll(motor)->DoRagdoll(blast);
     Step();
     for (const char* name : {"Torso", "Head", "Loose"}) {
         SCOPED_TRACE(name);
@@ -140,7 +138,7 @@ TEST_F(RagdollTest, AnExplosionThrowsThePartsAwayFromItsCentreAndAnEmptyHitNotAt
     CharacterMotor* quiet = Spawn(glm::vec3(6.0f, 0.0f, 0.0f), "Test/Ragdoll");
     Step();
     quiet->ForceDead();
-    Ragdoll(quiet)->DoRagdoll(Hit{});
+    EXPECT_TRUE(Ragdoll(quiet)->isRagdoll);
     ExpectParts(quiet, false, false);
     Step(5);
     for (const char* name : {"Torso", "Head", "Loose"})
@@ -157,8 +155,7 @@ TEST_F(RagdollTest, EveryDeathLiesForTheRagdollTimeThenSinksAndTheBodyGoesBackTo
 
     for (int life = 0; life < 2; ++life) {
         SCOPED_TRACE(life);
-        motor->Die(Hit{});
-        ragdoll->DoRagdoll(Hit{});
+        motor->ForceDead();
         Step(114);  // 1.9 s
         EXPECT_TRUE(ragdoll->isRagdoll) << "a reused body lies as long as a new one";
         ExpectParts(motor, false, false);
