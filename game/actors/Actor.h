@@ -186,6 +186,14 @@ public:
     virtual void ApplyDamage(int damage, glm::vec3 point, glm::vec3 force, int attackerId, float temperature,
                              bool isExplosive, bool noVFX, bool isHeadKill);
 
+    /// The faint states, steered by the active ragdoll: fainted, getting up, back in action (both cleared).
+    void ToFaint() { IsFaint = true; }
+    void ToGetUp() { IsGetUp = true; }
+    void ToAction() {
+        IsFaint = false;
+        IsGetUp = false;
+    }
+
     // Listener operations called by the motor.
     void OnStandingHeight(float value) final;
     void OnCurrentHeight(float value) final;

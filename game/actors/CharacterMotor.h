@@ -228,6 +228,9 @@ public:
     bool guideChangeCoverOnDead = false;
     /// Big-head mode.
     float bigHeadHeightAdd = 0.4f;
+    /// Set while another component of the character poses its head, spine and arms after the late update
+    /// (the aim IK): the motor's own look-at then stays off, and its IK places the feet only.
+    bool HasExternalAimIK = false;
 
     // --- events --------------------------------------------------------------------------------------
 
@@ -488,6 +491,10 @@ public:
     bool IsAimingGun() const;
     bool IsHoldAiming() const;
     bool IsZooming() const { return _wantsToZoom; }
+    /// Whether the late update just run aimed a gun and zoomed (the wishes are cleared by then): for
+    /// components that pose the character after the motor's late update.
+    bool WasAimingGun() const { return _wasAimingGun; }
+    bool WasZooming() const { return _wantedToZoom; }
     bool IsWeaponReady() const;
     bool IsGunReady() const;
     bool IsReloading() const;

@@ -10,6 +10,8 @@ void BaseGun::Load(const nlohmann::json& fields) {
     engine::FieldReader::Read(fields, "Type", Type);
     engine::FieldReader::Read(fields, "SubId", SubId);
     engine::FieldReader::Read(fields, "ShootType", ShootType);
+    engine::FieldReader::Read(fields, "Aim", Aim);
+    engine::FieldReader::Read(fields, "LeftHandDefault", LeftHandDefault);
 }
 
 void BaseGun::Init() {}

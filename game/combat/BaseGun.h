@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
 #include "game/actors/ComponentHandle.h"
 #include "game/combat/WeaponType.h"
 
@@ -15,7 +16,8 @@ class CharacterMotor;
 /// combat work.
 ///
 /// Template fields: "Type" (`WeaponType` number 0-9), "SubId" (sub-identifier), "ShootType" (0 Once,
-/// 1 Loop).
+/// 1 Loop), "Aim" (node path of the aim reference), "LeftHandDefault" (node path of the support hand's
+/// grip).
 class BaseGun : public engine::ComponentOf<BaseGun> {
 public:
     game::WeaponType Type = game::WeaponType::Pistol;
@@ -23,8 +25,16 @@ public:
     game::ShootType ShootType = game::ShootType::Once;
     /// The motor that holds the gun (set by the motor every frame); none when nobody holds it.
     ComponentHandle<CharacterMotor> Character;
+    /// The gun's aim reference (none: the gun has no aim point); its forward is compared with the aim
+    /// direction, and the aim IK tests for a blocked aim from it.
+    engine::Handle<engine::Node> Aim;
+    /// Where the support hand grips the gun (none: the hand keeps its animated pose).
+    engine::Handle<engine::Node> LeftHandDefault;
 
     virtual void Load(const nlohmann::json& fields);
+
+    /// Bullets in the magazine (the magazine comes with the combat work).
+    virtual int LoadedBulletsLeft() const { return 0; }
 
     /// Prepares the gun for the character that holds it.
     virtual void Init();
