@@ -305,6 +305,16 @@ TEST_F(RagdollSoldierTest, ADeadSoldiersPuppetIsLetGo) {
     EXPECT_FALSE(ragdoll->IsConnected());
 }
 
+TEST_F(RagdollSoldierTest, AFaintSoldierWhosePuppetStaysConnectedDoesNotGetUp) {
+    SpawnSoldier(glm::vec3(0.0f));
+    Step(10);
+    actor->ToFaint();
+    Step(300);
+    EXPECT_TRUE(ragdoll->IsConnected());
+    EXPECT_TRUE(actor->IsFaint);
+    EXPECT_FALSE(actor->IsGetUp) << "getting up starts from a body that was let go";
+}
+
 TEST_F(RagdollSoldierTest, ASoldierWithNoGroundUnderItNeverGetsUp) {
     SpawnSoldier({500.0f, 0.0f, 0.0f});  // past the fixture's ground
     actor->ToFaint();
