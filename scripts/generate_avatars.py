@@ -26,6 +26,8 @@ import os
 import sys
 
 from avatars import ik
+from avatars import cover
+from avatars import weapons
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -897,6 +899,8 @@ def all_files():
                                                                                  ("Body/TailRotor", "x")], 0.25)
     files.update(effect_files())
     files["Scenes/ActorTest"] = test_scene()
+    cover.add(files)
+    weapons.apply(files)
     ik.add(files, character_template, actors)
     return files
 

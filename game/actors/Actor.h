@@ -194,6 +194,10 @@ public:
         IsGetUp = false;
     }
 
+    /// Stops the character's fire: the player's input, or the motor's fire and grenade wishes (comes with
+    /// the actor's life-cycle work; nothing until then).
+    void CancelFire() {}
+
     // Listener operations called by the motor.
     void OnStandingHeight(float value) final;
     void OnCurrentHeight(float value) final;

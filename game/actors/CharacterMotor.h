@@ -18,6 +18,9 @@
 #include "engine/scene/Handle.h"
 #include "game/actors/CharacterEvent.h"
 #include "game/actors/CharacterMotorTypes.h"
+#include "game/actors/CoverAimState.h"
+#include "game/actors/CoverSearch.h"
+#include "game/actors/CoverState.h"
 #include "game/actors/WeaponDescription.h"
 
 namespace engine {
@@ -32,6 +35,7 @@ class BaseGun;
 class BodyPart;
 class CharacterCamera;
 class Cover;
+class Grenade;
 class RagdollController;
 struct Hit;
 class ICharacterPhysicsListener;
@@ -64,11 +68,25 @@ class ICharacterActionListener;
 /// lacks is reported once per controller and name and then skipped. No non-finite position or velocity
 /// reaches the body or the node.
 ///
+/// Weapons: the wanted `Weapon` is taken in hand through the "Gun" layer's equip and unequip states, whose
+/// callbacks (`InputGrabWeapon`, `InputFinishEquip`, `InputUnequip`) move the equip state on; every frame
+/// the guns held learn whether they may fire; a fire wish fires at most once (drivers repeat it to hold
+/// fire); reloads run by the reload states' callbacks (magazine, bullet by bullet, pump); a grenade is
+/// taken out, thrown once the body faces the throw, and released by the throw state's event. The hand
+/// grenades are made anew for each take and throw; the ones they replace are removed and the capsule
+/// ignores the new ones.
+///
+/// Cover: each cover update searches the covers beside the character (`CoverSearch`), takes the closest
+/// it fits behind when cover is wished, keeps it while it still fits and follows neighbouring covers
+/// (`CoverState`). In cover the character sticks to the cover's rear line, slides along it, faces along
+/// it (low cover) or stands with its back to it (tall cover), steps out at an open corner to aim (the
+/// cover offsets, played by the base-layer state "MoveCoverOffset" that the trigger "CornerAim" starts)
+/// and aims over low cover (the cover plane). Walking back out of the cover's front field leaves it; the
+/// player never walks out of the cover the battle world assigns it.
+///
 /// Known limits: climbing and vaulting keep only their capsule, refusal and animation rules (no driver of
-/// the game asks for them); the cover search, the cover aim, the weapon cycle, firing and grenades come
-/// with the cover and weapon work (their members are declared with their final signatures below and do
-/// the least the main step needs until then); the kill bookkeeping of a death and the hit reception come
-/// with the actor's life-cycle work.
+/// the game asks for them); melee strikes and tools keep only the fire fallbacks (no game template holds
+/// them); the kill bookkeeping of a death and the hit reception come with the actor's life-cycle work.
 ///
 /// Template fields (component "CharacterMotor"; a missing key keeps the default, a wrong-typed one keeps
 /// it with a warning naming the field):
@@ -91,12 +109,19 @@ class ICharacterActionListener;
 ///   "CharacterResurrect"   on exit of the resurrection state: `Resurrect`.
 ///   "CharacterProcessEnd"  on exit of a scripted process state: `InputProcessEnd`.
 ///   "CharacterTeleportEnd" on exit of a teleport arrival state: `InputEndTeleport`.
-///   "CharacterWeaponGrab"  on enter: `InputGrabWeapon`; on exit: `InputFinishEquip` (equip states).
-///   "CharacterWeaponUnequip" on exit: `InputUnequip` (unequip states).
-///   "CharacterReload"      a reload state, setting "Type" (0 magazine, 1 bullet, 2 pump) and "End"
-///                          (normalised time): stores the shared reload times; its end calls come with the
-///                          weapon work.
-/// Each finds its motor through the animator-to-motor map (`CharacterMotor::Get`).
+///   "CharacterWeaponEquip" on exit of an equip state: `InputGrabWeapon` (when the state's own event
+///                          "InputGrabWeapon" did not come yet), then `InputFinishEquip`.
+///   "CharacterWeaponUnequip" on exit of an unequip state: `InputUnequip`.
+///   "ReloadAnimation"      a reload state, setting "Type" (0 magazine, 1 bullet, 2 pump) and "End" (the
+///                          normalised time the load ends at, in (0, 1]; another value is reported naming
+///                          the controller and the state, and 1 is used): keeps the motor's reload times,
+///                          ends the load at End and cancels it when left before (see the loading cycle).
+///   "CharacterCoverOffset" the cover offset move: each pass `InputMidCoverOffset` with the phase (1 out,
+///                          3 back, from "CoverOffsetDirection") and the normalised time; leaving the
+///                          state ends the move. Setting "IgnoreWhilePaused" (true).
+/// Each finds its motor through the animator-to-motor map (`CharacterMotor::Get`). Animation events the
+/// motor takes: "InputGrabWeapon", "InputFinishEquip", "InputUnequip", "InputThrow" (the grenade's release),
+/// "OnEject", "OnRechamber" (passed on to the gun in hand).
 class CharacterMotor : public engine::ComponentOf<CharacterMotor>,
                        public engine::AnimatorIKReceiver,
                        public engine::AnimatorMoveReceiver {
@@ -117,20 +142,21 @@ public:
 
     /// The motor playing on an animator (filled on spawn, removed on despawn); null for none.
     static CharacterMotor* Get(const engine::Animator* animator);
-    /// Shared by every motor: the normalised reload time and reload end time of the reload animation.
-    static inline float ReloadTime = 0.0f;
-    static inline float ReloadEndTime = 1.0f;
     /// Shared by every motor: the fire animation's delay, written by its callbacks.
     static inline float FireDelayTime = 0.0f;
     /// Slopes below this many degrees count as level for the standing rule.
     static inline float MinSlope = 0.1f;
     /// The grenade path buffer shared by every throw.
     static constexpr int GrenadePathCapacity = 128;
-    static std::array<glm::vec3, GrenadePathCapacity> GrenadePath;
-    /// The shared reload animation time.
-    float GetReloadTime() const { return ReloadTime; }
-    /// The shared reload end time.
-    float GetReloadEndTime() const { return ReloadEndTime; }
+    static std::array<glm::vec3, GrenadePathCapacity> GrenadePathBuffer;
+    /// This motor's reload animation: the normalised time of the reload state playing and the time at
+    /// which it ends (the HUD's reload ring reads the player's). Each motor keeps its own, so an enemy's
+    /// reload never moves the player's ring.
+    float GetReloadTime() const { return _reloadTime; }
+    float GetReloadEndTime() const { return _reloadEndTime; }
+    /// Written by the reload animation states.
+    void SetReloadTime(float time);
+    void SetReloadEndTime(float end);
 
     // --- tuning fields (template) --------------------------------------------------------------------
 
@@ -319,57 +345,106 @@ public:
     /// The camera gets its UpdateForCharacterMotor call at the end of the next late update.
     void AskForLateUpdate(CharacterCamera* camera);
 
-    // --- cover commands (the cover work completes them) ---------------------------------------------
+    // --- cover commands ------------------------------------------------------------------------------
 
+    /// Wish to take cover this frame; forgets LastCover.
     void InputTakeCover();
+    /// Wish to search the covers at once this frame.
     void InputImmediateCoverSearch();
+    /// Drops the take-cover wish and leaves the cover held.
     void InputLeaveCover();
+    /// Ends walking away from a cover.
     void InputReadyEnterCover();
+    /// Wish to face left (right) along the cover this frame.
     void InputStandLeft();
     void InputStandRight();
+    /// Teleports to the cover's left stand point when its left side is open, else its right one; the
+    /// next cover update takes the cover, and root motion is ignored for 0.1 s.
     void InputTeleportCover(game::Cover* cover);
+    /// Leaves the cover and is placed at position (the offsets are cleared unless in low cover); the
+    /// physics listeners hear OnTeleport; the character stands on a teleport point.
     void InputTeleportPosition(glm::vec3 position);
+    /// InputTeleportPosition, then off the teleport point.
     void InputLeaveTeleportPosition(glm::vec3 position);
     void InputEndTeleport();
+    /// The zone was cleared: hold-fire, cover aim, fire and aim wishes end; an immediate turn is wished.
     void InputZoneClean();
+    /// The character leaves the zone: looks ahead, clears the offsets unless in low cover, leaves cover.
     void InputZoneLeave();
+    /// The cover offset move reports its phase (1 out, 3 back) and progress (0..1).
     void InputMidCoverOffset(bool ignoreWhilePaused, int phase, float progress);
+    /// Logs the side offset state, then clears both offsets.
     void InputClearCoverOffset();
 
-    // --- weapon, fire and grenade commands (the weapon work completes them) --------------------------
+    // --- weapons, fire, reloads and grenades -----------------------------------------------------------
 
+    /// Cancels the actor's fire; the description becomes the wanted `Weapon`, equipped; its gun is
+    /// initialised. The equip cycle of the next late updates takes it in hand.
     void SetEquipWeapon(const WeaponDescription& weapon);
+    /// Takes the inventory's weapon of that slot, unless it is the weapon already wanted: the hit reaction
+    /// is cancelled and prevented for 0.3 s, then SetEquipWeapon.
     void InputTakeWeapon(int slot);
+    /// Animation callbacks of the equip cycle: the weapon taken out is in hand (from unequipped), the
+    /// equip ends (from equipping), the weapon is put away (from unequipping).
     void InputGrabWeapon();
     void InputFinishEquip();
     void InputUnequip();
+    /// Reloads the gun in hand: waits for a pending pump; a gun that cannot load makes the player switch
+    /// to another loaded gun of its inventory; the instant-reload battle buff fills the player's magazine
+    /// at once for a share of its health; else a magazine or bullet-by-bullet load.
     void InputReload();
+    /// With a gun in hand: fire with those hands (and aim) this frame; else a melee strike or tool use.
     void InputFire(WeaponFireSlot slot = WeaponFireSlot::Right);
+    /// As InputFire; the shots spare characters of that side.
     void InputFireOnCondition(int side, WeaponFireSlot slot = WeaponFireSlot::Right);
+    /// Drops the fire wish and its condition.
     void InputCanceFire();
+    /// A melee strike of the melee weapon held (the strikes themselves come with the combat work).
+    void InputMelee();
+    /// Uses the tool held: the tool listeners hear OnToolUsed and UsedTool is raised.
     void InputUseTool();
+    /// Refused while rolling or about to roll, in a custom action or a hit reaction, with a heavy weapon
+    /// in hand, and in cover toward the cover's front; in tall cover the cover is left first.
     void InputRoll(float angle);
+    /// A pump after delay seconds (at once for 0), unless one runs, a load runs or no gun is in hand.
     void InputPump(float delay);
+    /// Adds to the recoil angles, each held to -30..30 degrees.
     void InputRecoil(float vertical, float horizontal);
+    /// The magazine animation: `_isLoadingMagazine`, trigger "LoadMagazine", the gun hears it.
+    void LoadMagazine();
+    /// Callbacks of the reload animation states (see "ReloadAnimation").
     void InputEndMagazineLoad();
     void InputEndBulletLoad();
     void InputEndPump();
     void InputCancelBulletLoad();
     void InputCancelMagazineLoad();
+    /// Takes a grenade out (not while throwing, with one out, or moving): the hand grenades are made anew
+    /// from the override (else the grenade settings' objects) and the trigger "TakeGrenade" fires.
     void InputTakeGrenade(engine::Node* grenadeOverride = nullptr);
+    /// Puts the grenade away and leaves the cover aim at once.
     void InputCancelGrenade();
+    /// Throws toward the target along the planned path (at least two points).
     void InputThrowGrenade(glm::vec3 target, engine::Node* grenadeOverride = nullptr);
+    /// Throws from origin with that velocity; refused while a throw is under way (before its release).
     void InputThrowGrenade(glm::vec3 origin, glm::vec3 velocity, glm::vec3 target,
                            engine::Node* grenadeOverride = nullptr);
+    /// Animation event of the release: the grenade of the throwing hand flies.
     void InputThrow();
+    /// The first gun held (right, left, secondary right, secondary left) shoots this frame from its origin
+    /// at target plus a random point within randomFactor.
     void SetGunTargetRandomPos(glm::vec3 target, float randomFactor);
+    /// The gun keeps the zoom through this frame's reload.
     void KeepAiming();
+    /// The gun's streak starts / stops (the gun calls them).
     void NotifyStartGunFire(BaseGun* gun);
     void NotifyStopGunFire(BaseGun* gun);
     void NotifyZoom();
     void NotifyUnzoom();
     void NotifyScope();
     void NotifyUnscope();
+    /// Animation events of the fire state, passed on to the gun in hand.
+    void OnEject();
+    void OnRechamber();
 
     // --- hits, health and life -----------------------------------------------------------------------
 
@@ -465,12 +540,27 @@ public:
     float VerticalAngle() const { return _verticalAngle; }
     float HorizontalAngleDiff() const { return _horizontalAngleDiff; }
 
-    // Cover queries (the cover work completes them; outside cover until then).
-    game::Cover* Cover() const { return _cover.Main; }
-    game::Cover* PotentialCover() const { return _potentialCover; }
-    bool IsInCover() const { return _cover.Main != nullptr; }
+    // Cover queries.
+    /// The cover held (none outside cover).
+    game::Cover* Cover() const;
+    /// The closest cover the character could take, found while it is not in cover.
+    game::Cover* PotentialCover() const;
+    bool IsInCover() const { return _cover.In(); }
+    /// In cover, the cover is tall and the character is not crouching.
     bool IsInTallCover() const;
+    /// In cover and crouching, or the cover is low.
     bool IsInLowCover() const;
+    /// The neighbours of the cover held.
+    game::Cover* LeftCover() const;
+    game::Cover* RightCover() const;
+    /// At a corner of the side that is open, with no neighbour there or a low one beside a tall cover.
+    bool IsByAnOpenLeftCorner() const;
+    bool IsByAnOpenRightCorner() const;
+    /// The side and back offset states.
+    CoverOffsetState SideOffsetState() const { return _sideOffset; }
+    CoverOffsetState BackOffsetState() const { return _backOffset; }
+    /// The cover aim.
+    const CoverAimState& CoverAim() const { return _coverAim; }
     int CoverDirection() const { return _cover.Direction; }
     bool IsNearLeftCorner() const;
     bool IsNearRightCorner() const;
@@ -482,29 +572,54 @@ public:
     glm::vec3 ClosestCoverPosition() const;
     glm::vec3 CoverAimPosition() const;
 
-    // Weapon and aim queries (the weapon work completes them).
+    // Weapon and aim queries.
     WeaponEquipState GetWeaponEquipState() const { return _weaponEquipState; }
     /// The weapon in hand; the empty description while unequipped.
     WeaponDescription EquippedWeapon() const;
+    /// Equipping or unequipping.
     bool IsChangingWeapon() const;
+    /// Throwing a grenade, or aiming a gun or a tool, outside a hit reaction.
     bool IsAiming() const;
+    /// A ready gun aimed: not falling, climbing, jumping, weapon-blocked, hit or sprinting, no grenade,
+    /// no load, and the cover aim aiming or the aim wish (outside cover also the aim-when-leaving wish).
     bool IsAimingGun() const;
+    /// The player holds fire, with no load and no grenade.
     bool IsHoldAiming() const;
+    /// A tool in use whose use aims (no tool of the game aims).
+    bool IsAimingTool() const;
     bool IsZooming() const { return _wantsToZoom; }
     /// Whether the late update just run aimed a gun and zoomed (the wishes are cleared by then): for
     /// components that pose the character after the motor's late update.
     bool WasAimingGun() const { return _wasAimingGun; }
     bool WasZooming() const { return _wantedToZoom; }
+    /// Equipped, no magazine load or pump, and (the player, or not moving to a cover offset).
     bool IsWeaponReady() const;
+    /// Weapon ready, no melee strike or hit reaction, and a gun in hand.
     bool IsGunReady() const;
+    /// Pumping, a post-pump delay, or a bullet or magazine load.
     bool IsReloading() const;
     bool IsLoadingMagazine() const { return _isLoadingMagazine; }
+    bool IsLoadingBullet() const { return _isLoadingBullet; }
+    bool IsPumping() const { return _isPumping; }
+    /// A grenade out, being thrown, or its throw animation playing.
     bool HasGrenadeInHand() const;
+    bool IsGrenadeTakenOut() const { return _isGrenadeTakenOut; }
+    bool IsThrowingGrenade() const { return _isThrowing; }
     bool IsThrowingLeft() const { return _isGoingToThrowLeft; }
+    /// The grenade a throw would use: that of the throwing hand, else of the grenade settings' objects.
+    game::Grenade* PotentialGrenade() const;
+    /// The hand grenades made by the last take or throw (none once thrown or before any).
+    engine::Node* LeftHandGrenade() const { return _leftGrenade.Get(); }
+    engine::Node* RightHandGrenade() const { return _rightGrenade.Get(); }
     bool IsMirrored() const { return _isMirrored; }
     float VerticalRecoil() const { return _verticalRecoil; }
     float HorizontalRecoil() const { return _horizontalRecoil; }
+    /// How strongly the arms aim (0..1); guns are allowed to fire only above 0.9 while IK is on.
+    float ArmAimIntensity() const { return _armAimIntensity; }
+    /// The origin of the gun in hand; the character's position without a gun.
     glm::vec3 GunOrigin() const;
+    /// Where the character aims from: the virtual head for rigs that are not humanoid, else beside the
+    /// cover aim position at shoulder height.
     glm::vec3 AimOrigin() const;
 
     /// The animator parameters the motor sets, in the order they are resolved.
@@ -557,6 +672,20 @@ public:
         ParamRoll,
         ParamResurrect,
         ParamCancelGetHit,
+        ParamHit,
+        ParamComboHit,
+        ParamEquip,
+        ParamUnequip,
+        ParamIsFiring,
+        ParamShootType,
+        ParamPump,
+        ParamLoadMagazine,
+        ParamLoadBullet,
+        ParamInterruptLoad,
+        ParamThrowGrenade,
+        ParamTakeGrenade,
+        ParamCornerAim,
+        ParamCoverOffsetDirection,
         ParamCount
     };
     /// The name of a parameter the motor sets (empty outside 0..ParamCount-1).
@@ -565,22 +694,19 @@ public:
     static std::string_view ParameterType(int index);
 
 private:
-    /// The cover held and its neighbours (filled by the cover work).
-    struct CoverState {
-        game::Cover* Main = nullptr;
-        game::Cover* LeftAdjacent = nullptr;
-        game::Cover* RightAdjacent = nullptr;
-        glm::vec3 Observer{0.0f};
-        int Direction = 1;
-        void Clear() { Main = LeftAdjacent = RightAdjacent = nullptr; }
-    };
-
     /// The animator parameters the motor sets, resolved once per controller.
     struct AnimatorParameters {
         bool present[ParamCount] = {};
         int hash[ParamCount] = {};
         int aimState = 0;
         int moveCoverOffsetState = 0;
+        int fireState = 0;
+        int loadBulletState = 0;
+        int throwGrenadeState = 0;
+        /// The controller plays the cover offset move ("MoveCoverOffset" on the base layer).
+        bool hasMoveCoverOffset = false;
+        /// Tags of the base-layer states in which a cover offset move may start (walking or in cover).
+        int walkTags[5] = {};
     };
     /// What the character IK places in the IK pass.
     struct IKTargets {
@@ -652,16 +778,9 @@ private:
     void setupIK();
     void updateIK();
 
-    // Cover and weapons until the cover and weapon work (CharacterMotorCover.cpp,
-    // CharacterMotorWeapons.cpp).
+    // Cover (CharacterMotorCover.cpp).
     void updateCover();
     void updateCoverPlane();
-    void updateWeapons();
-    void updateGrenade();
-    void updateAim();
-    void updateFire();
-    void updateMelee();
-    void updateUse();
     void stickToCover();
     void clearCover();
     bool coverIsTall() const;
@@ -671,7 +790,56 @@ private:
     void standAtCornerInTallCover();
     void walkInCover(float& magnitude, float& intensity);
     void moveInCover(glm::vec3 rootVelocity);
+    void updateCoverDirection(float angle);
+    void adjustBodyAngleDiffInCover();
+    void modifyBodyAngleDiffInCover();
+    void setCoverOffsets(bool useSide, glm::vec3 side, bool useBack, glm::vec3 back);
+    void moveAwayFromCover(glm::vec3 direction);
+    bool isInAnimatedCover() const;
+    bool isInWalkOrCoverAnimation() const;
+    void updateCoverAnimator(bool immediate);
+    float distanceToCover(const game::Cover* cover) const;
+
+    // Weapons (CharacterMotorWeapons.cpp).
+    void updateWeapons();
+    void updateGrenade();
+    void updateAim();
+    void updateFire();
+    void updateMelee();
+    void updateUse();
     BaseGun* activeGun() const;
+
+    // Weapons, fire, reloads and grenades (CharacterMotorWeapons.cpp).
+    void weaponProperties(int& body, int& variant) const;
+    void AllowGunFire(BaseGun* gun, glm::vec3 aimTarget);
+    void DoGunFire(BaseGun* gun);
+    void loadBullet();
+    void performPump();
+    void switchToLoadedWeapon();
+    void updateArmAimWeight(float dt);
+    void showWeapon(const WeaponDescription& weapon, bool visible);
+    void recreateHandGrenades(engine::Node* grenadeOverride);
+    void ignoreGrenadeColliders(engine::Node* grenade);
+    bool throwsLeft() const;
+    bool isThrowAnimationPlaying() const;
+    BaseGun* gunInHand() const;
+    bool isGunScopeReady() const;
+    void reportReloadStates();
+    // The cover aim as firing and throwing use it.
+    bool coverAimIsAiming() const;
+    void coverAimLeave();
+    void coverAimImmediateLeave();
+    void coverAimWait(float angle);
+    void coverAimFree(float angle);
+    void coverAimSetAngle(float angle);
+    void coverAimEnterToFire();
+    void coverAimUpdate(bool zoomed);
+    bool coverOffsetLetsAimYet() const;
+    bool rollPointsIntoCover(float angle) const;
+    void leaveTallCoverToRoll();
+    float coverThrowBodyAngle() const;
+    bool isInCoverFrontField(float angle) const;
+    void updateCoverDirectionAfterThrow(float angle);
 
     // Found at creation.
     game::Actor* actor_ = nullptr;
@@ -832,9 +1000,11 @@ private:
     float _getHitWait = 0.0f;
     float _lastHitReactionTime = -1000.0f;
 
-    // Cover (the cover work fills these).
+    // Cover.
     CoverState _cover;
-    game::Cover* _potentialCover = nullptr;
+    CoverSearch _coverSearch;
+    CoverAimState _coverAim;
+    ComponentHandle<game::Cover> _potentialCover;
     game::Cover* _lastNotifiedCover = nullptr;
     float _coverTime = 0.0f;
     float _coverUpdateTimer = 0.0f;
@@ -845,13 +1015,39 @@ private:
     glm::vec3 _coverOffset{0.0f};
     glm::vec3 _coverOffsetSide{0.0f};
     glm::vec3 _coverOffsetBack{0.0f};
+    CoverOffsetState _sideOffset = CoverOffsetState::None;
+    CoverOffsetState _backOffset = CoverOffsetState::None;
+    glm::vec3 _coverOffsetSideTarget{0.0f};
+    glm::vec3 _coverOffsetBackTarget{0.0f};
+    glm::vec3 _initialOffsetPosition{0.0f};
+    float lastCoverOffsetTime = -1000.0f;
+    float maxSideOffset = 1.0f;
+    bool _coverOffsetSideIsRight = false;
+    bool _canAimInThisOffsetAnimationOrIsAtTheEndOfIt = false;
+    bool _hasCoverPlaneAngle = false;
+    float _coverPlaneAngle = 0.0f;
+    bool _needToEnterCoverByWalkingToIt = false;
     bool _delayedCoverUpdate = false;
 
-    // Weapons and aim (the weapon work fills these).
+    // Weapons and aim.
     WeaponDescription _equippedWeapon;
     WeaponDescription _equippingWeapon;
     WeaponEquipState _weaponEquipState = WeaponEquipState::Unequipped;
+    bool _isUnequippedButGoingToGrab = false;
     float _weaponGrabTimer = 0.0f;
+    float _reloadTime = 0.0f;
+    float _reloadEndTime = 1.0f;
+    float _armAimIntensity = 0.0f;
+    float _lastArmAimTargetIntensity = 0.0f;
+    bool _dontChangeArmAimingJustYet = false;
+    bool _wasZoomingAndPotentiallyReloading = false;
+    bool _hasBeganThrowAnimation = false;
+    float _throwAngle = 0.0f;
+    glm::vec3 _throwTarget{0.0f};
+    glm::vec3 _throwVelocity{0.0f};
+    glm::vec3 _throwOrigin{0.0f};
+    engine::Handle<engine::Node> _leftGrenade;
+    engine::Handle<engine::Node> _rightGrenade;
     float _postFireAimWait = 0.0f;
     float _postPumpDelay = 0.0f;
     bool _willPerformPump = false;
