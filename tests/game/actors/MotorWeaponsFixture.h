@@ -130,11 +130,68 @@ inline nlohmann::json WeaponsController(const GunLayerTimes& times = {}) {
     return controller;
 }
 
-/// Motors with weapons: the character template "Test/Gunner" (MotorFixture's mover on the weapons
-/// controller) holds a rifle ("Rifle", a counting gun with an "Aim" node facing forward, magazine 5 and
-/// a reserve of 20) as its template weapon and a pistol ("Pistol", the same) in its inventory's slot 0
-/// and the rifle in slot 1; it carries a hidden hand grenade in each hand ("GrenadeL", "GrenadeR":
-/// sphere, kinematic body, `Grenade`) named by its grenade settings, and a throwable slot.
+/// A gun "name" under parent at the shoulder: a counting gun with an "Aim" node facing forward, magazine 5
+/// and a reserve of 20.
+inline engine::Node* AddGun(engine::Node& parent, const std::string& name) {
+    engine::Node* item = engine::Node::Create(name, &parent);
+    item->SetLocalPosition(glm::vec3(0.2f, 1.4f, 0.3f));
+    auto* gun = item->AddComponent<CountingGun>();
+    gun->MagazineSize = 5;
+    gun->LoadedBullets = 5;
+    gun->BulletInventory = 20;
+    gun->Type = WeaponType::Rifle;
+    engine::Node* aim = engine::Node::Create("Aim", item);
+    aim->SetLocalPosition(glm::vec3(0.0f, 0.0f, 0.5f));
+    gun->Aim = aim;
+    return item;
+}
+
+/// A hidden hand grenade: a small sphere with a kinematic body and a `Grenade`.
+inline engine::Node* AddHandGrenade(engine::Node& parent, const std::string& name, glm::vec3 at) {
+    engine::Node* grenade = engine::Node::Create(name, &parent);
+    grenade->SetLocalPosition(at);
+    grenade->SetLayer(engine::LayerMask::NameToLayer("Weapon"));
+    grenade->AddComponent<engine::SphereCollider>()->SetRadius(0.06f);
+    auto* body = grenade->AddComponent<engine::RigidBody>();
+    body->SetIsKinematic(true);
+    grenade->AddComponent<game::Grenade>()->WeaponId = 1091;
+    grenade->SetActive(false);
+    return grenade;
+}
+
+/// The gunner's parts on a mover template: a rifle ("Rifle", the template weapon) and a pistol
+/// ("Pistol"), a hand grenade in each hand ("GrenadeL", "GrenadeR") named by the grenade settings, an
+/// inventory and a throwable slot.
+inline void AddGunnerParts(engine::Node& root) {
+    root.AddComponent<CharacterInventory>();
+    root.AddComponent<CharacterGrenade>();
+    auto* motor = root.GetComponent<CharacterMotor>();
+    motor->Weapon.RightItem = AddGun(root, "Rifle");
+    AddGun(root, "Pistol");
+    motor->Grenade.Left = AddHandGrenade(root, "GrenadeL", glm::vec3(-0.3f, 1.0f, 0.0f));
+    motor->Grenade.Right = AddHandGrenade(root, "GrenadeR", glm::vec3(0.3f, 1.0f, 0.0f));
+}
+
+/// After Actor.Init: the inventory holds the pistol in slot 0 and the rifle (current) in slot 1, and the
+/// character aims 20 ahead.
+inline void ArmGunner(CharacterMotor* motor) {
+    engine::Node* node = motor->GetNode();
+    auto* inventory = node->GetComponent<CharacterInventory>();
+    inventory->WeaponDic.clear();
+    WeaponDescription pistol;
+    pistol.RightItem = node->Find("Pistol", true);
+    inventory->WeaponDic.emplace(0, pistol);
+    inventory->WeaponDic.emplace(1, motor->Weapon);
+    inventory->CurrentSlotId = 1;
+    motor->SetAimTarget(node->Position() + glm::vec3(0.0f, 1.4f, 20.0f));
+}
+
+inline CountingGun* GunOf(CharacterMotor* motor, const std::string& name) {
+    return motor->GetNode()->Find(name, true)->GetComponent<CountingGun>();
+}
+
+/// Motors with weapons: the character template "Test/Gunner" is MotorFixture's mover on the weapons
+/// controller with the gunner's parts.
 class MotorWeaponsFixture : public MotorFixture {
 protected:
     void SetUp() override {
@@ -143,50 +200,17 @@ protected:
         RegisterGunner("Test/Gunner", weaponsController);
     }
 
-    static engine::Node* AddGun(engine::Node& parent, const std::string& name) {
-        engine::Node* item = engine::Node::Create(name, &parent);
-        item->SetLocalPosition(glm::vec3(0.2f, 1.4f, 0.3f));
-        auto* gun = item->AddComponent<CountingGun>();
-        gun->MagazineSize = 5;
-        gun->LoadedBullets = 5;
-        gun->BulletInventory = 20;
-        gun->Type = WeaponType::Rifle;
-        engine::Node* aim = engine::Node::Create("Aim", item);
-        aim->SetLocalPosition(glm::vec3(0.0f, 0.0f, 0.5f));
-        gun->Aim = aim;
-        return item;
-    }
-
-    static engine::Node* AddHandGrenade(engine::Node& parent, const std::string& name, glm::vec3 at) {
-        engine::Node* grenade = engine::Node::Create(name, &parent);
-        grenade->SetLocalPosition(at);
-        grenade->SetLayer(engine::LayerMask::NameToLayer("Weapon"));
-        grenade->AddComponent<engine::SphereCollider>()->SetRadius(0.06f);
-        auto* body = grenade->AddComponent<engine::RigidBody>();
-        body->SetIsKinematic(true);
-        grenade->AddComponent<game::Grenade>()->WeaponId = 1091;
-        grenade->SetActive(false);
-        return grenade;
-    }
-
     /// Registers a gunner template; configure may change it further.
     static void RegisterGunner(const std::string& path,
                                std::shared_ptr<const engine::AnimatorController> controller,
                                std::function<void(engine::Node&)> configure = {}) {
         RegisterMover(path, controller, [configure](engine::Node& root) {
-            root.AddComponent<CharacterInventory>();
-            root.AddComponent<CharacterGrenade>();
-            auto* motor = root.GetComponent<CharacterMotor>();
-            motor->Weapon.RightItem = AddGun(root, "Rifle");
-            AddGun(root, "Pistol");
-            motor->Grenade.Left = AddHandGrenade(root, "GrenadeL", glm::vec3(-0.3f, 1.0f, 0.0f));
-            motor->Grenade.Right = AddHandGrenade(root, "GrenadeR", glm::vec3(0.3f, 1.0f, 0.0f));
+            AddGunnerParts(root);
             if (configure) configure(root);
         });
     }
 
-    /// Spawns a gunner; the player becomes the world's current player before Init. The inventory holds
-    /// the pistol in slot 0 and the rifle in slot 1.
+    /// Spawns a gunner; the player becomes the world's current player before Init.
     CharacterMotor* SpawnGunner(bool player = false, glm::vec3 position = glm::vec3(0.0f),
                                 const std::string& path = "Test/Gunner") {
         engine::Node* node =
@@ -198,19 +222,8 @@ protected:
         if (player) world->CurrentPlayer = actor;
         actor->Init(std::make_shared<ActorInfo>());
         auto* motor = node->GetComponent<CharacterMotor>();
-        auto* inventory = node->GetComponent<CharacterInventory>();
-        inventory->WeaponDic.clear();
-        WeaponDescription pistol;
-        pistol.RightItem = node->Find("Pistol", true);
-        inventory->WeaponDic.emplace(0, pistol);
-        inventory->WeaponDic.emplace(1, motor->Weapon);
-        inventory->CurrentSlotId = 1;
-        motor->SetAimTarget(position + glm::vec3(0.0f, 1.4f, 20.0f));
+        ArmGunner(motor);
         return motor;
-    }
-
-    static CountingGun* GunOf(CharacterMotor* motor, const std::string& name) {
-        return motor->GetNode()->Find(name, true)->GetComponent<CountingGun>();
     }
 
     std::shared_ptr<const engine::AnimatorController> weaponsController;
