@@ -27,6 +27,7 @@ import sys
 
 from avatars import ik
 from avatars import cover
+from avatars import body
 from avatars import weapons
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -503,6 +504,7 @@ def character_template(info, prefab):
         effects_component(),
     ]
     template = node(prefab, layer=CHARACTER_LAYER, components=components, children=children)
+    body.add_body(template, k["rig"] == "Humanoid", is_player, s)
     check_template(prefab, template, kind, s)
     return template, kind
 

@@ -451,6 +451,7 @@ void CharacterMotor::OnSpawned() {
     }
     setLayerOnBody(defaultLayer);
     if (animator_) animator_->SetEnabled(true);
+    if (ragdollController) ragdollController->Init();
     guideChangeCoverOnDead = false;
     if (animator_) AnimatorMap()[animator_] = this;
     _aimTarget = node->Position() + node->Forward() * 100.0f;
