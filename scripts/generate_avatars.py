@@ -27,6 +27,7 @@ import sys
 
 from avatars import ik
 from avatars import cover
+from avatars import actor
 from avatars import body
 from avatars import weapons
 
@@ -903,6 +904,7 @@ def all_files():
     files["Scenes/ActorTest"] = test_scene()
     cover.add(files)
     weapons.apply(files)
+    actor.apply(files)
     ik.add(files, character_template, actors)
     return files
 

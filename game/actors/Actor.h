@@ -5,7 +5,9 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -28,7 +30,9 @@ class ActorInfo;
 class AIConfig;
 class AIMovement;
 class BaseBrain;
+class BaseGun;
 class BodyPart;
+class BulletFX;
 class CharacterActiveSkill;
 class CharacterGrenade;
 class CharacterHealth;
@@ -42,6 +46,7 @@ class GrassZone;
 class LightZone;
 class RoleEquipInfo;
 class ThirdPersonInput;
+class WeaponInfo;
 
 /// Where an enemy was spawned from: set by the wave spawner after `Init`.
 enum class SpawnOrigin : int {
@@ -51,19 +56,21 @@ enum class SpawnOrigin : int {
 };
 
 /// The game layer of every battle character (the player, enemies, bosses, drones, summons), beside its
-/// motor, health and loadout components on a pooled object. It holds the character's identity and group,
-/// its record, its effect points and material sets, its loadout links and the position and state queries
-/// that the motor, guns, AI and HUD read; it registers with `Actors` while enabled.
+/// motor, health and loadout components on a pooled object. Each life runs: spawn ("OnSpawned": a new
+/// unique id, the event subscriptions) - `Init` by the spawner (the record, effect points, material sets,
+/// health, buffs, loadout links, tips, companion, AI graphs, attached effects) - frame and physics-step
+/// updates - death through the motor (`OnDead` and `OnDead(isHeadKill, isAssassinate)`) - despawn
+/// ("OnDespawned"). It holds the character's identity, group and side, the position and state queries, the
+/// combat figures (attack, damage, madness and buff factors, shield, armour, the health and ammunition
+/// changes of rewards), the looks (material sets, markers, body effects of buffs), the drops and the
+/// change of side. It registers with `Actors` while enabled.
 ///
-/// Known limits: the maximum health, HUD events, AI graphs, tips, companion, buff triggers and attached
-/// effects of `Init`, the frame and physics-step updates, cover registration with the cover, zones and
-/// the view distance, the route, lifetime and death operations, the combat figures and the visuals come
-/// with the actor's life-cycle work.
+/// A pooled object starts every life with no lifetime, the template's side and no forced-target mark.
 ///
 /// Template fields: "IsSupportMadness" (bool), "MadnessDampPerSeconds" (madness lost per second, >= 0),
 /// "MadnessDamageRato" (madness per unit of damage over maximum health), "MadnessAttackPerUnit",
-/// "MadnessSpeedPerUnit" (madness per step of the attack and animation-speed multipliers, > 0),
-/// "ForceScale" (ragdoll force scale), "Side" (1 the player's side, 3 the enemies'), "IsAggressive",
+/// "MadnessSpeedPerUnit" (madness per step of the attack and animation-speed multipliers, > 0; 0 gives no
+/// step), "ForceScale" (ragdoll force scale), "Side" (1 the player's side, 3 the enemies'), "IsAggressive",
 /// "IsIgnoreAvoid", "IsOnlyAvoidSameKind" (avoidance flags).
 class Actor : public engine::ComponentOf<Actor>,
               public ICharacterHeightListener,
@@ -144,22 +151,31 @@ public:
     /// Linked enemy: its death alarms the others at once.
     bool IsRelevanced = false;
     int SpawnPresetPointId = 0;
+    /// The guard or linked marker above the head.
     engine::Handle<engine::Node> ActorTypeTip;
+    /// The warning marker above the head.
     engine::Handle<engine::Node> ActorWarningTip;
     /// The character's buffs; a new one at every `Init`.
     std::shared_ptr<game::ActorBuffManager> ActorBuffManager;
+    /// Enemies must target this character.
     bool IsForceEnemyTarget = false;
+    /// Armed while the player rests in cover; the battle world's armour-break reaction uses it.
     bool IsHurtTips = false;
+    /// The death drops of this life have been made.
     bool isDropped = false;
+    /// Game time the shield was last raised.
     float lastProtectedTime = 0.0f;
     glm::vec3 cachedExitPointPos{0.0f};
     std::function<void(bool, bool)> cachedExitPointCallback;
+    /// This enemy has seen the world's found-player flag.
     bool hasFoundPlayer = false;
     bool isShowingWarning = false;
+    /// Scene time the warning marker went up.
     float startShowWarningTime = 0.0f;
     /// Seconds the warning marker stays.
     float warningLifeTime = 0.0f;
     ComponentHandle<FlockEntity> flock;
+    /// The attack fixed by the health and attack exchanges; 0 while none was made in this life.
     int ChangedAttackByHealth = 0;
     bool hasLife = false;
     float lifeTimer = 0.0f;
@@ -173,6 +189,11 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
+    /// The frame update (nothing without a battle world or while it is suspended).
+    void Update() override;
+    /// The physics step: the madness decays (nothing without a battle world or while it is suspended).
+    void FixedUpdate() override;
 
     /// Pool message: a new life begins.
     void OnSpawned();
@@ -182,30 +203,32 @@ public:
     /// Sets the actor up for this life from its record; aiConfig (may be null) overrides the record's
     /// AI configuration.
     virtual void Init(std::shared_ptr<const ActorInfo> info, const AIConfig* aiConfig = nullptr);
-    /// Damage from an attack record; does nothing here.
+    /// Damage from an attack record; does nothing.
     virtual void ApplyDamage(int damage, glm::vec3 point, glm::vec3 force, int attackerId, float temperature,
                              bool isExplosive, bool noVFX, bool isHeadKill);
-
-    /// The faint states, steered by the active ragdoll: fainted, getting up, back in action (both cleared).
-    void ToFaint() { IsFaint = true; }
-    void ToGetUp() { IsGetUp = true; }
-    void ToAction() {
-        IsFaint = false;
-        IsGetUp = false;
-    }
-
-    /// Stops the character's fire: the player's input, or the motor's fire and grenade wishes (comes with
-    /// the actor's life-cycle work; nothing until then).
-    void CancelFire() {}
+    /// A projectile effect left the character's weapon; does nothing.
+    virtual void OnLaunchBulletFx(BulletFX* bullet);
 
     // Listener operations called by the motor.
     void OnStandingHeight(float value) final;
     void OnCurrentHeight(float value) final;
+    /// Registers with the cover (leaving the previous one first).
     void OnEnterCover(game::Cover* cover) final;
     void OnLeaveCover() final;
+    /// The first stage of every death: tips, the OnDead buffs, the buffs of a non-player, default looks.
     void OnDead() final;
     void OnResurrect() final;
+    /// Remembers a hostile character this one hit as the threat.
     void OnSuccessfulHit(const Hit& hit) final;
+
+    // Messages of the area markers and the AI.
+    void OnEnterGrass(GrassZone* zone);
+    void OnLeaveGrass(GrassZone* zone);
+    void OnEnterLight(LightZone* zone);
+    void OnLeaveLight(LightZone* zone);
+    void OnEnterDarkness(DarkZone* zone);
+    void OnLeaveDarkness(DarkZone* zone);
+    void OnAlerted();
 
     // Queries.
     /// The motor's `IsAlive`.
@@ -248,6 +271,70 @@ public:
     float ThreatSeconds() const;
     /// Current height: twice the vertical half-size of the collider's bounds.
     float Height() const { return _height; }
+    /// The sight range after the area markers the character is in (grass only while crouching).
+    float GetViewDistance(float viewDistance, bool isAlerted) const;
+    /// The effect point of that name; none when the character lacks it. A name that is not one of the
+    /// eight effect points reads as none, with a warning.
+    engine::Node* EffectPoint(std::string_view name) const;
+
+    // Route operations of the player (battle world, tutorial, HUD, player input).
+    void OnSwitchCover(int coverIdx, bool isNextZoneCover);
+    /// Runs to the exit point; callback(true, false) on arrival within 0.5.
+    void OnRunToExitPoint(glm::vec3 pos, std::function<void(bool, bool)> callback);
+    void OnManualWeaponReload();
+    void OnSwitchWeapon();
+    /// The player input's fire cancel; for AI characters the motor's fire and grenade cancels.
+    void CancelFire();
+    void ToFaint();
+    void ToGetUp();
+    void ToAction();
+    void PauseAI() {}
+    void ResumeAI() {}
+    void ChangeWeapon(int) {}
+    void RefreshFireRate() {}
+    void OnTakeDamage(const WeaponInfo&) {}
+
+    // Lifetime.
+    /// A limited lifetime of life seconds (nothing for 0 or less).
+    void SetLife(float life);
+    /// Kills the character at once (the motor's forced death), then removes both tips.
+    void Die();
+    void ForceDestroy() { Die(); }
+
+    // Combat figures.
+    /// The player's attack without a weapon (0 for any other character).
+    float GetPlayerAttackWithoutWeapon() const;
+    /// The damage of an enemy character's weapons.
+    float GetEnemyDamage() const;
+    /// The damage of a friendly character's weapons, from the player's attack (0 without a player).
+    float GetFriendDamage() const;
+    float MadnessAttackCDFactor() const;
+    float AttackRateFactor() const;
+    float AttackCDFactor() const;
+    /// Maximum armour count + the record's armour, then as much armour added.
+    void InitDefaultArmor(int count);
+    /// Raises or drops the player's shield and refreshes the looks.
+    void SetProtect(bool value);
+    void UpdateHealthByGetSkill(int changeValue, float changePercent, bool changeMax);
+    void UpdateArmorByGetSkill(int changeValue, float changePercent, bool changeMax);
+    /// Health += lostValue (a negative price); a living character keeps at least 1.
+    void LostHealthByEvent(int lostValue);
+    /// Health += floor(health x changePercent) (a negative share); a living character keeps at least 1.
+    void LostHealthByGetSkill(float changePercent);
+    void GetExchangeHpAndAttack(int& attack, int& hp) const;
+    /// The attack becomes the old health and the health the old attack (at least 1).
+    void ExchangeHpAndAttack();
+    /// Health and attack become their rounded mean (health at least 1).
+    void AverageHpAndAttack();
+    void AddAmmo(int count);
+    /// Takes count from the reserve, the shortfall from the magazine.
+    void SubAmmo(int count);
+    /// Loaded plus reserve doubles, into the reserve.
+    void DoubleAmmo();
+    /// A new gun of the weapon and level in the slot (a `DisableCombine` weapon already there gets a full
+    /// reserve more instead); null with a warning for a weapon the table lacks.
+    BaseGun* AddOneWeapon(int weaponId, int replaceSlot, int level);
+    void UpdateThrowMax();
 
     // Buff-factor queries: the buff manager's answers, or these defaults before the first Init.
     bool IsFear() const;
@@ -280,11 +367,78 @@ public:
     bool IsOneHitKillTriggerOther() const;
     float GetExplosionDamageReduction() const;
 
+    // Looks.
+    /// The frozen, transparent or default set on every renderer, and the shield and invincibility glow
+    /// (nothing while the motor is dead).
+    void UpdateMat();
+    void EnterTransparentMat();
+    void ExitTransparentMat();
+    void EnterInvincibleMat() { UpdateMat(); }
+    void ExitInvincibleMat() { UpdateMat(); }
+    void EnterFrozen() { UpdateMat(); }
+    void ExitFrozen() { UpdateMat(); }
+    void EnterHologramMat();
+    void ExitHologramMat();
+    /// Enables or disables every renderer below the object.
+    void ShowMesh(bool show);
+    void OnEnterBeBigHead();
+    void OnExitBeBigHead();
+    void OnEnterBeActorScale();
+    void OnExitBeActorScale();
+
+    // Markers.
+    void DespawnActorTypeTip();
+    void DespawnActorWarningTip();
+    /// Both tips removed, then the warning marker for life seconds (life 0 or less keeps the last start
+    /// and lifetime).
+    void SpawnActorWarningTip(float life);
+    /// "EventOnPlayerLevelUp": the level-up effect on the player.
+    void ShowPlayerLevelUpEffect(bool isLevelUp);
+    /// "EventOnActorDead": the alarm of the dead enemy's group mates that see it (all linked ones).
+    void OnActorDead(Actor* deadActor);
+
+    // Death and life.
+    /// The second stage of a death by damage: drops, tips, summons, the boss and dead-actor events.
+    void OnDead(bool isHeadKill, bool isAssassinate);
+    /// The coin, equipment and material drops of this life (once).
+    void DoDrop(bool isHeadKill, bool isAssassinate, BodyPart* part);
+    /// Full health, the motor's relive; for the player its armour, HUD and guns; the OnRelive buffs.
+    void Relive();
+    /// Turns an enemy to the player's side.
+    void ChangeGroup(bool forceEnemyTarget);
+    /// Enemies must target this character.
+    void SetForceEnemyTarget();
+    /// The buff triggers of a hit taken.
+    void OnBuffHit(std::span<const int> buffDatas, engine::Node* attacker, const Hit& hit);
+
+    // The player's buff states (events of the same names).
+    void OnEnterPlayerClairvoyance();
+    void OnExitPlayerClairvoyance();
+    void OnEnterPlayerBigHead();
+    void OnExitPlayerBigHead();
+    void OnEnterPlayerActorScale();
+    void OnExitPlayerActorScale();
+    void OnEnterPlayerActorChicken();
+    void OnExitPlayerActorChicken();
+
 private:
     static inline int _uniqueId = 1;
 
     void updateHeight();
     void buildMaterialSets();
+    void setMaterialSet(const MaterialSet& set);
+    void subscribe();
+    void unsubscribe();
+    void addGraphRunners(const AIConfig& config, bool startNow);
+    void destroyGraphRunners();
+    void updateShield();
+    void updateNextAreaTarget();
+    void spawnTypeTip();
+    engine::Node* spawnTip(const char* path);
+    void throwPickUp(engine::Node* pickUp);
+    void clampLivingHealth();
+    /// Every weapon slot's gun after a relive.
+    void reliveGuns();
 
     ComponentHandle<game::Cover> _cover;
     bool _hasStandingHeight = false;
@@ -301,6 +455,9 @@ private:
     std::vector<ComponentHandle<LightZone>> _lightZones;
     std::vector<ComponentHandle<GrassZone>> _grassZones;
     bool _isAlerted = false;
+    /// The side the template gives; every life starts on it.
+    int _templateSide = 0;
+    bool _subscribed = false;
 };
 
 }  // namespace game

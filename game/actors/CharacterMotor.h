@@ -471,6 +471,8 @@ public:
     void CancelGetHit(float wait, bool cancelAnimation);
     /// As CancelGetHit, the wait set in any case.
     void CancelAndPreventGetHit(float wait, bool cancelAnimation);
+    /// An IK hit reaction is playing (scene time since its start below its duration).
+    bool IsIKHitReacting() const;
 
     // --- game additions ------------------------------------------------------------------------------
 
@@ -686,6 +688,12 @@ public:
         ParamTakeGrenade,
         ParamCornerAim,
         ParamCoverOffsetDirection,
+        ParamGetHit,
+        ParamGetHitAngle,
+        ParamGetHitType,
+        ParamGetHitMove,
+        ParamSuccessfulBlock,
+        ParamEndMelee,
         ParamCount
     };
     /// The name of a parameter the motor sets (empty outside 0..ParamCount-1).
@@ -730,6 +738,13 @@ private:
     float animationSpeed() const;
     int weaponGunVariant() const;
     void setLayerOnBody(int layer);
+    // Hit reception and death (CharacterMotorLife.cpp).
+    void startIKHitReaction(glm::vec3 direction);
+    void dropThrow();
+    void killBookkeeping(const Hit& hit, bool headShot);
+    void killRewards(const Hit& hit);
+    void spawnHeadShotEffect(const Hit& hit);
+    void layDownBody(const Hit& hit);
 
     // The main step (CharacterMotorStep.cpp).
     void updateCommon();
@@ -999,6 +1014,13 @@ private:
     bool _isGettingHit = false;
     float _getHitWait = 0.0f;
     float _lastHitReactionTime = -1000.0f;
+    /// The IK hit reaction: the body leans from the hit's direction for a while.
+    struct IKHitReaction {
+        glm::vec3 direction{0.0f};
+        float weight = 0.0f;
+        float duration = 0.0f;
+        float start = -1000.0f;
+    } _ikHit;
 
     // Cover.
     CoverState _cover;

@@ -104,6 +104,12 @@ constexpr ParameterDef kParameters[] = {
     {"TakeGrenade", Kind::Trigger},
     {"CornerAim", Kind::Trigger},
     {"CoverOffsetDirection", Kind::Int},
+    {"GetHit", Kind::Trigger},
+    {"GetHitAngle", Kind::Float},
+    {"GetHitType", Kind::Int},
+    {"GetHitMove", Kind::Float},
+    {"SuccessfulBlock", Kind::Trigger},
+    {"EndMelee", Kind::Trigger},
 };
 static_assert(sizeof(kParameters) / sizeof(kParameters[0]) == CharacterMotor::ParamCount);
 

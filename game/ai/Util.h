@@ -1,6 +1,9 @@
 #pragma once
 
 #include <glm/vec3.hpp>
+#include <span>
+
+#include "game/actors/ComponentHandle.h"
 
 namespace engine {
 class Node;
@@ -9,6 +12,9 @@ class Node;
 namespace game {
 
 class Actor;
+class DarkZone;
+class GrassZone;
+class LightZone;
 
 /// The AI's geometric helpers. What the characters need so far: whether a way is free of covers,
 /// obstacles or other characters. The angle, path and sight helpers come with the AI work.
@@ -25,6 +31,14 @@ public:
     static bool IsFreeActorMove(glm::vec3 origin, glm::vec3 direction, float distance, const Actor* actor);
     /// True when parent is target's root, target itself or one of its ancestors.
     static bool InHiearchyOf(const engine::Node* target, const engine::Node* parent);
+    /// The sight range after the area markers (game/ai/UtilViewDistance.cpp): from viewDistance, every
+    /// dark zone may lower it (the smallest wins), then every light zone may raise it (the largest wins),
+    /// then every grass zone may lower it again. A zone's value is a distance or a multiple of
+    /// viewDistance by its type; dark and grass zones have their alert value while alerted. Any list may
+    /// be empty; a zone gone meanwhile counts for nothing.
+    static float GetViewDistance(float viewDistance, std::span<const ComponentHandle<DarkZone>> darkZones,
+                                 std::span<const ComponentHandle<LightZone>> lightZones,
+                                 std::span<const ComponentHandle<GrassZone>> grassZones, bool isAlerted);
 };
 
 }  // namespace game

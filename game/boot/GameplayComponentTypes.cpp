@@ -22,6 +22,7 @@
 #include "game/ai/LightZone.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/BaseMelee.h"
+#include "game/combat/BulletFX.h"
 #include "game/combat/CharacterActiveSkill.h"
 #include "game/combat/CharacterGrenade.h"
 #include "game/combat/CharacterInventory.h"
@@ -32,10 +33,17 @@
 #include "game/combat/GunEffects.h"
 #include "game/combat/MeleeEffects.h"
 #include "game/combat/Phone.h"
+#include "game/combat/PropWormhole.h"
 #include "game/combat/Radio.h"
 #include "game/combat/Tool.h"
+#include "game/hud/AmmoBar.h"
+#include "game/hud/BattleHUDPanel.h"
 #include "game/hud/HitEnemyNumberHandler.h"
+#include "game/menu/GameMenu.h"
 #include "game/world/GameWorld.h"
+#include "game/world/PropEquipHandler.h"
+#include "game/world/PropHandler.h"
+#include "game/world/PropItemHandler.h"
 
 namespace game {
 
@@ -73,6 +81,14 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<LightZone>("LightZone");
     ComponentRegistry::Register<DarkZone>("DarkZone");
     ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
+    ComponentRegistry::Register<PropWormhole>("PropWormhole");
+    ComponentRegistry::Register<BulletFX>("BulletFX");
+    ComponentRegistry::Register<PropHandler>("PropHandler");
+    ComponentRegistry::Register<PropEquipHandler>("PropEquipHandler");
+    ComponentRegistry::Register<PropItemHandler>("PropItemHandler");
+    ComponentRegistry::Register<AmmoBar>("AmmoBar");
+    ComponentRegistry::Register<BattleHUDPanel>("BattleHUDPanel");
+    ComponentRegistry::Register<GameMenu>("GameMenu");
     ActorMovement::RegisterComponentType();
     BaseActorController::RegisterComponentType();
     // Characters walking the navigation mesh carry its agent, and nothing below registers the types.

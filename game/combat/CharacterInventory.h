@@ -8,6 +8,7 @@
 namespace game {
 
 class Actor;
+class BaseGun;
 
 /// A character's weapon slots: slot id (0 light, 1 middle, 2 heavy) to the weapon of that slot, in slot
 /// order, and the slot of the weapon in hand. Filling the slots from the profile or the record, adding
@@ -21,6 +22,13 @@ public:
 
     /// Binds the slots to the actor; no slot is current.
     void Init(Actor* actor);
+    /// Puts a new gun of the weapon into the slot and returns it: the slot's old objects go back to the
+    /// pool, the weapon object ("Weapons/" + the record's `PrefabName`, from the pool) hangs inactive at
+    /// the actor's point "Weapon_R" as the slot's right item at that level, and its gun is given the
+    /// holder and the record and set up. A weapon the table lacks (or a weapon object without a gun)
+    /// leaves the slot as it was and returns none. The old guns' unloading and the switch report come
+    /// with the combat work.
+    BaseGun* AddOneWeapon(int weaponId, int replaceSlot, int level);
 
     /// The actor the slot belongs to; none before Init.
     Actor* Owner() const { return owner_.Get(); }

@@ -11,7 +11,7 @@ namespace game {
 ///
 /// Known limits: the battle figures (damage, rates, magazine size and reserve from the weapon record,
 /// levels, talents, equipment, buffs and attachments), the attachments and skins, the star buffs of
-/// `LoadBuff` and the refill on relive come with the combat work.
+/// `LoadBuff` come with the combat work.
 ///
 /// Template fields: "MagazineSize" (bullets a full magazine holds, >= 0), "LoadedBullets" (in the
 /// magazine, 0..MagazineSize), "BulletInventory" (reserve, >= 0), and those of `BaseGun`.
@@ -39,6 +39,17 @@ public:
     bool LoadBullet() override;
     void Consume() override { --LoadedBullets; }
     void LoadBuff() override;
+
+    /// The talents' head-shot bonus: `DefaultCritDamage`, plus `MiddleWeaponCritDamage` for a middle-power
+    /// or `HeavyWeaponCritDamage` for a heavy-power weapon.
+    float GetTalentHeadShotFactor() const;
+    /// The most reserve the gun holds: the record's reserve grown by the talents', equipment's and
+    /// attachments' ammunition factors and the gun inventory factor, plus the talents' extra reserve.
+    /// The attachments' own extra reserve comes with the attachment work (none until then).
+    int GetMaxInventory() const;
+    /// After the player is revived: an unlimited reserve with unlimited ammunition (battle buff or weapon
+    /// record), else at least half the most reserve; the magazine full.
+    void OnRelive();
 };
 
 }  // namespace game

@@ -30,6 +30,11 @@ namespace game {
 
 enum class RewardType : int;
 enum class EquipPartType : int;
+enum class WeaponFeatureType : int;
+enum class WeaponPowerType : int;
+class Actor;
+class WeaponInfo;
+struct Hit;
 struct AdError;
 struct AdPlacement;
 
@@ -285,6 +290,24 @@ public:
     /// The display name of an equipment part: its `Texts::EquipPartTypeNames` entry, else the part's own
     /// name (the number for a value outside the type). Defined beside the data tables, which own the parts.
     static std::string GetEquipPartName(EquipPartType partType);
+
+    // ---- Hits and blasts (defined with the combat code, game/combat/GameHelperCombat.cpp) -------
+
+    /// True when the feature's bits and the hit's `WeaponFeatureMask` share a bit.
+    static bool IsFeature(const Hit& hit, WeaponFeatureType feature);
+    /// True when the feature's bits and the weapon record's `FeatureMask` share a bit.
+    static bool IsFeature(const WeaponInfo& weaponInfo, WeaponFeatureType feature);
+    /// The weight class of a weapon record's kind: Light for pistols and submachine guns, Middle for rifles
+    /// and shotguns, Heavy for sniper rifles and rocket and grenade launchers, None for the others.
+    static WeaponPowerType GetWeaponPowerType(const WeaponInfo& weaponInfo);
+    /// A blast at position: every collider on the character layers within the radius (the weapon's
+    /// `ExplodeRadius` when it has an explosion model, shown for `HitExplodeLife` seconds) is pushed with
+    /// power x its actor's `ForceScale` unless its actor is of the owner's group, and each damageable one
+    /// is sent "OnHit" with a blast hit built from the template (its damage, addition factor, attacker,
+    /// reaction delay, effects and ignore marks; the owner's passed-on buffs and the weapon's). The
+    /// damage does not fall off with distance. weaponInfo may be none (no model, no weapon buffs).
+    static void DoExplosion(glm::vec3 position, float radius, float power, const WeaponInfo* weaponInfo,
+                            Actor* owner, const Hit& hitTemplate);
 
     // ---- Ads --------------------------------------------------------------------------------
 

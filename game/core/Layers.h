@@ -30,8 +30,14 @@ struct Layers {
     int InputAimLayerMasks;
     int InputFireLayerMasks;
 
+    /// Groups (the battle world's tables and drops) and sides (hostility) of the actors: the player and
+    /// its friends share a group and a side.
     static constexpr int GroupPlayerId = 0;
+    static constexpr int GroupFriendId = 0;
     static constexpr int GroupEnemyId = 2;
+    static constexpr int SidePlayer = 1;
+    static constexpr int SideFriend = 1;
+    static constexpr int SideEnemy = 3;
 
     /// The values, computed once.
     static const Layers& Get();

@@ -1,11 +1,17 @@
 #include "game/world/GameWorld.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/render/Material.h"
 #include "engine/template/FieldReader.h"
+#include "game/actors/Actor.h"
 #include "game/ai/Cover.h"
+#include "game/data/ActorInfo.h"
+#include "game/hud/BattleRandomEventManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GamePoolManager.h"
+#include "game/core/Layers.h"
 #include "game/core/Texts.h"
 #include "game/core/feedback/EasyCameraShaker.h"
 #include "game/data/IBattleWorld.h"
@@ -19,6 +25,45 @@ bool GameWorld::IsRunning() {
 const BattleInfluences& GameWorld::CurrentInfluences() {
     static const BattleInfluences defaults;
     return IBattleWorld::Current ? IBattleWorld::Current->Influences() : defaults;
+}
+
+GameWorld::GameWorld() : BREManager(std::make_shared<BattleRandomEventManager>()) {}
+
+void GameWorld::SetHasFoundPlayer(bool value) {
+    hasFoundPlayer_ = value;
+}
+
+void GameWorld::OnActorDied(Actor* actor) {
+    if (!actor) return;
+    if (actor->GroupId == Layers::GroupEnemyId) {
+        currentEnemies.erase(actor->UniqueId);
+        if (actor->Info) {
+            // An absent group is written with 0.
+            int& alive = AliveEnemiesBySpawnPointHead[actor->Info->SpawnPointGroup];
+            if (alive > 0) --alive;
+        }
+        if (actor->SpawnOrigin == SpawnOrigin::FromEnemySpawnerReserve)
+            AliveEnemyCountFromEnemySpawnerReserve = std::max(0, AliveEnemyCountFromEnemySpawnerReserve - 1);
+        else if (actor->SpawnOrigin == SpawnOrigin::FromPreset)
+            AliveEnemyCountFromPreset = std::max(0, AliveEnemyCountFromPreset - 1);
+    } else {
+        currentFriends.erase(actor->UniqueId);
+    }
+    if (actor->IsForceEnemyTarget) {
+        auto found = std::find(EnemyForceTargets.begin(), EnemyForceTargets.end(), ComponentHandle<Actor>(actor));
+        if (found != EnemyForceTargets.end()) EnemyForceTargets.erase(found);
+    }
+    if (Actor* master = actor->Master.Get()) {
+        auto& slaves = master->SlaveActors;
+        auto found = std::find(slaves.begin(), slaves.end(), ComponentHandle<Actor>(actor));
+        if (found != slaves.end()) slaves.erase(found);
+    }
+    actor->Master.Reset();
+}
+
+void GameWorld::PlayerAddExp(int exp, bool isEnemyDeadExp) {
+    (void)exp;
+    (void)isEnemyDeadExp;
 }
 
 void GameWorld::OnPlayerHurt(bool armorWasUp) {
@@ -40,6 +85,11 @@ void GameWorld::Load(const nlohmann::json& fields) {
 
 void GameWorld::Awake() {
     Instance = this;
+    TransparentMaterial = engine::Material::LoadShared("Avatars/TransparentMat");
+    PlayerOpticalCamouflageMaterial =
+        engine::Material::LoadShared("Effects/RawArts/Textures/wuti/Materials/101_camouflage");
+    FrozenMaterial = engine::Material::LoadShared("Effects/RawArts/Textures/wenli/Materials/Skill_1087");
+    HologramMaterial = engine::Material::LoadShared("Effects/RawArts/Textures/wenli/Materials/Hologram");
     EasyCameraShaker::CurrentShakeAngles = [this]() -> glm::vec3& { return CurrentShakeAngles; };
 }
 

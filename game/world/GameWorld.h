@@ -3,12 +3,15 @@
 #include <glm/vec3.hpp>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "game/actors/ComponentHandle.h"
+#include "game/core/OrderedMap.h"
+#include "game/data/IBattleWorld.h"
 
 namespace engine {
 class Material;
@@ -18,18 +21,20 @@ class Template;
 namespace game {
 
 class Actor;
+class BattleRandomEventManager;
 class Cover;
-struct BattleInfluences;
 
 /// The battle world controller, a component of the boot scene that lives for the whole run: it makes the
 /// game's object pool on its first frame and releases it when destroyed; the pause evaluation suspends it.
 /// What it holds so far is what start-up, the pause and the actors need: the current player, the zone's
-/// player cover points, the damage-number template and the armour-break reaction. Zones, points, the
-/// actor tables, experience, the battle's start and end and the world's frame updates come with the
-/// battle world's own work.
+/// player cover points, the damage-number template, the armour-break reaction, the actor tables and
+/// counters with the removals of a death, the found-player flag, the wave and special-attack counters,
+/// the next-area target and the actors' four looks. Its battle progress is the record the battle snapshot
+/// reads (`BattleProgress`), so the world serves it as it is. Zones, points, experience, the battle's
+/// start and end and the world's frame updates come with the battle world's own work.
 ///
 /// Template fields: "HitEnemyNumberPrefab" (resource path of the floating damage number's template).
-class GameWorld : public engine::ComponentOf<GameWorld> {
+class GameWorld : public engine::ComponentOf<GameWorld>, public BattleProgress {
 public:
     static inline GameWorld* Instance = nullptr;
 
@@ -58,10 +63,55 @@ public:
     std::shared_ptr<const engine::Template> HitEnemyNumberPrefab;
     /// The player's actor of the running battle; none outside a battle (and once the actor is gone).
     ComponentHandle<Actor> CurrentPlayer;
-    /// Materials of the actors' transparent, camouflage, frozen and hologram looks; their loading when
-    /// the world is made comes with the battle world's own work (none until then).
+    /// Materials of the actors' transparent, camouflage, frozen and hologram looks, loaded when the world
+    /// is made.
     std::shared_ptr<engine::Material> TransparentMaterial, PlayerOpticalCamouflageMaterial, FrozenMaterial,
         HologramMaterial;
+
+    /// Living enemies and friends by unique id, in the order they joined.
+    OrderedMap<int, ComponentHandle<Actor>> currentEnemies;
+    OrderedMap<int, ComponentHandle<Actor>> currentFriends;
+    /// Living enemies by the spawn-point group of their record.
+    OrderedMap<std::string, int> AliveEnemiesBySpawnPointHead;
+    /// Living enemies that came from the spawner's reserve and from preset anchors.
+    int AliveEnemyCountFromEnemySpawnerReserve = 0;
+    int AliveEnemyCountFromPreset = 0;
+    /// Characters the enemies must target.
+    std::vector<ComponentHandle<Actor>> EnemyForceTargets;
+    /// Drones set up in this battle.
+    int DroneCount = 0;
+    /// Game time at which the current wave started.
+    float WaveStartTime = 0.0f;
+    /// Hits of explosive-weapon characters on the player.
+    int HitByExplosiveEnemyTimes = 0;
+    /// The special attack was used in this battle.
+    bool UsedSuperFire = false;
+    /// The wave at which the special attack's energy was first full; negative until then.
+    int FirstSuperFireEnergyFullSubLevel = -1;
+    /// Game time at which the energy became full.
+    float SuperFireEnergyFullTime = 0.0f;
+    /// The cover or point the player must reach to open the next area, and whether it was reached.
+    bool NextAreaTargetUsed = false;
+    ComponentHandle<game::Cover> NextAreaTargetCover;
+    glm::vec3 NextAreaTargetPos{0.0f};
+    /// The next wave waits for the player's arrival at the next-area target.
+    bool IsWaitingEnemySpawn = false;
+    /// The battle's random events (a new one per battle comes with the battle's start).
+    std::shared_ptr<BattleRandomEventManager> BREManager;
+
+    /// The enemies of the current wave have found the player.
+    bool HasFoundPlayer() const { return hasFoundPlayer_; }
+    /// Stores the flag (the buff and tutorial reactions to a change come with the battle world's own
+    /// work).
+    void SetHasFoundPlayer(bool value);
+
+    /// Every death ends here: the actor leaves the enemy or friend table (an enemy also lowers its
+    /// spawn-point group's count, not below 0, and the preset or reserve counter by its spawn origin), the
+    /// forced targets when it is one, and its master's summons; its master is cleared.
+    void OnActorDied(Actor* actor);
+    /// Adds battle experience for a kill (true) or a wave clear (false); the experience and levels come
+    /// with the battle world's own work.
+    void PlayerAddExp(int exp, bool isEnemyDeadExp);
 
     /// The player lost health to a hit; armorWasUp tells whether armour was above 0 before it. With true
     /// raises "EventOnArmorBreak"; the armour-break hurt effect at the player's effect points comes with
@@ -76,6 +126,11 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+    GameWorld();
+
+private:
+    bool hasFoundPlayer_ = false;
 };
 
 }  // namespace game

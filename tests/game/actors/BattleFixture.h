@@ -24,6 +24,7 @@
 #include "game/world/BattleManager.h"
 #include "game/world/GameWorld.h"
 #include "tests/game/ScratchApp.h"
+#include "tests/game/actors/PlainRecord.h"
 #include "tests/game/data/FakeBattleWorld.h"
 
 namespace game::test {
@@ -105,7 +106,7 @@ protected:
         Actor* actor = node->GetComponent<Actor>();
         actor->GroupId = groupId;
         if (player) world->CurrentPlayer = actor;
-        actor->Init(info ? info : std::make_shared<ActorInfo>());
+        actor->Init(info ? info : PlainRecord());
         return actor;
     }
 

@@ -163,6 +163,7 @@ TEST_F(CharacterHealthTest, ThePlayersLossesReachTheHudAndOthersGetADamageNumber
         events.push_back("armor " + std::to_string(a) + "/" + std::to_string(max));
     });
     CharacterHealth* player = Character(true, 100, 0);
+    events.clear();  // what the player's Init told the HUD
     player->Deal(Damage(10.5f));
     EXPECT_EQ(events, (std::vector<std::string>{"lost", "hp 90/100", "armor 0/100"}));
 

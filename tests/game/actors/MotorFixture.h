@@ -27,6 +27,7 @@
 #include "game/world/BattleManager.h"
 #include "game/world/GameWorld.h"
 #include "tests/game/ScratchApp.h"
+#include "tests/game/actors/PlainRecord.h"
 #include "tests/game/data/FakeBattleWorld.h"
 
 namespace game::test {
@@ -63,7 +64,6 @@ inline nlohmann::json MotorController(const std::vector<std::string>& without = 
         if (std::find(without.begin(), without.end(), name) != without.end()) continue;
         parameters.push_back({{"name", name}, {"type", std::string(CharacterMotor::ParameterType(i))}});
     }
-    parameters.push_back({{"name", "GetHit"}, {"type", "Trigger"}});
     auto moving = [](const char* mode, double threshold) {
         return nlohmann::json{{"parameter", "MovementSpeed"}, {"mode", mode}, {"threshold", threshold}};
     };
@@ -197,7 +197,7 @@ protected:
         if (!node) return nullptr;
         Actor* actor = node->GetComponent<Actor>();
         actor->GroupId = 2;
-        actor->Init(std::make_shared<ActorInfo>());
+        actor->Init(PlainRecord());
         return node->GetComponent<CharacterMotor>();
     }
 

@@ -1,0 +1,12 @@
+#include "game/hud/BattleHUDPanel.h"
+
+#include "game/hud/AmmoBar.h"
+
+namespace game {
+
+AmmoBar* BattleHUDPanel::WeaponAmmoBar(int slotId) const {
+    if (slotId < 0 || slotId >= static_cast<int>(WeaponAmmoBars.size())) return nullptr;
+    return WeaponAmmoBars[static_cast<size_t>(slotId)].Get();
+}
+
+}  // namespace game

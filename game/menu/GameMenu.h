@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/scene/Component.h"
+#include "game/actors/ComponentHandle.h"
+#include "game/data/IBattleWorld.h"
+#include "game/menu/GameState.h"
+
+namespace game {
+
+class BattleHUDPanel;
+class BigMapInfo;
+
+/// The main-menu controller, a component that lives for the whole run. What it holds so far is what the
+/// battle's characters read and write: the game state, the running map and its wave, the battle coins and
+/// the level and wave caches of kills and coins, and the battle HUD it shows. Its battle counters are the
+/// record the battle snapshot reads (`MenuBattleState`), so the world serves them as they are. The menu
+/// screens, the wallet's texts and analytics, the menu-battle flow and the frame tick come with the main
+/// menu's own work.
+///
+/// Installs `GameDataManager::CurrentSubLevelSource` (its `CurrentSubLevel`) when created and clears it
+/// when destroyed.
+class GameMenu : public engine::ComponentOf<GameMenu>, public MenuBattleState {
+public:
+    /// The controller, set when it is created; none before and after it.
+    static inline GameMenu* Instance = nullptr;
+
+    /// The state of the game.
+    GameState state = GameState::Ready;
+    /// The running map's record; none in the menu.
+    std::shared_ptr<const BigMapInfo> CurrentBigMapInfo;
+    /// Coins dropped in the current wave, paid at the wave's end.
+    int WaveCacheCoin = 0;
+    /// Head-shot and assassination bonus coins of the current wave.
+    int WaveCacheExtraCoin = 0;
+    /// The battle HUD; none until the HUD is made.
+    ComponentHandle<game::BattleHUDPanel> BattleHUDPanel;
+
+    /// The battle counters as the snapshot reads them.
+    MenuBattleState& BattleState() { return *this; }
+
+    /// Adds coins to the current wave's coin cache.
+    void AddWaveCacheCoin(int coin);
+
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace game
