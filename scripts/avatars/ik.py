@@ -78,7 +78,7 @@ def _retarget(value, old, new):
         return {k: _retarget(v, old, new) for k, v in value.items()}
     if isinstance(value, list):
         return [_retarget(v, old, new) for v in value]
-    if isinstance(value, str) and value.startswith(old + "/"):
+    if isinstance(value, str) and (value == old or value.startswith(old + "/")):
         return new + value[len(old):]
     return value
 

@@ -237,7 +237,7 @@ protected:
         ASSERT_NE(node, nullptr);
         actor = node->GetComponent<Actor>();
         actor->GroupId = 2;
-        actor->Init(std::make_shared<ActorInfo>());
+        actor->Init(PlainRecord());
         ragdoll = node->GetComponent<engine::ActiveRagdoll>();
         balancer = node->GetComponent<engine::RagdollBalancer>();
         feet = node->GetComponent<ActorRagdollAndIK>();

@@ -50,7 +50,7 @@ protected:
         }
         Actor* actor = node->GetComponent<Actor>();
         actor->GroupId = 0;
-        actor->Init(std::make_shared<ActorInfo>());
+        actor->Init(PlainRecord());
         return player;
     }
 

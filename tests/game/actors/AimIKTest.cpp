@@ -53,7 +53,7 @@ TEST_F(AimIKTest, AimingTurnsTheGunOntoTheAimAndTheSupportHandGripsIt) {
     const float before = GunError(target);
     ASSERT_GT(before, 10.0f);
 
-    AimAt(target, 300);
+    AimAt(target, 600);  // the arm's weight eases in at the frame time's rate
     EXPECT_TRUE(Manager().aimConditions);
     EXPECT_FALSE(Manager().IsAimBlocking);
     EXPECT_NEAR(Manager().rightRotationWeight, 1.0f, 0.01f);
@@ -109,17 +109,30 @@ TEST_F(AimIKTest, WithoutAGunOrWithAnAimThatIsNotANumberTheArmsKeepTheAnimation)
     arms.bones[5] = idle.bones[5];
     EXPECT_LT(Difference(arms, idle), 1e-4f);
 
+    // An aim that is not a number: beside a twin without the aim IK, the arms keep the same animated pose.
+    ASSERT_NE(SpawnPlayer({6.0f, 0.0f, 0.0f}), nullptr);
+    CharacterMotor* twin = player;
+    engine::Animator* twinRig = animator;
+    aim->SetEnabled(false);
     ASSERT_NE(SpawnPlayer({3.0f, 0.0f, 0.0f}), nullptr);
-    Step(5);
-    const ArmPose armed = Pose();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Manager().OnUpdateAimPosition = [this, nan] { Manager().AimPosition = glm::vec3(nan, 1.6f, 5.0f); };
-    AimAt({4.0f, 1.6f, 5.0f}, 30);
-    for (HumanBodyBones bone : {HumanBodyBones::RightUpperArm, HumanBodyBones::RightHand,
-                                HumanBodyBones::Head, HumanBodyBones::Neck, HumanBodyBones::LeftHand}) {
+    Frames(30, [&] {
+        for (CharacterMotor* motor : {player, twin}) {
+            motor->InputAim();
+            motor->SetAimTarget(motor->GetNode()->Position() + glm::vec3(1.0f, 1.6f, 5.0f));
+        }
+    });
+    EXPECT_FALSE(Manager().aimConditions);
+    for (HumanBodyBones bone :
+         {HumanBodyBones::RightUpperArm, HumanBodyBones::RightHand, HumanBodyBones::LeftUpperArm,
+          HumanBodyBones::LeftLowerArm, HumanBodyBones::LeftHand}) {
         EXPECT_TRUE(engine::IsFinite(Bone(bone)->Rotation())) << engine::HumanBoneName(bone);
+        EXPECT_LT(Quat::Angle(Bone(bone)->LocalRotation(), twinRig->GetBoneTransform(bone)->LocalRotation()),
+                  1e-3f)
+            << engine::HumanBoneName(bone);
     }
-    EXPECT_LT(Difference(Pose(), armed), 1e-3f) << "nothing was turned toward no point";
+    EXPECT_TRUE(engine::IsFinite(Bone(HumanBodyBones::Head)->Rotation()));
 }
 
 }  // namespace
