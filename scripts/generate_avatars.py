@@ -28,6 +28,7 @@ import sys
 from avatars import actor
 from avatars import body
 from avatars import cover
+from avatars import ik
 from avatars import weapons
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -904,6 +905,7 @@ def all_files():
     cover.add(files)
     weapons.apply(files)
     actor.apply(files)
+    ik.add(files, character_template, actors)
     return files
 
 

@@ -42,8 +42,9 @@ void CharacterMotor::updateIK() {
     const float dt = engine::Time::DeltaTime();
     engine::Node* node = GetNode();
 
-    // Look-at: eased in while alive with a target, out otherwise.
-    const bool look = IsAlive && _hasAimTarget && !_isRolling && !_isClimbing;
+    // Look-at: eased in while alive with a target, out otherwise; a character whose aim IK poses the
+    // upper body leaves head and spine to it.
+    const bool look = !HasExternalAimIK && IsAlive && _hasAimTarget && !_isRolling && !_isClimbing;
     _ikLookWeight = Mathf::ExpEase(_ikLookWeight, look ? 1.0f : 0.0f, 6.0f, dt);
     _ik.look = _ikLookWeight > 1e-3f && engine::IsFinite(_aimTarget);
     _ik.lookAt = _aimTarget;

@@ -4,6 +4,8 @@
 #include "engine/template/ComponentRegistry.h"
 #include "game/actors/Actor.h"
 #include "game/actors/ActorMovement.h"
+#include "game/actors/ActorRagdollAndIK.h"
+#include "game/actors/AimIK.h"
 #include "game/actors/BaseActorController.h"
 #include "game/actors/BodyPart.h"
 #include "game/actors/CharacterEffects.h"
@@ -56,6 +58,8 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<ThirdPersonInput>("ThirdPersonInput");
     ComponentRegistry::Register<FlockEntity>("FlockEntity");
     ComponentRegistry::Register<RagdollController>("RagdollController");
+    ComponentRegistry::Register<AimIK>("AimIK");
+    ComponentRegistry::Register<ActorRagdollAndIK>("ActorRagdollAndIK");
     ComponentRegistry::Register<BaseGun>("BaseGun");
     ComponentRegistry::Register<Gun>("Gun");
     ComponentRegistry::Register<BaseMelee>("BaseMelee");

@@ -34,6 +34,7 @@ void BaseGun::Load(const nlohmann::json& fields) {
     FieldReader::Read(fields, "IsSprintIK", IsSprintIK);
     FieldReader::Read(fields, "FireDuration", FireDuration);
     FieldReader::Read(fields, "Aim", Aim);
+    FieldReader::Read(fields, "LeftHandDefault", LeftHandDefault);
     if (auto it = fields.find("Recoil"); it != fields.end() && it->is_object()) {
         FieldReader::Read(*it, "Vertical", Recoil.Vertical);
         FieldReader::Read(*it, "Horizontal", Recoil.Horizontal);

@@ -43,7 +43,8 @@ struct GunRecoilSettings {
 /// "ReloadWithMagazines", "CanInterruptBulletLoad", "PumpAfterFinalLoad", "PumpAfterBulletLoad",
 /// "PumpAfterFire", "FireOnKeyUp", "IsAimOutOfCover", "IsSprintIK" (bools), "FireDuration" (seconds a
 /// streak lasts after its last volley, >= 0), "Aim" (node path of the muzzle; the gun's own node when
-/// empty), "Recoil" (object: "Vertical", "Horizontal", "RecoveryRate", "ShakeIntensity", "ShakeTime").
+/// empty), "LeftHandDefault" (node path of the support hand's grip), "Recoil" (object: "Vertical",
+/// "Horizontal", "RecoveryRate", "ShakeIntensity", "ShakeTime").
 class BaseGun : public engine::ComponentOf<BaseGun> {
 public:
     int WeaponId = 0;
@@ -72,6 +73,8 @@ public:
     GunRecoilSettings Recoil;
     /// The motor that holds the gun (set by the motor every frame); none when nobody holds it.
     ComponentHandle<CharacterMotor> Character;
+    /// Where the support hand grips the gun (none: the hand keeps its animated pose).
+    engine::Handle<engine::Node> LeftHandDefault;
 
     virtual ~BaseGun() = default;
     virtual void Load(const nlohmann::json& fields);
