@@ -254,6 +254,9 @@ public:
     bool guideChangeCoverOnDead = false;
     /// Big-head mode.
     float bigHeadHeightAdd = 0.4f;
+    /// Set while another component of the character poses its head, spine and arms after the late update
+    /// (the aim IK): the motor's own look-at then stays off, and its IK places the feet only.
+    bool HasExternalAimIK = false;
 
     // --- events --------------------------------------------------------------------------------------
 
@@ -587,6 +590,10 @@ public:
     /// A tool in use whose use aims (no tool of the game aims).
     bool IsAimingTool() const;
     bool IsZooming() const { return _wantsToZoom; }
+    /// Whether the late update just run aimed a gun and zoomed (the wishes are cleared by then): for
+    /// components that pose the character after the motor's late update.
+    bool WasAimingGun() const { return _wasAimingGun; }
+    bool WasZooming() const { return _wantedToZoom; }
     /// Equipped, no magazine load or pump, and (the player, or not moving to a cover offset).
     bool IsWeaponReady() const;
     /// Weapon ready, no melee strike or hit reaction, and a gun in hand.
@@ -667,8 +674,6 @@ public:
         ParamRoll,
         ParamResurrect,
         ParamCancelGetHit,
-        ParamCornerAim,
-        ParamCoverOffsetDirection,
         ParamHit,
         ParamComboHit,
         ParamEquip,
@@ -681,6 +686,8 @@ public:
         ParamInterruptLoad,
         ParamThrowGrenade,
         ParamTakeGrenade,
+        ParamCornerAim,
+        ParamCoverOffsetDirection,
         ParamGetHit,
         ParamGetHitAngle,
         ParamGetHitType,
@@ -701,13 +708,13 @@ private:
         int hash[ParamCount] = {};
         int aimState = 0;
         int moveCoverOffsetState = 0;
+        int fireState = 0;
+        int loadBulletState = 0;
+        int throwGrenadeState = 0;
         /// The controller plays the cover offset move ("MoveCoverOffset" on the base layer).
         bool hasMoveCoverOffset = false;
         /// Tags of the base-layer states in which a cover offset move may start (walking or in cover).
         int walkTags[5] = {};
-        int fireState = 0;
-        int loadBulletState = 0;
-        int throwGrenadeState = 0;
     };
     /// What the character IK places in the IK pass.
     struct IKTargets {
