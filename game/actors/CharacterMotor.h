@@ -18,6 +18,7 @@
 #include "engine/scene/Handle.h"
 #include "game/actors/CharacterEvent.h"
 #include "game/actors/CharacterMotorTypes.h"
+#include "game/actors/ComponentHandle.h"
 #include "game/actors/WeaponDescription.h"
 
 namespace engine {
@@ -313,7 +314,8 @@ public:
     /// Ignored while IsIgnoreBodyRotation; sets the aim target too when none was set.
     void SetBodyTarget(glm::vec3 target, float speed = 8.0f);
     void SetAimTarget(glm::vec3 target);
-    /// The camera gets its UpdateForCharacterMotor call at the end of the next late update.
+    /// The camera gets its UpdateForCharacterMotor call at the end of the next late update (once; null
+    /// withdraws the request). A camera destroyed before then is not called.
     void AskForLateUpdate(CharacterCamera* camera);
 
     // --- cover commands (the cover work completes them) ---------------------------------------------
@@ -495,6 +497,15 @@ public:
     bool HasGrenadeInHand() const;
     bool IsThrowingLeft() const { return _isGoingToThrowLeft; }
     bool IsMirrored() const { return _isMirrored; }
+    /// An aim or zoom wish (or a zoom kept through a reload) with a weapon in hand: what keeps the hands
+    /// switched once the character mirrors.
+    bool WantsToKeepMirror() const {
+        return (_wantsToAim || _wantsToZoom || _keepZoomingAndPotentiallyReloading) &&
+               _weaponEquipState != WeaponEquipState::Unequipped;
+    }
+    /// The character aimed a gun in its last late update (still true after that update cleared the wishes,
+    /// when the camera follows it).
+    bool WasAimingGun() const { return _wasAimingGun; }
     float VerticalRecoil() const { return _verticalRecoil; }
     float HorizontalRecoil() const { return _horizontalRecoil; }
     glm::vec3 GunOrigin() const;
@@ -714,7 +725,8 @@ private:
     float _defaultCapsuleCenter = 1.0f;
     float _previousCapsuleHeight = 2.0f;
     float _capsuleHeight = 2.0f;
-    CharacterCamera* _lateUpdateCamera = nullptr;
+    // Weak: a camera destroyed while its request is pending (the late update skipped) is never called.
+    ComponentHandle<CharacterCamera> _lateUpdateCamera;
 
     // Wishes.
     CharacterMovement _inputMovement;
