@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/template/FieldReader.h"
+#include "game/ai/Cover.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GamePoolManager.h"
 #include "game/core/Texts.h"
@@ -23,6 +24,14 @@ const BattleInfluences& GameWorld::CurrentInfluences() {
 void GameWorld::OnPlayerHurt(bool armorWasUp) {
     if (!armorWasUp) return;
     EventDispatcher::TriggerEvent(Texts::EventOnArmorBreak);
+}
+
+Cover* GameWorld::GetPlayerCover(int coverIdx) const {
+    if (coverIdx < 0 || coverIdx >= static_cast<int>(PlayerCovers.size())) return nullptr;
+    const engine::Node* point = PlayerCovers[static_cast<size_t>(coverIdx)].Get();
+    if (!point) return nullptr;
+    auto it = PlayerCoversDict.find(point->InstanceId());
+    return it == PlayerCoversDict.end() ? nullptr : it->second.Get();
 }
 
 void GameWorld::Load(const nlohmann::json& fields) {
