@@ -453,8 +453,17 @@ void CharacterMotor::resetPerLife() {
     _equippingWeapon = WeaponDescription::Default();
     LastCover = nullptr;
     _cover.Clear();
-    _potentialCover = nullptr;
+    _coverSearch.Clear();
+    _coverAim = CoverAimState{};
+    _potentialCover.Reset();
     _lastNotifiedCover = nullptr;
+    _sideOffset = _backOffset = CoverOffsetState::None;
+    _coverOffset = _coverOffsetSide = _coverOffsetBack = glm::vec3(0.0f);
+    _coverOffsetSideTarget = _coverOffsetBackTarget = glm::vec3(0.0f);
+    lastCoverOffsetTime = -1000.0f;
+    _isAimingThroughCoverPlane = _hasCoverPlaneAngle = false;
+    _needToEnterCoverByWalkingToIt = false;
+    _isMovingAwayFromCover = false;
     clearWishes();
     _inputMovement = CharacterMovement{};
     _currentMovement = CharacterMovement{};

@@ -18,6 +18,9 @@
 #include "engine/scene/Handle.h"
 #include "game/actors/CharacterEvent.h"
 #include "game/actors/CharacterMotorTypes.h"
+#include "game/actors/CoverAimState.h"
+#include "game/actors/CoverSearch.h"
+#include "game/actors/CoverState.h"
 #include "game/actors/WeaponDescription.h"
 
 namespace engine {
@@ -462,12 +465,27 @@ public:
     float VerticalAngle() const { return _verticalAngle; }
     float HorizontalAngleDiff() const { return _horizontalAngleDiff; }
 
-    // Cover queries (the cover work completes them; outside cover until then).
-    game::Cover* Cover() const { return _cover.Main; }
-    game::Cover* PotentialCover() const { return _potentialCover; }
-    bool IsInCover() const { return _cover.Main != nullptr; }
+    // Cover queries.
+    /// The cover held (none outside cover).
+    game::Cover* Cover() const;
+    /// The closest cover the character could take, found while it is not in cover.
+    game::Cover* PotentialCover() const;
+    bool IsInCover() const { return _cover.In(); }
+    /// In cover, the cover is tall and the character is not crouching.
     bool IsInTallCover() const;
+    /// In cover and crouching, or the cover is low.
     bool IsInLowCover() const;
+    /// The neighbours of the cover held.
+    game::Cover* LeftCover() const;
+    game::Cover* RightCover() const;
+    /// At a corner of the side that is open, with no neighbour there or a low one beside a tall cover.
+    bool IsByAnOpenLeftCorner() const;
+    bool IsByAnOpenRightCorner() const;
+    /// The side and back offset states.
+    CoverOffsetState SideOffsetState() const { return _sideOffset; }
+    CoverOffsetState BackOffsetState() const { return _backOffset; }
+    /// The cover aim.
+    const CoverAimState& CoverAim() const { return _coverAim; }
     int CoverDirection() const { return _cover.Direction; }
     bool IsNearLeftCorner() const;
     bool IsNearRightCorner() const;
@@ -550,6 +568,8 @@ public:
         ParamRoll,
         ParamResurrect,
         ParamCancelGetHit,
+        ParamCornerAim,
+        ParamCoverOffsetDirection,
         ParamCount
     };
     /// The name of a parameter the motor sets (empty outside 0..ParamCount-1).
@@ -558,22 +578,16 @@ public:
     static std::string_view ParameterType(int index);
 
 private:
-    /// The cover held and its neighbours (filled by the cover work).
-    struct CoverState {
-        game::Cover* Main = nullptr;
-        game::Cover* LeftAdjacent = nullptr;
-        game::Cover* RightAdjacent = nullptr;
-        glm::vec3 Observer{0.0f};
-        int Direction = 1;
-        void Clear() { Main = LeftAdjacent = RightAdjacent = nullptr; }
-    };
-
     /// The animator parameters the motor sets, resolved once per controller.
     struct AnimatorParameters {
         bool present[ParamCount] = {};
         int hash[ParamCount] = {};
         int aimState = 0;
         int moveCoverOffsetState = 0;
+        /// The controller plays the cover offset move ("MoveCoverOffset" on the base layer).
+        bool hasMoveCoverOffset = false;
+        /// Tags of the base-layer states in which a cover offset move may start (walking or in cover).
+        int walkTags[5] = {};
     };
     /// What the character IK places in the IK pass.
     struct IKTargets {
@@ -645,16 +659,9 @@ private:
     void setupIK();
     void updateIK();
 
-    // Cover and weapons until the cover and weapon work (CharacterMotorCover.cpp,
-    // CharacterMotorWeapons.cpp).
+    // Cover (CharacterMotorCover.cpp).
     void updateCover();
     void updateCoverPlane();
-    void updateWeapons();
-    void updateGrenade();
-    void updateAim();
-    void updateFire();
-    void updateMelee();
-    void updateUse();
     void stickToCover();
     void clearCover();
     bool coverIsTall() const;
@@ -664,6 +671,23 @@ private:
     void standAtCornerInTallCover();
     void walkInCover(float& magnitude, float& intensity);
     void moveInCover(glm::vec3 rootVelocity);
+    void updateCoverDirection(float angle);
+    void adjustBodyAngleDiffInCover();
+    void modifyBodyAngleDiffInCover();
+    void setCoverOffsets(bool useSide, glm::vec3 side, bool useBack, glm::vec3 back);
+    void moveAwayFromCover(glm::vec3 direction);
+    bool isInAnimatedCover() const;
+    bool isInWalkOrCoverAnimation() const;
+    void updateCoverAnimator(bool immediate);
+    float distanceToCover(const game::Cover* cover) const;
+
+    // Weapons (CharacterMotorWeapons.cpp).
+    void updateWeapons();
+    void updateGrenade();
+    void updateAim();
+    void updateFire();
+    void updateMelee();
+    void updateUse();
     BaseGun* activeGun() const;
 
     // Found at creation.
@@ -825,9 +849,11 @@ private:
     float _getHitWait = 0.0f;
     float _lastHitReactionTime = -1000.0f;
 
-    // Cover (the cover work fills these).
+    // Cover.
     CoverState _cover;
-    game::Cover* _potentialCover = nullptr;
+    CoverSearch _coverSearch;
+    CoverAimState _coverAim;
+    ComponentHandle<game::Cover> _potentialCover;
     game::Cover* _lastNotifiedCover = nullptr;
     float _coverTime = 0.0f;
     float _coverUpdateTimer = 0.0f;
@@ -838,6 +864,18 @@ private:
     glm::vec3 _coverOffset{0.0f};
     glm::vec3 _coverOffsetSide{0.0f};
     glm::vec3 _coverOffsetBack{0.0f};
+    CoverOffsetState _sideOffset = CoverOffsetState::None;
+    CoverOffsetState _backOffset = CoverOffsetState::None;
+    glm::vec3 _coverOffsetSideTarget{0.0f};
+    glm::vec3 _coverOffsetBackTarget{0.0f};
+    glm::vec3 _initialOffsetPosition{0.0f};
+    float lastCoverOffsetTime = -1000.0f;
+    float maxSideOffset = 1.0f;
+    bool _coverOffsetSideIsRight = false;
+    bool _canAimInThisOffsetAnimationOrIsAtTheEndOfIt = false;
+    bool _hasCoverPlaneAngle = false;
+    float _coverPlaneAngle = 0.0f;
+    bool _needToEnterCoverByWalkingToIt = false;
     bool _delayedCoverUpdate = false;
 
     // Weapons and aim (the weapon work fills these).

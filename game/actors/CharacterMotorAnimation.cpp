@@ -53,7 +53,7 @@ constexpr ParameterDef kParameters[] = {
     {"ClimbHeight", Kind::Float},    {"IsVault", Kind::Bool},           {"HasGrenade", Kind::Bool},
     {"Shutdown", Kind::Bool},        {"Jump", Kind::Trigger},           {"JumpSpeed", Kind::Float},
     {"Fall", Kind::Trigger},         {"Roll", Kind::Trigger},           {"Resurrect", Kind::Trigger},
-    {"CancelGetHit", Kind::Trigger},
+    {"CancelGetHit", Kind::Trigger}, {"CornerAim", Kind::Trigger},      {"CoverOffsetDirection", Kind::Int},
 };
 static_assert(sizeof(kParameters) / sizeof(kParameters[0]) == CharacterMotor::ParamCount);
 
@@ -102,6 +102,9 @@ void CharacterMotor::resolveAnimatorParameters() {
     }
     _params->aimState = engine::Animator::StringToHash("Aim");
     _params->moveCoverOffsetState = engine::Animator::StringToHash("MoveCoverOffset");
+    _params->hasMoveCoverOffset = controller && animator_->HasState(0, _params->moveCoverOffsetState);
+    const char* walkTags[] = {"Idle", "Move", "Crouch", "Turn", "Cover"};
+    for (int i = 0; i < 5; ++i) _params->walkTags[i] = engine::Animator::StringToHash(walkTags[i]);
     gunLayer = controller ? animator_->GetLayerIndex("Gun") : -1;
 }
 
@@ -252,15 +255,7 @@ void CharacterMotor::updateAnimator() {
     setBool(ParamIsUsingWeapon, aiming);
     setBool(ParamIsAlternateUse, false);
 
-    // Cover.
-    setBool(ParamIsInCover, IsInCover());
-    setBool(ParamIsInLowCover, IsInLowCover());
-    setBool(ParamIsInTallLeftCover, IsInTallCover() && IsStandingLeftInCover());
-    setBool(ParamIsInTallCoverBack, IsInTallCover() && !_isAimingThroughCoverPlane);
-    setFloatDamped(ParamCoverDirection,
-                   static_cast<float>(_isMirrored ? -_cover.Direction : _cover.Direction), 0.2f, dt);
-    setFloatDamped(ParamCoverHeight, IsInTallCover() && !_isCrouching ? 1.0f : 0.0f, 0.1f, dt);
-    setFloat(ParamThrowAngle, IsInCover() ? coverThrowAngle() : 0.0f);
+    updateCoverAnimator(false);
     setFloat(ParamClimbHeight, _climbHeight);
     setBool(ParamIsVault, _isVaulting);
 

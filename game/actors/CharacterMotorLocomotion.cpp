@@ -359,7 +359,9 @@ void CharacterMotor::updateBodyAngleDiff() {
     } else if (_isIntendingToRoll || _isRolling) {
         wanted = _rollAngle;
     } else if (IsInCover()) {
-        wanted = coverFacingAngle();
+        _horizontalAngleDiff = Mathf::DeltaAngle(bodyYaw(), coverFacingAngle());
+        adjustBodyAngleDiffInCover();
+        return;
     }
     _horizontalAngleDiff = Mathf::DeltaAngle(bodyYaw(), wanted);
 }

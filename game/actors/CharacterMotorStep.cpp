@@ -17,6 +17,7 @@
 #include "game/actors/CharacterListeners.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/ai/Characters.h"
+#include "game/ai/Cover.h"
 #include "game/combat/BaseGun.h"
 #include "game/core/GameHelper.h"
 #include "game/core/Layers.h"
@@ -357,16 +358,23 @@ void CharacterMotor::moveAndRotate() {
         return;
     }
     if (IsMovingToCoverOffset()) {
-        turn(TurnSettings.StandingRotationSpeed);
+        // The step out of the cover turns the body as the animation does, until the character may aim.
+        if (_canAimInThisOffsetAnimationOrIsAtTheEndOfIt) {
+            turn(TurnSettings.StandingRotationSpeed);
+        } else {
+            const glm::quat rotation = node->Rotation() * _rootRotationDelta;
+            if (engine::IsFinite(rotation)) node->SetRotation(rotation);
+        }
     } else if (_isRolling || _isIntendingToRoll) {
         turn(RollSettings.RotationSpeed);
         if (_isRolling) {
             if (_isGrounded) {
                 glm::vec3 velocity = rootVelocity;
                 velocity.y = body_->Velocity().y - Gravity * bdt;
-                // A roll keeps to its line: what drifts sideways (toward a potential cover's forward once
-                // the cover work finds one) is taken out.
-                const glm::vec3 side = node->Right();
+                // A roll keeps to its line: what drifts toward the potential cover (sideways without one)
+                // is taken out.
+                const game::Cover* potential = PotentialCover();
+                const glm::vec3 side = potential ? potential->Forward() : node->Right();
                 velocity -= side * glm::dot(velocity, side);
                 applyVelocityToTheGround(velocity);
             } else {
@@ -469,7 +477,7 @@ void CharacterMotor::updateCapsule() {
 }
 
 void CharacterMotor::updateCoverNotification() {
-    game::Cover* cover = _cover.Main;
+    game::Cover* cover = Cover();
     if (cover == _lastNotifiedCover) return;
     _lastNotifiedCover = cover;
     if (cover) {

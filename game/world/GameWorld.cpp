@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/template/FieldReader.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/ai/Cover.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GamePoolManager.h"
 #include "game/core/Texts.h"
@@ -41,6 +42,14 @@ void GameWorld::UpdateCrossHair(glm::vec3 aimPosition, float alpha) {
     }
     if (root)
         if (auto* group = root->GetComponent<engine::CanvasGroup>()) group->SetAlpha(alpha);
+}
+
+Cover* GameWorld::GetPlayerCover(int coverIdx) const {
+    if (coverIdx < 0 || coverIdx >= static_cast<int>(PlayerCovers.size())) return nullptr;
+    const engine::Node* point = PlayerCovers[static_cast<size_t>(coverIdx)].Get();
+    if (!point) return nullptr;
+    auto it = PlayerCoversDict.find(point->InstanceId());
+    return it == PlayerCoversDict.end() ? nullptr : it->second.Get();
 }
 
 void GameWorld::Load(const nlohmann::json& fields) {

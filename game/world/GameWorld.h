@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -17,6 +18,7 @@ class Template;
 namespace game {
 
 class Actor;
+class Cover;
 struct BattleInfluences;
 
 /// The battle world controller, a component of the boot scene that lives for the whole run: it makes the
@@ -55,6 +57,12 @@ public:
     float ZoneCompleteTime = -1000.0f;
     /// A scene change between zones is under way (the player is not sent back to its cover meanwhile).
     bool IsSceneChanging = false;
+    /// Cover point (by the instance id of its node) to the cover it belongs to; filled with the zone's
+    /// points by the battle world's own work.
+    std::unordered_map<int, ComponentHandle<Cover>> PlayerCoversDict;
+    /// True once the current zone's waves are done: the motors' cover-plane update and cover offset moves
+    /// stop changing the characters. Set and cleared by the zone work to come.
+    bool IsZoneCompleted = false;
     /// The template of the floating damage number.
     std::shared_ptr<const engine::Template> HitEnemyNumberPrefab;
     /// The player's actor of the running battle; none outside a battle (and once the actor is gone).
@@ -76,6 +84,10 @@ public:
     /// The aim point and alpha of the last `UpdateCrossHair`.
     glm::vec3 CrossHairAimPosition() const { return _crossHairAimPosition; }
     float CrossHairAlpha() const { return _crossHairAlpha; }
+
+    /// The cover of the player's cover point at index: none for an index out of range, a point that is
+    /// gone or a point that belongs to no cover.
+    Cover* GetPlayerCover(int coverIdx) const;
 
     void Load(const nlohmann::json& fields);
     void Awake() override;
