@@ -68,11 +68,18 @@ class ICharacterActionListener;
 /// lacks is reported once per controller and name and then skipped. No non-finite position or velocity
 /// reaches the body or the node.
 ///
+/// Cover: each cover update searches the covers beside the character (`CoverSearch`), takes the closest
+/// it fits behind when cover is wished, keeps it while it still fits and follows neighbouring covers
+/// (`CoverState`). In cover the character sticks to the cover's rear line, slides along it, faces along
+/// it (low cover) or stands with its back to it (tall cover), steps out at an open corner to aim (the
+/// cover offsets, played by the base-layer state "MoveCoverOffset" that the trigger "CornerAim" starts)
+/// and aims over low cover (the cover plane). Walking back out of the cover's front field leaves it; the
+/// player never walks out of the cover the battle world assigns it.
+///
 /// Known limits: climbing and vaulting keep only their capsule, refusal and animation rules (no driver of
-/// the game asks for them); the cover search, the cover aim, the weapon cycle, firing and grenades come
-/// with the cover and weapon work (their members are declared with their final signatures below and do
-/// the least the main step needs until then); the kill bookkeeping of a death and the hit reception come
-/// with the actor's life-cycle work.
+/// the game asks for them); the weapon cycle, firing and grenades come with the weapon work (their
+/// members are declared with their final signatures below and do the least the main step needs until
+/// then); the kill bookkeeping of a death and the hit reception come with the actor's life-cycle work.
 ///
 /// Template fields (component "CharacterMotor"; a missing key keeps the default, a wrong-typed one keeps
 /// it with a warning naming the field):
@@ -100,6 +107,9 @@ class ICharacterActionListener;
 ///   "CharacterReload"      a reload state, setting "Type" (0 magazine, 1 bullet, 2 pump) and "End"
 ///                          (normalised time): stores the shared reload times; its end calls come with the
 ///                          weapon work.
+///   "CharacterCoverOffset" the cover offset move: each pass `InputMidCoverOffset` with the phase (1 out,
+///                          3 back, from "CoverOffsetDirection") and the normalised time; leaving the
+///                          state ends the move. Setting "IgnoreWhilePaused" (true).
 /// Each finds its motor through the animator-to-motor map (`CharacterMotor::Get`).
 class CharacterMotor : public engine::ComponentOf<CharacterMotor>,
                        public engine::AnimatorIKReceiver,
@@ -321,21 +331,35 @@ public:
     /// withdraws the request). A camera destroyed before then is not called.
     void AskForLateUpdate(CharacterCamera* camera);
 
-    // --- cover commands (the cover work completes them) ---------------------------------------------
+    // --- cover commands ------------------------------------------------------------------------------
 
+    /// Wish to take cover this frame; forgets LastCover.
     void InputTakeCover();
+    /// Wish to search the covers at once this frame.
     void InputImmediateCoverSearch();
+    /// Drops the take-cover wish and leaves the cover held.
     void InputLeaveCover();
+    /// Ends walking away from a cover.
     void InputReadyEnterCover();
+    /// Wish to face left (right) along the cover this frame.
     void InputStandLeft();
     void InputStandRight();
+    /// Teleports to the cover's left stand point when its left side is open, else its right one; the
+    /// next cover update takes the cover, and root motion is ignored for 0.1 s.
     void InputTeleportCover(game::Cover* cover);
+    /// Leaves the cover and is placed at position (the offsets are cleared unless in low cover); the
+    /// physics listeners hear OnTeleport; the character stands on a teleport point.
     void InputTeleportPosition(glm::vec3 position);
+    /// InputTeleportPosition, then off the teleport point.
     void InputLeaveTeleportPosition(glm::vec3 position);
     void InputEndTeleport();
+    /// The zone was cleared: hold-fire, cover aim, fire and aim wishes end; an immediate turn is wished.
     void InputZoneClean();
+    /// The character leaves the zone: looks ahead, clears the offsets unless in low cover, leaves cover.
     void InputZoneLeave();
+    /// The cover offset move reports its phase (1 out, 3 back) and progress (0..1).
     void InputMidCoverOffset(bool ignoreWhilePaused, int phase, float progress);
+    /// Logs the side offset state, then clears both offsets.
     void InputClearCoverOffset();
 
     // --- weapon, fire and grenade commands (the weapon work completes them) --------------------------

@@ -1,5 +1,6 @@
 #include "game/actors/CharacterMotorBehaviours.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
@@ -18,6 +19,7 @@ void CharacterMotor::RegisterStateBehaviours() {
     engine::StateBehaviourRegistry::Register<CharacterWeaponGrabState>("CharacterWeaponGrab");
     engine::StateBehaviourRegistry::Register<CharacterWeaponUnequipState>("CharacterWeaponUnequip");
     engine::StateBehaviourRegistry::Register<CharacterReloadState>("CharacterReload");
+    engine::StateBehaviourRegistry::Register<CharacterCoverOffsetState>("CharacterCoverOffset");
 }
 
 void CharacterRollState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
@@ -78,6 +80,36 @@ void CharacterReloadState::OnStateEnter(engine::Animator&, const engine::Animato
 
 void CharacterReloadState::OnStateUpdate(engine::Animator&, const engine::AnimatorStateInfo& state, int) {
     CharacterMotor::ReloadTime = state.normalizedTime;
+}
+
+void CharacterCoverOffsetState::Load(const nlohmann::json& settings) {
+    engine::FieldReader::Read(settings, "IgnoreWhilePaused", IgnoreWhilePaused);
+}
+
+void CharacterCoverOffsetState::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                             int) {
+    phase_ = animator.HasParameter("CoverOffsetDirection") && animator.GetInteger("CoverOffsetDirection") < 0
+                 ? 3
+                 : 1;
+    finished_ = false;
+}
+
+void CharacterCoverOffsetState::OnStateUpdate(engine::Animator& animator,
+                                              const engine::AnimatorStateInfo& state, int) {
+    if (finished_) return;
+    CharacterMotor* motor = CharacterMotor::Get(&animator);
+    if (!motor) return;
+    const float progress = std::min(1.0f, std::max(0.0f, state.normalizedTime));
+    finished_ = progress >= 1.0f;
+    motor->InputMidCoverOffset(IgnoreWhilePaused, phase_, progress);
+}
+
+void CharacterCoverOffsetState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                            int) {
+    if (finished_) return;
+    finished_ = true;
+    if (CharacterMotor* motor = CharacterMotor::Get(&animator))
+        motor->InputMidCoverOffset(false, phase_, 1.0f);
 }
 
 }  // namespace game
