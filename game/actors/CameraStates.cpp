@@ -33,14 +33,21 @@ CameraState Mirrored(CameraState state, glm::vec3 mirrorOffset) {
     return state;
 }
 
+// " in 'ScenePrefabs/SceneCamera'" while a template or scene is read, else nothing.
+std::string In() {
+    const std::string_view source = FieldReader::CurrentSource();
+    return source.empty() ? std::string() : " in '" + std::string(source) + "'";
+}
+
 // Reads a number field and keeps it only inside (min, max): an out-of-range value warns like a wrong type.
 void ReadInRange(const nlohmann::json& fields, const char* key, float& value, float min, float max,
                  std::string_view where) {
     float read = value;
     if (!FieldReader::Read(fields, key, read)) return;
     if (!(read > min && read < max)) {
-        Log::Warning("Field '{}' of '{}' must lie between {} and {} (exclusive), not {}; it keeps its default",
-                     key, where, min, max, read);
+        Log::Warning(
+            "Field '{}' of '{}'{} must lie between {} and {} (exclusive), not {}; it keeps its default", key,
+            where, In(), min, max, read);
         return;
     }
     value = read;
@@ -50,9 +57,10 @@ void ReadPivot(const nlohmann::json& fields, const char* key, Pivot& value, std:
     int read = static_cast<int>(value);
     if (!FieldReader::Read(fields, key, read)) return;
     if (read < 0 || read > 2) {
-        Log::Warning("Field '{}' of '{}' must be 0 (constant), 1 (rightShoulder) or 2 (leftShoulder), not {}; "
-                     "it keeps its default",
-                     key, where, read);
+        Log::Warning(
+            "Field '{}' of '{}'{} must be 0 (constant), 1 (rightShoulder) or 2 (leftShoulder), not "
+            "{}; it keeps its default",
+            key, where, In(), read);
         return;
     }
     value = static_cast<Pivot>(read);
@@ -95,8 +103,10 @@ CameraStates CameraStates::GetDefault() {
     s.LowCoverGrenade = State({0.45f, 0.65f, -3.5f}, kConstant, overCover, 60.0f, 0.1f, follow);
     s.TallCover = State({0.0f, 0.65f, -5.0f}, kRight, none, 60.0f, 0.1f, follow);
     s.TallCoverBack = State({0.65f, 0.65f, -5.0f}, kRight, none, 60.0f, 0.1f, follow);
-    s.Corner = Mirrored(State({1.3f, 0.65f, -5.0f}, kRight, none, 60.0f, 0.5f, follow), {-1.35f, 0.65f, -5.0f});
-    s.CornerAim = Mirrored(State({1.3f, 0.65f, -2.0f}, kRight, none, 50.0f, 0.5f, follow), {-1.5f, 0.65f, -2.0f});
+    s.Corner =
+        Mirrored(State({1.3f, 0.65f, -5.0f}, kRight, none, 60.0f, 0.5f, follow), {-1.35f, 0.65f, -5.0f});
+    s.CornerAim =
+        Mirrored(State({1.3f, 0.65f, -2.0f}, kRight, none, 50.0f, 0.5f, follow), {-1.5f, 0.65f, -2.0f});
     s.Climb = State({0.75f, -0.25f, -1.7f}, kConstant, overHead, 65.0f, 0.1f, follow);
     s.Dead = State({0.0f, 0.65f, -4.5f}, kConstant, none, 75.0f, 0.1f, follow);
     s.Zoom = State({0.0f, 0.5f, -0.4f}, kRight, none, 40.0f, 0.7f, full);
@@ -143,8 +153,8 @@ void CameraStates::Load(const nlohmann::json& states) {
                                   ? std::string("States")
                                   : std::string(FieldReader::CurrentComponent()) + ".States";
     if (!states.is_object()) {
-        Log::Warning("Field '{}' must be an object of camera states, not {}; the defaults are kept", owner,
-                     states.type_name());
+        Log::Warning("Field '{}'{} must be an object of camera states, not {}; the defaults are kept", owner,
+                     In(), states.type_name());
         return;
     }
     for (auto it = states.begin(); it != states.end(); ++it) {
@@ -152,12 +162,12 @@ void CameraStates::Load(const nlohmann::json& states) {
         for (const Entry& entry : Entries())
             if (entry.Name == it.key()) found = &entry;
         if (!found) {
-            Log::Warning("'{}' names no camera state '{}'; it is ignored", owner, it.key());
+            Log::Warning("'{}'{} names no camera state '{}'; it is ignored", owner, In(), it.key());
             continue;
         }
         const std::string where = owner + "." + it.key();
         if (!it->is_object()) {
-            Log::Warning("Camera state '{}' must be an object, not {}; its defaults are kept", where,
+            Log::Warning("Camera state '{}'{} must be an object, not {}; its defaults are kept", where, In(),
                          it->type_name());
             continue;
         }
