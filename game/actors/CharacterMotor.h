@@ -244,6 +244,8 @@ public:
     bool guideChangeCoverOnDead = false;
     /// Big-head mode.
     float bigHeadHeightAdd = 0.4f;
+    /// The pitch (degrees) melee strikes aim at; the player's input copies the camera's into it.
+    float VerticalMeleeAngle = 0.0f;
 
     // --- events --------------------------------------------------------------------------------------
 
@@ -565,6 +567,8 @@ public:
     bool IsWeaponReady() const;
     /// Weapon ready, no melee strike or hit reaction, and a gun in hand.
     bool IsGunReady() const;
+    /// The gun in hand may aim through its scope.
+    bool IsWeaponScopeReady() const { return isGunScopeReady(); }
     /// Pumping, a post-pump delay, or a bullet or magazine load.
     bool IsReloading() const;
     bool IsLoadingMagazine() const { return _isLoadingMagazine; }
