@@ -937,8 +937,8 @@ void CharacterMotor::updateGrenade() {
             }
         }
     } else if (!_hasBeganThrowAnimation) {
-        // The body turns to the throw first; the animation starts once it faces within 30 degrees.
-        _horizontalAngle = _throwBodyAngle;
+        // The body turns to the throw first (the turning step does that while throwing); the animation
+        // starts once it faces within 30 degrees.
         if (std::abs(Mathf::DeltaAngle(bodyYaw(), _throwBodyAngle)) <= 30.0f) {
             setTrigger(ParamThrowGrenade);
             _hasBeganThrowAnimation = true;
