@@ -68,6 +68,14 @@ class ICharacterActionListener;
 /// lacks is reported once per controller and name and then skipped. No non-finite position or velocity
 /// reaches the body or the node.
 ///
+/// Cover: each cover update searches the covers beside the character (`CoverSearch`), takes the closest
+/// it fits behind when cover is wished, keeps it while it still fits and follows neighbouring covers
+/// (`CoverState`). In cover the character sticks to the cover's rear line, slides along it, faces along
+/// it (low cover) or stands with its back to it (tall cover), steps out at an open corner to aim (the
+/// cover offsets, played by the base-layer state "MoveCoverOffset" that the trigger "CornerAim" starts)
+/// and aims over low cover (the cover plane). Walking back out of the cover's front field leaves it; the
+/// player never walks out of the cover the battle world assigns it.
+///
 /// Weapons: the wanted `Weapon` is taken in hand through the "Gun" layer's equip and unequip states, whose
 /// callbacks (`InputGrabWeapon`, `InputFinishEquip`, `InputUnequip`) move the equip state on; every frame
 /// the guns held learn whether they may fire; a fire wish fires at most once (drivers repeat it to hold
@@ -77,9 +85,8 @@ class ICharacterActionListener;
 /// ignores the new ones.
 ///
 /// Known limits: climbing and vaulting keep only their capsule, refusal and animation rules (no driver of
-/// the game asks for them); the cover search and the cover aim come with the cover work; melee strikes
-/// and tools keep only the fire fallbacks (no game template holds them); the kill bookkeeping of a death
-/// and the hit reception come with the actor's life-cycle work.
+/// the game asks for them); melee strikes and tools keep only the fire fallbacks (no game template holds
+/// them); the kill bookkeeping of a death and the hit reception come with the actor's life-cycle work.
 ///
 /// Template fields (component "CharacterMotor"; a missing key keeps the default, a wrong-typed one keeps
 /// it with a warning naming the field):
@@ -109,6 +116,9 @@ class ICharacterActionListener;
 ///                          normalised time the load ends at, in (0, 1]; another value is reported naming
 ///                          the controller and the state, and 1 is used): keeps the motor's reload times,
 ///                          ends the load at End and cancels it when left before (see the loading cycle).
+///   "CharacterCoverOffset" the cover offset move: each pass `InputMidCoverOffset` with the phase (1 out,
+///                          3 back, from "CoverOffsetDirection") and the normalised time; leaving the
+///                          state ends the move. Setting "IgnoreWhilePaused" (true).
 /// Each finds its motor through the animator-to-motor map (`CharacterMotor::Get`). Animation events the
 /// motor takes: "InputGrabWeapon", "InputFinishEquip", "InputUnequip", "InputThrow" (the grenade's release),
 /// "OnEject", "OnRechamber" (passed on to the gun in hand).
@@ -334,21 +344,35 @@ public:
     /// The camera gets its UpdateForCharacterMotor call at the end of the next late update.
     void AskForLateUpdate(CharacterCamera* camera);
 
-    // --- cover commands (the cover work completes them) ---------------------------------------------
+    // --- cover commands ------------------------------------------------------------------------------
 
+    /// Wish to take cover this frame; forgets LastCover.
     void InputTakeCover();
+    /// Wish to search the covers at once this frame.
     void InputImmediateCoverSearch();
+    /// Drops the take-cover wish and leaves the cover held.
     void InputLeaveCover();
+    /// Ends walking away from a cover.
     void InputReadyEnterCover();
+    /// Wish to face left (right) along the cover this frame.
     void InputStandLeft();
     void InputStandRight();
+    /// Teleports to the cover's left stand point when its left side is open, else its right one; the
+    /// next cover update takes the cover, and root motion is ignored for 0.1 s.
     void InputTeleportCover(game::Cover* cover);
+    /// Leaves the cover and is placed at position (the offsets are cleared unless in low cover); the
+    /// physics listeners hear OnTeleport; the character stands on a teleport point.
     void InputTeleportPosition(glm::vec3 position);
+    /// InputTeleportPosition, then off the teleport point.
     void InputLeaveTeleportPosition(glm::vec3 position);
     void InputEndTeleport();
+    /// The zone was cleared: hold-fire, cover aim, fire and aim wishes end; an immediate turn is wished.
     void InputZoneClean();
+    /// The character leaves the zone: looks ahead, clears the offsets unless in low cover, leaves cover.
     void InputZoneLeave();
+    /// The cover offset move reports its phase (1 out, 3 back) and progress (0..1).
     void InputMidCoverOffset(bool ignoreWhilePaused, int phase, float progress);
+    /// Logs the side offset state, then clears both offsets.
     void InputClearCoverOffset();
 
     // --- weapons, fire, reloads and grenades -----------------------------------------------------------

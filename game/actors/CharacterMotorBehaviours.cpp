@@ -1,5 +1,6 @@
 #include "game/actors/CharacterMotorBehaviours.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@ void CharacterMotor::RegisterStateBehaviours() {
     engine::StateBehaviourRegistry::Register<CharacterWeaponEquipState>("CharacterWeaponEquip");
     engine::StateBehaviourRegistry::Register<CharacterWeaponUnequipState>("CharacterWeaponUnequip");
     engine::StateBehaviourRegistry::Register<ReloadAnimation>("ReloadAnimation");
+    engine::StateBehaviourRegistry::Register<CharacterCoverOffsetState>("CharacterCoverOffset");
 }
 
 void CharacterRollState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
@@ -147,6 +149,36 @@ void ReloadAnimation::OnStateExit(engine::Animator& animator, const engine::Anim
         if (Type == ReloadType::Bullet) motor->InputCancelBulletLoad();
     }
     if (Type == ReloadType::Pump) motor->InputEndPump();
+}
+
+void CharacterCoverOffsetState::Load(const nlohmann::json& settings) {
+    engine::FieldReader::Read(settings, "IgnoreWhilePaused", IgnoreWhilePaused);
+}
+
+void CharacterCoverOffsetState::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                             int) {
+    phase_ = animator.HasParameter("CoverOffsetDirection") && animator.GetInteger("CoverOffsetDirection") < 0
+                 ? 3
+                 : 1;
+    finished_ = false;
+}
+
+void CharacterCoverOffsetState::OnStateUpdate(engine::Animator& animator,
+                                              const engine::AnimatorStateInfo& state, int) {
+    if (finished_) return;
+    CharacterMotor* motor = CharacterMotor::Get(&animator);
+    if (!motor) return;
+    const float progress = std::min(1.0f, std::max(0.0f, state.normalizedTime));
+    finished_ = progress >= 1.0f;
+    motor->InputMidCoverOffset(IgnoreWhilePaused, phase_, progress);
+}
+
+void CharacterCoverOffsetState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                            int) {
+    if (finished_) return;
+    finished_ = true;
+    if (CharacterMotor* motor = CharacterMotor::Get(&animator))
+        motor->InputMidCoverOffset(false, phase_, 1.0f);
 }
 
 }  // namespace game

@@ -97,4 +97,24 @@ private:
     bool _ended = false;
 };
 
+/// "CharacterCoverOffset": the cover offset move a character steps out of its cover with at a corner
+/// (and back), started by the trigger "CornerAim". Each pass tells the motor how far the move is
+/// (`InputMidCoverOffset`): the phase is 1 stepping out and 3 stepping back, as "CoverOffsetDirection"
+/// said when the state began; the progress is the state's normalised time. A move cut short still ends:
+/// leaving the state reports progress 1. Setting "IgnoreWhilePaused" (true): the player's move holds
+/// while the battle world is suspended.
+class CharacterCoverOffsetState : public engine::StateMachineBehaviourOf<CharacterCoverOffsetState> {
+public:
+    bool IgnoreWhilePaused = true;
+    void Load(const nlohmann::json& settings) override;
+    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
+    void OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& state,
+                       int layer) override;
+    void OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
+
+private:
+    int phase_ = 1;
+    bool finished_ = false;
+};
+
 }  // namespace game
