@@ -25,6 +25,8 @@ import math
 import os
 import sys
 
+from avatars import weapons
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -895,6 +897,7 @@ def all_files():
                                                                                  ("Body/TailRotor", "x")], 0.25)
     files.update(effect_files())
     files["Scenes/ActorTest"] = test_scene()
+    weapons.apply(files)
     return files
 
 

@@ -186,6 +186,10 @@ public:
     virtual void ApplyDamage(int damage, glm::vec3 point, glm::vec3 force, int attackerId, float temperature,
                              bool isExplosive, bool noVFX, bool isHeadKill);
 
+    /// Stops the character's fire: the player's input, or the motor's fire and grenade wishes (comes with
+    /// the actor's life-cycle work; nothing until then).
+    void CancelFire() {}
+
     // Listener operations called by the motor.
     void OnStandingHeight(float value) final;
     void OnCurrentHeight(float value) final;

@@ -80,7 +80,7 @@ void ReadGroup(const nlohmann::json& fields, std::string_view key, Reader&& read
 
 }  // namespace
 
-std::array<glm::vec3, CharacterMotor::GrenadePathCapacity> CharacterMotor::GrenadePath{};
+std::array<glm::vec3, CharacterMotor::GrenadePathCapacity> CharacterMotor::GrenadePathBuffer{};
 
 CharacterMotor::CharacterMotor() = default;
 
@@ -262,6 +262,11 @@ void CharacterMotor::Load(const nlohmann::json& fields) {
         FieldReader::Read(g, "CrouchOrigin", Grenade.CrouchOrigin);
         FieldReader::Read(g, "DropOnHit", Grenade.DropOnHit);
     });
+    // A throw is planned in steps of this length: none would plan nothing, a negative one backwards.
+    if (!(Grenade.Step > 0.0f) || !engine::IsFinite(Grenade.Step)) {
+        Log::Warning("CharacterMotor field 'Grenade.Step' is {}, not above 0; 0.05 is used", Grenade.Step);
+        Grenade.Step = 0.05f;
+    }
     ReadGroup(fields, "ShoulderSettings", [&](const nlohmann::json& g) {
         FieldReader::Read(g, "Standing", ShoulderSettings.Standing);
         FieldReader::Read(g, "Crouching", ShoulderSettings.Crouching);
@@ -288,6 +293,13 @@ void CharacterMotor::Awake() {
     RegisterMessage("OnDespawned", &CharacterMotor::OnDespawned);
     RegisterMessage("OnHit", &CharacterMotor::OnHit);
     RegisterMessage("NotifySuccessfulHit", &CharacterMotor::NotifySuccessfulHit);
+    // Animation events of the weapon states.
+    RegisterMessage("InputGrabWeapon", &CharacterMotor::InputGrabWeapon);
+    RegisterMessage("InputFinishEquip", &CharacterMotor::InputFinishEquip);
+    RegisterMessage("InputUnequip", &CharacterMotor::InputUnequip);
+    RegisterMessage("InputThrow", &CharacterMotor::InputThrow);
+    RegisterMessage("OnEject", &CharacterMotor::OnEject);
+    RegisterMessage("OnRechamber", &CharacterMotor::OnRechamber);
     findComponents();
 }
 
@@ -408,9 +420,10 @@ void CharacterMotor::Init() {
 
     if (!Weapon.IsNull() && IsEquipped) {
         // Taken in hand at once: the equip animation is for later changes of weapon.
-        _equippedWeapon = Weapon;
         _equippingWeapon = Weapon;
-        _weaponEquipState = WeaponEquipState::Equipped;
+        _weaponEquipState = WeaponEquipState::Unequipped;
+        InputGrabWeapon();
+        InputFinishEquip();
         for (BaseGun* gun :
              {Weapon.Gun(), Weapon.LeftGun(), SecondaryWeapon.Gun(), SecondaryWeapon.LeftGun()}) {
             if (gun) gun->Init();
@@ -478,6 +491,14 @@ void CharacterMotor::resetPerLife() {
     _isRolling = _isIntendingToRoll = false;
     _isLoadingBullet = _isLoadingMagazine = _isPumping = false;
     _willPerformPump = _willReloadAfterPump = false;
+    _isUnequippedButGoingToGrab = false;
+    _weaponGrabTimer = 0.0f;
+    _reloadTime = 0.0f;
+    _reloadEndTime = 1.0f;
+    _armAimIntensity = _lastArmAimTargetIntensity = 0.0f;
+    _dontChangeArmAimingJustYet = false;
+    _hasBeganThrowAnimation = false;
+    _verticalRecoil = _horizontalRecoil = 0.0f;
     _isGettingHit = false;
     _getHitWait = 0.0f;
     _isResurrecting = false;

@@ -36,6 +36,7 @@ class BaseGun;
 class BodyPart;
 class CharacterCamera;
 class Cover;
+class Grenade;
 class RagdollController;
 struct Hit;
 class ICharacterPhysicsListener;
@@ -76,10 +77,17 @@ class ICharacterActionListener;
 /// and aims over low cover (the cover plane). Walking back out of the cover's front field leaves it; the
 /// player never walks out of the cover the battle world assigns it.
 ///
+/// Weapons: the wanted `Weapon` is taken in hand through the "Gun" layer's equip and unequip states, whose
+/// callbacks (`InputGrabWeapon`, `InputFinishEquip`, `InputUnequip`) move the equip state on; every frame
+/// the guns held learn whether they may fire; a fire wish fires at most once (drivers repeat it to hold
+/// fire); reloads run by the reload states' callbacks (magazine, bullet by bullet, pump); a grenade is
+/// taken out, thrown once the body faces the throw, and released by the throw state's event. The hand
+/// grenades are made anew for each take and throw; the ones they replace are removed and the capsule
+/// ignores the new ones.
+///
 /// Known limits: climbing and vaulting keep only their capsule, refusal and animation rules (no driver of
-/// the game asks for them); the weapon cycle, firing and grenades come with the weapon work (their
-/// members are declared with their final signatures below and do the least the main step needs until
-/// then); the kill bookkeeping of a death and the hit reception come with the actor's life-cycle work.
+/// the game asks for them); melee strikes and tools keep only the fire fallbacks (no game template holds
+/// them); the kill bookkeeping of a death and the hit reception come with the actor's life-cycle work.
 ///
 /// Template fields (component "CharacterMotor"; a missing key keeps the default, a wrong-typed one keeps
 /// it with a warning naming the field):
@@ -102,15 +110,19 @@ class ICharacterActionListener;
 ///   "CharacterResurrect"   on exit of the resurrection state: `Resurrect`.
 ///   "CharacterProcessEnd"  on exit of a scripted process state: `InputProcessEnd`.
 ///   "CharacterTeleportEnd" on exit of a teleport arrival state: `InputEndTeleport`.
-///   "CharacterWeaponGrab"  on enter: `InputGrabWeapon`; on exit: `InputFinishEquip` (equip states).
-///   "CharacterWeaponUnequip" on exit: `InputUnequip` (unequip states).
-///   "CharacterReload"      a reload state, setting "Type" (0 magazine, 1 bullet, 2 pump) and "End"
-///                          (normalised time): stores the shared reload times; its end calls come with the
-///                          weapon work.
+///   "CharacterWeaponEquip" on exit of an equip state: `InputGrabWeapon` (when the state's own event
+///                          "InputGrabWeapon" did not come yet), then `InputFinishEquip`.
+///   "CharacterWeaponUnequip" on exit of an unequip state: `InputUnequip`.
+///   "ReloadAnimation"      a reload state, setting "Type" (0 magazine, 1 bullet, 2 pump) and "End" (the
+///                          normalised time the load ends at, in (0, 1]; another value is reported naming
+///                          the controller and the state, and 1 is used): keeps the motor's reload times,
+///                          ends the load at End and cancels it when left before (see the loading cycle).
 ///   "CharacterCoverOffset" the cover offset move: each pass `InputMidCoverOffset` with the phase (1 out,
 ///                          3 back, from "CoverOffsetDirection") and the normalised time; leaving the
 ///                          state ends the move. Setting "IgnoreWhilePaused" (true).
-/// Each finds its motor through the animator-to-motor map (`CharacterMotor::Get`).
+/// Each finds its motor through the animator-to-motor map (`CharacterMotor::Get`). Animation events the
+/// motor takes: "InputGrabWeapon", "InputFinishEquip", "InputUnequip", "InputThrow" (the grenade's release),
+/// "OnEject", "OnRechamber" (passed on to the gun in hand).
 class CharacterMotor : public engine::ComponentOf<CharacterMotor>,
                        public engine::AnimatorIKReceiver,
                        public engine::AnimatorMoveReceiver {
@@ -131,20 +143,21 @@ public:
 
     /// The motor playing on an animator (filled on spawn, removed on despawn); null for none.
     static CharacterMotor* Get(const engine::Animator* animator);
-    /// Shared by every motor: the normalised reload time and reload end time of the reload animation.
-    static inline float ReloadTime = 0.0f;
-    static inline float ReloadEndTime = 1.0f;
     /// Shared by every motor: the fire animation's delay, written by its callbacks.
     static inline float FireDelayTime = 0.0f;
     /// Slopes below this many degrees count as level for the standing rule.
     static inline float MinSlope = 0.1f;
     /// The grenade path buffer shared by every throw.
     static constexpr int GrenadePathCapacity = 128;
-    static std::array<glm::vec3, GrenadePathCapacity> GrenadePath;
-    /// The shared reload animation time.
-    float GetReloadTime() const { return ReloadTime; }
-    /// The shared reload end time.
-    float GetReloadEndTime() const { return ReloadEndTime; }
+    static std::array<glm::vec3, GrenadePathCapacity> GrenadePathBuffer;
+    /// This motor's reload animation: the normalised time of the reload state playing and the time at
+    /// which it ends (the HUD's reload ring reads the player's). Each motor keeps its own, so an enemy's
+    /// reload never moves the player's ring.
+    float GetReloadTime() const { return _reloadTime; }
+    float GetReloadEndTime() const { return _reloadEndTime; }
+    /// Written by the reload animation states.
+    void SetReloadTime(float time);
+    void SetReloadEndTime(float end);
 
     // --- tuning fields (template) --------------------------------------------------------------------
 
@@ -242,6 +255,8 @@ public:
     bool guideChangeCoverOnDead = false;
     /// Big-head mode.
     float bigHeadHeightAdd = 0.4f;
+    /// The pitch (degrees) melee strikes aim at; the player's input copies the camera's into it.
+    float VerticalMeleeAngle = 0.0f;
 
     // --- events --------------------------------------------------------------------------------------
 
@@ -362,40 +377,75 @@ public:
     /// Logs the side offset state, then clears both offsets.
     void InputClearCoverOffset();
 
-    // --- weapon, fire and grenade commands (the weapon work completes them) --------------------------
+    // --- weapons, fire, reloads and grenades -----------------------------------------------------------
 
+    /// Cancels the actor's fire; the description becomes the wanted `Weapon`, equipped; its gun is
+    /// initialised. The equip cycle of the next late updates takes it in hand.
     void SetEquipWeapon(const WeaponDescription& weapon);
+    /// Takes the inventory's weapon of that slot, unless it is the weapon already wanted: the hit reaction
+    /// is cancelled and prevented for 0.3 s, then SetEquipWeapon.
     void InputTakeWeapon(int slot);
+    /// Animation callbacks of the equip cycle: the weapon taken out is in hand (from unequipped), the
+    /// equip ends (from equipping), the weapon is put away (from unequipping).
     void InputGrabWeapon();
     void InputFinishEquip();
     void InputUnequip();
+    /// Reloads the gun in hand: waits for a pending pump; a gun that cannot load makes the player switch
+    /// to another loaded gun of its inventory; the instant-reload battle buff fills the player's magazine
+    /// at once for a share of its health; else a magazine or bullet-by-bullet load.
     void InputReload();
+    /// With a gun in hand: fire with those hands (and aim) this frame; else a melee strike or tool use.
     void InputFire(WeaponFireSlot slot = WeaponFireSlot::Right);
+    /// As InputFire; the shots spare characters of that side.
     void InputFireOnCondition(int side, WeaponFireSlot slot = WeaponFireSlot::Right);
+    /// Drops the fire wish and its condition.
     void InputCanceFire();
+    /// A melee strike of the melee weapon held (the strikes themselves come with the combat work).
+    void InputMelee();
+    /// Uses the tool held: the tool listeners hear OnToolUsed and UsedTool is raised.
     void InputUseTool();
+    /// Refused while rolling or about to roll, in a custom action or a hit reaction, with a heavy weapon
+    /// in hand, and in cover toward the cover's front; in tall cover the cover is left first.
     void InputRoll(float angle);
+    /// A pump after delay seconds (at once for 0), unless one runs, a load runs or no gun is in hand.
     void InputPump(float delay);
+    /// Adds to the recoil angles, each held to -30..30 degrees.
     void InputRecoil(float vertical, float horizontal);
+    /// The magazine animation: `_isLoadingMagazine`, trigger "LoadMagazine", the gun hears it.
+    void LoadMagazine();
+    /// Callbacks of the reload animation states (see "ReloadAnimation").
     void InputEndMagazineLoad();
     void InputEndBulletLoad();
     void InputEndPump();
     void InputCancelBulletLoad();
     void InputCancelMagazineLoad();
+    /// Takes a grenade out (not while throwing, with one out, or moving): the hand grenades are made anew
+    /// from the override (else the grenade settings' objects) and the trigger "TakeGrenade" fires.
     void InputTakeGrenade(engine::Node* grenadeOverride = nullptr);
+    /// Puts the grenade away and leaves the cover aim at once.
     void InputCancelGrenade();
+    /// Throws toward the target along the planned path (at least two points).
     void InputThrowGrenade(glm::vec3 target, engine::Node* grenadeOverride = nullptr);
+    /// Throws from origin with that velocity; refused while a throw is under way (before its release).
     void InputThrowGrenade(glm::vec3 origin, glm::vec3 velocity, glm::vec3 target,
                            engine::Node* grenadeOverride = nullptr);
+    /// Animation event of the release: the grenade of the throwing hand flies.
     void InputThrow();
+    /// The first gun held (right, left, secondary right, secondary left) shoots this frame from its origin
+    /// at target plus a random point within randomFactor.
     void SetGunTargetRandomPos(glm::vec3 target, float randomFactor);
+    /// The gun keeps the zoom through this frame's reload.
     void KeepAiming();
+    /// The gun's streak starts / stops (the gun calls them).
     void NotifyStartGunFire(BaseGun* gun);
     void NotifyStopGunFire(BaseGun* gun);
     void NotifyZoom();
     void NotifyUnzoom();
     void NotifyScope();
     void NotifyUnscope();
+    /// Animation events of the fire state, passed on to the gun in hand.
+    void OnEject();
+    void OnRechamber();
 
     // --- hits, health and life -----------------------------------------------------------------------
 
@@ -523,21 +573,43 @@ public:
     glm::vec3 ClosestCoverPosition() const;
     glm::vec3 CoverAimPosition() const;
 
-    // Weapon and aim queries (the weapon work completes them).
+    // Weapon and aim queries.
     WeaponEquipState GetWeaponEquipState() const { return _weaponEquipState; }
     /// The weapon in hand; the empty description while unequipped.
     WeaponDescription EquippedWeapon() const;
+    /// Equipping or unequipping.
     bool IsChangingWeapon() const;
+    /// Throwing a grenade, or aiming a gun or a tool, outside a hit reaction.
     bool IsAiming() const;
+    /// A ready gun aimed: not falling, climbing, jumping, weapon-blocked, hit or sprinting, no grenade,
+    /// no load, and the cover aim aiming or the aim wish (outside cover also the aim-when-leaving wish).
     bool IsAimingGun() const;
+    /// The player holds fire, with no load and no grenade.
     bool IsHoldAiming() const;
+    /// A tool in use whose use aims (no tool of the game aims).
+    bool IsAimingTool() const;
     bool IsZooming() const { return _wantsToZoom; }
+    /// Equipped, no magazine load or pump, and (the player, or not moving to a cover offset).
     bool IsWeaponReady() const;
+    /// Weapon ready, no melee strike or hit reaction, and a gun in hand.
     bool IsGunReady() const;
+    /// The gun in hand may aim through its scope.
+    bool IsWeaponScopeReady() const { return isGunScopeReady(); }
+    /// Pumping, a post-pump delay, or a bullet or magazine load.
     bool IsReloading() const;
     bool IsLoadingMagazine() const { return _isLoadingMagazine; }
+    bool IsLoadingBullet() const { return _isLoadingBullet; }
+    bool IsPumping() const { return _isPumping; }
+    /// A grenade out, being thrown, or its throw animation playing.
     bool HasGrenadeInHand() const;
+    bool IsGrenadeTakenOut() const { return _isGrenadeTakenOut; }
+    bool IsThrowingGrenade() const { return _isThrowing; }
     bool IsThrowingLeft() const { return _isGoingToThrowLeft; }
+    /// The grenade a throw would use: that of the throwing hand, else of the grenade settings' objects.
+    game::Grenade* PotentialGrenade() const;
+    /// The hand grenades made by the last take or throw (none once thrown or before any).
+    engine::Node* LeftHandGrenade() const { return _leftGrenade.Get(); }
+    engine::Node* RightHandGrenade() const { return _rightGrenade.Get(); }
     bool IsMirrored() const { return _isMirrored; }
     /// An aim or zoom wish (or a zoom kept through a reload) with a weapon in hand: what keeps the hands
     /// switched once the character mirrors.
@@ -550,7 +622,12 @@ public:
     bool WasAimingGun() const { return _wasAimingGun; }
     float VerticalRecoil() const { return _verticalRecoil; }
     float HorizontalRecoil() const { return _horizontalRecoil; }
+    /// How strongly the arms aim (0..1); guns are allowed to fire only above 0.9 while IK is on.
+    float ArmAimIntensity() const { return _armAimIntensity; }
+    /// The origin of the gun in hand; the character's position without a gun.
     glm::vec3 GunOrigin() const;
+    /// Where the character aims from: the virtual head for rigs that are not humanoid, else beside the
+    /// cover aim position at shoulder height.
     glm::vec3 AimOrigin() const;
 
     /// The animator parameters the motor sets, in the order they are resolved.
@@ -605,6 +682,18 @@ public:
         ParamCancelGetHit,
         ParamCornerAim,
         ParamCoverOffsetDirection,
+        ParamHit,
+        ParamComboHit,
+        ParamEquip,
+        ParamUnequip,
+        ParamIsFiring,
+        ParamShootType,
+        ParamPump,
+        ParamLoadMagazine,
+        ParamLoadBullet,
+        ParamInterruptLoad,
+        ParamThrowGrenade,
+        ParamTakeGrenade,
         ParamCount
     };
     /// The name of a parameter the motor sets (empty outside 0..ParamCount-1).
@@ -623,6 +712,9 @@ private:
         bool hasMoveCoverOffset = false;
         /// Tags of the base-layer states in which a cover offset move may start (walking or in cover).
         int walkTags[5] = {};
+        int fireState = 0;
+        int loadBulletState = 0;
+        int throwGrenadeState = 0;
     };
     /// What the character IK places in the IK pass.
     struct IKTargets {
@@ -724,6 +816,38 @@ private:
     void updateMelee();
     void updateUse();
     BaseGun* activeGun() const;
+
+    // Weapons, fire, reloads and grenades (CharacterMotorWeapons.cpp).
+    void weaponProperties(int& body, int& variant) const;
+    void AllowGunFire(BaseGun* gun, glm::vec3 aimTarget);
+    void DoGunFire(BaseGun* gun);
+    void loadBullet();
+    void performPump();
+    void switchToLoadedWeapon();
+    void updateArmAimWeight(float dt);
+    void showWeapon(const WeaponDescription& weapon, bool visible);
+    void recreateHandGrenades(engine::Node* grenadeOverride);
+    void ignoreGrenadeColliders(engine::Node* grenade);
+    bool throwsLeft() const;
+    bool isThrowAnimationPlaying() const;
+    BaseGun* gunInHand() const;
+    bool isGunScopeReady() const;
+    void reportReloadStates();
+    // The cover aim as firing and throwing use it.
+    bool coverAimIsAiming() const;
+    void coverAimLeave();
+    void coverAimImmediateLeave();
+    void coverAimWait(float angle);
+    void coverAimFree(float angle);
+    void coverAimSetAngle(float angle);
+    void coverAimEnterToFire();
+    void coverAimUpdate(bool zoomed);
+    bool coverOffsetLetsAimYet() const;
+    bool rollPointsIntoCover(float angle) const;
+    void leaveTallCoverToRoll();
+    float coverThrowBodyAngle() const;
+    bool isInCoverFrontField(float angle) const;
+    void updateCoverDirectionAfterThrow(float angle);
 
     // Found at creation.
     game::Actor* actor_ = nullptr;
@@ -914,11 +1038,25 @@ private:
     bool _needToEnterCoverByWalkingToIt = false;
     bool _delayedCoverUpdate = false;
 
-    // Weapons and aim (the weapon work fills these).
+    // Weapons and aim.
     WeaponDescription _equippedWeapon;
     WeaponDescription _equippingWeapon;
     WeaponEquipState _weaponEquipState = WeaponEquipState::Unequipped;
+    bool _isUnequippedButGoingToGrab = false;
     float _weaponGrabTimer = 0.0f;
+    float _reloadTime = 0.0f;
+    float _reloadEndTime = 1.0f;
+    float _armAimIntensity = 0.0f;
+    float _lastArmAimTargetIntensity = 0.0f;
+    bool _dontChangeArmAimingJustYet = false;
+    bool _wasZoomingAndPotentiallyReloading = false;
+    bool _hasBeganThrowAnimation = false;
+    float _throwAngle = 0.0f;
+    glm::vec3 _throwTarget{0.0f};
+    glm::vec3 _throwVelocity{0.0f};
+    glm::vec3 _throwOrigin{0.0f};
+    engine::Handle<engine::Node> _leftGrenade;
+    engine::Handle<engine::Node> _rightGrenade;
     float _postFireAimWait = 0.0f;
     float _postPumpDelay = 0.0f;
     bool _willPerformPump = false;

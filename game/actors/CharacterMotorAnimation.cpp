@@ -35,25 +35,29 @@ struct ParameterDef {
 
 // In the order of CharacterMotor::Param.
 constexpr ParameterDef kParameters[] = {
-    {"IsDead", Kind::Bool},          {"IsUsingWeapon", Kind::Bool},     {"ImmediateIdle", Kind::Trigger},
-    {"ImmediateAim", Kind::Trigger}, {"CrouchToStand", Kind::Float},    {"MovementSpeed", Kind::Float},
-    {"Rotation", Kind::Float},       {"SmoothRotation", Kind::Float},   {"Speed", Kind::Float},
-    {"AimSpeed", Kind::Float},       {"AimRotation", Kind::Float},      {"IsMirrored", Kind::Bool},
-    {"MovementX", Kind::Float},      {"MovementZ", Kind::Float},        {"IsFalling", Kind::Bool},
-    {"IsGrounded", Kind::Bool},      {"IsWeaponReady", Kind::Bool},     {"GunType", Kind::Int},
-    {"MeleeType", Kind::Int},        {"WeaponType", Kind::Float},       {"WeaponSubId", Kind::Float},
-    {"IsTool", Kind::Bool},          {"IsBlocking", Kind::Bool},        {"Body", Kind::Int},
-    {"BodyValue", Kind::Float},      {"BodyValue0", Kind::Float},       {"BodyValue1", Kind::Float},
-    {"BodyValue2", Kind::Float},     {"BodyValue3", Kind::Float},       {"BodyValue4", Kind::Float},
-    {"BodyValue5", Kind::Float},     {"BodyValue6", Kind::Float},       {"BodyValue7", Kind::Float},
-    {"BodyValue8", Kind::Float},     {"GunVariant", Kind::Float},       {"Tool", Kind::Float},
-    {"IdleToAim", Kind::Float},      {"IsAlternateUse", Kind::Bool},    {"IsInCover", Kind::Bool},
-    {"IsInLowCover", Kind::Bool},    {"IsInTallLeftCover", Kind::Bool}, {"IsInTallCoverBack", Kind::Bool},
-    {"CoverDirection", Kind::Float}, {"CoverHeight", Kind::Float},      {"ThrowAngle", Kind::Float},
-    {"ClimbHeight", Kind::Float},    {"IsVault", Kind::Bool},           {"HasGrenade", Kind::Bool},
-    {"Shutdown", Kind::Bool},        {"Jump", Kind::Trigger},           {"JumpSpeed", Kind::Float},
-    {"Fall", Kind::Trigger},         {"Roll", Kind::Trigger},           {"Resurrect", Kind::Trigger},
-    {"CancelGetHit", Kind::Trigger}, {"CornerAim", Kind::Trigger},      {"CoverOffsetDirection", Kind::Int},
+    {"IsDead", Kind::Bool},           {"IsUsingWeapon", Kind::Bool},     {"ImmediateIdle", Kind::Trigger},
+    {"ImmediateAim", Kind::Trigger},  {"CrouchToStand", Kind::Float},    {"MovementSpeed", Kind::Float},
+    {"Rotation", Kind::Float},        {"SmoothRotation", Kind::Float},   {"Speed", Kind::Float},
+    {"AimSpeed", Kind::Float},        {"AimRotation", Kind::Float},      {"IsMirrored", Kind::Bool},
+    {"MovementX", Kind::Float},       {"MovementZ", Kind::Float},        {"IsFalling", Kind::Bool},
+    {"IsGrounded", Kind::Bool},       {"IsWeaponReady", Kind::Bool},     {"GunType", Kind::Int},
+    {"MeleeType", Kind::Int},         {"WeaponType", Kind::Float},       {"WeaponSubId", Kind::Float},
+    {"IsTool", Kind::Bool},           {"IsBlocking", Kind::Bool},        {"Body", Kind::Int},
+    {"BodyValue", Kind::Float},       {"BodyValue0", Kind::Float},       {"BodyValue1", Kind::Float},
+    {"BodyValue2", Kind::Float},      {"BodyValue3", Kind::Float},       {"BodyValue4", Kind::Float},
+    {"BodyValue5", Kind::Float},      {"BodyValue6", Kind::Float},       {"BodyValue7", Kind::Float},
+    {"BodyValue8", Kind::Float},      {"GunVariant", Kind::Float},       {"Tool", Kind::Float},
+    {"IdleToAim", Kind::Float},       {"IsAlternateUse", Kind::Bool},    {"IsInCover", Kind::Bool},
+    {"IsInLowCover", Kind::Bool},     {"IsInTallLeftCover", Kind::Bool}, {"IsInTallCoverBack", Kind::Bool},
+    {"CoverDirection", Kind::Float},  {"CoverHeight", Kind::Float},      {"ThrowAngle", Kind::Float},
+    {"ClimbHeight", Kind::Float},     {"IsVault", Kind::Bool},           {"HasGrenade", Kind::Bool},
+    {"Shutdown", Kind::Bool},         {"Jump", Kind::Trigger},           {"JumpSpeed", Kind::Float},
+    {"Fall", Kind::Trigger},          {"Roll", Kind::Trigger},           {"Resurrect", Kind::Trigger},
+    {"CancelGetHit", Kind::Trigger},  {"CornerAim", Kind::Trigger},      {"CoverOffsetDirection", Kind::Int},
+    {"Hit", Kind::Trigger},           {"ComboHit", Kind::Trigger},       {"Equip", Kind::Trigger},
+    {"Unequip", Kind::Trigger},       {"IsFiring", Kind::Trigger},       {"ShootType", Kind::Float},
+    {"Pump", Kind::Trigger},          {"LoadMagazine", Kind::Trigger},   {"LoadBullet", Kind::Trigger},
+    {"InterruptLoad", Kind::Trigger}, {"ThrowGrenade", Kind::Trigger},   {"TakeGrenade", Kind::Trigger},
 };
 static_assert(sizeof(kParameters) / sizeof(kParameters[0]) == CharacterMotor::ParamCount);
 
@@ -105,7 +109,11 @@ void CharacterMotor::resolveAnimatorParameters() {
     _params->hasMoveCoverOffset = controller && animator_->HasState(0, _params->moveCoverOffsetState);
     const char* walkTags[] = {"Idle", "Move", "Crouch", "Turn", "Cover"};
     for (int i = 0; i < 5; ++i) _params->walkTags[i] = engine::Animator::StringToHash(walkTags[i]);
+    _params->fireState = engine::Animator::StringToHash("Fire");
+    _params->loadBulletState = engine::Animator::StringToHash("Load Bullet");
+    _params->throwGrenadeState = engine::Animator::StringToHash("ThrowGrenade");
     gunLayer = controller ? animator_->GetLayerIndex("Gun") : -1;
+    reportReloadStates();
 }
 
 void CharacterMotor::setFloat(int index, float value) {

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/template/FieldReader.h"
+#include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/Texts.h"
 
 namespace game {
 
@@ -16,9 +23,9 @@ void CharacterMotor::RegisterStateBehaviours() {
     engine::StateBehaviourRegistry::Register<CharacterResurrectState>("CharacterResurrect");
     engine::StateBehaviourRegistry::Register<CharacterProcessEndState>("CharacterProcessEnd");
     engine::StateBehaviourRegistry::Register<CharacterTeleportEndState>("CharacterTeleportEnd");
-    engine::StateBehaviourRegistry::Register<CharacterWeaponGrabState>("CharacterWeaponGrab");
+    engine::StateBehaviourRegistry::Register<CharacterWeaponEquipState>("CharacterWeaponEquip");
     engine::StateBehaviourRegistry::Register<CharacterWeaponUnequipState>("CharacterWeaponUnequip");
-    engine::StateBehaviourRegistry::Register<CharacterReloadState>("CharacterReload");
+    engine::StateBehaviourRegistry::Register<ReloadAnimation>("ReloadAnimation");
     engine::StateBehaviourRegistry::Register<CharacterCoverOffsetState>("CharacterCoverOffset");
 }
 
@@ -54,14 +61,12 @@ void CharacterTeleportEndState::OnStateExit(engine::Animator& animator, const en
     if (CharacterMotor* motor = CharacterMotor::Get(&animator)) motor->InputEndTeleport();
 }
 
-void CharacterWeaponGrabState::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&,
+void CharacterWeaponEquipState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&,
                                             int) {
-    if (CharacterMotor* motor = CharacterMotor::Get(&animator)) motor->InputGrabWeapon();
-}
-
-void CharacterWeaponGrabState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&,
-                                           int) {
-    if (CharacterMotor* motor = CharacterMotor::Get(&animator)) motor->InputFinishEquip();
+    CharacterMotor* motor = CharacterMotor::Get(&animator);
+    if (!motor) return;
+    motor->InputGrabWeapon();
+    motor->InputFinishEquip();
 }
 
 void CharacterWeaponUnequipState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&,
@@ -69,17 +74,81 @@ void CharacterWeaponUnequipState::OnStateExit(engine::Animator& animator, const 
     if (CharacterMotor* motor = CharacterMotor::Get(&animator)) motor->InputUnequip();
 }
 
-void CharacterReloadState::Load(const nlohmann::json& settings) {
+void ReloadAnimation::Load(const nlohmann::json& settings) {
     engine::FieldReader::Read(settings, "Type", Type);
     engine::FieldReader::Read(settings, "End", End);
+    // A load that never reaches its end would keep the gun loading for good: it ends with the state.
+    if (!(End > 0.0f && End <= 1.0f)) {
+        _invalidEnd = true;
+        _givenEnd = End;
+        End = 1.0f;
+    }
 }
 
-void CharacterReloadState::OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) {
-    CharacterMotor::ReloadEndTime = End;
+void ReloadAnimation::ReportInvalidEnd(const std::string& controller, const std::string& state, float given) {
+    static std::set<std::pair<std::string, std::string>> reported;
+    if (!reported.emplace(controller, state).second) return;
+    engine::Log::Warning(
+        "Animator controller '{}', state '{}': the reload End {} is outside (0, 1]; the load ends at 1",
+        controller, state, given);
 }
 
-void CharacterReloadState::OnStateUpdate(engine::Animator&, const engine::AnimatorStateInfo& state, int) {
-    CharacterMotor::ReloadTime = state.normalizedTime;
+namespace {
+
+/// True for a pass of a reload state that is blending into itself, made by the entry being replaced (the
+/// newer entry's time is the blend's destination time).
+bool IsReplacedEntry(const engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) {
+    if (!animator.IsInTransition(layer)) return false;
+    const engine::AnimatorStateInfo current = animator.GetCurrentAnimatorStateInfo(layer);
+    const engine::AnimatorStateInfo next = animator.GetNextAnimatorStateInfo(layer);
+    return current.shortNameHash == state.shortNameHash && next.shortNameHash == state.shortNameHash &&
+           state.normalizedTime != next.normalizedTime;
+}
+
+}  // namespace
+
+void ReloadAnimation::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+    _ended = false;
+    CharacterMotor* motor = CharacterMotor::Get(&animator);
+    if (!motor) return;
+    motor->SetReloadEndTime(End);
+    motor->SetReloadTime(0.0f);
+    // The HUD's reload ring is the player's.
+    if (motor->Actor() && motor->Actor()->IsPlayer())
+        EventDispatcher::TriggerEvent(Texts::EventStartReloadBulllet);
+}
+
+void ReloadAnimation::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& state,
+                                    int layer) {
+    CharacterMotor* motor = CharacterMotor::Get(&animator);
+    if (!motor || IsReplacedEntry(animator, state, layer)) return;
+    motor->SetReloadTime(state.normalizedTime);
+    if (_ended || state.normalizedTime < End) return;
+    _ended = true;  // before the call: the next bullet's entry starts afresh inside it
+    switch (Type) {
+        case ReloadType::Magazine:
+            motor->InputEndMagazineLoad();
+            break;
+        case ReloadType::Bullet:
+            motor->InputEndBulletLoad();
+            break;
+        case ReloadType::Pump:
+            motor->InputEndPump();
+            break;
+    }
+}
+
+void ReloadAnimation::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& state,
+                                  int layer) {
+    CharacterMotor* motor = CharacterMotor::Get(&animator);
+    if (!motor) return;
+    // The entry replaced by the state's own next entry: the state goes on.
+    if (animator.GetCurrentAnimatorStateInfo(layer).shortNameHash == state.shortNameHash) return;
+    if (!_ended) {
+        if (Type == ReloadType::Magazine) motor->InputCancelMagazineLoad();
+        if (Type == ReloadType::Bullet) motor->InputCancelBulletLoad();
+    }
+    if (Type == ReloadType::Pump) motor->InputEndPump();
 }
 
 void CharacterCoverOffsetState::Load(const nlohmann::json& settings) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 #include "engine/anim/StateMachineBehaviour.h"
 
@@ -49,10 +50,10 @@ public:
     void OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
 };
 
-/// "CharacterWeaponGrab": the weapon is in hand on entering, equipped on leaving.
-class CharacterWeaponGrabState : public engine::StateMachineBehaviourOf<CharacterWeaponGrabState> {
+/// "CharacterWeaponEquip": an equip state. Its event "InputGrabWeapon" puts the weapon in the hand; when
+/// the state is left the weapon is in hand (if the event did not come) and the equip ends.
+class CharacterWeaponEquipState : public engine::StateMachineBehaviourOf<CharacterWeaponEquipState> {
 public:
-    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
     void OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
 };
 
@@ -62,17 +63,38 @@ public:
     void OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
 };
 
-/// "CharacterReload": a reload state of kind "Type" (0 magazine, 1 bullet, 2 pump) ending at the
-/// normalised time "End". It keeps the shared reload times; its end and cancel calls come with the
-/// weapon work.
-class CharacterReloadState : public engine::StateMachineBehaviourOf<CharacterReloadState> {
+/// The kind of load a reload state plays.
+enum class ReloadType : int { Magazine = 0, Bullet = 1, Pump = 2 };
+
+/// "ReloadAnimation": a reload state of kind "Type" (0 magazine, 1 bullet, 2 pump) whose load ends at the
+/// normalised time "End" (in (0, 1]; another value plays as 1 and the motor reports it, naming the
+/// controller and the state). Entering keeps End as the motor's reload end time (and tells the HUD that
+/// the player's reload started); each pass keeps the state's time as the motor's reload time; at End the
+/// load ends (`InputEndMagazineLoad`, `InputEndBulletLoad`, `InputEndPump`, once per entry); leaving before
+/// End cancels it (`InputCancelMagazineLoad`, `InputCancelBulletLoad`), and leaving a pump ends the pump.
+/// A state that blends into itself (the next bullet of a bullet-by-bullet load) counts as one that goes
+/// on: the passes and the exit of the entry it replaces are not its own.
+class ReloadAnimation : public engine::StateMachineBehaviourOf<ReloadAnimation> {
 public:
-    int Type = 0;
+    ReloadType Type = ReloadType::Magazine;
     float End = 1.0f;
+
     void Load(const nlohmann::json& settings) override;
     void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
     void OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& state,
                        int layer) override;
+    void OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
+
+    /// The file's End was outside (0, 1] (End is 1 then); GivenEnd is what the file said.
+    bool HadInvalidEnd() const { return _invalidEnd; }
+    float GivenEnd() const { return _givenEnd; }
+    /// The warning for such a state, once per controller and state.
+    static void ReportInvalidEnd(const std::string& controller, const std::string& state, float given);
+
+private:
+    bool _invalidEnd = false;
+    float _givenEnd = 1.0f;
+    bool _ended = false;
 };
 
 /// "CharacterCoverOffset": the cover offset move a character steps out of its cover with at a corner

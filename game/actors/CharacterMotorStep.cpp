@@ -167,6 +167,7 @@ void CharacterMotor::LateUpdate() {
             updateIK();
         else
             _ik.active = false;
+        updateArmAimWeight(dt);
         if (_weaponEquipState == WeaponEquipState::Equipped) {
             if (BaseGun* gun = _equippedWeapon.Gun()) gun->UpdateManually();
         }
@@ -502,8 +503,7 @@ void CharacterMotor::endOfFrame() {
     if (zoomStopped) NotifyUnzoom();
     const BaseGun* gun = _weaponEquipState != WeaponEquipState::Unequipped ? _equippedWeapon.Gun() : nullptr;
     if (gun) {
-        // The gun's own recovery rate comes with the combat work; until then it counts as 1.
-        const float recover = RecoilRecovery * dt;
+        const float recover = gun->Recoil.RecoveryRate * RecoilRecovery * dt;
         _verticalRecoil = Mathf::MoveTowards(_verticalRecoil, 0.0f, recover);
         _horizontalRecoil = Mathf::MoveTowards(_horizontalRecoil, 0.0f, recover);
     } else {

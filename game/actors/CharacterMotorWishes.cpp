@@ -225,22 +225,4 @@ void CharacterMotor::InputEndTeleport() {
     IsTeleportPoint = false;
 }
 
-void CharacterMotor::InputFire(WeaponFireSlot slot) {
-    _fireSlot = slot;
-    _hasFireCondition = false;
-    _wantsToFire = true;
-    _wantsToAim = true;
-}
-
-void CharacterMotor::InputFireOnCondition(int side, WeaponFireSlot slot) {
-    InputFire(slot);
-    _fireConditionSide = side;
-    _hasFireCondition = true;
-}
-
-void CharacterMotor::InputCanceFire() {
-    _wantsToFire = false;
-    _hasFireCondition = false;
-}
-
 }  // namespace game

@@ -5,6 +5,7 @@
 namespace game {
 
 void CharacterInventory::Init(Actor* actor) {
+    CurrentSlotId = -1;
     owner_ = actor;
 }
 

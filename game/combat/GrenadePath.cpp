@@ -1,0 +1,114 @@
+#include "game/combat/GrenadePath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+#include "engine/core/Finite.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Quat.h"
+#include "engine/physics/Physics.h"
+#include "game/actors/CharacterMotor.h"
+#include "game/core/Layers.h"
+
+namespace game {
+
+namespace {
+
+constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+
+/// The scenery a grenade bounces off: "Default" and "Ground".
+uint32_t SceneryMask() {
+    return static_cast<uint32_t>(Layers::Get().SceneLayerMasks);
+}
+
+}  // namespace
+
+glm::vec3 GrenadePath::Origin(const CharacterMotor& motor, float angle) {
+    glm::vec3 offset;
+    if (motor.IsInLowCover()) {
+        offset = motor.Grenade.CrouchOrigin;
+    } else {
+        offset = motor.Grenade.StandingOrigin;
+        offset.x += motor.BodyRadius() + 0.25f;
+    }
+    if (motor.IsThrowingLeft()) offset.x = -offset.x;
+    return motor.GetNode()->Position() + engine::Quat::AngleAxis(angle, kUp) * offset;
+}
+
+glm::vec3 GrenadePath::GetVelocity(glm::vec3 origin, glm::vec3 target, float maxVelocity, float gravity) {
+    glm::vec3 h = target - origin;
+    h.y = 0.0f;
+    const float x = glm::length(h);
+    const float y = target.y - origin.y;
+    const float g = gravity;
+    const float v = maxVelocity;
+    float angle = 45.0f * engine::Mathf::Deg2Rad;
+    float speed = v;
+    const float d = v * v * v * v - g * (g * x * x + 2.0f * y * v * v);
+    if (d > 0.0f && x > 1e-6f && g > 0.0f) {
+        const float high = std::atan((v * v + std::sqrt(d)) / (g * x));
+        if (high > angle) {
+            const float t = std::tan(angle);
+            const float denominator = 2.0f * t - 2.0f * y / x;
+            if (denominator > 0.0f) speed = std::sqrt(g * x * (1.0f + t * t) / denominator);
+        } else {
+            angle = high;
+        }
+    }
+    const glm::vec3 flat = x > 1e-6f ? h / x : glm::vec3(0.0f);
+    return (flat * std::cos(angle) + kUp * std::sin(angle)) * speed;
+}
+
+void GrenadePath::Step(float dt, float gravity, float bounciness, glm::vec3& position, glm::vec3& velocity) {
+    const float speed = glm::length(velocity);
+    engine::RaycastHit hit;
+    if (speed > 0.0f && engine::Physics::Raycast(position, velocity / speed, hit, speed * dt, SceneryMask(),
+                                                 engine::QueryTriggers::Ignore)) {
+        position += velocity / speed * std::max(0.0f, hit.distance - 0.05f);
+        velocity = glm::reflect(velocity, hit.normal) * bounciness;
+    } else {
+        position += velocity * dt;
+    }
+    velocity -= kUp * (gravity * dt);
+}
+
+int GrenadePath::Calculate(glm::vec3 origin, glm::vec3 target, float maxVelocity, std::span<glm::vec3> points,
+                           float gravity, float timer, float bounciness, float step) {
+    if (points.empty() || !(step > 0.0f) || !engine::IsFinite(origin) || !engine::IsFinite(target) ||
+        !engine::IsFinite(maxVelocity) || !engine::IsFinite(gravity) || !engine::IsFinite(timer) ||
+        !engine::IsFinite(step))
+        return 0;
+    int count = 0;
+    points[count++] = origin;
+    glm::vec3 position = origin;
+    glm::vec3 velocity = GetVelocity(origin, target, maxVelocity, gravity);
+    float t = 0.0f;
+    while (timer > 0.0f && count < static_cast<int>(points.size()) && glm::length(velocity) > 0.1f) {
+        Step(step, gravity, bounciness, position, velocity);
+        t += step;
+        points[count++] = position;
+        if (t >= timer) break;
+    }
+    return count;
+}
+
+int GrenadePath::CalculateWithVelocity(glm::vec3 origin, glm::vec3 velocity, std::span<glm::vec3> points,
+                                       float gravity, float timer, float bounciness, float step) {
+    if (points.empty() || !(step > 0.0f) || !engine::IsFinite(origin) || !engine::IsFinite(velocity) ||
+        !engine::IsFinite(gravity) || !engine::IsFinite(timer) || !engine::IsFinite(step))
+        return 0;
+    int count = 0;
+    points[count++] = origin;
+    glm::vec3 position = origin;
+    float t = 0.0f;
+    while (timer > 0.0f && count < static_cast<int>(points.size()) && glm::length(velocity) > 0.1f) {
+        Step(step, gravity, bounciness, position, velocity);
+        t += step;
+        points[count++] = position;
+        if (t >= timer) break;
+    }
+    return count;
+}
+
+}  // namespace game
