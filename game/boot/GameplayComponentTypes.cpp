@@ -11,6 +11,7 @@
 #include "game/actors/CharacterMotor.h"
 #include "game/actors/FlockEntity.h"
 #include "game/actors/RagdollController.h"
+#include "game/actors/ThirdPersonCamera.h"
 #include "game/actors/ThirdPersonController.h"
 #include "game/actors/ThirdPersonInput.h"
 #include "game/ai/AIMovement.h"
@@ -48,6 +49,7 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<BodyPart>("BodyPart");
     ComponentRegistry::Register<ThirdPersonInput>("ThirdPersonInput");
     ComponentRegistry::Register<ThirdPersonController>("ThirdPersonController");
+    ComponentRegistry::Register<ThirdPersonCamera>("ThirdPersonCamera");
     ComponentRegistry::Register<FlockEntity>("FlockEntity");
     ComponentRegistry::Register<RagdollController>("RagdollController");
     ComponentRegistry::Register<BaseGun>("BaseGun");
