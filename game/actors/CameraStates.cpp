@@ -1,6 +1,5 @@
 #include "game/actors/CameraStates.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -53,6 +52,23 @@ void ReadInRange(const nlohmann::json& fields, const char* key, float& value, fl
     value = read;
 }
 
+// Reads a vector field and keeps it only when every part lies within min..max.
+template <typename V>
+void ReadVectorInRange(const nlohmann::json& fields, const char* key, V& value, float min, float max,
+                       std::string_view where) {
+    V read = value;
+    if (!FieldReader::Read(fields, key, read)) return;
+    for (int i = 0; i < V::length(); ++i) {
+        if (!(read[i] >= min && read[i] <= max)) {
+            Log::Warning(
+                "Field '{}' of '{}'{} must have every part within {}..{}, not {}; it keeps its default", key,
+                where, In(), min, max, read[i]);
+            return;
+        }
+    }
+    value = read;
+}
+
 void ReadPivot(const nlohmann::json& fields, const char* key, Pivot& value, std::string_view where) {
     int read = static_cast<int>(value);
     if (!FieldReader::Read(fields, key, read)) return;
@@ -66,20 +82,26 @@ void ReadPivot(const nlohmann::json& fields, const char* key, Pivot& value, std:
     value = static_cast<Pivot>(read);
 }
 
+// The ranges declared in CameraStates.h.
+constexpr float kMaxDistance = 100.0f;
+constexpr float kMaxAngle = 180.0f;
+constexpr float kMaxNearClip = 1000.0f;
+
 void LoadState(const nlohmann::json& fields, CameraState& state, std::string_view where) {
-    FieldReader::Read(fields, "Offset", state.Offset);
-    FieldReader::Read(fields, "Orientation", state.Orientation);
+    ReadVectorInRange(fields, "Offset", state.Offset, -kMaxDistance, kMaxDistance, where);
+    ReadVectorInRange(fields, "Orientation", state.Orientation, -2.0f * kMaxAngle, 2.0f * kMaxAngle, where);
     ReadPivot(fields, "Pivot", state.Pivot, where);
-    FieldReader::Read(fields, "ConstantPivot", state.ConstantPivot);
+    ReadVectorInRange(fields, "ConstantPivot", state.ConstantPivot, -kMaxDistance, kMaxDistance, where);
     ReadInRange(fields, "FOV", state.FOV, 0.0f, 180.0f, where);
-    FieldReader::Read(fields, "MinAngle", state.MinAngle);
-    FieldReader::Read(fields, "MaxAngle", state.MaxAngle);
-    ReadInRange(fields, "NearClip", state.NearClip, 0.0f, INFINITY, where);
-    FieldReader::Read(fields, "FollowVelocity", state.FollowVelocity);
+    ReadVectorInRange(fields, "MinAngle", state.MinAngle, -kMaxAngle, kMaxAngle, where);
+    ReadVectorInRange(fields, "MaxAngle", state.MaxAngle, -kMaxAngle, kMaxAngle, where);
+    ReadInRange(fields, "NearClip", state.NearClip, 0.0f, kMaxNearClip, where);
+    ReadVectorInRange(fields, "FollowVelocity", state.FollowVelocity, 0.0f, 1.0f, where);
     FieldReader::Read(fields, "CustomMirror", state.CustomMirror);
-    FieldReader::Read(fields, "MirrorOffset", state.MirrorOffset);
+    ReadVectorInRange(fields, "MirrorOffset", state.MirrorOffset, -kMaxDistance, kMaxDistance, where);
     ReadPivot(fields, "MirrorPivot", state.MirrorPivot, where);
-    FieldReader::Read(fields, "MirrorConstantPivot", state.MirrorConstantPivot);
+    ReadVectorInRange(fields, "MirrorConstantPivot", state.MirrorConstantPivot, -kMaxDistance, kMaxDistance,
+                      where);
 }
 
 }  // namespace

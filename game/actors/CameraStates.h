@@ -15,9 +15,11 @@ namespace game {
 /// "Melee", "Crouch", "LowCover", "LowCoverAim", "LowCoverGrenade", "TallCover", "TallCoverBack",
 /// "Corner", "CornerAim", "Climb", "Dead", "Zoom", "LowCornerZoom", "TallCornerZoom", "LowCoverScope",
 /// "CornerScope"), each an object of `CameraState` fields by name:
-///   Offset, Orientation, ConstantPivot, MirrorOffset, MirrorConstantPivot (vectors), Pivot, MirrorPivot
-///   (0 constant, 1 rightShoulder, 2 leftShoulder), FOV (degrees, above 0 and below 180), NearClip (above
-///   0), MinAngle, MaxAngle, FollowVelocity (2-float vectors), CustomMirror (bool).
+///   Offset, ConstantPivot, MirrorOffset, MirrorConstantPivot (vectors, every part within -100..100 units),
+///   Orientation (a vector of degrees within -360..360), Pivot, MirrorPivot (0 constant, 1 rightShoulder,
+///   2 leftShoulder), FOV (degrees, above 0 and below 180), NearClip (above 0, below 1000), MinAngle,
+///   MaxAngle (2-float vectors of degrees, x pitch and y yaw, within -180..180), FollowVelocity (2 floats
+///   within 0..1: the part of the drag the view follows), CustomMirror (bool).
 /// A missing state or field keeps its default; a state that is not an object, an unknown state name, a
 /// field of the wrong type or out of its range keeps the default with a warning naming it.
 struct CameraStates {

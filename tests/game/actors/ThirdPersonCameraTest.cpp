@@ -82,17 +82,20 @@ TEST_F(ThirdPersonCameraTest, TheShippedTemplateCarriesTheDefaultStatesAndTheMai
 }
 
 TEST_F(ThirdPersonCameraTest, WrongTypedOrOutOfRangeStateFieldsKeepTheirDefaultsWithAWarning) {
-    const nlohmann::json node = {{"name", "BadCamera"},
-                                 {"components",
-                                  {{{"type", "ThirdPersonCamera"},
-                                    {"Zoom", 400},
-                                    {"States",
-                                     {{"Corner", {{"FOV", "wide"}, {"NearClip", 0.2}}},
-                                      {"Crouch", {{"Pivot", 7}, {"Offset", {1, 2, 3}}}},
-                                      {"Dead", {{"Offset", "behind"}, {"FOV", -5}}},
-                                      {"Aim", 3},
-                                      {"Sideways", {{"FOV", 10}}},
-                                      {"LowCover", {{"MinAngle", {-10, -20}}, {"CustomMirror", "yes"}}}}}}}}};
+    const nlohmann::json node = {
+        {"name", "BadCamera"},
+        {"components",
+         {{{"type", "ThirdPersonCamera"},
+           {"Zoom", 400},
+           {"States",
+            {{"Corner", {{"FOV", "wide"}, {"NearClip", 0.2}}},
+             {"Crouch", {{"Pivot", 7}, {"Offset", {1, 2, 3}}}},
+             {"Dead", {{"Offset", "behind"}, {"FOV", -5}}},
+             {"Aim", 3},
+             {"Sideways", {{"FOV", 10}}},
+             {"LowCover", {{"MinAngle", {-10, -20}}, {"CustomMirror", "yes"}}},
+             {"Climb",
+              {{"Offset", {1e6, 0, 0}}, {"FollowVelocity", {2, 0.5}}, {"MaxAngle", {400, 10}}}}}}}}}};
     struct Case {
         const char* names;  // what the warning names
     };
@@ -116,7 +119,7 @@ TEST_F(ThirdPersonCameraTest, WrongTypedOrOutOfRangeStateFieldsKeepTheirDefaults
     const auto* camera = tree->GetComponent<ThirdPersonCamera>();
     ASSERT_NE(camera, nullptr);
     for (const Case& c : warnings) EXPECT_TRUE(log.Contains(c.names, engine::LogLevel::Warning)) << c.names;
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 8u) << "one line per bad field or state";
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 11u) << "one line per bad field or state";
 
     const CameraStates defaults = CameraStates::GetDefault();
     EXPECT_FLOAT_EQ(camera->Zoom, 10.0f);
@@ -129,6 +132,7 @@ TEST_F(ThirdPersonCameraTest, WrongTypedOrOutOfRangeStateFieldsKeepTheirDefaults
     ExpectSameState(camera->States.Aim, defaults.Aim, "Aim");
     EXPECT_EQ(camera->States.LowCover.MinAngle, glm::vec2(-10.0f, -20.0f));
     EXPECT_FALSE(camera->States.LowCover.CustomMirror);
+    ExpectSameState(camera->States.Climb, defaults.Climb, "Climb");
 }
 
 TEST_F(ThirdPersonCameraTest, AnExplosionShakesWithTheInverseSquareOfItsDistanceWithAFloorAndACutOff) {
