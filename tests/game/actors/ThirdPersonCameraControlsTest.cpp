@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Mathf.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/LayerMask.h"
 #include "game/actors/ThirdPersonCamera.h"
 #include "game/actors/ThirdPersonController.h"
+#include "game/actors/ThirdPersonInput.h"
 #include "game/ai/Cover.h"
 #include "game/combat/Gun.h"
 #include "game/data/profile/UserData.h"
@@ -56,6 +58,7 @@ protected:
             gun->FireOnKeyUp = type == WeaponType::Sniper;
             root.GetComponent<CharacterMotor>()->Weapon.RightItem = item;
             root.AddComponent<ThirdPersonController>()->WaitForUpdateCall = true;
+            root.AddComponent<ThirdPersonInput>();
         });
         engine::Node* node =
             GamePoolManager::Instance().Spawn(path, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -214,6 +217,44 @@ TEST_F(ThirdPersonCameraControlsTest, AtTheOpenLeftCornerOfATallCoverTheCornerLo
     const glm::vec3 local = CameraPosition(camera) - motor->GetNode()->Position();
     EXPECT_NEAR(local.x, -1.35f, 0.1f);
     EXPECT_NEAR(local.z, -5.0f, 0.1f);
+}
+
+TEST_F(ThirdPersonCameraControlsTest, RunningBetweenCoversTurnsTheViewTowardTheRunAndLetsTheDragGo) {
+    struct Case {
+        const char* name;
+        bool toNextCover;  // the actor runs on to the next cover: the view follows the run itself
+        bool moving;
+        float yaw;  // where HorizontalTarget ends
+    };
+    // The view starts looking along +X from behind the character; the character runs along +Z.
+    const std::vector<Case> cases = {
+        {"standing", false, false, 90.0f},
+        {"running on to the next cover", true, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CharacterMotor* motor = SpawnPlayer(glm::vec3(0.0f));
+        ThirdPersonCamera* camera = Follow(motor);
+        camera->Horizontal = camera->HorizontalTarget = 90.0f;
+        Step(120);
+        ThirdPersonInput* input = motor->Actor()->Input.Get();
+        ASSERT_NE(input, nullptr);
+        input->FireAngles = glm::vec3(10.0f, 20.0f, 0.0f);
+        motor->Actor()->IsMoveToNextCover = c.toNextCover;
+        Frames(180, [&] {
+            if (c.moving) motor->InputMovement(CharacterMovement(glm::vec3(0.0f, 0.0f, 1.0f), 1.0f));
+        });
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(c.yaw, camera->HorizontalTarget), 0.0f, 2.0f);
+        if (c.moving) {
+            EXPECT_LT(glm::length(input->FireAngles), 0.05f);
+            EXPECT_NEAR(camera->HorizontalOffset, input->FireAngles.y, 1e-4f) << "the view reads the angles";
+        } else {
+            EXPECT_EQ(input->FireAngles, glm::vec3(10.0f, 20.0f, 0.0f));
+        }
+        engine::Object::Destroy(camera->GetNode());
+        engine::Object::Destroy(motor->GetNode());
+        Step();
+    }
 }
 
 }  // namespace
