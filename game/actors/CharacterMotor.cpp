@@ -21,6 +21,7 @@
 #include "engine/template/FieldReader.h"
 #include "game/actors/Actor.h"
 #include "game/actors/BodyPart.h"
+#include "game/actors/CharacterCamera.h"
 #include "game/actors/CharacterListeners.h"
 #include "game/actors/CharacterMotorBehaviours.h"
 #include "game/actors/RagdollController.h"
@@ -523,7 +524,7 @@ void CharacterMotor::resetPerLife() {
     IsFiring = false;
     CurrentAimDuration = 0.0f;
     NavPoints.clear();
-    _lateUpdateCamera = nullptr;
+    _lateUpdateCamera.Reset();
 }
 
 void CharacterMotor::OnDespawned() {

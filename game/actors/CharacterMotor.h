@@ -18,6 +18,7 @@
 #include "engine/scene/Handle.h"
 #include "game/actors/CharacterEvent.h"
 #include "game/actors/CharacterMotorTypes.h"
+#include "game/actors/ComponentHandle.h"
 #include "game/actors/CoverAimState.h"
 #include "game/actors/CoverSearch.h"
 #include "game/actors/CoverState.h"
@@ -257,6 +258,8 @@ public:
     /// Set while another component of the character poses its head, spine and arms after the late update
     /// (the aim IK): the motor's own look-at then stays off, and its IK places the feet only.
     bool HasExternalAimIK = false;
+    /// The pitch (degrees) melee strikes aim at; the player's input copies the camera's into it.
+    float VerticalMeleeAngle = 0.0f;
 
     // --- events --------------------------------------------------------------------------------------
 
@@ -342,7 +345,8 @@ public:
     /// Ignored while IsIgnoreBodyRotation; sets the aim target too when none was set.
     void SetBodyTarget(glm::vec3 target, float speed = 8.0f);
     void SetAimTarget(glm::vec3 target);
-    /// The camera gets its UpdateForCharacterMotor call at the end of the next late update.
+    /// The camera gets its UpdateForCharacterMotor call at the end of the next late update (once; null
+    /// withdraws the request). A camera destroyed before then is not called.
     void AskForLateUpdate(CharacterCamera* camera);
 
     // --- cover commands ------------------------------------------------------------------------------
@@ -598,6 +602,8 @@ public:
     bool IsWeaponReady() const;
     /// Weapon ready, no melee strike or hit reaction, and a gun in hand.
     bool IsGunReady() const;
+    /// The gun in hand may aim through its scope.
+    bool IsWeaponScopeReady() const { return isGunScopeReady(); }
     /// Pumping, a post-pump delay, or a bullet or magazine load.
     bool IsReloading() const;
     bool IsLoadingMagazine() const { return _isLoadingMagazine; }
@@ -614,6 +620,15 @@ public:
     engine::Node* LeftHandGrenade() const { return _leftGrenade.Get(); }
     engine::Node* RightHandGrenade() const { return _rightGrenade.Get(); }
     bool IsMirrored() const { return _isMirrored; }
+    /// An aim or zoom wish (or a zoom kept through a reload) with a weapon in hand: what keeps the hands
+    /// switched once the character mirrors.
+    bool WantsToKeepMirror() const {
+        return (_wantsToAim || _wantsToZoom || _keepZoomingAndPotentiallyReloading) &&
+               _weaponEquipState != WeaponEquipState::Unequipped;
+    }
+    /// The character aimed a gun in its last late update (still true after that update cleared the wishes,
+    /// when the camera follows it).
+    bool WasAimingGun() const { return _wasAimingGun; }
     float VerticalRecoil() const { return _verticalRecoil; }
     float HorizontalRecoil() const { return _horizontalRecoil; }
     /// How strongly the arms aim (0..1); guns are allowed to fire only above 0.9 while IK is on.
@@ -904,7 +919,8 @@ private:
     float _defaultCapsuleCenter = 1.0f;
     float _previousCapsuleHeight = 2.0f;
     float _capsuleHeight = 2.0f;
-    CharacterCamera* _lateUpdateCamera = nullptr;
+    // Weak: a camera destroyed while its request is pending (the late update skipped) is never called.
+    ComponentHandle<CharacterCamera> _lateUpdateCamera;
 
     // Wishes.
     CharacterMovement _inputMovement;

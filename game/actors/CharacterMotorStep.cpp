@@ -520,8 +520,8 @@ void CharacterMotor::endOfFrame() {
         else
             Died.Invoke();
     }
-    if (CharacterCamera* camera = _lateUpdateCamera) {
-        _lateUpdateCamera = nullptr;
+    if (CharacterCamera* camera = _lateUpdateCamera.Get()) {
+        _lateUpdateCamera.Reset();
         camera->UpdateForCharacterMotor();
     }
     if (IsInWormhole) {

@@ -1,33 +1,118 @@
 #include "game/ai/AIMovement.h"
 
-#include <glm/geometric.hpp>
+#include <cmath>
+#include <nlohmann/json.hpp>
 
-#include "engine/scene/Node.h"
+#include "engine/core/Mathf.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/template/FieldReader.h"
+#include "game/actors/Actor.h"
+#include "game/actors/CharacterMotor.h"
 
 namespace game {
 
+namespace {
+constexpr float kNewPathDistance = 0.3f;
+constexpr float kCornerReached = 0.1f;
+}  // namespace
+
+AIMovement* AIMovement::GetMovement(const Actor* actor) {
+    if (!actor || !actor->GetNode()) return nullptr;
+    return actor->GetNode()->GetComponent<AIMovement>();
+}
+
 AIMovement::AIMovement() {
     RegisterMessage("ToRunTo", &AIMovement::ToRunTo);
+}
+
+void AIMovement::Load(const nlohmann::json& fields) {
+    engine::FieldReader::Read(fields, "StoppingDistance", StoppingDistance);
+    engine::FieldReader::Read(fields, "RollTriggerDistance", RollTriggerDistance);
+    engine::FieldReader::Read(fields, "RollUnobstructedDistance", RollUnobstructedDistance);
+    if (StoppingDistance < 0.0f) StoppingDistance = 0.0f;
+}
+
+void AIMovement::Awake() {
+    _motor = GetNode()->GetComponent<CharacterMotor>();
 }
 
 void AIMovement::ToRunTo(glm::vec3 destination) {
     moveTo(destination, 1.0f);
 }
 
-glm::vec3 AIMovement::Destination() const {
-    return _mode == Mode::toPosition ? _target : GetNode()->Position();
+void AIMovement::ToSprintTo(glm::vec3 destination, glm::vec3 offset) {
+    SourceOffset = offset;
+    moveTo(destination, 2.0f);
 }
 
-// The obstacle component is switched off here once the AI work gives the movement one.
-void AIMovement::moveTo(glm::vec3 destination, float speed) {
-    _mode = Mode::toPosition;
-    if (glm::distance(destination, _target) > 0.3f) {
-        _target = destination;
-        _pathLength = 0;
-        _currentPathIndex = 0;
-        isUpdatePath = true;
+void AIMovement::ToSprintToCover(glm::vec3 destination, glm::vec3 offset) {
+    ToSprintTo(destination, offset);
+    CharacterMotor* motor = _motor.Get();
+    if (!motor || RollTriggerDistance <= 0.0f) return;
+    glm::vec3 toTarget = destination - GetNode()->Position();
+    toTarget.y = 0.0f;
+    const float distance = glm::length(toTarget);
+    if (distance <= kNewPathDistance || distance >= RollTriggerDistance) return;
+    const float angle = std::atan2(toTarget.x, toTarget.z) * engine::Mathf::Rad2Deg;
+    for (float turn : {0.0f, 10.0f, -10.0f, 20.0f, -20.0f, 30.0f, -30.0f}) {
+        const float yaw = (angle + turn) * engine::Mathf::Deg2Rad;
+        const glm::vec3 direction(std::sin(yaw), 0.0f, std::cos(yaw));
+        if (motor->IsFreeToMove(direction, RollUnobstructedDistance, 0.5f)) {
+            motor->InputRoll(angle + turn);
+            return;
+        }
     }
-    _speed = speed;
+}
+
+void AIMovement::Stop() {
+    if (!_isMoving) return;
+    _isMoving = false;
+    if (CharacterMotor* motor = _motor.Get()) motor->NavPoints.clear();
+}
+
+void AIMovement::moveTo(glm::vec3 destination, float magnitude) {
+    CharacterMotor* motor = _motor.Get();
+    if (!motor) return;
+    _magnitude = magnitude;
+    if (_isMoving && glm::length(destination - _destination) <= kNewPathDistance) return;
+    _destination = destination;
+    _isMoving = true;
+    const glm::vec3 from = GetNode()->Position();
+    motor->NavPoints.clear();
+    if (engine::NavMesh::CalculatePath(from, destination, engine::NavMesh::AllAreas, _path) &&
+        _path.Corners().size() >= 2) {
+        for (const glm::vec3& corner : _path.Corners()) motor->NavPoints.push_back(corner);
+        motor->NavPoints.back() = destination;
+    } else {
+        motor->NavPoints.push_back(from);
+        motor->NavPoints.push_back(destination);
+    }
+}
+
+void AIMovement::Update() {
+    if (!_isMoving) return;
+    CharacterMotor* motor = _motor.Get();
+    if (!motor || !motor->IsAlive || motor->NavPoints.size() < 2) {
+        _isMoving = false;
+        if (motor) motor->NavPoints.clear();
+        return;
+    }
+    std::vector<glm::vec3>& corners = motor->NavPoints;
+    const glm::vec3 position = GetNode()->Position();
+    corners[0] = position;
+    auto flat = [](glm::vec3 v) { return glm::vec3(v.x, 0.0f, v.z); };
+    // Corners passed drop out; the last one is the destination.
+    while (corners.size() > 2 && glm::length(flat(corners[1] - position)) < kCornerReached)
+        corners.erase(corners.begin() + 1);
+    const glm::vec3 toEnd = flat(_destination - position);
+    if (corners.size() == 2 && glm::length(toEnd) <= StoppingDistance) {
+        Stop();
+        return;
+    }
+    const glm::vec3 toCorner = flat(corners[1] - position);
+    const float length = glm::length(toCorner);
+    if (length < 1e-4f) return;
+    motor->InputMovement(CharacterMovement(toCorner / length, _magnitude));
 }
 
 }  // namespace game

@@ -1,49 +1,70 @@
 #pragma once
 
 #include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include "engine/nav/NavMeshPath.h"
 #include "engine/scene/Component.h"
+#include "game/actors/ComponentHandle.h"
 
 namespace game {
 
-/// A character's navigation movement: it turns orders (run to a point, ...) into one movement command per
-/// frame for the motor. So far it takes the order to run to a point (also as the message "ToRunTo"): the
-/// destination, the speed and whether a new path is due. Following the path, the other orders, avoidance,
-/// rolls and the progress messages come with the AI work.
+class Actor;
+class CharacterMotor;
+
+/// A character's navigation movement: it walks the character's motor along a path to a destination by
+/// feeding it one movement wish a frame and the path's corners (`CharacterMotor::NavPoints`, whose
+/// second entry the motor steers to). The path comes from the active navmesh, or is the straight line
+/// when there is none or it finds no way. The move ends within `StoppingDistance` of the destination,
+/// when the motor dies, or when someone else empties the motor's corners (entering a cover does).
+/// The AI's patrols, avoidance, speeds by state and the remaining movement queries come with the AI work.
+///
+/// Template fields (component "AIMovement"): "StoppingDistance" (0.15, units, >= 0), "RollTriggerDistance"
+/// (0: a run to a cover closer than this may start with a roll; 0 never rolls), "RollUnobstructedDistance"
+/// (3: the free distance a roll direction needs).
 class AIMovement : public engine::ComponentOf<AIMovement> {
 public:
-    /// What the movement is doing.
-    enum class Mode : int {
-        none = 0,
-        inDirection = 1,
-        toPosition = 2,
-        fromPosition = 3,
-        circle = 4,
-    };
+    float StoppingDistance = 0.15f;
+    float RollTriggerDistance = 0.0f;
+    float RollUnobstructedDistance = 3.0f;
+
+    /// The offset a sprint was given (kept for the AI's cover runs).
+    glm::vec3 SourceOffset{0.0f};
+
+    /// The navigation movement of the actor's object, or null.
+    static AIMovement* GetMovement(const Actor* actor);
 
     AIMovement();
 
-    /// Moves along a navigation path to the destination at run speed; a destination more than 0.3 from
-    /// the previous target starts a new path.
-    void ToRunTo(glm::vec3 destination);
+    void Load(const nlohmann::json& fields);
+    void Awake() override;
+    void Update() override;
 
-    /// The target while moving to a position, else the character's own position.
-    glm::vec3 Destination() const;
-    Mode CurrentMode() const { return _mode; }
-    /// The speed class of the order (0.5 walk, 1 run, 2 sprint).
-    float Speed() const { return _speed; }
-    /// A new path is to be computed on the next frame of a move to a position.
-    bool IsUpdatePath() const { return isUpdatePath; }
+    /// Stores offset as the source offset and sprints (magnitude 2) along a path to destination; a new
+    /// path is made only when destination lies more than 0.3 from the target of the move under way.
+    void ToSprintTo(glm::vec3 destination, glm::vec3 offset);
+    /// As ToSprintTo; then, when destination is more than 0.3 and less than `RollTriggerDistance` from the
+    /// character's feet, rolls toward the first free direction within 30 degrees of it.
+    void ToSprintToCover(glm::vec3 destination, glm::vec3 offset);
+    /// Runs (magnitude 1) along a path to destination (also the message "ToRunTo"); a new path is made
+    /// only when destination lies more than 0.3 from the target of the move under way.
+    void ToRunTo(glm::vec3 destination);
+    /// Ends the move under way.
+    void Stop();
+
+    /// A move is under way.
+    bool IsMoving() const { return _isMoving; }
+    /// The destination of the move under way (or of the last one).
+    glm::vec3 Destination() const { return _destination; }
 
 private:
-    void moveTo(glm::vec3 destination, float speed);
+    void moveTo(glm::vec3 destination, float magnitude);
 
-    Mode _mode = Mode::none;
-    glm::vec3 _target{0.0f};
-    float _speed = 1.0f;
-    int _pathLength = 0;
-    int _currentPathIndex = 0;
-    bool isUpdatePath = false;
+    ComponentHandle<CharacterMotor> _motor;
+    bool _isMoving = false;
+    glm::vec3 _destination{0.0f};
+    float _magnitude = 0.0f;
+    engine::NavMeshPath _path;
 };
 
 }  // namespace game

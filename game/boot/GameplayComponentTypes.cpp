@@ -13,6 +13,8 @@
 #include "game/actors/CharacterMotor.h"
 #include "game/actors/FlockEntity.h"
 #include "game/actors/RagdollController.h"
+#include "game/actors/ThirdPersonCamera.h"
+#include "game/actors/ThirdPersonController.h"
 #include "game/actors/ThirdPersonInput.h"
 #include "game/ai/AIMovement.h"
 #include "game/ai/BaseBrain.h"
@@ -56,6 +58,8 @@ void GameplayComponentTypes::Register() {
     CharacterMotor::RegisterComponentType();
     ComponentRegistry::Register<BodyPart>("BodyPart");
     ComponentRegistry::Register<ThirdPersonInput>("ThirdPersonInput");
+    ComponentRegistry::Register<ThirdPersonController>("ThirdPersonController");
+    ComponentRegistry::Register<ThirdPersonCamera>("ThirdPersonCamera");
     ComponentRegistry::Register<FlockEntity>("FlockEntity");
     ComponentRegistry::Register<RagdollController>("RagdollController");
     ComponentRegistry::Register<AimIK>("AimIK");

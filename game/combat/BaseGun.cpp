@@ -9,6 +9,8 @@
 #include "game/actors/CharacterMotor.h"
 #include "game/core/GameHelper.h"
 #include "game/data/GameDataManager.h"
+#include "game/data/ScopeInfo.h"
+#include "game/data/StaticDatas.h"
 #include "game/data/WeaponInfo.h"
 #include "game/world/GameWorld.h"
 
@@ -34,6 +36,8 @@ void BaseGun::Load(const nlohmann::json& fields) {
     FieldReader::Read(fields, "IsSprintIK", IsSprintIK);
     FieldReader::Read(fields, "FireDuration", FireDuration);
     FieldReader::Read(fields, "Aim", Aim);
+    FieldReader::Read(fields, "ScopeId", ScopeId);
+    FieldReader::Read(fields, "Scope", Scope);
     FieldReader::Read(fields, "LeftHandDefault", LeftHandDefault);
     if (auto it = fields.find("Recoil"); it != fields.end() && it->is_object()) {
         FieldReader::Read(*it, "Vertical", Recoil.Vertical);
@@ -64,7 +68,20 @@ void BaseGun::SetWeaponInfo(std::shared_ptr<const game::WeaponInfo> info) {
     _weaponInfoLooked = true;
 }
 
-void BaseGun::Init() {}
+bool BaseGun::AutoScope() const {
+    return ScopeInfo != nullptr && Type == WeaponType::Sniper;
+}
+
+void BaseGun::UpdateScopeInfo() {
+    ScopeInfo.reset();
+    if (ScopeId < 1) return;
+    auto found = StaticDatas::ScopeInfos.find(ScopeId);
+    if (found != StaticDatas::ScopeInfos.end()) ScopeInfo = found->second;
+}
+
+void BaseGun::Init() {
+    UpdateScopeInfo();
+}
 
 void BaseGun::RefreshData() {}
 

@@ -12,6 +12,7 @@
 namespace game {
 
 class CharacterMotor;
+class ScopeInfo;
 class WeaponInfo;
 
 /// Recoil of one shot and how fast the holder's aim recovers from it.
@@ -43,8 +44,10 @@ struct GunRecoilSettings {
 /// "ReloadWithMagazines", "CanInterruptBulletLoad", "PumpAfterFinalLoad", "PumpAfterBulletLoad",
 /// "PumpAfterFire", "FireOnKeyUp", "IsAimOutOfCover", "IsSprintIK" (bools), "FireDuration" (seconds a
 /// streak lasts after its last volley, >= 0), "Aim" (node path of the muzzle; the gun's own node when
-/// empty), "LeftHandDefault" (node path of the support hand's grip), "Recoil" (object: "Vertical",
-/// "Horizontal", "RecoveryRate", "ShakeIntensity", "ShakeTime").
+/// empty), "Recoil" (object: "Vertical", "Horizontal", "RecoveryRate", "ShakeIntensity", "ShakeTime");
+/// the scope settings the player's controls read: "ScopeId" (the scope record's id in
+/// `StaticDatas::ScopeInfos`, 0 none), "Scope" (node path of the sight's "Center"), "LeftHandDefault"
+/// (node path of the support-hand grip).
 class BaseGun : public engine::ComponentOf<BaseGun> {
 public:
     int WeaponId = 0;
@@ -73,8 +76,22 @@ public:
     GunRecoilSettings Recoil;
     /// The motor that holds the gun (set by the motor every frame); none when nobody holds it.
     ComponentHandle<CharacterMotor> Character;
-    /// Where the support hand grips the gun (none: the hand keeps its animated pose).
+
+    // --- scope settings (the player's controller and camera read them) ------------------------------
+
+    /// The id of the gun's scope record in `StaticDatas::ScopeInfos`; 0 while no sight is fitted.
+    int ScopeId = 0;
+    /// The scope record of `ScopeId`, or none (a missing id gives none); see `UpdateScopeInfo`.
+    std::shared_ptr<const game::ScopeInfo> ScopeInfo;
+    /// The sight's "Center" node the camera's scope lock looks through; none without a sight.
+    engine::Handle<engine::Node> Scope;
+    /// Where the support hand grips the gun; may be none.
     engine::Handle<engine::Node> LeftHandDefault;
+    /// The gun scopes by itself: it has scope data and is a sniper gun.
+    bool AutoScope() const;
+    /// Looks `ScopeId` up again: its record of `StaticDatas::ScopeInfos` when the id is 1 or more and
+    /// listed, else none. `Init` does it.
+    void UpdateScopeInfo();
 
     virtual ~BaseGun() = default;
     virtual void Load(const nlohmann::json& fields);

@@ -17,6 +17,9 @@ void Grenade::Load(const nlohmann::json& fields) {
     if (!(Timer >= 0.0f) || !engine::IsFinite(Timer)) Timer = 3.0f;
     if (!engine::IsFinite(Bounciness)) Bounciness = 0.3f;
     Bounciness = std::clamp(Bounciness, 0.0f, 1.0f);
+    engine::FieldReader::Read(fields, "ExplosionPreviewRadius", ExplosionPreviewRadius);
+    if (!(ExplosionPreviewRadius >= 0.0f) || !engine::IsFinite(ExplosionPreviewRadius))
+        ExplosionPreviewRadius = 2.5f;
 }
 
 void Grenade::Activate(float delay, Actor* attacker) {

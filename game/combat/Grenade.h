@@ -16,12 +16,14 @@ class Actor;
 /// combat work.
 ///
 /// Template fields: "WeaponId" (the throwable's weapon record), "Timer" (fuse seconds, >= 0; also how
-/// long a planned path runs), "Bounciness" (share of the speed kept at a bounce, 0..1).
+/// long a planned path runs), "Bounciness" (share of the speed kept at a bounce, 0..1),
+/// "ExplosionPreviewRadius" (radius of the blast marker the player's throw preview shows, >= 0).
 class Grenade : public engine::ComponentOf<Grenade> {
 public:
     int WeaponId = 0;
     float Timer = 3.0f;
     float Bounciness = 0.3f;
+    float ExplosionPreviewRadius = 2.5f;
 
     void Load(const nlohmann::json& fields);
 

@@ -93,4 +93,22 @@ int GrenadePath::Calculate(glm::vec3 origin, glm::vec3 target, float maxVelocity
     return count;
 }
 
+int GrenadePath::CalculateWithVelocity(glm::vec3 origin, glm::vec3 velocity, std::span<glm::vec3> points,
+                                       float gravity, float timer, float bounciness, float step) {
+    if (points.empty() || !(step > 0.0f) || !engine::IsFinite(origin) || !engine::IsFinite(velocity) ||
+        !engine::IsFinite(gravity) || !engine::IsFinite(timer) || !engine::IsFinite(step))
+        return 0;
+    int count = 0;
+    points[count++] = origin;
+    glm::vec3 position = origin;
+    float t = 0.0f;
+    while (timer > 0.0f && count < static_cast<int>(points.size()) && glm::length(velocity) > 0.1f) {
+        Step(step, gravity, bounciness, position, velocity);
+        t += step;
+        points[count++] = position;
+        if (t >= timer) break;
+    }
+    return count;
+}
+
 }  // namespace game

@@ -27,6 +27,9 @@ public:
     /// points written (0 for an empty buffer, a step not above 0 or a value that is not finite).
     static int Calculate(glm::vec3 origin, glm::vec3 target, float maxVelocity, std::span<glm::vec3> points,
                          float gravity, float timer, float bounciness, float step);
+    /// The same path for a throw launched from origin with that velocity.
+    static int CalculateWithVelocity(glm::vec3 origin, glm::vec3 velocity, std::span<glm::vec3> points,
+                                     float gravity, float timer, float bounciness, float step);
 };
 
 }  // namespace game

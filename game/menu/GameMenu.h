@@ -6,6 +6,7 @@
 #include "game/actors/ComponentHandle.h"
 #include "game/data/IBattleWorld.h"
 #include "game/menu/GameState.h"
+#include "game/data/profile/UserData.h"
 
 namespace game {
 
@@ -42,6 +43,10 @@ public:
 
     /// Adds coins to the current wave's coin cache.
     void AddWaveCacheCoin(int coin);
+
+    /// The profile's centred-crosshair option (`UserData::IsCenterCrosshair`), read and written.
+    bool IsCenterCrosshair() const { return UserData::IsCenterCrosshair; }
+    void SetIsCenterCrosshair(bool value) { UserData::IsCenterCrosshair = value; }
 
     void Awake() override;
     void OnDestroy() override;

@@ -6,6 +6,9 @@
 #include "engine/render/Material.h"
 #include "engine/template/FieldReader.h"
 #include "game/actors/Actor.h"
+#include "engine/render/Camera.h"
+#include "engine/template/FieldReader.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/ai/Cover.h"
 #include "game/data/ActorInfo.h"
 #include "game/hud/BattleRandomEventManager.h"
@@ -69,6 +72,22 @@ void GameWorld::PlayerAddExp(int exp, bool isEnemyDeadExp) {
 void GameWorld::OnPlayerHurt(bool armorWasUp) {
     if (!armorWasUp) return;
     EventDispatcher::TriggerEvent(Texts::EventOnArmorBreak);
+}
+
+void GameWorld::UpdateCrossHair(glm::vec3 aimPosition, float alpha) {
+    _crossHairAlpha = alpha;
+    engine::Node* root = CrossHairRoot.Get();
+    if (!_hasCrossHairAimPosition || aimPosition != _crossHairAimPosition) {
+        _hasCrossHairAimPosition = true;
+        _crossHairAimPosition = aimPosition;
+        engine::Camera* camera = engine::Camera::Main();
+        if (root && camera) {
+            const glm::vec3 screen = camera->WorldToScreenPoint(aimPosition);
+            root->SetPosition(glm::vec3(screen.x, screen.y, root->Position().z));
+        }
+    }
+    if (root)
+        if (auto* group = root->GetComponent<engine::CanvasGroup>()) group->SetAlpha(alpha);
 }
 
 Cover* GameWorld::GetPlayerCover(int coverIdx) const {

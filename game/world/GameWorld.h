@@ -53,6 +53,15 @@ public:
     glm::vec3 CurrentShakeAngles{0.0f};
     /// The zone's player cover points, by cover index.
     std::vector<engine::Handle<engine::Node>> PlayerCovers;
+    /// The zone's camera viewer points; a viewer belongs to the player cover point of the same name.
+    std::vector<engine::Handle<engine::Node>> PlayerViewers;
+    /// The root of the HUD's crosshair (none outside a battle); the player input shows it only outside
+    /// look-around mode. Its canvas group, when it has one, takes the crosshair's alpha.
+    engine::Handle<engine::Node> CrossHairRoot;
+    /// Game time at which the current zone was completed (the camera eases its corner shift away after).
+    float ZoneCompleteTime = -1000.0f;
+    /// A scene change between zones is under way (the player is not sent back to its cover meanwhile).
+    bool IsSceneChanging = false;
     /// Cover point (by the instance id of its node) to the cover it belongs to; filled with the zone's
     /// points by the battle world's own work.
     std::unordered_map<int, ComponentHandle<Cover>> PlayerCoversDict;
@@ -117,6 +126,14 @@ public:
     /// raises "EventOnArmorBreak"; the armour-break hurt effect at the player's effect points comes with
     /// the battle world's own work. With false nothing happens.
     void OnPlayerHurt(bool armorWasUp);
+    /// Places the HUD crosshair on the aim point: when the point differs from the last one it is turned
+    /// into a screen point by the main camera and the crosshair root moves there (an overlay canvas,
+    /// whose world x and y are screen pixels); the alpha goes to the root's canvas group every call.
+    /// Without a crosshair root or a main camera only the values are kept. Allocates nothing.
+    void UpdateCrossHair(glm::vec3 aimPosition, float alpha);
+    /// The aim point and alpha of the last `UpdateCrossHair`.
+    glm::vec3 CrossHairAimPosition() const { return _crossHairAimPosition; }
+    float CrossHairAlpha() const { return _crossHairAlpha; }
 
     /// The cover of the player's cover point at index: none for an index out of range, a point that is
     /// gone or a point that belongs to no cover.
@@ -131,6 +148,10 @@ public:
 
 private:
     bool hasFoundPlayer_ = false;
+private:
+    glm::vec3 _crossHairAimPosition{0.0f};
+    bool _hasCrossHairAimPosition = false;
+    float _crossHairAlpha = 0.0f;
 };
 
 }  // namespace game
