@@ -595,7 +595,7 @@ public:
     bool IsAimingTool() const;
     bool IsZooming() const { return _wantsToZoom; }
     /// Whether the late update just run aimed a gun and zoomed (the wishes are cleared by then): for
-    /// components that pose the character after the motor's late update.
+    /// components that pose the character after the motor's late update, and the camera that follows it.
     bool WasAimingGun() const { return _wasAimingGun; }
     bool WasZooming() const { return _wantedToZoom; }
     /// Equipped, no magazine load or pump, and (the player, or not moving to a cover offset).
@@ -626,9 +626,6 @@ public:
         return (_wantsToAim || _wantsToZoom || _keepZoomingAndPotentiallyReloading) &&
                _weaponEquipState != WeaponEquipState::Unequipped;
     }
-    /// The character aimed a gun in its last late update (still true after that update cleared the wishes,
-    /// when the camera follows it).
-    bool WasAimingGun() const { return _wasAimingGun; }
     float VerticalRecoil() const { return _verticalRecoil; }
     float HorizontalRecoil() const { return _horizontalRecoil; }
     /// How strongly the arms aim (0..1); guns are allowed to fire only above 0.9 while IK is on.
