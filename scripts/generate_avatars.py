@@ -29,6 +29,7 @@ from avatars import actor
 from avatars import body
 from avatars import cover
 from avatars import ik
+from avatars import player
 from avatars import weapons
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -906,6 +907,7 @@ def all_files():
     weapons.apply(files)
     actor.apply(files)
     ik.add(files, character_template, actors)
+    player.add(files)
     return files
 
 

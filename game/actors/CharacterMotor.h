@@ -594,6 +594,8 @@ public:
     /// A tool in use whose use aims (no tool of the game aims).
     bool IsAimingTool() const;
     bool IsZooming() const { return _wantsToZoom; }
+    /// A fire wish is set for this frame.
+    bool WantsToFire() const { return _wantsToFire; }
     /// Whether the late update just run aimed a gun and zoomed (the wishes are cleared by then): for
     /// components that pose the character after the motor's late update, and the camera that follows it.
     bool WasAimingGun() const { return _wasAimingGun; }

@@ -26,7 +26,7 @@ namespace {
 
 /// The player "Test/CameraPlayer": the cover motor's controller with the weapons' "Gun" layer, a gun of
 /// the given kind and scope id in hand, and a controller run only when the test calls it (as the player
-/// input does).
+/// input does; the input itself is held off by its disabler).
 class ThirdPersonCameraControlsTest : public ThirdPersonCameraFixture {
 protected:
     void SetUp() override {
@@ -58,7 +58,8 @@ protected:
             gun->FireOnKeyUp = type == WeaponType::Sniper;
             root.GetComponent<CharacterMotor>()->Weapon.RightItem = item;
             root.AddComponent<ThirdPersonController>()->WaitForUpdateCall = true;
-            root.AddComponent<ThirdPersonInput>();
+            // The test drives the controller itself: the input only holds the drag angles.
+            root.AddComponent<ThirdPersonInput>()->Disabler = engine::Node::Create("Disabler", &root);
         });
         engine::Node* node =
             GamePoolManager::Instance().Spawn(path, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
