@@ -546,7 +546,9 @@ void ThirdPersonController::check(Check which, float dt) {
             break;
         case Check::Cover: {
             if (AutoTakeCover) motor->InputImmediateCoverSearch();
-            const bool potential = motor->PotentialCover() != nullptr;
+            // The cover a run to another cover point leaves is not taken again on the way out.
+            const Cover* found = motor->PotentialCover();
+            const bool potential = found != nullptr && found != motor->LastCover;
             if (_wantsToTakeCover || (AutoTakeCover && potential && _coverDelayWait >= CoverEnterDelay))
                 motor->InputTakeCover();
             if (AutoTakeCover && CrouchNearCovers) motor->InputCrouchNearCover();
