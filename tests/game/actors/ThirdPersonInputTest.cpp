@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/LayerMask.h"
@@ -234,6 +235,60 @@ TEST_F(ThirdPersonInputTest, StandingOutOfCoverForASecondSendsThePlayerBackToIts
     Step(300);
     EXPECT_TRUE(player->IsInCover());
     EXPECT_EQ(player->Cover(), covers[1]);
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// Keyboard play (no touch game uses it, but the frame update runs it): the axes move the character in the
+// frame of its look, at a pace chosen by "Run", the template's fast movement and the zoom, and not into
+// what blocks it.
+TEST_F(ThirdPersonInputTest, KeyboardMovementAndTheReloadButtonReachTheController) {
+    struct Case {
+        const char* name;
+        bool fast, run, zoom;
+        float magnitude;
+        bool slowed;
+    };
+    const std::vector<Case> cases = {
+        {"walk", false, false, false, 0.5f, false},      {"run", false, true, false, 1.0f, false},
+        {"fast: run", true, false, false, 1.0f, false},  {"fast: sprint", true, true, false, 2.0f, false},
+        {"zooming walks", true, true, true, 0.5f, true},
+    };
+    SpawnPlayer(1);
+    engine::Input::SetAxis("Horizontal", 1.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        input->FastMovement = c.fast;
+        if (c.run)
+            engine::Input::InjectKeyDown(engine::KeyCode::LeftShift);
+        else
+            engine::Input::InjectKeyUp(engine::KeyCode::LeftShift);
+        Step();
+        controller->ZoomInput = c.zoom;
+        Step();
+        const CharacterMovement& movement = controller->MovementInput;
+        EXPECT_FLOAT_EQ(movement.Magnitude, c.magnitude);
+        EXPECT_EQ(movement.IsSlowedDown, c.slowed);
+        // The look is straight ahead over the cover (+Z): right is +X, free along the cover.
+        EXPECT_GT(movement.Direction.x, 0.9f);
+    }
+    engine::Input::ClearAxis("Horizontal");
+    // Forward runs into the cover: the freedom that way has gone to 0.
+    engine::Input::SetAxis("Vertical", 1.0f);
+    Step(2);
+    EXPECT_LT(glm::length(controller->MovementInput.Direction), 1e-3f);
+    engine::Input::ClearAxis("Vertical");
+    engine::Input::InjectKeyUp(engine::KeyCode::LeftShift);
+
+    rifle->LoadedBullets = 10;
+    engine::Input::InjectKeyDown(engine::KeyCode::R);
+    Step(3);
+    EXPECT_TRUE(player->IsReloading()) << "the \"Reload\" button";
+    engine::Input::InjectKeyUp(engine::KeyCode::R);
 }
 
 }  // namespace
