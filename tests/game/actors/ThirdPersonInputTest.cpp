@@ -293,3 +293,53 @@ TEST_F(ThirdPersonInputTest, KeyboardMovementAndTheReloadButtonReachTheControlle
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+/// Writes down the messages a custom action sends.
+class ActionReceiver : public engine::ComponentOf<ActionReceiver> {
+public:
+    std::vector<std::string> heard;
+    void Awake() override {
+        RegisterMessage("Wave", &ActionReceiver::OnWave);
+        RegisterMessage("OnCustomAction", &ActionReceiver::OnCustomAction);
+    }
+    void OnWave() { heard.push_back("Wave"); }
+    void OnCustomAction(std::string name) { heard.push_back("OnCustomAction " + name); }
+};
+
+TEST_F(ThirdPersonInputTest, CustomActionsAreReadFromTheTemplateAndSentWhenTheirKeyGoesDown) {
+    engine::Node* node = engine::Node::Create("Keyboard");
+    auto* receiver = node->AddComponent<ActionReceiver>();
+    auto* keyboard = node->AddComponent<ThirdPersonInput>();
+    {
+        engine::LogCapture capture;
+        keyboard->Load(nlohmann::json::parse(R"({"FastMovement": "yes", "CustomActions": [
+            {"Key": "F", "Message": "Wave", "Name": "wave"}, 3, {"Key": "NoSuchKey"}, {"Key": "G", "Name": "nod"}]})"));
+        EXPECT_FALSE(keyboard->FastMovement) << "a wrong type keeps the default";
+        EXPECT_TRUE(capture.Contains("FastMovement", engine::LogLevel::Warning));
+        EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 3) << "the field and the two bad entries";
+    }
+    ASSERT_EQ(keyboard->CustomActions.size(), 2u);
+    engine::Input::InjectKeyDown(engine::KeyCode::F);
+    Step();
+    keyboard->UpdateCustomActions();
+    engine::Input::InjectKeyUp(engine::KeyCode::F);
+    engine::Input::InjectKeyDown(engine::KeyCode::G);
+    Step();
+    keyboard->UpdateCustomActions();
+    engine::Input::InjectKeyUp(engine::KeyCode::G);
+    EXPECT_EQ(receiver->heard,
+              (std::vector<std::string>{"Wave", "OnCustomAction wave", "OnCustomAction nod"}));
+
+    {
+        engine::LogCapture capture;
+        keyboard->Load(nlohmann::json::parse(R"({"CustomActions": 5})"));
+        EXPECT_TRUE(capture.Contains("CustomActions", engine::LogLevel::Warning));
+    }
+    EXPECT_EQ(keyboard->CustomActions.size(), 2u) << "not a list: the actions stay";
+}
+
+}  // namespace
+}  // namespace game::test
