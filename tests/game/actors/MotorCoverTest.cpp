@@ -230,6 +230,7 @@ TEST_F(MotorCoverTest, ThePlayerBehindCoverIgnoresBulletsUnlessItAimsButNotAreaH
     // Not aiming (the hit's reaction stops the aim), an area hit still counts.
     Step(2);
     ASSERT_FALSE(motor->IsAiming());
+    ASSERT_TRUE(motor->IsInCover());
     Hit blast = bullet;
     blast.IsAreaOfEffect = true;
     motor->OnHit(blast);
