@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "game/combat/BaseMelee.h"
 #include "game/combat/Gun.h"
 #include "game/data/BigMapInfo.h"
 #include "tests/game/actors/ActorFixture.h"
@@ -315,6 +316,77 @@ TEST_F(ActorHitTest, BodiesThatGoAtDeathGoBackToThePoolAndAnExploderWithoutAGunW
     EXPECT_TRUE(capture.Contains("Actor 42", engine::LogLevel::Warning));
     EXPECT_FALSE(GamePoolManager::Instance().IsSpawned(unarmed->GetNode()));
 }
+
+/// Writes down the hits a character blocked ("OnBlock") or its shield took ("OnHit").
+class BlockRecorder : public engine::ComponentOf<BlockRecorder> {
+public:
+    int blocked = 0;
+    int shielded = 0;
+    BlockRecorder() {
+        RegisterMessage("OnBlock", &BlockRecorder::OnBlock);
+        RegisterMessage("OnHit", &BlockRecorder::OnShieldHit);
+    }
+    void OnBlock(const Hit&) { ++blocked; }
+    void OnShieldHit(const Hit&) { ++shielded; }
+};
+
+struct BlockCase {
+    const char* name;
+    HitType hit;
+    WeaponType melee;
+    bool shield;
+    bool blocking;
+    float facing;        // the hit's direction along the character's forward
+    const char* result;  // "block", "shield" or "taken"
+};
+
+class ActorBlockTest : public ActorHitTest, public ::testing::WithParamInterface<BlockCase> {};
+
+// A blocking character turns a melee strike from the front away: to its shield when the weapon has one, else
+// by its melee weapon, unless a fist meets a machete.
+TEST_P(ActorBlockTest, ABlockTurnsAMeleeStrikeFromTheFrontAway) {
+    const BlockCase& c = GetParam();
+    RegisterMover("Test/Brawler", controller, [&c](engine::Node& root) {
+        root.AddComponent<TakenHits>();
+        root.AddComponent<BlockRecorder>();
+        auto* motor = root.GetComponent<CharacterMotor>();
+        engine::Node* weapon = engine::Node::Create("Melee", &root);
+        weapon->AddComponent<BaseMelee>()->Type = c.melee;
+        motor->Weapon.RightItem = weapon;
+        if (c.shield) {
+            engine::Node* shield = engine::Node::Create("Shield", &root);
+            shield->AddComponent<BlockRecorder>();
+            motor->Weapon.Shield = shield;
+        }
+    });
+    Actor* brawler = Fighter(2, Record(), glm::vec3(0.0f), false, "Test/Brawler");
+    CharacterMotor* motor = brawler->Motor();
+    if (c.blocking) motor->InputBlock();
+    Hit strike = HitOf(10.0f);
+    strike.Type = c.hit;
+    strike.Normal = glm::vec3(0.0f, 0.0f, c.facing);
+    motor->OnHit(strike);
+    const std::string result(c.result);
+    EXPECT_EQ(brawler->GetNode()->GetComponent<BlockRecorder>()->blocked, result == "block" ? 1 : 0);
+    if (c.shield) {
+        EXPECT_EQ(brawler->GetNode()->Find("Shield")->GetComponent<BlockRecorder>()->shielded,
+                  result == "shield" ? 1 : 0);
+    }
+    EXPECT_EQ(Taken(brawler).size(), result == "taken" ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActorBlockTest,
+    ::testing::Values(
+        BlockCase{"FistBlocksFist", HitType::Fist, WeaponType::Fist, false, true, 1.0f, "block"},
+        BlockCase{"FistCannotBlockMachete", HitType::Machete, WeaponType::Fist, false, true, 1.0f, "taken"},
+        BlockCase{"MacheteBlocksMachete", HitType::Machete, WeaponType::Machete, false, true, 1.0f, "block"},
+        BlockCase{"FromBehind", HitType::Fist, WeaponType::Fist, false, true, -1.0f, "taken"},
+        BlockCase{"NotBlocking", HitType::Fist, WeaponType::Fist, false, false, 1.0f, "taken"},
+        BlockCase{"BulletsAreNotBlocked", HitType::Rifle, WeaponType::Fist, false, true, 1.0f, "taken"},
+        BlockCase{"TheShieldTakesEvenAMachete", HitType::Machete, WeaponType::Fist, true, true, 1.0f,
+                  "shield"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game::test
