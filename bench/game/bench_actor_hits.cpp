@@ -1,5 +1,6 @@
 // The actors' reactions. BM_HitOnEnemy is one hit on a living enemy soldier, from the motor's "OnHit" to the
-// health's Deal with its floating damage number taken from a warm pool (and handed back), with no buff ids.
+// health's Deal with its floating damage number taken from a warm pool (and handed back), with no buff ids,
+// shot by the player.
 // BM_Flock20 is one frame of 20 companions flying beside owners that walk among pillars (flocking with
 // each other, steering round the pillars with their sensors, the line to the anchor tested every frame),
 // one App::Step per iteration. Neither allocates once warm.
@@ -34,6 +35,7 @@
 namespace {
 
 constexpr const char* kSoldier = "Avatars/Enemy_Soldier_Rifle";
+constexpr const char* kPlayer = "Avatars/Player_101";
 
 /// Remembers the last damage number taken from the pool, so the measurement can hand it back.
 class LastNumber : public engine::ComponentOf<LastNumber> {
@@ -73,7 +75,8 @@ struct HitRange {
         info->Id = 1;
         info->HP = 1000000;
         target = spawn(glm::vec3(0.0f), info, 2);
-        attacker = spawn(glm::vec3(0.0f, 0.0f, -10.0f), info, 2);
+        // The player shoots, as in a battle: its bonuses and the head-shot test run on the way.
+        attacker = spawn(glm::vec3(0.0f, 0.0f, -10.0f), info, 0, kPlayer);
         if (!target || !attacker) return;
         hit.Damage = 1.0f;
         hit.Attacker = attacker->GetNode();
@@ -94,12 +97,13 @@ struct HitRange {
         std::filesystem::remove_all(dir);
     }
 
-    game::Actor* spawn(glm::vec3 position, const std::shared_ptr<game::ActorInfo>& info, int group) {
-        engine::Node* node =
-            game::GamePoolManager::Instance().Spawn(kSoldier, position, glm::quat(1, 0, 0, 0));
+    game::Actor* spawn(glm::vec3 position, const std::shared_ptr<game::ActorInfo>& info, int group,
+                       const char* path = kSoldier) {
+        engine::Node* node = game::GamePoolManager::Instance().Spawn(path, position, glm::quat(1, 0, 0, 0));
         if (!node) return nullptr;
         auto* actor = node->GetComponent<game::Actor>();
         actor->GroupId = group;
+        if (path == kPlayer) world->CurrentPlayer = actor;
         const game::AIConfig noAI;
         actor->Init(info, &noAI);
         return actor;
