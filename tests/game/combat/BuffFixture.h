@@ -73,6 +73,7 @@ protected:
     }
 
     static ActorBuffManager& Buffs(Actor* actor) { return *actor->ActorBuffManager; }
+    static Actor* ActorOf(engine::Node* node) { return node ? node->GetComponent<Actor>() : nullptr; }
 
     /// The running buff of that id, or null.
     static DynamicBuffData* RunningBuff(Actor* actor, int id) {
