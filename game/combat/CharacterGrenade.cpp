@@ -20,8 +20,7 @@ void CharacterGrenade::Init(Actor* actor, int weaponId, int count, bool full) {
 
 void CharacterGrenade::UpdateThrowItemMaxCount() {
     auto found = GameDataManager::WeaponInfoDic.find(cachedWepaonId);
-    const int itemMax =
-        found != GameDataManager::WeaponInfoDic.end() && found->second ? found->second->ThrowItemMaxCount : 0;
+    const int itemMax = found != GameDataManager::WeaponInfoDic.end() && found->second ? found->second->ThrowItemMaxCount : 0;
     const TalentInfluenceData& talents = *GameWorld::CurrentInfluences().TalentProperty;
     Actor* actor = owner_.Get();
     const int max = itemMax * (talents.StudyDoubleThrowProp ? 2 : 1) + talents.DefaultThrowProp +

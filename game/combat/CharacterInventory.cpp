@@ -18,13 +18,11 @@ void CharacterInventory::Init(Actor* actor) {
 
 BaseGun* CharacterInventory::AddOneWeapon(int weaponId, int replaceSlot, int level) {
     auto found = GameDataManager::WeaponInfoDic.find(weaponId);
-    if (found == GameDataManager::WeaponInfoDic.end() || !found->second || !BattleManager::Current)
-        return nullptr;
+    if (found == GameDataManager::WeaponInfoDic.end() || !found->second || !BattleManager::Current) return nullptr;
     const std::shared_ptr<const WeaponInfo> info = found->second;
     Actor* actor = owner_.Get();
-    engine::Node* item =
-        BattleManager::Current->GameFxSpawner(std::string(Texts::WeaponPath) + info->PrefabName,
-                                              glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    engine::Node* item = BattleManager::Current->GameFxSpawner(std::string(Texts::WeaponPath) + info->PrefabName,
+                                                               glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     BaseGun* gun = item ? item->GetComponent<BaseGun>() : nullptr;
     if (!gun) {
         if (item) BattleManager::Current->GameFxDespawner(item, 0.0f);
@@ -32,8 +30,7 @@ BaseGun* CharacterInventory::AddOneWeapon(int weaponId, int replaceSlot, int lev
     }
     if (auto slot = WeaponDic.find(replaceSlot); slot != WeaponDic.end()) {
         const WeaponDescription& old = slot->second;
-        for (const auto* part :
-             {&old.RightItem, &old.LeftItem, &old.RightHolster, &old.LeftHolster, &old.Shield}) {
+        for (const auto* part : {&old.RightItem, &old.LeftItem, &old.RightHolster, &old.LeftHolster, &old.Shield}) {
             if (engine::Node* node = part->Get()) BattleManager::Current->GameFxDespawner(node, 0.0f);
         }
     }

@@ -68,8 +68,8 @@ void GameHelper::DoExplosion(glm::vec3 position, float radius, float power, cons
     }
     // Each blast keeps its own list: a hit it delivers may set off another blast.
     std::array<engine::Collider*, 256> colliders{};
-    const int count = engine::Physics::OverlapSphereNonAlloc(
-        position, radius, colliders, static_cast<uint32_t>(Layers::Get().CharacterLayerMasks));
+    const int count = engine::Physics::OverlapSphereNonAlloc(position, radius, colliders,
+                                                             static_cast<uint32_t>(Layers::Get().CharacterLayerMasks));
     if (count <= 0) return;
     // Handles, since a hit may despawn or destroy what the blast has yet to reach.
     std::array<engine::Handle<engine::Collider>, 256> targets;

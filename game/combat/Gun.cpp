@@ -74,8 +74,7 @@ void Gun::OnRelive() {
     if (GameWorld::CurrentInfluences().BuffProperty->UnlimitedAmmo || (info && info->UnlimitedAmmo))
         BulletInventory = StaticDatas::UnlimitedAmmoCount;
     else
-        BulletInventory =
-            std::max(BulletInventory, GameHelper::FloorToInt(static_cast<float>(GetMaxInventory()) * 0.5f));
+        BulletInventory = std::max(BulletInventory, GameHelper::FloorToInt(static_cast<float>(GetMaxInventory()) * 0.5f));
     LoadedBullets = MagazineSize;
 }
 
