@@ -47,6 +47,10 @@
 #include "game/combat/MeleeEffects.h"
 #include "game/combat/MovementScript.h"
 #include "game/combat/Phone.h"
+#include "game/combat/PropAdsorption.h"
+#include "game/combat/PropBase.h"
+#include "game/combat/PropDamageArea.h"
+#include "game/combat/PropLaya.h"
 #include "game/combat/PropWormhole.h"
 #include "game/combat/Radio.h"
 #include "game/combat/RandomMaterialUV.h"
@@ -114,6 +118,10 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<DarkZone>("DarkZone");
     ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
     ComponentRegistry::Register<PropWormhole>("PropWormhole");
+    ComponentRegistry::Register<PropBase>("PropBase");
+    ComponentRegistry::Register<PropDamageArea>("PropDamageArea");
+    ComponentRegistry::Register<PropLaya>("PropLaya");
+    ComponentRegistry::Register<PropAdsorption>("PropAdsorption");
     ComponentRegistry::Register<BulletFX>("BulletFX");
     ComponentRegistry::Register<PropHandler>("PropHandler");
     ComponentRegistry::Register<PropEquipHandler>("PropEquipHandler");
