@@ -360,21 +360,12 @@ float ActorBuffManager::GetAffectData(const DynamicBuffData& buff) const {
 void ActorBuffManager::spawnEffectList(DynamicBuffData& buff, bool entry) {
     const std::vector<std::string>& paths =
         entry ? buff.StaticData->EffectPaths : buff.StaticData->ExitEffectPaths;
-    if (!buff.Effects.empty() || paths.empty() || !BattleManager::Current) return;
+    if (!buff.Effects.empty() || paths.empty()) return;
     Actor* owner = owner_.Get();
     for (size_t i = 0; i < paths.size(); ++i) {
-        const std::string& path = paths[i];
-        engine::Node* effect =
-            BattleManager::Current->GameFxSpawner(path, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        if (!effect) continue;
-        // An effect template without its handler gets one, so it still shows at its point and goes.
-        EffectHandler* handler = effect->GetComponent<EffectHandler>();
-        if (!handler) handler = effect->AddComponent<EffectHandler>();
-        handler->Init(owner ? owner->EffectPoint(handler->EP) : nullptr);
-        if (handler->Life > 0.0f)
-            BattleManager::Current->GameFxDespawner(effect, handler->Life);
-        else if (entry)
-            buff.Effects.push_back(handler);
+        // Timed effects go back to the pool by themselves; lasting entry effects stay with the buff.
+        EffectHandler* handler = EffectHandler::Spawn(paths[i], owner);
+        if (handler && entry && !(handler->Life > 0.0f)) buff.Effects.push_back(handler);
     }
 }
 
@@ -383,10 +374,9 @@ void ActorBuffManager::SpawnEffects(DynamicBuffData& buff) {
 }
 
 void ActorBuffManager::DespawnEffects(DynamicBuffData& buff) {
-    if (!BattleManager::Current) return;
-    for (const auto& handler : buff.Effects) {
-        if (EffectHandler* effect = handler.Get(); effect && !(effect->Life > 0.0f))
-            BattleManager::Current->GameFxDespawner(effect->GetNode(), 0.0f);
+    for (size_t i = 0; i < buff.Effects.size(); ++i) {
+        if (EffectHandler* effect = buff.Effects[i].Get(); effect && !(effect->Life > 0.0f))
+            effect->DespawnNow();
     }
 }
 

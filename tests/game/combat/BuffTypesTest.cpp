@@ -433,6 +433,7 @@ TEST_F(BuffTypesTest, AKillerCopiesItsVictimAsAFriendlyHologram) {
     EXPECT_NE(copy, victim);
     EXPECT_EQ(copy->Info->Id, 60);
     EXPECT_EQ(copy->GroupId, Layers::GroupFriendId);
+    ASSERT_GE(Layers::Get().DroneLayer, 0);
     EXPECT_EQ(copy->GetNode()->Layer(), Layers::Get().DroneLayer);
     EXPECT_EQ(copy->GetNode()->Find("ef_00")->Layer(), Layers::Get().DroneLayer);
     EXPECT_EQ(copy->Master.Get(), player);

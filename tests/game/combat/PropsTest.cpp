@@ -28,13 +28,14 @@
 namespace game::test {
 namespace {
 
-/// The game's layer numbers are read once per process: name the two the props query, as the shipped
+/// The game's layer numbers are read once per process: name the ones the props and buffs use, as the shipped
 /// settings do, before any test reads them.
 class CharacterLayers : public ::testing::Environment {
 public:
     void SetUp() override {
         engine::LayerMask::SetLayerName(9, "Character");
         engine::LayerMask::SetLayerName(10, "DeadCharacter");
+        engine::LayerMask::SetLayerName(17, "Drone");
         ASSERT_EQ(Layers::Get().CharacterLayer, 9) << "the layers were read before they were named";
     }
 };
