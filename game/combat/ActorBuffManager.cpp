@@ -293,22 +293,23 @@ void ActorBuffManager::RemoveBuffByTriggerEvent(BuffTriggerEvent triggerEvent) {
 
 void ActorBuffManager::OnUpdate() {
     if (!OwnerAlive()) return;
+    // Game time stands still within a frame.
+    const float now = GameHelper::GameTime();
     {
         Scratch expired(removeBuffsTemp, removeDepth_);
         for (size_t i = 0; i < runningBuffs.size(); ++i) {
             DynamicBuffData* buff = runningBuffs[i].get();
             const BuffData& data = *buff->StaticData;
             if ((data.AffectType == BuffType::DOT || data.AffectType == BuffType::HOT) &&
-                GameHelper::GameTime() - buff->LastTriggerTime >= data.Interval) {
+                now - buff->LastTriggerTime >= data.Interval) {
                 // Held while it ticks: the tick may end it (an owner that dies loses its buffs).
                 std::shared_ptr<DynamicBuffData> ticking = runningBuffs[i];
                 EnterBuff(ticking);
-                if (ticking->RealDuration >= 0.0f &&
-                    GameHelper::GameTime() - ticking->AddTime >= ticking->RealDuration)
+                if (ticking->RealDuration >= 0.0f && now - ticking->AddTime >= ticking->RealDuration)
                     expired.list.push_back(std::move(ticking));
                 continue;
             }
-            if (buff->RealDuration >= 0.0f && GameHelper::GameTime() - buff->AddTime >= buff->RealDuration)
+            if (buff->RealDuration >= 0.0f && now - buff->AddTime >= buff->RealDuration)
                 expired.list.push_back(runningBuffs[i]);
         }
         for (size_t i = 0; i < expired.list.size(); ++i) RemoveBuff(expired.list[i]);
@@ -323,7 +324,7 @@ void ActorBuffManager::OnUpdate() {
         const BuffData& data = *buff->StaticData;
         const bool fires =
             !buff->FirstTriggerOver || (data.CyclePassiveBuff && !data.AdditionalBuffIds.empty() &&
-                                        GameHelper::GameTime() - buff->LastTriggerTime >= data.Interval);
+                                        now - buff->LastTriggerTime >= data.Interval);
         if (fires) {
             // Held while its triggers run: they may detach it.
             std::shared_ptr<DynamicBuffData> held = buffDatasAttachedActor[i];
@@ -336,18 +337,17 @@ void ActorBuffManager::OnUpdate() {
                 if (Contains(definition->TriggerEvents, BuffTriggerEvent::OnExitFoundTarget) && !found)
                     TriggerBuff(BuffTriggerEvent::OnExitFoundTarget, {}, self.Get(), Hit{}, false);
             }
-            const float now = GameHelper::GameTime();
             if (definition->CyclePassiveBuff && now - held->LastTriggerTime >= definition->Interval &&
                 !definition->AdditionalBuffIds.empty()) {
                 held->LastTriggerTime = now;
                 TriggerBuff(BuffTriggerEvent::OtherBuffTrigger, definition->AdditionalBuffIds, self.Get(),
                             Hit{}, false);
             }
-            if (held->RealDuration >= 0.0f && GameHelper::GameTime() - held->AddTime >= held->RealDuration)
+            if (held->RealDuration >= 0.0f && now - held->AddTime >= held->RealDuration)
                 expired.list.push_back(std::move(held));
             continue;
         }
-        if (buff->RealDuration >= 0.0f && GameHelper::GameTime() - buff->AddTime >= buff->RealDuration)
+        if (buff->RealDuration >= 0.0f && now - buff->AddTime >= buff->RealDuration)
             expired.list.push_back(buffDatasAttachedActor[i]);
     }
     for (size_t i = 0; i < expired.list.size(); ++i) DeattachBuffFromActor(expired.list[i]);

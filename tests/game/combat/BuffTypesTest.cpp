@@ -240,7 +240,7 @@ TEST_F(BuffTypesTest, DamageOverTimeHitsTheOwnerAtItsCentreFromTheSenderAtEveryI
     EXPECT_TRUE(Taken(actor).empty());  // damage over time enters at its first tick
     Step();
     ASSERT_EQ(Taken(actor).size(), 1u);
-    const Hit& hit = Taken(actor)[0];
+    const Hit hit = Taken(actor)[0];
     EXPECT_EQ(hit.Damage, 4.0f);
     EXPECT_EQ(hit.Attacker.Get(), sender->GetNode());
     EXPECT_TRUE(hit.IgnoreHitAnim);
