@@ -4,6 +4,7 @@
 // then destroyed. A template may lack parts or hold fields of any type: it must never crash, hang or
 // leak, and no non-finite position reaches its node.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/core/Finite.h"
@@ -47,6 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     point = engine::Node::Create("ef_00");
     point->SetPosition(glm::vec3(1.0f, 1.5f, 0.0f));
     app->Step();
+    // The camera and the world live to the end: the app must go before the engine's registries they were
+    // entered in, which were made after the app (a handler registered now runs before their destruction).
+    std::atexit([] { app.reset(); });
     return 0;
 }
 
