@@ -123,7 +123,7 @@ TEST_F(ContactTest, TriggerPairsFormOnlyWhileSomeComponentListens) {
     ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.collider, arm->GetNode()->GetComponent<engine::SphereCollider>());
     std::array<engine::Collider*, 4> found{};
-    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0.6f, 0.3f, 0}, 0.1f, found), 2) << "the leg and the ground";
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0.6f, 0.05f, 0}, 0.1f, found), 2) << "the leg and the ground";
 
     // A listener added later forms its node's pairs, and only those; removed, they go again.
     auto* listener = arm->GetNode()->AddComponent<ContactLog>(&log);
