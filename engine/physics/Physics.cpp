@@ -350,4 +350,9 @@ int Physics::ColliderCount() {
     return world ? static_cast<int>(world->colliders.size()) : 0;
 }
 
+int Physics::PairCount() {
+    auto world = PhysicsWorld::Current(false);
+    return world ? world->world.getPairCache()->getNumOverlappingPairs() : 0;
+}
+
 }  // namespace engine

@@ -152,6 +152,9 @@ public:
     static void ForEachStaticCollider(const std::function<void(Collider&)>& visit);
     /// Number of colliders in the world.
     static int ColliderCount();
+    /// Number of collider pairs whose boxes overlap and that the pair rules let the world test for contact
+    /// in its steps (as of the last step); pairs that can give nothing are never formed.
+    static int PairCount();
 };
 
 }  // namespace engine

@@ -25,6 +25,11 @@ enum ComponentCallback : unsigned {
     kCallbackUpdate = 1u << 1,
     kCallbackFixedUpdate = 1u << 2,
     kCallbackLateUpdate = 1u << 3,
+    /// OnTriggerEnter, OnTriggerStay or OnTriggerExit (the physics world pairs triggers only with a
+    /// listener).
+    kCallbackTrigger = 1u << 4,
+    /// OnCollisionEnter, OnCollisionStay or OnCollisionExit.
+    kCallbackCollision = 1u << 5,
 };
 
 /// A behaviour attached to a node. Derive through ComponentOf<T> (which provides copying and tells the
@@ -202,13 +207,25 @@ public:
     std::unique_ptr<Component> CloneComponent() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
-    /// The frame callbacks T overrides.
+    /// The frame and contact callbacks T overrides.
     unsigned CallbackMask() const override {
         unsigned mask = 0;
         if (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) mask |= kCallbackStart;
         if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kCallbackUpdate;
         if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= kCallbackFixedUpdate;
         if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kCallbackLateUpdate;
+        using TriggerCall = void (Component::*)(Collider&);
+        if (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerCall> ||
+            !std::is_same_v<decltype(&T::OnTriggerStay), TriggerCall> ||
+            !std::is_same_v<decltype(&T::OnTriggerExit), TriggerCall>) {
+            mask |= kCallbackTrigger;
+        }
+        using CollisionCall = void (Component::*)(const Collision&);
+        if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionCall> ||
+            !std::is_same_v<decltype(&T::OnCollisionStay), CollisionCall> ||
+            !std::is_same_v<decltype(&T::OnCollisionExit), CollisionCall>) {
+            mask |= kCallbackCollision;
+        }
         return mask;
     }
 };

@@ -469,7 +469,11 @@ void FrameLoop::DestroyComponent(Component& component) {
     if (!node) return;
     auto& list = node->components_;
     auto found = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
-    if (found != list.end()) list.erase(found);
+    if (found == list.end()) return;
+    list.erase(found);
+    node->contactCallbacks_ = 0;
+    for (const auto& rest : list)
+        node->contactCallbacks_ |= rest->CallbackMask() & (kCallbackTrigger | kCallbackCollision);
 }
 
 // The roots of every scene, unloading ones included, then of the persistent scene.

@@ -362,6 +362,7 @@ Component* Node::AddComponent(std::unique_ptr<Component> component) {
     added->node_ = this;
     added->sequence_ = nextSequence++;
     components_.push_back(std::move(component));
+    contactCallbacks_ |= added->CallbackMask() & (kCallbackTrigger | kCallbackCollision);
     if (scene_) {
         if (FrameLoop* loop = FrameLoop::Current()) loop->Refresh(*added);
     }

@@ -212,6 +212,9 @@ public:
     int ComponentCount() const { return static_cast<int>(components_.size()); }
     /// The component at index (null when out of range).
     Component* ComponentAtIndex(int index) const;
+    /// The contact callbacks (kCallbackTrigger, kCallbackCollision) some component of this node overrides,
+    /// enabled or not; kept up to date as components are added and removed.
+    unsigned ContactCallbacks() const { return contactCallbacks_; }
 
     /// Calls the handler of the named message on each enabled component of this node. No receiver is fine.
     void SendMessage(std::string_view name);
@@ -282,6 +285,8 @@ private:
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    /// Contact callbacks the components override (see ContactCallbacks).
+    unsigned contactCallbacks_ = 0;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

@@ -113,9 +113,11 @@ void PhysicsWorld::SyncTransforms() {
     for (Collider* collider : colliders) {
         Collider::Impl& impl = *collider->impl_;
         Node& node = *collider->GetNode();
-        if (node.Layer() != impl.layer) {
-            // Pairs the old layer kept apart must be found again.
+        unsigned listener = node.ContactCallbacks() & kCallbackTrigger;
+        if (node.Layer() != impl.layer || listener != impl.triggerListener) {
+            // Pairs the old layer kept apart, or trigger pairs nobody listened to, must be found again.
             impl.layer = node.Layer();
+            impl.triggerListener = listener;
             if (impl.object) Refilter(*impl.object);
         }
         if (impl.body) continue;

@@ -59,6 +59,9 @@ struct Collider::Impl {
     glm::quat nodeRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{-1.0f};
     int layer = 0;
+    /// The node's trigger listeners as last read (kCallbackTrigger or 0): pairs are refiltered when it
+    /// changes, as trigger pairs without a listener are never formed.
+    unsigned triggerListener = 0;
     int index = -1;
 
     ~Impl() {
@@ -171,7 +174,9 @@ public:
     /// Syncs unless it already happened in this frame and physics step.
     void SyncIfStale();
 
-    /// True when two colliders may touch (layers, ignored pairs, not the same body).
+    /// True when two colliders may touch and their touch can give something: a push (one side dynamic, both
+    /// solid) or a trigger callback (one side a trigger, some component of either node overriding one); not
+    /// for colliders of one body, of layers apart or of an ignored pair.
     bool PairAllowed(const Collider& a, const Collider& b) const;
 
     int RayCast(glm::vec3 from, glm::vec3 to, const QueryFilter& filter, std::span<RaycastHit> results);

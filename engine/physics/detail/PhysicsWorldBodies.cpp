@@ -124,6 +124,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     impl.nodePosition = node.Position();
     impl.nodeRotation = node.Rotation();
     impl.layer = node.Layer();
+    impl.triggerListener = node.ContactCallbacks() & kCallbackTrigger;
     impl.own = std::make_unique<btCollisionObject>();
     impl.own->setUserPointer(&collider);
     RebuildShape(collider, AbsScale(node));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/detail/PhysicsWorld.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Node.h"
 
@@ -14,10 +15,15 @@ namespace engine {
 namespace {
 
 /// Static and kinematic colliders touch only dynamic ones, except that a trigger also sees kinematic ones.
+/// A pair with a trigger only ever gives trigger callbacks (a trigger pushes nothing), so it is formed only
+/// when some component of either node listens to them: the body parts of a living character (kinematic
+/// triggers nobody listens to) cost nothing against the ground, the walls and each other.
 bool PairKindAllowed(const Collider& a, RigidBody* ba, const Collider& b, RigidBody* bb) {
     if (!ba && !bb) return false;
-    bool dynamic = (ba && !ba->IsKinematic()) || (bb && !bb->IsKinematic());
-    return dynamic || a.IsTrigger() || b.IsTrigger();
+    if (a.IsTrigger() || b.IsTrigger()) {
+        return ((a.GetNode()->ContactCallbacks() | b.GetNode()->ContactCallbacks()) & kCallbackTrigger) != 0;
+    }
+    return (ba && !ba->IsKinematic()) || (bb && !bb->IsKinematic());
 }
 
 }  // namespace

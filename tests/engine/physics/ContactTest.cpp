@@ -1,3 +1,5 @@
+#include <array>
+
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Handle.h"
@@ -101,6 +103,47 @@ TEST_F(ContactTest, KinematicAndStaticCollidersMeetOnlyThroughTriggers) {
     block->MovePosition({0, 0, 4.6f});
     Step(2);
     EXPECT_EQ(Count(log, "block.CollisionEnter:wall"), 0);
+}
+
+TEST_F(ContactTest, TriggerPairsFormOnlyWhileSomeComponentListens) {
+    // Kinematic triggers that nobody listens to (a living character's body parts) lying on the ground and in
+    // each other: the world forms no pair of them, yet queries still find them.
+    Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto part = [&](const char* name, glm::vec3 position) {
+        RigidBody* body = Ball(name, position, 0.5f);
+        body->SetIsKinematic(true);
+        body->GetNode()->GetComponent<engine::SphereCollider>()->SetIsTrigger(true);
+        return body;
+    };
+    RigidBody* arm = part("arm", {0, 0.3f, 0});
+    RigidBody* leg = part("leg", {0.6f, 0.3f, 0});
+    Step(2);
+    EXPECT_EQ(Physics::PairCount(), 0);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, arm->GetNode()->GetComponent<engine::SphereCollider>());
+    std::array<engine::Collider*, 4> found{};
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0.6f, 0.05f, 0}, 0.1f, found), 2) << "the leg and the ground";
+
+    // A listener added later forms its node's pairs, and only those; removed, they go again.
+    auto* listener = arm->GetNode()->AddComponent<ContactLog>(&log);
+    Step(2);
+    EXPECT_EQ(Count(log, "arm.TriggerEnter:ground"), 1);
+    EXPECT_EQ(Count(log, "arm.TriggerEnter:leg"), 1);
+    EXPECT_EQ(Physics::PairCount(), 2) << "the leg and the ground still form none";
+    engine::Object::Destroy(listener);
+    Step(2);
+    EXPECT_EQ(Physics::PairCount(), 0);
+
+    // Solid pairs with a dynamic side push whoever listens: a ball with no listener rests on the ground, and
+    // so does a part made a solid dynamic body (a ragdoll).
+    RigidBody* ball = Ball("ball", {5, 0.5f, 0});
+    leg->GetNode()->GetComponent<engine::SphereCollider>()->SetIsTrigger(false);
+    leg->SetIsKinematic(false);
+    Step(60);
+    EXPECT_NEAR(ball->GetNode()->Position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(leg->GetNode()->Position().y, 0.5f, 0.05f);
+    EXPECT_EQ(Physics::PairCount(), 2);
 }
 
 TEST_F(ContactTest, AColliderDestroyedOrDisabledInsideATriggerGetsItsExitOnce) {
