@@ -31,6 +31,7 @@ from avatars import cover
 from avatars import ik
 from avatars import player
 from avatars import weapons
+from avatars.values import cond, go, r, vec
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -131,18 +132,8 @@ RESURRECT_BEHAVIOUR = "CharacterResurrect"
 # --- small helpers ------------------------------------------------------------------------------------------
 
 
-def r(value, digits=4):
-    """A number rounded for the files (no -0, integers without a fraction)."""
-    value = round(float(value), digits)
-    if value == 0:
-        return 0
-    if value == int(value):
-        return int(value)
-    return value
 
 
-def vec(*values):
-    return [r(v) for v in values]
 
 
 def scaled(values, s):
@@ -546,23 +537,8 @@ def material(kind_colour):
 # --- animator controllers -----------------------------------------------------------------------------------
 
 
-def cond(parameter, mode=None, threshold=None):
-    c = {"parameter": parameter}
-    if mode:
-        c["mode"] = mode
-    if threshold is not None:
-        c["threshold"] = r(threshold)
-    return c
 
 
-def go(to, conditions=None, duration=0.15, exit_time=None):
-    t = {"to": to}
-    if conditions:
-        t["conditions"] = conditions
-    if exit_time is not None:
-        t["exitTime"] = r(exit_time)
-    t["duration"] = r(duration)
-    return t
 
 
 def rot(x=0, y=0, z=0):
@@ -911,13 +887,12 @@ def all_files():
     return files
 
 
-def main(argv):
-    check = "--check" in argv
-    files = all_files()
+def write_files(files, check, tool):
+    """Writes each file that is missing or differs; with check, writes nothing and names them (exit 1)."""
     stale = []
     for path, content in sorted(files.items()):
         target = os.path.join(ASSETS, *path.split("/")) + ".json"
-        text = dump(content)
+        text = content if isinstance(content, str) else dump(content)
         old = None
         if os.path.exists(target):
             with open(target, encoding="utf-8") as f:
@@ -932,10 +907,14 @@ def main(argv):
             f.write(text)
     if check and stale:
         for path in stale:
-            print("generate_avatars: assets/%s.json is missing or out of date" % path)
-        print("generate_avatars: run scripts/generate_avatars.py")
+            print("%s: assets/%s.json is missing or out of date" % (tool, path))
+        print("%s: run scripts/%s.py" % (tool, tool))
         return 1
     return 0
+
+
+def main(argv):
+    return write_files(all_files(), "--check" in argv, "generate_avatars")
 
 
 if __name__ == "__main__":

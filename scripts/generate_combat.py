@@ -22,7 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import combat  # noqa: E402
-from generate_avatars import ASSETS, dump  # noqa: E402
+from generate_avatars import write_files  # noqa: E402
 
 
 def modules():
@@ -44,29 +44,7 @@ def all_files():
 
 
 def main(argv):
-    check = "--check" in argv
-    stale = []
-    for path, content in sorted(all_files().items()):
-        target = os.path.join(ASSETS, *path.split("/")) + ".json"
-        text = content if isinstance(content, str) else dump(content)
-        old = None
-        if os.path.exists(target):
-            with open(target, encoding="utf-8") as f:
-                old = f.read()
-        if old == text:
-            continue
-        if check:
-            stale.append(path)
-            continue
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        with open(target, "w", encoding="utf-8") as f:
-            f.write(text)
-    if check and stale:
-        for path in stale:
-            print("generate_combat: assets/%s.json is missing or out of date" % path)
-        print("generate_combat: run scripts/generate_combat.py")
-        return 1
-    return 0
+    return write_files(all_files(), "--check" in argv, "generate_combat")
 
 
 if __name__ == "__main__":

@@ -15,6 +15,8 @@ The player's template carries the companion: a FlockEntity with its child "avata
 over the right shoulder.
 """
 
+from avatars.values import r as _r
+
 CHARACTER_LAYER = "Character"
 
 # Seconds a ragdoll lies before the body sinks.
@@ -42,13 +44,6 @@ AVATAR_POSITION = (0.8, 1.9, -0.6)
 AVATAR_SIZE = 0.3
 
 
-def _r(value, digits=4):
-    value = round(float(value), digits)
-    if value == 0:
-        return 0
-    if value == int(value):
-        return int(value)
-    return value
 
 
 def _vec(values):

@@ -24,6 +24,8 @@ box beneath it ("Wall", on the "Default" layer) that characters and bullets meet
 
 import math
 
+from avatars.values import cond, go, r, vec
+
 COVER_OFFSET_BEHAVIOUR = "CharacterCoverOffset"
 LOW_HEIGHT = 1.0
 TALL_HEIGHT = 2.2
@@ -40,36 +42,12 @@ ENTER_FROM = ["Idle", "Walk", "Run", "Sprint", "CrouchIdle", "CrouchWalk", "Turn
               "TurnLeft90", "TurnRight90"]
 
 
-def r(value, digits=4):
-    value = round(float(value), digits)
-    if value == 0:
-        return 0
-    if value == int(value):
-        return int(value)
-    return value
 
 
-def vec(*values):
-    return [r(v) for v in values]
 
 
-def cond(parameter, mode=None, threshold=None):
-    c = {"parameter": parameter}
-    if mode:
-        c["mode"] = mode
-    if threshold is not None:
-        c["threshold"] = r(threshold)
-    return c
 
 
-def go(to, conditions=None, duration=0.15, exit_time=None):
-    t = {"to": to}
-    if conditions:
-        t["conditions"] = conditions
-    if exit_time is not None:
-        t["exitTime"] = r(exit_time)
-    t["duration"] = r(duration)
-    return t
 
 
 # --- the controllers ----------------------------------------------------------------------------------------

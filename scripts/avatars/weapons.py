@@ -13,6 +13,14 @@ mech and the flying kinds throw nothing.
     apply(files)    adds the states to each controller's "Gun" layer and the grenades to the templates
 """
 
+from avatars.values import cond as _cond, go, r as _r, vec as _vec
+
+
+def _go(to, conditions=None, duration=0.1, exit_time=None):
+    # The weapon layer's transitions are quicker than the base layer's.
+    return go(to, conditions, duration, exit_time)
+
+
 # The throwable the hand grenades are (the default grenade of the weapon table).
 GRENADE_WEAPON_ID = 1091
 GRENADE_MATERIAL = "Avatars/Materials/HandGrenade"
@@ -36,36 +44,12 @@ TAKE_LENGTH = 0.4
 THROW_LENGTH, RELEASE_AT = 0.8, 0.3
 
 
-def _r(value, digits=4):
-    value = round(float(value), digits)
-    if value == 0:
-        return 0
-    if value == int(value):
-        return int(value)
-    return value
 
 
-def _vec(*values):
-    return [_r(v) for v in values]
 
 
-def _cond(parameter, mode=None, threshold=None):
-    c = {"parameter": parameter}
-    if mode:
-        c["mode"] = mode
-    if threshold is not None:
-        c["threshold"] = _r(threshold)
-    return c
 
 
-def _go(to, conditions=None, duration=0.1, exit_time=None):
-    t = {"to": to}
-    if conditions:
-        t["conditions"] = conditions
-    if exit_time is not None:
-        t["exitTime"] = _r(exit_time)
-    t["duration"] = _r(duration)
-    return t
 
 
 def _rot(x=0, y=0, z=0):
