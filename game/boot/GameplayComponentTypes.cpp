@@ -31,6 +31,13 @@
 #include "game/combat/EffectHandler.h"
 #include "game/combat/Flashlight.h"
 #include "game/combat/Grenade.h"
+#include "game/combat/GrenadeScript.h"
+#include "game/combat/SmokeGrenade.h"
+#include "game/combat/ToxicGrenade.h"
+#include "game/combat/VisionBuff.h"
+#include "game/combat/DamageBuff.h"
+#include "game/combat/CharacterOutline.h"
+#include "game/ai/AISight.h"
 #include "game/combat/Gun.h"
 #include "game/combat/GunEffects.h"
 #include "game/combat/MeleeEffects.h"
@@ -72,6 +79,13 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<Radio>("Radio");
     ComponentRegistry::Register<Flashlight>("Flashlight");
     ComponentRegistry::Register<Grenade>("Grenade");
+    ComponentRegistry::Register<SmokeGrenade>("SmokeGrenade");
+    ComponentRegistry::Register<ToxicGrenade>("ToxicGrenade");
+    ComponentRegistry::Register<VisionBuff>("VisionBuff");
+    ComponentRegistry::Register<DamageBuff>("DamageBuff");
+    ComponentRegistry::Register<CharacterOutline>("CharacterOutline");
+    ComponentRegistry::Register<GrenadeScript>("GrenadeScript");
+    ComponentRegistry::Register<AISight>("AISight");
     ComponentRegistry::Register<GunEffects>("GunEffects");
     ComponentRegistry::Register<MeleeEffects>("MeleeEffects");
     ComponentRegistry::Register<EffectHandler>("EffectHandler");

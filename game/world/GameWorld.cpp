@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Material.h"
+#include "engine/scene/Object.h"
 #include "engine/template/FieldReader.h"
 #include "game/actors/Actor.h"
 #include "engine/render/Camera.h"
@@ -62,6 +63,12 @@ void GameWorld::OnActorDied(Actor* actor) {
         if (found != slaves.end()) slaves.erase(found);
     }
     actor->Master.Reset();
+}
+
+void GameWorld::DestroyFlyingGrenades() {
+    for (engine::Handle<engine::Node>& grenade : FlyingGrenade)
+        if (engine::Node* node = grenade.Get()) engine::Object::Destroy(node);
+    FlyingGrenade.clear();
 }
 
 void GameWorld::PlayerAddExp(int exp, bool isEnemyDeadExp) {

@@ -108,6 +108,11 @@ public:
     /// The battle's random events (a new one per battle comes with the battle's start).
     std::shared_ptr<BattleRandomEventManager> BREManager;
 
+    /// The grenades in flight; emptied, each one destroyed, when a zone is completed.
+    std::vector<engine::Handle<engine::Node>> FlyingGrenade;
+    /// Destroys every grenade still in flight and empties the list (the zone's completion).
+    void DestroyFlyingGrenades();
+
     /// The enemies of the current wave have found the player.
     bool HasFoundPlayer() const { return hasFoundPlayer_; }
     /// Stores the flag (the buff and tutorial reactions to a change come with the battle world's own
