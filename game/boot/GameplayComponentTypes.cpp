@@ -17,6 +17,7 @@
 #include "game/actors/ThirdPersonController.h"
 #include "game/actors/ThirdPersonInput.h"
 #include "game/ai/AIMovement.h"
+#include "game/ai/AISight.h"
 #include "game/ai/BaseBrain.h"
 #include "game/ai/Cover.h"
 #include "game/ai/DarkZone.h"
@@ -28,23 +29,23 @@
 #include "game/combat/CharacterActiveSkill.h"
 #include "game/combat/CharacterGrenade.h"
 #include "game/combat/CharacterInventory.h"
+#include "game/combat/CharacterOutline.h"
+#include "game/combat/DamageBuff.h"
 #include "game/combat/EffectHandler.h"
+#include "game/combat/ExplosiveBarrelScript.h"
 #include "game/combat/Flashlight.h"
 #include "game/combat/Grenade.h"
 #include "game/combat/GrenadeScript.h"
-#include "game/combat/SmokeGrenade.h"
-#include "game/combat/ToxicGrenade.h"
-#include "game/combat/VisionBuff.h"
-#include "game/combat/DamageBuff.h"
-#include "game/combat/CharacterOutline.h"
-#include "game/ai/AISight.h"
 #include "game/combat/Gun.h"
 #include "game/combat/GunEffects.h"
 #include "game/combat/MeleeEffects.h"
 #include "game/combat/Phone.h"
 #include "game/combat/PropWormhole.h"
 #include "game/combat/Radio.h"
+#include "game/combat/SmokeGrenade.h"
 #include "game/combat/Tool.h"
+#include "game/combat/ToxicGrenade.h"
+#include "game/combat/VisionBuff.h"
 #include "game/hud/AmmoBar.h"
 #include "game/hud/BattleHUDPanel.h"
 #include "game/hud/HitEnemyNumberHandler.h"
@@ -86,6 +87,7 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<CharacterOutline>("CharacterOutline");
     ComponentRegistry::Register<GrenadeScript>("GrenadeScript");
     ComponentRegistry::Register<AISight>("AISight");
+    ComponentRegistry::Register<ExplosiveBarrelScript>("ExplosiveBarrelScript");
     ComponentRegistry::Register<GunEffects>("GunEffects");
     ComponentRegistry::Register<MeleeEffects>("MeleeEffects");
     ComponentRegistry::Register<EffectHandler>("EffectHandler");

@@ -153,6 +153,7 @@ public:
 
 private:
     bool hasFoundPlayer_ = false;
+
 private:
     glm::vec3 _crossHairAimPosition{0.0f};
     bool _hasCrossHairAimPosition = false;
