@@ -3,21 +3,22 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Object.h"
 #include "engine/template/FieldReader.h"
-#include "engine/ui/CanvasGroup.h"
 #include "game/actors/Actor.h"
+#include "engine/render/Camera.h"
+#include "engine/template/FieldReader.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/ai/Cover.h"
+#include "game/data/ActorInfo.h"
+#include "game/hud/BattleRandomEventManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GamePoolManager.h"
 #include "game/core/Layers.h"
 #include "game/core/Texts.h"
 #include "game/core/feedback/EasyCameraShaker.h"
-#include "game/data/ActorInfo.h"
 #include "game/data/IBattleWorld.h"
-#include "game/hud/BattleRandomEventManager.h"
 
 namespace game {
 
@@ -53,8 +54,7 @@ void GameWorld::OnActorDied(Actor* actor) {
         currentFriends.erase(actor->UniqueId);
     }
     if (actor->IsForceEnemyTarget) {
-        auto found =
-            std::find(EnemyForceTargets.begin(), EnemyForceTargets.end(), ComponentHandle<Actor>(actor));
+        auto found = std::find(EnemyForceTargets.begin(), EnemyForceTargets.end(), ComponentHandle<Actor>(actor));
         if (found != EnemyForceTargets.end()) EnemyForceTargets.erase(found);
     }
     if (Actor* master = actor->Master.Get()) {
