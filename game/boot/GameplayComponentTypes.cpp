@@ -25,7 +25,6 @@
 #include "game/ai/LightZone.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/BaseMelee.h"
-#include "game/combat/BulletFX.h"
 #include "game/combat/CharacterActiveSkill.h"
 #include "game/combat/CharacterGrenade.h"
 #include "game/combat/CharacterInventory.h"
@@ -102,7 +101,6 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<DarkZone>("DarkZone");
     ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
     ComponentRegistry::Register<PropWormhole>("PropWormhole");
-    ComponentRegistry::Register<BulletFX>("BulletFX");
     ComponentRegistry::Register<PropHandler>("PropHandler");
     ComponentRegistry::Register<PropEquipHandler>("PropEquipHandler");
     ComponentRegistry::Register<PropItemHandler>("PropItemHandler");

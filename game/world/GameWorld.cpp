@@ -19,6 +19,7 @@
 #include "game/core/Texts.h"
 #include "game/core/feedback/EasyCameraShaker.h"
 #include "game/data/IBattleWorld.h"
+#include "game/world/BattleManager.h"
 
 namespace game {
 
@@ -121,6 +122,16 @@ void GameWorld::Awake() {
 
 void GameWorld::Start() {
     GamePoolManager::Instance().Initial();
+}
+
+void GameWorld::Update() {
+    if (!IsSuspended && BattleManager::Current) BattleManager::Current->OnUpdate();
+}
+
+void GameWorld::FixedUpdate() {
+    if (IsSuspended || !BattleManager::Current) return;
+    BattleManager::Current->OnFixedUpdate();
+    BattleManager::Current->OnDestroyUpdate();
 }
 
 void GameWorld::OnDestroy() {

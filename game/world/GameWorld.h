@@ -148,6 +148,10 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    /// Ticks the battle hub's entities each frame, and each physics step with its timed destroys after
+    /// (nothing while suspended).
+    void Update() override;
+    void FixedUpdate() override;
 
     GameWorld();
 
