@@ -23,6 +23,7 @@
 #include "game/ai/DarkZone.h"
 #include "game/ai/GrassZone.h"
 #include "game/ai/LightZone.h"
+#include "game/combat/AddsustainingForce.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/BaseMelee.h"
 #include "game/combat/CharacterActiveSkill.h"
@@ -32,16 +33,36 @@
 #include "game/combat/DamageBuff.h"
 #include "game/combat/EffectHandler.h"
 #include "game/combat/ExplosiveBarrelScript.h"
+#include "game/combat/BodyPartHealth.h"
+#include "game/combat/BulletShield.h"
+#include "game/combat/ClearTrailRenderOnDisable.h"
+#include "game/combat/DelayActive.h"
+#include "game/combat/DestroySelf.h"
+#include "game/combat/FaceToBattleCamera.h"
+#include "game/combat/FaceToMoveDir.h"
 #include "game/combat/Flashlight.h"
+#include "game/combat/GlassPieceShrink.h"
 #include "game/combat/Grenade.h"
 #include "game/combat/GrenadeScript.h"
 #include "game/combat/Gun.h"
 #include "game/combat/GunEffects.h"
+#include "game/combat/HeadShotEffectHandler.h"
+#include "game/combat/IgnoreTimeScale.h"
 #include "game/combat/MeleeEffects.h"
+#include "game/combat/MovementScript.h"
 #include "game/combat/Phone.h"
+#include "game/combat/PropAdsorption.h"
+#include "game/combat/PropBase.h"
+#include "game/combat/PropDamageArea.h"
+#include "game/combat/PropDisguiseBox.h"
+#include "game/combat/PropForceFieldEmitter.h"
+#include "game/combat/PropLandmine.h"
+#include "game/combat/PropResistantWall.h"
+#include "game/combat/PropLaya.h"
 #include "game/combat/PropWormhole.h"
 #include "game/combat/Radio.h"
 #include "game/combat/SmokeGrenade.h"
+#include "game/combat/RandomMaterialUV.h"
 #include "game/combat/Tool.h"
 #include "game/combat/ToxicGrenade.h"
 #include "game/combat/VisionBuff.h"
@@ -87,9 +108,28 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<GrenadeScript>("GrenadeScript");
     ComponentRegistry::Register<AISight>("AISight");
     ComponentRegistry::Register<ExplosiveBarrelScript>("ExplosiveBarrelScript");
+    ComponentRegistry::Register<PropForceFieldEmitter>("PropForceFieldEmitter");
+    ComponentRegistry::Register<PropLandmine>("PropLandmine");
+    ComponentRegistry::Register<PropDisguiseBox>("PropDisguiseBox");
+    ComponentRegistry::Register<PropResistantWall>("PropResistantWall");
     ComponentRegistry::Register<GunEffects>("GunEffects");
     ComponentRegistry::Register<MeleeEffects>("MeleeEffects");
     ComponentRegistry::Register<EffectHandler>("EffectHandler");
+    ComponentRegistry::Register<BodyPartHealth>("BodyPartHealth");
+    ComponentRegistry::Register<BulletShield>("BulletShield");
+    // The small scene components of effect templates.
+    ComponentRegistry::Register<FaceToBattleCamera>("FaceToBattleCamera");
+    ComponentRegistry::Register<FaceToMoveDir>("FaceToMoveDir");
+    ComponentRegistry::Register<GlassPieceShrink>("GlassPieceShrink");
+    ComponentRegistry::Register<HeadShotEffectHandler>("HeadShotEffectHandler");
+    ComponentRegistry::Register<IgnoreTimeScale>("IgnoreTimeScale");
+    ComponentRegistry::Register<IgnoreTimeScaleOnlyOne>("IgnoreTimeScaleOnlyOne");
+    ComponentRegistry::Register<ClearTrailRenderOnDisable>("ClearTrailRenderOnDisable");
+    ComponentRegistry::Register<DelayActive>("DelayActive");
+    ComponentRegistry::Register<DestroySelf>("DestroySelf");
+    ComponentRegistry::Register<RandomMaterialUV>("RandomMaterialUV");
+    ComponentRegistry::Register<AddsustainingForce>("AddsustainingForce");
+    ComponentRegistry::Register<MovementScript>("MovementScript");
     ComponentRegistry::Register<CharacterInventory>("CharacterInventory");
     ComponentRegistry::Register<CharacterGrenade>("CharacterGrenade");
     ComponentRegistry::Register<CharacterActiveSkill>("CharacterActiveSkill");
@@ -101,6 +141,10 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<DarkZone>("DarkZone");
     ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
     ComponentRegistry::Register<PropWormhole>("PropWormhole");
+    ComponentRegistry::Register<PropBase>("PropBase");
+    ComponentRegistry::Register<PropDamageArea>("PropDamageArea");
+    ComponentRegistry::Register<PropLaya>("PropLaya");
+    ComponentRegistry::Register<PropAdsorption>("PropAdsorption");
     ComponentRegistry::Register<PropHandler>("PropHandler");
     ComponentRegistry::Register<PropEquipHandler>("PropEquipHandler");
     ComponentRegistry::Register<PropItemHandler>("PropItemHandler");
