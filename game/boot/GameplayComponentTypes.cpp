@@ -64,6 +64,7 @@
 #include "game/combat/SmokeGrenade.h"
 #include "game/combat/RandomMaterialUV.h"
 #include "game/combat/Tool.h"
+#include "game/combat/SuperFireHandler.h"
 #include "game/combat/ToxicGrenade.h"
 #include "game/combat/VisionBuff.h"
 #include "game/hud/AmmoBar.h"
@@ -112,6 +113,7 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<PropLandmine>("PropLandmine");
     ComponentRegistry::Register<PropDisguiseBox>("PropDisguiseBox");
     ComponentRegistry::Register<PropResistantWall>("PropResistantWall");
+    ComponentRegistry::Register<SuperFireHandler>("SuperFireHandler");
     ComponentRegistry::Register<GunEffects>("GunEffects");
     ComponentRegistry::Register<MeleeEffects>("MeleeEffects");
     ComponentRegistry::Register<EffectHandler>("EffectHandler");

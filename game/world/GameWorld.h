@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Routine.h"
@@ -26,6 +27,8 @@ namespace game {
 class Actor;
 class BattleRandomEventManager;
 class Cover;
+class SuperFireHandler;
+class SuperFireInfo;
 class PropBase;
 
 /// The battle world controller, a component of the boot scene that lives for the whole run: it makes the
@@ -115,6 +118,19 @@ public:
     bool IsWaitingEnemySpawn = false;
     /// The battle's random events (a new one per battle comes with the battle's start).
     std::shared_ptr<BattleRandomEventManager> BREManager;
+
+    /// The map's super-fire scene object (none when the map has none), its record, the handler that runs
+    /// it and the camera of its cut-scene while one shows. Loading them comes with the battle's set-up.
+    engine::Handle<engine::Node> SceneSuperFire;
+    std::shared_ptr<const game::SuperFireInfo> SuperFireInfo;
+    ComponentHandle<game::SuperFireHandler> SuperFireHandler;
+    engine::Handle<engine::Camera> SuperFireCamera;
+    /// The map's enemy patrol points and anchors (filled by the zone work to come).
+    std::vector<engine::Handle<engine::Node>> EnemyPatrolPoints;
+    std::vector<engine::Handle<engine::Node>> Anchors;
+    /// Re-applies the culling of the battle cameras after a camera change; the culling distances come
+    /// with the battle world's own work.
+    void ResetCameraCull() {}
 
     /// The grenades in flight; emptied, each one destroyed, when a zone is completed.
     std::vector<engine::Handle<engine::Node>> FlyingGrenade;

@@ -69,7 +69,9 @@ protected:
     Actor* Thrower(bool player = true, glm::vec3 at = glm::vec3(0.0f)) {
         return Fighter(player ? 0 : 2, Record(), at, player, "Test/Thrower");
     }
-    Actor* Target(int groupId, glm::vec3 at) { return Fighter(groupId, Record(), at, false, "Test/Target"); }
+    Actor* Target(int groupId, glm::vec3 at, int hp = 100) {
+        return Fighter(groupId, Record(hp), at, false, "Test/Target");
+    }
     static std::vector<Hit>& HitsOf(Actor* actor) { return actor->GetComponent<HitLog>()->hits; }
 
     /// A grenade object of its own (sphere, kinematic body, the component T) at a position.
