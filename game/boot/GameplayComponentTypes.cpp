@@ -28,6 +28,8 @@
 #include "game/combat/CharacterActiveSkill.h"
 #include "game/combat/CharacterGrenade.h"
 #include "game/combat/CharacterInventory.h"
+#include "game/combat/BodyPartHealth.h"
+#include "game/combat/BulletShield.h"
 #include "game/combat/EffectHandler.h"
 #include "game/combat/Flashlight.h"
 #include "game/combat/Grenade.h"
@@ -75,6 +77,8 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<GunEffects>("GunEffects");
     ComponentRegistry::Register<MeleeEffects>("MeleeEffects");
     ComponentRegistry::Register<EffectHandler>("EffectHandler");
+    ComponentRegistry::Register<BodyPartHealth>("BodyPartHealth");
+    ComponentRegistry::Register<BulletShield>("BulletShield");
     ComponentRegistry::Register<CharacterInventory>("CharacterInventory");
     ComponentRegistry::Register<CharacterGrenade>("CharacterGrenade");
     ComponentRegistry::Register<CharacterActiveSkill>("CharacterActiveSkill");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -14,6 +15,7 @@
 #include "game/data/IBattleWorld.h"
 
 namespace engine {
+class Camera;
 class Material;
 class Template;
 }  // namespace engine
@@ -139,6 +141,17 @@ public:
     /// gone or a point that belongs to no cover.
     Cover* GetPlayerCover(int coverIdx) const;
 
+    /// The battle's camera rig (made by the battle's start to come; none until then).
+    engine::Handle<engine::Node> CameraBase;
+    /// The battle camera: the first camera among `CameraBase` and its descendants, looked up once and
+    /// kept; null without a rig or while it has no camera.
+    engine::Camera* MainCamera();
+    /// A pooled effect by resource path (spawned by its template name when the pool knows it already), at
+    /// the position and rotation, active, returned to its pool after life seconds (at once for life <= 0);
+    /// null for an empty path or a missing resource.
+    engine::Node* SpawnEffect(const std::string& prefabName, glm::vec3 position, glm::quat rotation,
+                              float life);
+
     void Load(const nlohmann::json& fields);
     void Awake() override;
     void Start() override;
@@ -149,6 +162,7 @@ public:
 private:
     bool hasFoundPlayer_ = false;
 private:
+    ComponentHandle<engine::Camera> _mainCamera;
     glm::vec3 _crossHairAimPosition{0.0f};
     bool _hasCrossHairAimPosition = false;
     float _crossHairAlpha = 0.0f;
