@@ -37,6 +37,10 @@
 #include "game/combat/GunEffects.h"
 #include "game/combat/MeleeEffects.h"
 #include "game/combat/Phone.h"
+#include "game/combat/PropAdsorption.h"
+#include "game/combat/PropBase.h"
+#include "game/combat/PropDamageArea.h"
+#include "game/combat/PropLaya.h"
 #include "game/combat/PropWormhole.h"
 #include "game/combat/Radio.h"
 #include "game/combat/Tool.h"
@@ -90,6 +94,10 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<DarkZone>("DarkZone");
     ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
     ComponentRegistry::Register<PropWormhole>("PropWormhole");
+    ComponentRegistry::Register<PropBase>("PropBase");
+    ComponentRegistry::Register<PropDamageArea>("PropDamageArea");
+    ComponentRegistry::Register<PropLaya>("PropLaya");
+    ComponentRegistry::Register<PropAdsorption>("PropAdsorption");
     ComponentRegistry::Register<BulletFX>("BulletFX");
     ComponentRegistry::Register<PropHandler>("PropHandler");
     ComponentRegistry::Register<PropEquipHandler>("PropEquipHandler");

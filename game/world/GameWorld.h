@@ -25,6 +25,7 @@ namespace game {
 class Actor;
 class BattleRandomEventManager;
 class Cover;
+class PropBase;
 
 /// The battle world controller, a component of the boot scene that lives for the whole run: it makes the
 /// game's object pool on its first frame and releases it when destroyed; the pause evaluation suspends it.
@@ -89,6 +90,10 @@ public:
     int AliveEnemyCountFromPreset = 0;
     /// Characters the enemies must target.
     std::vector<ComponentHandle<Actor>> EnemyForceTargets;
+    /// Props that vanish when a zone is completed, kept by the props themselves (`PropBase::Init` adds,
+    /// `PropBase::ForceDespawn` removes); the zone's completion that despawns them comes with the battle
+    /// world's own work.
+    std::vector<ComponentHandle<PropBase>> DespawnOnWaveClearProps;
     /// Drones set up in this battle.
     int DroneCount = 0;
     /// Game time at which the current wave started.
