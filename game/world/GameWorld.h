@@ -10,6 +10,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/Routine.h"
 #include "game/actors/ComponentHandle.h"
 #include "game/core/OrderedMap.h"
 #include "game/data/IBattleWorld.h"
@@ -128,6 +129,17 @@ public:
     /// Adds battle experience for a kill (true) or a wave clear (false); the experience and levels come
     /// with the battle world's own work.
     void PlayerAddExp(int exp, bool isEnemyDeadExp);
+    /// Brings an actor of the table into the battle. With a master of the player's group: a friend,
+    /// spawned through the battle hub from "Avatars/" + its `Prefab` (moved onto the navigation mesh within
+    /// 2 unless the record ignores it), of the friend group, set up with its record and no AI override and
+    /// registered among the friends; its `Master` is the master, and with deadWithMaster it joins the
+    /// master's summons. It is returned. Otherwise an enemy would be queued for the wave spawner, which comes
+    /// with the battle world's own work, and none is returned; so is none for an id the table lacks.
+    Actor* SpawnActor(Actor* master, int id, glm::vec3 position, glm::quat rotation, bool deadWithMaster);
+    /// A relive buff of the player: at the end of this frame "EventClosePlayerRelivePanel", the battle
+    /// state back to Playing, the player's relive, its health set to health and refreshed (`Heal(0)`),
+    /// then "EventTouchJoystickRecenter". The relive panels and the HUD reset come with the battle HUD.
+    void OnBuffRelive(float health);
 
     /// The player lost health to a hit; armorWasUp tells whether armour was above 0 before it. With true
     /// raises "EventOnArmorBreak"; the armour-break hurt effect at the player's effect points comes with
@@ -165,7 +177,10 @@ public:
     GameWorld();
 
 private:
+    engine::Routine DelayBuffRelive(float health);
+
     bool hasFoundPlayer_ = false;
+
 private:
     ComponentHandle<engine::Camera> _mainCamera;
     glm::vec3 _crossHairAimPosition{0.0f};
