@@ -3,21 +3,20 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/template/FieldReader.h"
-#include "game/actors/Actor.h"
-#include "engine/render/Camera.h"
-#include "engine/template/FieldReader.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/actors/Actor.h"
 #include "game/ai/Cover.h"
-#include "game/data/ActorInfo.h"
-#include "game/hud/BattleRandomEventManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GamePoolManager.h"
 #include "game/core/Layers.h"
 #include "game/core/Texts.h"
 #include "game/core/feedback/EasyCameraShaker.h"
+#include "game/data/ActorInfo.h"
 #include "game/data/IBattleWorld.h"
+#include "game/hud/BattleRandomEventManager.h"
 
 namespace game {
 
@@ -34,6 +33,34 @@ GameWorld::GameWorld() : BREManager(std::make_shared<BattleRandomEventManager>()
 
 void GameWorld::SetHasFoundPlayer(bool value) {
     hasFoundPlayer_ = value;
+}
+
+void GameWorld::StatisticsAllGunReward(StatisticsParmType parmType, int weaponId) {
+    if (parmType == StatisticsParmType::ADSelectedTimes) return;
+    StatisticsBattleRewardSelectedInfo& info = AllGunRewardStatisticsInfoDic[weaponId];
+    if (parmType == StatisticsParmType::ShowTimes) ++info.ShowTimes;
+    if (parmType == StatisticsParmType::SelectedTimes) ++info.ChooseTimes;
+    if (parmType == StatisticsParmType::ReplaceTimes) ++info.ReplacedTimes;
+}
+
+Actor* GameWorld::FindDistanceClosestEnemy(const engine::Node* origin, bool withoutOrigin,
+                                           float maxSqrtDist) const {
+    if (!origin) return nullptr;
+    float limit = maxSqrtDist * maxSqrtDist;
+    Actor* closest = nullptr;
+    const glm::vec3 from = origin->Position();
+    for (const auto& [id, handle] : currentEnemies) {
+        Actor* actor = handle.Get();
+        if (!actor || !actor->IsAliving()) continue;
+        if (withoutOrigin && actor->GetNode() == origin) continue;
+        const glm::vec3 d = actor->GetNode()->Position() - from;
+        const float squared = glm::dot(d, d);
+        if (squared < limit) {
+            limit = squared;
+            closest = actor;
+        }
+    }
+    return closest;
 }
 
 void GameWorld::OnActorDied(Actor* actor) {
@@ -53,7 +80,8 @@ void GameWorld::OnActorDied(Actor* actor) {
         currentFriends.erase(actor->UniqueId);
     }
     if (actor->IsForceEnemyTarget) {
-        auto found = std::find(EnemyForceTargets.begin(), EnemyForceTargets.end(), ComponentHandle<Actor>(actor));
+        auto found =
+            std::find(EnemyForceTargets.begin(), EnemyForceTargets.end(), ComponentHandle<Actor>(actor));
         if (found != EnemyForceTargets.end()) EnemyForceTargets.erase(found);
     }
     if (Actor* master = actor->Master.Get()) {
