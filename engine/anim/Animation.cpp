@@ -150,6 +150,15 @@ const AnimationState* Animation::GetState(std::string_view name) const {
     return const_cast<Animation*>(this)->GetState(name);
 }
 
+AnimationState* Animation::GetStateAt(int index) {
+    if (index < 0 || index >= GetClipCount()) return nullptr;
+    return &states_[static_cast<size_t>(index)].state;
+}
+
+const AnimationState* Animation::GetStateAt(int index) const {
+    return const_cast<Animation*>(this)->GetStateAt(index);
+}
+
 void Animation::Bind(Slot& slot) {
     if (slot.bound) return;
     slot.bound = true;

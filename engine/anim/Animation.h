@@ -60,6 +60,11 @@ public:
     AnimationState* GetState(std::string_view name);
     /// The state of a clip name for reading, null when absent.
     const AnimationState* GetState(std::string_view name) const;
+    /// The state at an index, in the order the clips were added (0 to GetClipCount() - 1; null outside):
+    /// a walk over every state without knowing their names.
+    AnimationState* GetStateAt(int index);
+    /// The state at an index for reading, null outside the range.
+    const AnimationState* GetStateAt(int index) const;
 
     /// Plays the default clip from its start, stopping the others; false when there is none.
     bool Play();

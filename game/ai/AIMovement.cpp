@@ -4,16 +4,20 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Mathf.h"
+#include "engine/core/Random.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/template/FieldReader.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/core/GameHelper.h"
 
 namespace game {
 
 namespace {
 constexpr float kNewPathDistance = 0.3f;
 constexpr float kCornerReached = 0.1f;
+constexpr float kAvoidSeconds = 0.15f;
+constexpr float kNear = 0.1f;
 }  // namespace
 
 AIMovement* AIMovement::GetMovement(const Actor* actor) {
@@ -70,6 +74,57 @@ void AIMovement::Stop() {
     if (CharacterMotor* motor = _motor.Get()) motor->NavPoints.clear();
 }
 
+bool AIMovement::canMoveInDirection(glm::vec3 v) const {
+    if (!engine::NavMesh::IsBuilt()) return true;
+    const glm::vec3 from = GetNode()->Position();
+    engine::NavMeshHit hit;
+    return !engine::NavMesh::Raycast(from, from + v, hit, engine::NavMesh::AllAreas);
+}
+
+void AIMovement::avoid(glm::vec3 direction, float speed) {
+    _avoidingTimer = kAvoidSeconds;
+    _isAvoidingMover = true;
+    _avoidDirection = direction;
+    CharacterMotor* motor = _motor.Get();
+    if (!motor) return;
+    motor->IsAvoiding = true;
+    motor->InputMovement(CharacterMovement(direction, speed));
+}
+
+bool AIMovement::ToAvoidFrom(glm::vec3 position, glm::vec3 direction, float speed) {
+    const glm::vec3 own = GetNode()->Position();
+    glm::vec3 away = own - position;
+    if (glm::length(away) < kNear) {
+        const float yaw = engine::Random::Range(0.0f, 360.0f) * engine::Mathf::Deg2Rad;
+        away = glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw));
+    }
+    glm::vec3 d = glm::normalize(away);
+    if (!canMoveInDirection(d)) {
+        // Step off the line the pusher looks along instead.
+        const glm::vec3 end = position + direction * 100.0f;
+        const glm::vec3 line = end - position;
+        const float lengthSq = glm::dot(line, line);
+        const float t =
+            lengthSq > 0.0f ? glm::clamp(glm::dot(own - position, line) / lengthSq, 0.0f, 1.0f) : 0.0f;
+        const glm::vec3 c = position + line * t;
+        if (glm::length(own - c) < kNear) {
+            const glm::vec3 side = glm::cross(d, glm::vec3(0.0f, 1.0f, 0.0f));
+            if (canMoveInDirection(side)) {
+                d = side;
+            } else if (canMoveInDirection(-side)) {
+                d = -side;
+            } else {
+                return false;
+            }
+        } else {
+            d = glm::normalize(own - c);
+            if (!canMoveInDirection(d)) return false;
+        }
+    }
+    avoid(d, speed);
+    return true;
+}
+
 void AIMovement::moveTo(glm::vec3 destination, float magnitude) {
     CharacterMotor* motor = _motor.Get();
     if (!motor) return;
@@ -90,6 +145,16 @@ void AIMovement::moveTo(glm::vec3 destination, float magnitude) {
 }
 
 void AIMovement::Update() {
+    if (_isAvoidingMover) {
+        CharacterMotor* motor = _motor.Get();
+        if (_avoidingTimer > 0.0f && motor) {
+            _avoidingTimer -= GameHelper::deltaTime();
+            motor->InputMovement(CharacterMovement(_avoidDirection, 1.0f));
+            return;
+        }
+        _isAvoidingMover = false;
+        if (motor) motor->IsAvoiding = false;
+    }
     if (!_isMoving) return;
     CharacterMotor* motor = _motor.Get();
     if (!motor || !motor->IsAlive || motor->NavPoints.size() < 2) {

@@ -17,7 +17,8 @@ class CharacterMotor;
 /// second entry the motor steers to). The path comes from the active navmesh, or is the straight line
 /// when there is none or it finds no way. The move ends within `StoppingDistance` of the destination,
 /// when the motor dies, or when someone else empties the motor's corners (entering a cover does).
-/// The AI's patrols, avoidance, speeds by state and the remaining movement queries come with the AI work.
+/// An avoidance step (`ToAvoidFrom`) overlays the move for 0.15 s. The AI's patrols, the approach test,
+/// speeds by state and the remaining movement queries come with the AI work.
 ///
 /// Template fields (component "AIMovement"): "StoppingDistance" (0.15, units, >= 0), "RollTriggerDistance"
 /// (0: a run to a cover closer than this may start with a roll; 0 never rolls), "RollUnobstructedDistance"
@@ -51,6 +52,16 @@ public:
     void ToRunTo(glm::vec3 destination);
     /// Ends the move under way.
     void Stop();
+    /// One avoidance step away from position: along own position - position (a random horizontal direction
+    /// when closer than 0.1); when the navmesh blocks that way, away from the line through position along
+    /// direction (or across it when the character stands on the line). The step lasts 0.15 s at speed and
+    /// sets the motor's `IsAvoiding` meanwhile. False when no way was free.
+    bool ToAvoidFrom(glm::vec3 position, glm::vec3 direction, float speed);
+
+    /// An avoidance step is under way.
+    bool IsAvoidingMover() const { return _isAvoidingMover; }
+    /// The direction of the last avoidance step.
+    glm::vec3 AvoidDirection() const { return _avoidDirection; }
 
     /// A move is under way.
     bool IsMoving() const { return _isMoving; }
@@ -59,12 +70,19 @@ public:
 
 private:
     void moveTo(glm::vec3 destination, float magnitude);
+    /// True unless a navmesh ray from the own position to the own position + v is blocked (always true
+    /// without a navmesh).
+    bool canMoveInDirection(glm::vec3 v) const;
+    void avoid(glm::vec3 direction, float speed);
 
     ComponentHandle<CharacterMotor> _motor;
     bool _isMoving = false;
     glm::vec3 _destination{0.0f};
     float _magnitude = 0.0f;
     engine::NavMeshPath _path;
+    bool _isAvoidingMover = false;
+    float _avoidingTimer = 0.0f;
+    glm::vec3 _avoidDirection{0.0f};
 };
 
 }  // namespace game

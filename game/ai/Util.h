@@ -1,13 +1,15 @@
 #pragma once
 
+#include <array>
 #include <glm/vec3.hpp>
 #include <span>
 
 #include "game/actors/ComponentHandle.h"
 
 namespace engine {
+class Collider;
 class Node;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -20,6 +22,14 @@ class LightZone;
 /// obstacles or other characters. The angle, path and sight helpers come with the AI work.
 class Util {
 public:
+    /// Capacity of the shared overlap buffer.
+    static constexpr int MaxColliders = 256;
+    /// The overlap buffer every sphere query of the battle writes into (blasts, pulses, alerts, spawn
+    /// clearing): at most 256 colliders are seen per query. A query overwrites what the previous one found,
+    /// so a caller that may start another query while it walks its results (a hit that kills and explodes)
+    /// copies them out first. Main thread only.
+    static inline std::array<engine::Collider*, MaxColliders> Colliders{};
+
     /// True when a ray from origin along direction over distance (covers and obstacles, triggers too)
     /// meets nothing that stops it. Hits are taken nearest first: with coverIsFree a cover's trigger makes
     /// the way free at once, with actorIsFree so does a solid hit on a character; any other solid hit

@@ -22,21 +22,38 @@
 #include "game/ai/DarkZone.h"
 #include "game/ai/GrassZone.h"
 #include "game/ai/LightZone.h"
+#include "game/combat/AddsustainingForce.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/BaseMelee.h"
+#include "game/combat/BodyPartHealth.h"
 #include "game/combat/BulletFX.h"
+#include "game/combat/BulletShield.h"
 #include "game/combat/CharacterActiveSkill.h"
 #include "game/combat/CharacterGrenade.h"
 #include "game/combat/CharacterInventory.h"
+#include "game/combat/ClearTrailRenderOnDisable.h"
+#include "game/combat/DelayActive.h"
+#include "game/combat/DestroySelf.h"
 #include "game/combat/EffectHandler.h"
+#include "game/combat/FaceToBattleCamera.h"
+#include "game/combat/FaceToMoveDir.h"
 #include "game/combat/Flashlight.h"
+#include "game/combat/GlassPieceShrink.h"
 #include "game/combat/Grenade.h"
 #include "game/combat/Gun.h"
 #include "game/combat/GunEffects.h"
+#include "game/combat/HeadShotEffectHandler.h"
+#include "game/combat/IgnoreTimeScale.h"
 #include "game/combat/MeleeEffects.h"
+#include "game/combat/MovementScript.h"
 #include "game/combat/Phone.h"
+#include "game/combat/PropAdsorption.h"
+#include "game/combat/PropBase.h"
+#include "game/combat/PropDamageArea.h"
+#include "game/combat/PropLaya.h"
 #include "game/combat/PropWormhole.h"
 #include "game/combat/Radio.h"
+#include "game/combat/RandomMaterialUV.h"
 #include "game/combat/Tool.h"
 #include "game/hud/AmmoBar.h"
 #include "game/hud/BattleHUDPanel.h"
@@ -75,6 +92,21 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<GunEffects>("GunEffects");
     ComponentRegistry::Register<MeleeEffects>("MeleeEffects");
     ComponentRegistry::Register<EffectHandler>("EffectHandler");
+    ComponentRegistry::Register<BodyPartHealth>("BodyPartHealth");
+    ComponentRegistry::Register<BulletShield>("BulletShield");
+    // The small scene components of effect templates.
+    ComponentRegistry::Register<FaceToBattleCamera>("FaceToBattleCamera");
+    ComponentRegistry::Register<FaceToMoveDir>("FaceToMoveDir");
+    ComponentRegistry::Register<GlassPieceShrink>("GlassPieceShrink");
+    ComponentRegistry::Register<HeadShotEffectHandler>("HeadShotEffectHandler");
+    ComponentRegistry::Register<IgnoreTimeScale>("IgnoreTimeScale");
+    ComponentRegistry::Register<IgnoreTimeScaleOnlyOne>("IgnoreTimeScaleOnlyOne");
+    ComponentRegistry::Register<ClearTrailRenderOnDisable>("ClearTrailRenderOnDisable");
+    ComponentRegistry::Register<DelayActive>("DelayActive");
+    ComponentRegistry::Register<DestroySelf>("DestroySelf");
+    ComponentRegistry::Register<RandomMaterialUV>("RandomMaterialUV");
+    ComponentRegistry::Register<AddsustainingForce>("AddsustainingForce");
+    ComponentRegistry::Register<MovementScript>("MovementScript");
     ComponentRegistry::Register<CharacterInventory>("CharacterInventory");
     ComponentRegistry::Register<CharacterGrenade>("CharacterGrenade");
     ComponentRegistry::Register<CharacterActiveSkill>("CharacterActiveSkill");
@@ -86,6 +118,10 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<DarkZone>("DarkZone");
     ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
     ComponentRegistry::Register<PropWormhole>("PropWormhole");
+    ComponentRegistry::Register<PropBase>("PropBase");
+    ComponentRegistry::Register<PropDamageArea>("PropDamageArea");
+    ComponentRegistry::Register<PropLaya>("PropLaya");
+    ComponentRegistry::Register<PropAdsorption>("PropAdsorption");
     ComponentRegistry::Register<BulletFX>("BulletFX");
     ComponentRegistry::Register<PropHandler>("PropHandler");
     ComponentRegistry::Register<PropEquipHandler>("PropEquipHandler");

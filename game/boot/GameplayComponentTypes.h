@@ -7,7 +7,8 @@ namespace game {
 /// "RagdollController", "BaseGun", "Gun", "BaseMelee", "Tool", "Phone", "Radio", "Flashlight", "Grenade",
 /// "GunEffects", "MeleeEffects", "EffectHandler", "CharacterInventory", "CharacterGrenade",
 /// "CharacterActiveSkill", "Cover", "AIMovement", "BaseBrain", "GrassZone", "LightZone", "DarkZone",
-/// "HitEnemyNumberHandler", "ActorMovement", "BaseActorController", and the navigation types
+/// "HitEnemyNumberHandler", "PropWormhole", "PropBase", "PropDamageArea", "PropLaya", "PropAdsorption",
+/// "ActorMovement", "BaseActorController", and the navigation types
 /// ("NavMeshSurface", "NavMeshSource", "NavMeshAgent", "NavMeshObstacle").
 class GameplayComponentTypes {
 public:

@@ -40,12 +40,25 @@ Actor* ActorOf(engine::Node* node) {
 
 }  // namespace
 
+ActorBuffManager::Scratch::Scratch(std::deque<BuffList>& lists, size_t& depth)
+    : list((depth == lists.size() ? lists.emplace_back() : lists[depth])), depth_(depth) {
+    ++depth_;
+    list.clear();
+}
+
+ActorBuffManager::Scratch::~Scratch() {
+    list.clear();
+    --depth_;
+}
+
 void ActorBuffManager::Init(Actor* actor) {
     hideMeshBuffCount = 0;
     transparentCount = 0;
     blindCount = 0;
+    camouflageMaterialOn_ = false;
     owner_ = actor;
-    for (int id : StaticDatas::DefaultBuffAttachedIds) AttachBuffToActor(id, actor ? actor->GetNode() : nullptr);
+    for (int id : StaticDatas::DefaultBuffAttachedIds)
+        AttachBuffToActor(id, actor ? actor->GetNode() : nullptr);
 }
 
 bool ActorBuffManager::OwnerAlive() const {
@@ -53,11 +66,48 @@ bool ActorBuffManager::OwnerAlive() const {
     return owner && owner->IsAlive();
 }
 
+bool ActorBuffManager::IsRunning(const DynamicBuffData* buff) const {
+    for (const auto& running : runningBuffs) {
+        if (running.get() == buff) return true;
+    }
+    return false;
+}
+
+float ActorBuffManager::LastExitTime(int buffId) const {
+    auto exited = buffLastExitTimeDic.find(buffId);
+    return exited == buffLastExitTimeDic.end() ? kNeverExited : exited->second;
+}
+
+std::shared_ptr<DynamicBuffData> ActorBuffManager::newBuff() {
+    for (size_t i = spareBuffs_.size(); i-- > 0;) {
+        if (spareBuffs_[i].use_count() != 1) continue;
+        std::shared_ptr<DynamicBuffData> buff = std::move(spareBuffs_[i]);
+        spareBuffs_[i] = std::move(spareBuffs_.back());
+        spareBuffs_.pop_back();
+        // Cleared field by field: the effect list keeps its room.
+        buff->StaticData.reset();
+        buff->Sender = engine::Handle<engine::Node>();
+        buff->CachedHit = Hit{};
+        buff->AddTime = 0.0f;
+        buff->LastTriggerTime = -1000.0f;
+        buff->Effects.clear();
+        buff->FirstTriggerOver = false;
+        buff->RealDuration = 0.0f;
+        buff->SummonBuffSlave = engine::Handle<engine::Node>();
+        return buff;
+    }
+    return std::make_shared<DynamicBuffData>();
+}
+
+void ActorBuffManager::recycle(std::shared_ptr<DynamicBuffData> buff) {
+    if (buff) spareBuffs_.push_back(std::move(buff));
+}
+
 void ActorBuffManager::AttachBuffToActor(int buffId, engine::Node* sender) {
     if (!OwnerAlive()) return;
     std::shared_ptr<const BuffData> data = FindBuff(buffId);
     if (!data) return;
-    auto buff = std::make_shared<DynamicBuffData>();
+    std::shared_ptr<DynamicBuffData> buff = newBuff();
     const float now = GameHelper::GameTime();
     buff->AddTime = now;
     buff->LastTriggerTime = -1000.0f;
@@ -73,16 +123,23 @@ void ActorBuffManager::AttachBuffToActor(int buffId, engine::Node* sender) {
     if (!data->AdditionalBuffIds.empty()) {
         buff->LastTriggerTime = now;
         Actor* owner = owner_.Get();
-        TriggerBuff(BuffTriggerEvent::OtherBuffTrigger, data->AdditionalBuffIds, owner->GetNode(), Hit{}, false);
+        TriggerBuff(BuffTriggerEvent::OtherBuffTrigger, data->AdditionalBuffIds, owner->GetNode(), Hit{},
+                    false);
     }
 }
 
 void ActorBuffManager::DeattachBuffFromActor(const std::shared_ptr<DynamicBuffData>& buff) {
-    auto found = std::find(buffDatasAttachedActor.begin(), buffDatasAttachedActor.end(), buff);
-    if (found != buffDatasAttachedActor.end()) buffDatasAttachedActor.erase(found);
-    if (!buff || !buff->StaticData) return;
-    auto id = std::find(currentAttachedBuffIds.begin(), currentAttachedBuffIds.end(), buff->StaticData->Id);
-    if (id != currentAttachedBuffIds.end()) currentAttachedBuffIds.erase(id);
+    if (!buff) return;
+    std::shared_ptr<DynamicBuffData> keep = buff;  // the caller's reference may be the list's entry
+    auto found = std::find(buffDatasAttachedActor.begin(), buffDatasAttachedActor.end(), keep);
+    if (found == buffDatasAttachedActor.end()) return;
+    buffDatasAttachedActor.erase(found);
+    if (keep->StaticData) {
+        auto id =
+            std::find(currentAttachedBuffIds.begin(), currentAttachedBuffIds.end(), keep->StaticData->Id);
+        if (id != currentAttachedBuffIds.end()) currentAttachedBuffIds.erase(id);
+    }
+    recycle(std::move(keep));
 }
 
 void ActorBuffManager::AddCanAddToOtherBuff(int id) {
@@ -104,27 +161,29 @@ void ActorBuffManager::TriggerBuff(BuffTriggerEvent triggerEvent, std::span<cons
     RemoveBuffByTriggerEvent(triggerEvent);
     float prob = 1.0f;
     if (Actor* actor = ActorOf(attacker)) prob = actor->GetBuffProbFactor();
-    const float now = GameHelper::GameTime();
+    // The attacker is held weakly: a buff's entry may take it away (a summon that dies).
+    const engine::Handle<engine::Node> sender(attacker);
     auto candidate = [&](int id) {
         std::shared_ptr<const BuffData> data = FindBuff(id);
         if (!data) return;
-        auto exited = buffLastExitTimeDic.find(id);
-        const float lastExit = exited == buffLastExitTimeDic.end() ? kNeverExited : exited->second;
-        if (!(now - lastExit >= data->Interval) || !Contains(data->TriggerEvents, triggerEvent)) return;
+        const float now = GameHelper::GameTime();
+        if (!(now - LastExitTime(id) >= data->Interval) || !Contains(data->TriggerEvents, triggerEvent))
+            return;
         if (!mustTrigger && !(engine::Random::Value() <= prob * data->Prob)) return;
-        AddBuff(data, attacker, hit);
+        AddBuff(data, sender.Get(), hit);
     };
-    // The ids may live in a list that an added buff changes: walk a copy of a short list by index.
     for (size_t i = 0; i < buffDatas.size(); ++i) candidate(buffDatas[i]);
-    // Walked by index with the count read at every step: a buff attached meanwhile is walked too.
+    // This pass always runs, also after the given ids: a buff attached meanwhile is walked too.
     for (size_t i = 0; i < buffDatasAttachedActor.size(); ++i) {
-        std::shared_ptr<DynamicBuffData> attached = buffDatasAttachedActor[i];
-        const std::vector<int>& ids = attached->StaticData->AdditionalBuffIds;
+        // The definition is held here: an added buff's entry may detach this attached buff.
+        std::shared_ptr<const BuffData> attached = buffDatasAttachedActor[i]->StaticData;
+        const std::vector<int>& ids = attached->AdditionalBuffIds;
         for (size_t k = 0; k < ids.size(); ++k) candidate(ids[k]);
     }
 }
 
-void ActorBuffManager::AddBuff(const std::shared_ptr<const BuffData>& buffData, engine::Node* attacker, Hit hit) {
+void ActorBuffManager::AddBuff(const std::shared_ptr<const BuffData>& buffData, engine::Node* attacker,
+                               Hit hit) {
     if (!buffData) return;
     hit.Attacker = attacker;
     const float now = GameHelper::GameTime();
@@ -138,16 +197,17 @@ void ActorBuffManager::AddBuff(const std::shared_ptr<const BuffData>& buffData, 
         }
         return duration;
     };
-    for (const auto& running : runningBuffs) {
-        if (running->StaticData->Id != buffData->Id) continue;
-        running->AddTime = now;
-        running->LastTriggerTime = -1000.0f;
-        running->Sender = attacker;
-        running->CachedHit = hit;
-        running->RealDuration = realDuration();
+    for (size_t i = 0; i < runningBuffs.size(); ++i) {
+        DynamicBuffData& running = *runningBuffs[i];
+        if (running.StaticData->Id != buffData->Id) continue;
+        running.AddTime = now;
+        running.LastTriggerTime = -1000.0f;
+        running.Sender = attacker;
+        running.CachedHit = hit;
+        running.RealDuration = realDuration();
         return;
     }
-    auto buff = std::make_shared<DynamicBuffData>();
+    std::shared_ptr<DynamicBuffData> buff = newBuff();
     buff->AddTime = now;
     buff->LastTriggerTime = -1000.0f;
     buff->StaticData = buffData;
@@ -158,12 +218,23 @@ void ActorBuffManager::AddBuff(const std::shared_ptr<const BuffData>& buffData, 
     if (buffData->AffectType != BuffType::DOT && buffData->AffectType != BuffType::HOT) EnterBuff(buff);
 }
 
-// What the type does when it enters (and the types a boss is immune to) comes with the buff types' work.
 void ActorBuffManager::EnterBuff(const std::shared_ptr<DynamicBuffData>& buff) {
-    buff->LastTriggerTime = GameHelper::GameTime();
-    const float amount = GetAffectData(*buff);
-    if (buff->StaticData->AffectType == BuffType::HOT && !(amount > 0.0f)) return;
-    SpawnEffects(*buff);
+    if (!buff || !buff->StaticData) return;
+    std::shared_ptr<DynamicBuffData> keep = buff;
+    keep->LastTriggerTime = GameHelper::GameTime();
+    const float amount = GetAffectData(*keep);
+    const BuffType type = keep->StaticData->AffectType;
+    if (IsBossImmune(type) && OwnerIsBoss()) {
+        RemoveBuff(keep);
+        return;
+    }
+    if (type == BuffType::HOT && !(amount > 0.0f)) return;
+    const bool wasRunning = IsRunning(keep.get());
+    enterType(*keep, amount);
+    // An entry that ended its own buff (a tick that killed the owner, a change of side whose exit events
+    // end it) shows no lasting effects: nothing would take them away.
+    if (wasRunning && !IsRunning(keep.get())) return;
+    SpawnEffects(*keep);
 }
 
 void ActorBuffManager::RemoveBuff(const std::shared_ptr<DynamicBuffData>& buff) {
@@ -172,74 +243,85 @@ void ActorBuffManager::RemoveBuff(const std::shared_ptr<DynamicBuffData>& buff) 
     std::shared_ptr<DynamicBuffData> keep = buff;  // the caller's reference may be the list's entry
     runningBuffs.erase(found);
     ExitBuff(keep);
+    recycle(std::move(keep));
 }
 
-// Reverting what the type did comes with the buff types' work.
 void ActorBuffManager::ExitBuff(const std::shared_ptr<DynamicBuffData>& buff) {
-    if (buff->StaticData->RecoverCancelSkillOnExit) EventDispatcher::TriggerEvent(Texts::EventOnRecoverCancelSkill);
-    DespawnEffects(*buff);
-    SpawnExitEffects(*buff);
-    buffLastExitTimeDic[buff->StaticData->Id] = GameHelper::GameTime();
+    if (!buff || !buff->StaticData) return;
+    std::shared_ptr<DynamicBuffData> keep = buff;
+    exitType(*keep);
+    if (keep->StaticData->RecoverCancelSkillOnExit)
+        EventDispatcher::TriggerEvent(Texts::EventOnRecoverCancelSkill);
+    DespawnEffects(*keep);
+    SpawnExitEffects(*keep);
+    buffLastExitTimeDic[keep->StaticData->Id] = GameHelper::GameTime();
 }
 
 void ActorBuffManager::RemoveBuffByTriggerEvent(BuffTriggerEvent triggerEvent) {
-    removeBuffsTemp.clear();
-    for (const auto& running : runningBuffs) {
-        if (Contains(running->StaticData->ExitEvents, triggerEvent)) removeBuffsTemp.push_back(running);
+    {
+        Scratch remove(removeBuffsTemp, removeDepth_);
+        for (size_t i = 0; i < runningBuffs.size(); ++i) {
+            if (Contains(runningBuffs[i]->StaticData->ExitEvents, triggerEvent))
+                remove.list.push_back(runningBuffs[i]);
+        }
+        for (size_t i = 0; i < remove.list.size(); ++i) RemoveBuff(remove.list[i]);
     }
-    for (size_t i = 0; i < removeBuffsTemp.size(); ++i) RemoveBuff(removeBuffsTemp[i]);
-    removeBuffsTemp.clear();
-    removeAttachedBuffsTemp.clear();
-    for (const auto& attached : buffDatasAttachedActor) {
-        if (Contains(attached->StaticData->ExitEvents, triggerEvent)) removeAttachedBuffsTemp.push_back(attached);
+    Scratch detach(removeAttachedBuffsTemp, removeAttachedDepth_);
+    for (size_t i = 0; i < buffDatasAttachedActor.size(); ++i) {
+        if (Contains(buffDatasAttachedActor[i]->StaticData->ExitEvents, triggerEvent))
+            detach.list.push_back(buffDatasAttachedActor[i]);
     }
-    for (size_t i = 0; i < removeAttachedBuffsTemp.size(); ++i) DeattachBuffFromActor(removeAttachedBuffsTemp[i]);
-    removeAttachedBuffsTemp.clear();
+    for (size_t i = 0; i < detach.list.size(); ++i) DeattachBuffFromActor(detach.list[i]);
 }
 
 void ActorBuffManager::OnUpdate() {
     if (!OwnerAlive()) return;
-    const float now = GameHelper::GameTime();
-    removeBuffsTemp.clear();
-    for (size_t i = 0; i < runningBuffs.size(); ++i) {
-        std::shared_ptr<DynamicBuffData> buff = runningBuffs[i];
-        const BuffType type = buff->StaticData->AffectType;
-        if ((type == BuffType::DOT || type == BuffType::HOT) &&
-            now - buff->LastTriggerTime >= buff->StaticData->Interval)
-            EnterBuff(buff);
-        if (buff->RealDuration >= 0.0f && now - buff->AddTime >= buff->RealDuration) removeBuffsTemp.push_back(buff);
+    {
+        Scratch expired(removeBuffsTemp, removeDepth_);
+        for (size_t i = 0; i < runningBuffs.size(); ++i) {
+            std::shared_ptr<DynamicBuffData> buff = runningBuffs[i];
+            const BuffType type = buff->StaticData->AffectType;
+            if ((type == BuffType::DOT || type == BuffType::HOT) &&
+                GameHelper::GameTime() - buff->LastTriggerTime >= buff->StaticData->Interval)
+                EnterBuff(buff);
+            if (buff->RealDuration >= 0.0f && GameHelper::GameTime() - buff->AddTime >= buff->RealDuration)
+                expired.list.push_back(std::move(buff));
+        }
+        for (size_t i = 0; i < expired.list.size(); ++i) RemoveBuff(expired.list[i]);
     }
-    for (size_t i = 0; i < removeBuffsTemp.size(); ++i) RemoveBuff(removeBuffsTemp[i]);
-    removeBuffsTemp.clear();
 
     Actor* owner = owner_.Get();
-    engine::Node* self = owner ? owner->GetNode() : nullptr;
-    const bool found = GameWorld::Instance && GameWorld::Instance->HasFoundPlayer();
-    removeAttachedBuffsTemp.clear();
+    if (!owner) return;
+    const engine::Handle<engine::Node> self(owner->GetNode());
+    Scratch expired(removeAttachedBuffsTemp, removeAttachedDepth_);
     for (size_t i = 0; i < buffDatasAttachedActor.size(); ++i) {
         std::shared_ptr<DynamicBuffData> buff = buffDatasAttachedActor[i];
-        const BuffData& data = *buff->StaticData;
+        std::shared_ptr<const BuffData> data = buff->StaticData;
         if (!buff->FirstTriggerOver) {
             buff->FirstTriggerOver = true;
-            if (Contains(data.TriggerEvents, BuffTriggerEvent::OnEnterFoundTarget) && found)
-                TriggerBuff(BuffTriggerEvent::OnEnterFoundTarget, {}, self, Hit{}, false);
-            if (Contains(data.TriggerEvents, BuffTriggerEvent::OnExitFoundTarget) && !found)
-                TriggerBuff(BuffTriggerEvent::OnExitFoundTarget, {}, self, Hit{}, false);
+            const bool found = GameWorld::Instance && GameWorld::Instance->HasFoundPlayer();
+            if (Contains(data->TriggerEvents, BuffTriggerEvent::OnEnterFoundTarget) && found)
+                TriggerBuff(BuffTriggerEvent::OnEnterFoundTarget, {}, self.Get(), Hit{}, false);
+            if (Contains(data->TriggerEvents, BuffTriggerEvent::OnExitFoundTarget) && !found)
+                TriggerBuff(BuffTriggerEvent::OnExitFoundTarget, {}, self.Get(), Hit{}, false);
         }
-        if (data.CyclePassiveBuff && now - buff->LastTriggerTime >= data.Interval && !data.AdditionalBuffIds.empty()) {
+        const float now = GameHelper::GameTime();
+        if (data->CyclePassiveBuff && now - buff->LastTriggerTime >= data->Interval &&
+            !data->AdditionalBuffIds.empty()) {
             buff->LastTriggerTime = now;
-            TriggerBuff(BuffTriggerEvent::OtherBuffTrigger, data.AdditionalBuffIds, self, Hit{}, false);
+            TriggerBuff(BuffTriggerEvent::OtherBuffTrigger, data->AdditionalBuffIds, self.Get(), Hit{},
+                        false);
         }
-        if (buff->RealDuration >= 0.0f && now - buff->AddTime >= buff->RealDuration)
-            removeAttachedBuffsTemp.push_back(buff);
+        if (buff->RealDuration >= 0.0f && GameHelper::GameTime() - buff->AddTime >= buff->RealDuration)
+            expired.list.push_back(std::move(buff));
     }
-    for (size_t i = 0; i < removeAttachedBuffsTemp.size(); ++i) DeattachBuffFromActor(removeAttachedBuffsTemp[i]);
-    removeAttachedBuffsTemp.clear();
+    for (size_t i = 0; i < expired.list.size(); ++i) DeattachBuffFromActor(expired.list[i]);
 }
 
 void ActorBuffManager::OnDestroy() {
-    std::vector<std::shared_ptr<DynamicBuffData>> copy = runningBuffs;
-    for (const auto& buff : copy) RemoveBuff(buff);
+    Scratch all(removeBuffsTemp, removeDepth_);
+    all.list = runningBuffs;
+    for (size_t i = 0; i < all.list.size(); ++i) RemoveBuff(all.list[i]);
 }
 
 float ActorBuffManager::GetAffectData(const DynamicBuffData& buff) const {
@@ -250,11 +332,14 @@ float ActorBuffManager::GetAffectData(const DynamicBuffData& buff) const {
         case BuffType::Damage:
             return buff.CachedHit.Damage * data.AffectPercent + static_cast<float>(data.AffectValue);
         case BuffType::CurrentHp:
-            return (owner ? owner->Health() : 0.0f) * data.AffectPercent + static_cast<float>(data.AffectValue);
+            return (owner ? owner->Health() : 0.0f) * data.AffectPercent +
+                   static_cast<float>(data.AffectValue);
         case BuffType::MaxHP:
-            return (owner ? owner->MaxHealth() : 0.0f) * data.AffectPercent + static_cast<float>(data.AffectValue);
+            return (owner ? owner->MaxHealth() : 0.0f) * data.AffectPercent +
+                   static_cast<float>(data.AffectValue);
         case BuffType::Armor:
-            return (health ? health->Armor : 0.0f) * data.AffectPercent + static_cast<float>(data.AffectValue);
+            return (health ? health->Armor : 0.0f) * data.AffectPercent +
+                   static_cast<float>(data.AffectValue);
         case BuffType::AdditionalBuffDurationSpecial: {
             // The extra duration of the plain kind; one of those referring to this rule itself would ask
             // for its own amount, so it counts for nothing here.
@@ -273,14 +358,18 @@ float ActorBuffManager::GetAffectData(const DynamicBuffData& buff) const {
 }
 
 void ActorBuffManager::spawnEffectList(DynamicBuffData& buff, bool entry) {
-    const std::vector<std::string>& paths = entry ? buff.StaticData->EffectPaths : buff.StaticData->ExitEffectPaths;
+    const std::vector<std::string>& paths =
+        entry ? buff.StaticData->EffectPaths : buff.StaticData->ExitEffectPaths;
     if (!buff.Effects.empty() || paths.empty() || !BattleManager::Current) return;
     Actor* owner = owner_.Get();
-    for (const std::string& path : paths) {
-        engine::Node* effect = BattleManager::Current->GameFxSpawner(path, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        engine::Node* effect =
+            BattleManager::Current->GameFxSpawner(path, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         if (!effect) continue;
+        // An effect template without its handler gets one, so it still shows at its point and goes.
         EffectHandler* handler = effect->GetComponent<EffectHandler>();
-        if (!handler) continue;
+        if (!handler) handler = effect->AddComponent<EffectHandler>();
         handler->Init(owner ? owner->EffectPoint(handler->EP) : nullptr);
         if (handler->Life > 0.0f)
             BattleManager::Current->GameFxDespawner(effect, handler->Life);

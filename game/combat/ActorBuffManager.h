@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -24,11 +25,13 @@ struct Hit;
 /// their additional ids whenever a trigger event is raised on the actor and may fire them on a cycle;
 /// running buffs that are entered when added, ticked (damage and healing over time), expired and exited;
 /// and the list of ids the actor passes on with its shots, blasts and hits. The queries read the running
-/// buffs by their definition's `AffectType`.
+/// buffs by their definition's `AffectType`. What each type does when it enters and exits, and the types
+/// a boss is immune to, are in ActorBuffEffects.cpp.
 ///
-/// Known limits: what each buff type does when it enters and exits (and which types a boss is immune to)
-/// comes with the buff types' work: entering and exiting here only time the buff, spawn and remove its
-/// effects and record its exit.
+/// Lists are walked by index with the count read at every step, so a trigger fired during a walk sees
+/// what it added or removed. An exit may raise an event that fires a trigger on this same engine, so the
+/// scratch lists of the removing walks are one per nesting level. Finished buffs are kept for reuse: a
+/// warm engine allocates nothing.
 class ActorBuffManager {
 public:
     /// Binds the owner, resets the hide-mesh, transparency and blindness counters and attaches every id
@@ -86,13 +89,24 @@ public:
     /// The running buffs, in add order (at most one per id).
     const std::vector<std::shared_ptr<DynamicBuffData>>& RunningBuffs() const { return runningBuffs; }
     /// The attached buffs, in attach order.
-    const std::vector<std::shared_ptr<DynamicBuffData>>& AttachedBuffs() const { return buffDatasAttachedActor; }
+    const std::vector<std::shared_ptr<DynamicBuffData>>& AttachedBuffs() const {
+        return buffDatasAttachedActor;
+    }
+    /// Game time of the id's last exit; -10000 when it never exited.
+    float LastExitTime(int buffId) const;
+    /// Entered buffs that hide the meshes, entered transparency buffs (camouflage included), entered blind
+    /// buffs.
+    int HideMeshBuffCount() const { return hideMeshBuffCount; }
+    int TransparentCount() const { return transparentCount; }
+    int BlindCount() const { return blindCount; }
 
     // Flags: true when a running buff has the type.
     bool IsFear() const { return Has(BuffType::Fear); }
     bool IsBeChicken() const { return Has(BuffType::BeActorChicken); }
     bool IsFrozen() const { return Has(BuffType::Frozen); }
-    bool IsLoseControl() const { return Has(BuffType::Sleep) || Has(BuffType::Stun) || Has(BuffType::Frozen); }
+    bool IsLoseControl() const {
+        return Has(BuffType::Sleep) || Has(BuffType::Stun) || Has(BuffType::Frozen);
+    }
     bool IsInvincible() const { return Has(BuffType::Invincible); }
     bool IsClairvoyance() const { return Has(BuffType::Clairvoyance); }
     bool IsBigHead() const { return Has(BuffType::BigHead); }
@@ -127,16 +141,54 @@ public:
     std::vector<int> currentAttachedBuffIds;
 
 private:
+    using BuffList = std::vector<std::shared_ptr<DynamicBuffData>>;
+    /// A scratch list of the current nesting level, cleared and handed back when the walk ends.
+    class Scratch {
+    public:
+        Scratch(std::deque<BuffList>& lists, size_t& depth);
+        ~Scratch();
+        Scratch(const Scratch&) = delete;
+        Scratch& operator=(const Scratch&) = delete;
+        BuffList& list;
+
+    private:
+        size_t& depth_;
+    };
+
     bool Has(BuffType type) const;
     float Sum(BuffType type) const;
     bool OwnerAlive() const;
+    bool IsRunning(const DynamicBuffData* buff) const;
     void spawnEffectList(DynamicBuffData& buff, bool entry);
+    /// A cleared live buff: a finished one nobody holds any more, else a new one.
+    std::shared_ptr<DynamicBuffData> newBuff();
+    void recycle(std::shared_ptr<DynamicBuffData> buff);
+
+    // The types' own work (ActorBuffEffects.cpp).
+    /// True when a boss shrugs the type off at entry.
+    static bool IsBossImmune(BuffType type);
+    bool OwnerIsBoss() const;
+    void enterType(DynamicBuffData& buff, float amount);
+    void exitType(DynamicBuffData& buff);
+    void dotTick(const DynamicBuffData& buff, float amount);
+    void spawnMirror(const DynamicBuffData& buff);
+    void summon(DynamicBuffData& buff);
+    void summonDeadCopy(DynamicBuffData& buff);
+    void closeAimTips();
+    void sendForceTarget();
 
     ComponentHandle<Actor> owner_;
-    std::vector<std::shared_ptr<DynamicBuffData>> buffDatasAttachedActor;
-    std::vector<std::shared_ptr<DynamicBuffData>> removeAttachedBuffsTemp;
-    std::vector<std::shared_ptr<DynamicBuffData>> runningBuffs;
-    std::vector<std::shared_ptr<DynamicBuffData>> removeBuffsTemp;
+    BuffList buffDatasAttachedActor;
+    /// Scratch lists of attached buffs to detach and of running buffs to remove, one per nesting level.
+    std::deque<BuffList> removeAttachedBuffsTemp;
+    size_t removeAttachedDepth_ = 0;
+    BuffList runningBuffs;
+    std::deque<BuffList> removeBuffsTemp;
+    size_t removeDepth_ = 0;
+    /// Finished buffs kept for reuse.
+    BuffList spareBuffs_;
+    /// The camouflage material is on (an entered `OpticalCamouflage` put it on).
+    bool camouflageMaterialOn_ = false;
     /// Buff id to the game time of its last exit; a missing id counts as -10000.
     std::map<int, float> buffLastExitTimeDic;
     int hideMeshBuffCount = 0;

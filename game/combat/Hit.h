@@ -12,10 +12,35 @@
 
 namespace game {
 
-/// One hit, passed by value: every receiver of the "OnHit" and "OnTakenHit" messages gets its own copy.
-/// An all-zero hit stands for no impact where buffs are triggered without one. Building hits from shots,
-/// blasts and strikes comes with the combat work.
+/// One hit, passed by value: every receiver of the "OnHit" and "OnTakenHit" messages gets its own copy,
+/// and copying never allocates (the buff ids sit inside). Its references are weak handles that read as
+/// null once their object is destroyed. An all-zero hit (`Hit{}`) stands for no impact where buffs are
+/// triggered without one.
 struct Hit {
+    Hit() = default;
+    /// A hit with the producer's values; `MeleeEffects` stays empty and the three flags false (producers
+    /// set them afterwards).
+    Hit(glm::vec3 position, glm::vec3 normal, float damage, float additionFactor, engine::Node* attacker,
+        engine::Node* target, game::HitType type, float reactionDelay, game::GunEffects* effects, float pow,
+        float radius, bool explosion, bool aoe, game::WeaponPowerType weaponPowerType,
+        const HitBuffIds& buffIds, int weaponFeatureMask)
+        : Position(position),
+          Normal(normal),
+          Damage(damage),
+          AdditionFactor(additionFactor),
+          Attacker(attacker),
+          Target(target),
+          Type(type),
+          ReactionDelay(reactionDelay),
+          Effects(effects),
+          Pow(pow),
+          Radius(radius),
+          IsExplosion(explosion),
+          IsAreaOfEffect(aoe),
+          WeaponPowerType(weaponPowerType),
+          BuffIds(buffIds),
+          WeaponFeatureMask(weaponFeatureMask) {}
+
     /// World point of the impact.
     glm::vec3 Position{0.0f};
     /// Direction from the target back toward the source.

@@ -5,6 +5,8 @@
 #include "engine/scene/Node.h"
 #include "engine/template/FieldReader.h"
 #include "game/actors/Actor.h"
+#include "game/ai/Util.h"
+#include "game/combat/PropPulse.h"
 #include "game/core/GameHelper.h"
 #include "game/world/BattleManager.h"
 
@@ -29,10 +31,32 @@ void PropWormhole::Init(engine::Node* attacker) {
     WormholeDuration = templateDuration * (actor ? actor->SlaveLifeFactor() : 1.0f);
     initTime = GameHelper::GameTime();
     lastDamageTime = initTime;
+    actorIds.clear();
     GetNode()->SetLocalScale(glm::vec3(WormholeRadius));
     initOver = true;
-    // Until the prop's own frame update does it, the hub returns it when its time is over.
-    if (BattleManager::Current) BattleManager::Current->GameFxDespawner(GetNode(), WormholeDuration);
+}
+
+void PropWormhole::LateUpdate() {
+    if (!initOver) return;
+    const float now = GameHelper::GameTime();
+    if (now - lastDamageTime >= WormholeDamageInterval) {
+        lastDamageTime = now;
+        PropPulse::Settings settings;
+        settings.QueryRadius = WormholeRadius;
+        settings.LayerMask = PropPulse::PullLayers();
+        settings.Damage = WormholeDamage;
+        settings.PowerType = WeaponPowerType::None;
+        settings.IgnoreHitAnim = false;
+        settings.IsPull = true;
+        settings.DamageRadius = WormholeDamageRadius;
+        settings.Force = WormholeForce;
+        settings.IgnoreYForce = IsIgnoreYForce;
+        PropPulse::Run(*GetNode(), Owner(), settings, actorIds, Util::Colliders);
+    }
+    if (now - initTime >= WormholeDuration) {
+        initOver = false;
+        if (BattleManager::Current) BattleManager::Current->GameFxDespawner(GetNode(), 0.0f);
+    }
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "game/actors/ComponentHandle.h"
@@ -13,10 +14,11 @@ namespace game {
 
 class Actor;
 
-/// A wormhole left by a kill (or a shot): for a while it pulls the enemies of its owner to its centre and
-/// hurts those close to it. So far `Init` binds the owner, sets the duration and the size, and returns the
-/// prop to its pool once the duration is over; the pulses, the pull and the damage come with the battle
-/// props' work.
+/// A wormhole left by a kill (or a shot): for a while it pulls the enemies of its owner, and their corpses,
+/// to its centre and hurts the living ones close to it. Every `WormholeDamageInterval` seconds it finds
+/// the characters within `WormholeRadius`, hits each living one once with `WormholeDamage` (0 beyond
+/// `WormholeDamageRadius`) and sets every body found moving toward the centre; `WormholeDuration` seconds
+/// after `Init` it returns itself to its pool. Not a `PropBase`: it takes no part in the wave-clear list.
 ///
 /// Template fields: "WormholeRadius" (> 0, the radius of the pull and the object's scale),
 /// "WormholeDamageInterval" (> 0, seconds between pulses), "WormholeDuration" (>= 0, seconds from Init to
@@ -38,9 +40,12 @@ public:
     /// Binds the prop to the attacker's actor (none without one), scales the template's duration by that
     /// actor's summon life factor, scales the object to the radius and starts the prop.
     void Init(engine::Node* attacker);
+    /// The pulse and the pull once the interval has passed, then the lifetime.
+    void LateUpdate() override;
 
     Actor* Owner() const { return owner.Get(); }
     bool IsInitOver() const { return initOver; }
+    const std::vector<int>& ActorIds() const { return actorIds; }
 
 private:
     ComponentHandle<Actor> owner;
@@ -48,6 +53,7 @@ private:
     float templateDuration = 3.0f;
     float initTime = 0.0f;
     float lastDamageTime = 0.0f;
+    std::vector<int> actorIds;
     bool initOver = false;
 };
 

@@ -21,6 +21,7 @@ namespace engine {
 class BoxCollider;
 class ConfigurableJoint;
 class Node;
+class RigidBody;
 }  // namespace engine
 namespace sdk {
 class Analytics;
@@ -300,14 +301,31 @@ public:
     /// The weight class of a weapon record's kind: Light for pistols and submachine guns, Middle for rifles
     /// and shotguns, Heavy for sniper rifles and rocket and grenade launchers, None for the others.
     static WeaponPowerType GetWeaponPowerType(const WeaponInfo& weaponInfo);
-    /// A blast at position: every collider on the character layers within the radius (the weapon's
-    /// `ExplodeRadius` when it has an explosion model, shown for `HitExplodeLife` seconds) is pushed with
-    /// power x its actor's `ForceScale` unless its actor is of the owner's group, and each damageable one
-    /// is sent "OnHit" with a blast hit built from the template (its damage, addition factor, attacker,
-    /// reaction delay, effects and ignore marks; the owner's passed-on buffs and the weapon's). The
-    /// damage does not fall off with distance. weaponInfo may be none (no model, no weapon buffs).
+    /// A blast at position: the camera shakes, and every collider on the character layers within the
+    /// radius (the weapon's `ExplodeRadius` when it has an explosion model, shown for `HitExplodeLife`
+    /// seconds) is pushed with power x its actor's `ForceScale`, and each damageable one is sent "OnHit"
+    /// with a blast hit built from the template (its damage, addition factor, attacker, reaction delay,
+    /// effects and ignore marks; the owner's passed-on buffs and the weapon's). Colliders of the owner's
+    /// group, its own actors' and their body parts', get neither. The damage does not fall off with
+    /// distance; a character gets one hit per damageable collider in range. The blast walks its own copy
+    /// of the query's results, so a blast set off by one of its hits changes nothing of it. Without an
+    /// owner no group is spared and no owner buffs pass on; without a weapon record there is no model,
+    /// power None, no features and no weapon buffs.
     static void DoExplosion(glm::vec3 position, float radius, float power, const WeaponInfo* weaponInfo,
                             Actor* owner, const Hit& hitTemplate);
+    /// True when the object is on the character layer or tagged "GasTank" or "ExplosiveBarrel".
+    static bool IsDamageable(const engine::Node* object);
+    /// One ray impact: without a rigid body only the weapon's scene effect shows at the point (no push, no
+    /// hit); otherwise the body is pushed with force x its actor's `ForceScale`, a character shows the
+    /// weapon's actor effect and the scene effect, and a damageable body's hit transform is sent "OnHit"
+    /// with the template's damage, type and marks, the force's magnitude as power, radius 0.1 and the
+    /// owner's passed-on buffs and the weapon's. owner and weaponInfo may be none.
+    static void DoShootHit(engine::Node* hitTransform, engine::RigidBody* body, glm::vec3 point, glm::vec3 normal,
+                           const WeaponInfo* weaponInfo, glm::vec3 force, Actor* owner, const Hit& hitTemplate);
+    /// One ray against what shots hit and the scenery (triggers ignored) followed by `DoShootHit` with the
+    /// force along the direction.
+    static void DoLineShoot(const WeaponInfo* weaponInfo, glm::vec3 position, glm::vec3 direction, float distance,
+                            float force, Actor* owner, const Hit& hitTemplate);
 
     // ---- Ads --------------------------------------------------------------------------------
 

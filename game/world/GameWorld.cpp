@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/nav/NavMesh.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/scene/RoutineWaits.h"
 #include "engine/template/FieldReader.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/actors/Actor.h"
+#include "game/actors/CharacterHealth.h"
 #include "game/ai/Cover.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GamePoolManager.h"
@@ -15,8 +18,11 @@
 #include "game/core/Texts.h"
 #include "game/core/feedback/EasyCameraShaker.h"
 #include "game/data/ActorInfo.h"
+#include "game/data/GameDataManager.h"
 #include "game/data/IBattleWorld.h"
 #include "game/hud/BattleRandomEventManager.h"
+#include "game/menu/GameMenu.h"
+#include "game/world/BattleManager.h"
 
 namespace game {
 
@@ -95,6 +101,49 @@ void GameWorld::OnActorDied(Actor* actor) {
 void GameWorld::PlayerAddExp(int exp, bool isEnemyDeadExp) {
     (void)exp;
     (void)isEnemyDeadExp;
+}
+
+Actor* GameWorld::SpawnActor(Actor* master, int id, glm::vec3 position, glm::quat rotation,
+                             bool deadWithMaster) {
+    if (!master || master->GroupId != Layers::GroupPlayerId) return nullptr;
+    if (!GameDataManager::ActorInfos) return nullptr;
+    auto found = GameDataManager::ActorInfos->find(id);
+    if (found == GameDataManager::ActorInfos->end() || !found->second || !BattleManager::Current)
+        return nullptr;
+    const std::shared_ptr<ActorInfo> info = found->second;
+    if (!info->SpawnIgnoreNav) {
+        engine::NavMeshHit onMesh;
+        if (engine::NavMesh::SamplePosition(position, onMesh, 2.0f, engine::NavMesh::AllAreas))
+            position = onMesh.position;
+    }
+    engine::Node* node = BattleManager::Current->GameFxSpawner(std::string(Texts::AvatarPath) + info->Prefab,
+                                                               position, rotation);
+    Actor* actor = node ? node->GetComponent<Actor>() : nullptr;
+    if (!actor) return nullptr;
+    actor->GroupId = Layers::GroupFriendId;
+    actor->Init(info, nullptr);
+    currentFriends[actor->UniqueId] = actor;
+    actor->Master = master;
+    if (deadWithMaster) master->SlaveActors.push_back(actor);
+    return actor;
+}
+
+void GameWorld::OnBuffRelive(float health) {
+    StartRoutine(DelayBuffRelive(health));
+}
+
+engine::Routine GameWorld::DelayBuffRelive(float health) {
+    co_await engine::WaitEndOfFrame{};
+    EventDispatcher::TriggerEvent(Texts::EventClosePlayerRelivePanel);
+    if (GameMenu* menu = GameMenu::Instance) menu->state = GameState::Playing;
+    Actor* player = CurrentPlayer.Get();
+    if (!player) co_return;
+    player->Relive();
+    if (CharacterHealth* life = player->CharacterHealth()) {
+        life->Health = health;
+        life->Heal(0.0f);
+    }
+    EventDispatcher::TriggerEvent(Texts::EventTouchJoystickRecenter);
 }
 
 void GameWorld::OnPlayerHurt(bool armorWasUp) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -9,12 +10,14 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/Routine.h"
 #include "game/actors/ComponentHandle.h"
 #include "game/core/OrderedMap.h"
 #include "game/data/IBattleWorld.h"
 #include "game/world/StatisticsBattleRewardSelectedInfo.h"
 
 namespace engine {
+class Camera;
 class Material;
 class Template;
 }  // namespace engine
@@ -24,6 +27,7 @@ namespace game {
 class Actor;
 class BattleRandomEventManager;
 class Cover;
+class PropBase;
 
 /// The battle world controller, a component of the boot scene that lives for the whole run: it makes the
 /// game's object pool on its first frame and releases it when destroyed; the pause evaluation suspends it.
@@ -88,6 +92,10 @@ public:
     int AliveEnemyCountFromPreset = 0;
     /// Characters the enemies must target.
     std::vector<ComponentHandle<Actor>> EnemyForceTargets;
+    /// Props that vanish when a zone is completed, kept by the props themselves (`PropBase::Init` adds,
+    /// `PropBase::ForceDespawn` removes); the zone's completion that despawns them comes with the battle
+    /// world's own work.
+    std::vector<ComponentHandle<PropBase>> DespawnOnWaveClearProps;
     /// Drones set up in this battle.
     int DroneCount = 0;
     /// Game time at which the current wave started.
@@ -132,6 +140,17 @@ public:
     /// Adds battle experience for a kill (true) or a wave clear (false); the experience and levels come
     /// with the battle world's own work.
     void PlayerAddExp(int exp, bool isEnemyDeadExp);
+    /// Brings an actor of the table into the battle. With a master of the player's group: a friend,
+    /// spawned through the battle hub from "Avatars/" + its `Prefab` (moved onto the navigation mesh within
+    /// 2 unless the record ignores it), of the friend group, set up with its record and no AI override and
+    /// registered among the friends; its `Master` is the master, and with deadWithMaster it joins the
+    /// master's summons. It is returned. Otherwise an enemy would be queued for the wave spawner, which comes
+    /// with the battle world's own work, and none is returned; so is none for an id the table lacks.
+    Actor* SpawnActor(Actor* master, int id, glm::vec3 position, glm::quat rotation, bool deadWithMaster);
+    /// A relive buff of the player: at the end of this frame "EventClosePlayerRelivePanel", the battle
+    /// state back to Playing, the player's relive, its health set to health and refreshed (`Heal(0)`),
+    /// then "EventTouchJoystickRecenter". The relive panels and the HUD reset come with the battle HUD.
+    void OnBuffRelive(float health);
 
     /// The player lost health to a hit; armorWasUp tells whether armour was above 0 before it. With true
     /// raises "EventOnArmorBreak"; the armour-break hurt effect at the player's effect points comes with
@@ -150,6 +169,17 @@ public:
     /// gone or a point that belongs to no cover.
     Cover* GetPlayerCover(int coverIdx) const;
 
+    /// The battle's camera rig (made by the battle's start to come; none until then).
+    engine::Handle<engine::Node> CameraBase;
+    /// The battle camera: the first camera among `CameraBase` and its descendants, looked up once and
+    /// kept; null without a rig or while it has no camera.
+    engine::Camera* MainCamera();
+    /// A pooled effect by resource path (spawned by its template name when the pool knows it already), at
+    /// the position and rotation, active, returned to its pool after life seconds (at once for life <= 0);
+    /// null for an empty path or a missing resource.
+    engine::Node* SpawnEffect(const std::string& prefabName, glm::vec3 position, glm::quat rotation,
+                              float life);
+
     void Load(const nlohmann::json& fields);
     void Awake() override;
     void Start() override;
@@ -158,9 +188,12 @@ public:
     GameWorld();
 
 private:
+    engine::Routine DelayBuffRelive(float health);
+
     bool hasFoundPlayer_ = false;
 
 private:
+    ComponentHandle<engine::Camera> _mainCamera;
     glm::vec3 _crossHairAimPosition{0.0f};
     bool _hasCrossHairAimPosition = false;
     float _crossHairAlpha = 0.0f;

@@ -95,6 +95,37 @@ TEST_F(AnimTest, ASetTimeAndSampleShowsTheClipAtThatTime) {
     EXPECT_FALSE(animation->IsPlaying());
 }
 
+TEST_F(AnimTest, AWalkOverTheStatesReachesEveryClipWithoutItsName) {
+    Node* root = Node::Create("Effect");
+    Node* ring = Node::Create("Ring", root);
+    Node* spark = Node::Create("Spark", root);
+    auto* animation = root->AddComponent<Animation>();
+    animation->AddClip(Clip(R"({"length": 1, "wrapMode": "ClampForever", "curves": [{"path": "Ring",
+        "property": "localPosition.x", "keys": [{"time": 0, "value": 0, "outTangent": 4},
+                                                {"time": 1, "value": 4, "inTangent": 4}]}]})",
+                            "Grow"));
+    animation->AddClip(Clip(R"({"length": 1, "wrapMode": "ClampForever", "curves": [{"path": "Spark",
+        "property": "localPosition.y", "keys": [{"time": 0, "value": 0, "outTangent": 8},
+                                                {"time": 1, "value": 8, "inTangent": 8}]}]})",
+                            "Rise"));
+    loop.SetTimeScale(0.0f);
+    ASSERT_EQ(animation->GetClipCount(), 2);
+    EXPECT_EQ(animation->GetStateAt(-1), nullptr);
+    EXPECT_EQ(animation->GetStateAt(2), nullptr);
+    for (int i = 0; i < animation->GetClipCount(); ++i) {
+        engine::AnimationState* state = animation->GetStateAt(i);
+        ASSERT_NE(state, nullptr);
+        state->enabled = true;
+        state->weight = 1.0f;
+        state->time = 0.5f;
+    }
+    EXPECT_EQ(animation->GetStateAt(0), animation->GetState("Grow"));
+    EXPECT_EQ(animation->GetStateAt(1), animation->GetState("Rise"));
+    animation->Sample();
+    EXPECT_NEAR(ring->LocalPosition().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(spark->LocalPosition().y, 4.0f, 1e-4f);
+}
+
 TEST_F(AnimTest, ACrossFadeBlendsTwoClips) {
     Node* root = Node::Create("Blend");
     auto* animation = root->AddComponent<Animation>();

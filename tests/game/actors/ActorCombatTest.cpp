@@ -38,7 +38,9 @@ protected:
         return weapon;
     }
 
-    Actor* Gunner(bool player = true) { return Fighter(player ? 0 : 2, Record(), glm::vec3(0.0f), player, "Test/Gunner"); }
+    Actor* Gunner(bool player = true) {
+        return Fighter(player ? 0 : 2, Record(), glm::vec3(0.0f), player, "Test/Gunner");
+    }
 
     static Gun* GunIn(Actor* actor, int slot) {
         return dynamic_cast<Gun*>(actor->Inventory->WeaponDic.at(slot).Gun());
@@ -320,13 +322,12 @@ TEST_F(ActorCombatTest, TheThrowMaximumFollowsTheExtraCapacityAndShiftsTheCount)
     grenades->cachedWepaonId = 1091;
     grenades->MaxCount = 7;
     grenades->RemainCount = 6;
+    // The buff's entry and exit recompute the maximum themselves.
     Running(player, extra);
-    player->UpdateThrowMax();
     EXPECT_EQ(grenades->MaxCount, 9);
     EXPECT_EQ(grenades->RemainCount, 8);
-    player->ActorBuffManager->OnDestroy();
     grenades->RemainCount = 1;
-    player->UpdateThrowMax();
+    player->ActorBuffManager->OnDestroy();
     EXPECT_EQ(grenades->MaxCount, 7);
     EXPECT_EQ(grenades->RemainCount, 0);
 }
