@@ -23,30 +23,41 @@
 #include "game/ai/GrassZone.h"
 #include "game/ai/LightZone.h"
 #include "game/combat/AIListener.h"
+#include "game/combat/AddsustainingForce.h"
 #include "game/combat/Alert.h"
 #include "game/combat/BaseGun.h"
+#include "game/combat/BaseMelee.h"
 #include "game/combat/BodyPartHealth.h"
 #include "game/combat/BulletFX.h"
 #include "game/combat/BulletShield.h"
 #include "game/combat/CharacterActiveSkill.h"
 #include "game/combat/CharacterGrenade.h"
 #include "game/combat/CharacterInventory.h"
+#include "game/combat/ClearTrailRenderOnDisable.h"
 #include "game/combat/DamageTrigger.h"
+#include "game/combat/DelayActive.h"
 #include "game/combat/DespawnParentBullet.h"
+#include "game/combat/DestroySelf.h"
 #include "game/combat/EffectHandler.h"
+#include "game/combat/FaceToBattleCamera.h"
+#include "game/combat/FaceToMoveDir.h"
 #include "game/combat/Flashlight.h"
+#include "game/combat/GlassPieceShrink.h"
 #include "game/combat/Grenade.h"
 #include "game/combat/Gun.h"
 #include "game/combat/GunAlerts.h"
 #include "game/combat/GunAmmo.h"
 #include "game/combat/GunEffects.h"
 #include "game/combat/GunSounds.h"
+#include "game/combat/HeadShotEffectHandler.h"
+#include "game/combat/IgnoreTimeScale.h"
 #include "game/combat/Laser.h"
 #include "game/combat/LaserScope.h"
 #include "game/combat/Melee.h"
 #include "game/combat/MeleeAlerts.h"
 #include "game/combat/MeleeEffects.h"
 #include "game/combat/MeleeSounds.h"
+#include "game/combat/MovementScript.h"
 #include "game/combat/Phone.h"
 #include "game/combat/Projectile.h"
 #include "game/combat/ProjectileScript.h"
@@ -56,6 +67,7 @@
 #include "game/combat/PropLaya.h"
 #include "game/combat/PropWormhole.h"
 #include "game/combat/Radio.h"
+#include "game/combat/RandomMaterialUV.h"
 #include "game/combat/Tool.h"
 #include "game/hud/AmmoBar.h"
 #include "game/hud/BattleHUDPanel.h"
@@ -109,6 +121,19 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<EffectHandler>("EffectHandler");
     ComponentRegistry::Register<BodyPartHealth>("BodyPartHealth");
     ComponentRegistry::Register<BulletShield>("BulletShield");
+    // The small scene components of effect templates.
+    ComponentRegistry::Register<FaceToBattleCamera>("FaceToBattleCamera");
+    ComponentRegistry::Register<FaceToMoveDir>("FaceToMoveDir");
+    ComponentRegistry::Register<GlassPieceShrink>("GlassPieceShrink");
+    ComponentRegistry::Register<HeadShotEffectHandler>("HeadShotEffectHandler");
+    ComponentRegistry::Register<IgnoreTimeScale>("IgnoreTimeScale");
+    ComponentRegistry::Register<IgnoreTimeScaleOnlyOne>("IgnoreTimeScaleOnlyOne");
+    ComponentRegistry::Register<ClearTrailRenderOnDisable>("ClearTrailRenderOnDisable");
+    ComponentRegistry::Register<DelayActive>("DelayActive");
+    ComponentRegistry::Register<DestroySelf>("DestroySelf");
+    ComponentRegistry::Register<RandomMaterialUV>("RandomMaterialUV");
+    ComponentRegistry::Register<AddsustainingForce>("AddsustainingForce");
+    ComponentRegistry::Register<MovementScript>("MovementScript");
     ComponentRegistry::Register<CharacterInventory>("CharacterInventory");
     ComponentRegistry::Register<CharacterGrenade>("CharacterGrenade");
     ComponentRegistry::Register<CharacterActiveSkill>("CharacterActiveSkill");

@@ -115,7 +115,7 @@ void CharacterActiveSkill::CheckEnergy() {
 }
 
 bool CharacterActiveSkill::CheckCanUseCondition() const {
-    if (!CachedActiveSkillInfo) return false;
+    if (!HasSkill || !CachedActiveSkillInfo) return false;
     Actor* actor = Owner();
     const float fraction = actor ? actor->HealthFraction() : 1.0f;
     for (const Condition& condition : CachedActiveSkillInfo->CanUseConditions) {

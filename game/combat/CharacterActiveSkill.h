@@ -54,7 +54,7 @@ public:
     /// Marks a use that ended by itself as over (no buff event).
     void CancelSkillPassivity();
     /// True when every health-fraction condition of the record holds for the actor (no conditions: true);
-    /// conditions of other kinds count for nothing.
+    /// conditions of other kinds count for nothing. False without a skill.
     bool CheckCanUseCondition() const;
     /// Turns energy into charges (several at once when there is enough), keeps a full skill's bar full and
     /// attaches a full passive skill's buff, then raises "EventOnUpdateActiveSkill".

@@ -38,6 +38,17 @@ namespace {
 
 constexpr const char* kMainTex = "_MainTex";
 
+/// The first descendant of node with the name, depth first, inactive ones included (the weapon object is
+/// inactive while the slots set its gun up).
+engine::Node* Descendant(engine::Node* node, std::string_view name) {
+    if (!node) return nullptr;
+    if (engine::Node* child = node->Find(name, true)) return child;
+    for (int i = 0; i < node->ChildCount(); ++i) {
+        if (engine::Node* found = Descendant(node->GetChild(i), name)) return found;
+    }
+    return nullptr;
+}
+
 bool Holds(const std::vector<BuffTriggerEvent>& events, BuffTriggerEvent event) {
     return std::find(events.begin(), events.end(), event) != events.end();
 }
@@ -222,7 +233,7 @@ void Gun::Init() {
     }
     std::shared_ptr<const game::WeaponInfo> info = WeaponInfo();
     if (!inited) {
-        Aim = GameHelper::FindChildByRecursion(GetNode(), "Aim");
+        Aim = Descendant(GetNode(), "Aim");
         if (isPlayerGun()) PlayerLoadWidget();
         widgetAttackFactor = UserData::GetWeaponWidgetAttrFactor(WeaponId, WeaponWidgetAttrType::Attack);
         widgetAccuracyFactor = UserData::GetWeaponWidgetAttrFactor(WeaponId, WeaponWidgetAttrType::Accuracy);
@@ -248,7 +259,7 @@ void Gun::Init() {
         }
         inited = true;
     }
-    ShellPoint = GameHelper::FindChildByRecursion(GetNode(), "Shell");
+    ShellPoint = Descendant(GetNode(), "Shell");
     RefreshData();
     if (isInvisible) OnVisible();
 }
@@ -372,8 +383,7 @@ void Gun::PlayerLoadWidget() {
     std::shared_ptr<const game::WeaponInfo> info = WeaponInfo();
     pointTransforms.clear();
     for (const std::string& name : StaticDatas::WeaponWidgetPointNames) {
-        if (engine::Node* point = GameHelper::FindChildByRecursion(GetNode(), name))
-            pointTransforms[name] = point;
+        if (engine::Node* point = Descendant(GetNode(), name)) pointTransforms[name] = point;
     }
     if (!info) return;
     for (const WeaponWidgetSlot& slot : info->SlotInfos) {
@@ -433,10 +443,10 @@ void Gun::LoadWidget(const WeaponWidgetInfo& info) {
     }
     if (info.Type == WepaonWidgetType::Sight && !info.Zoom.empty()) {
         SetScopeId(info.Zoom.front());
-        Scope = GameHelper::FindChildByRecursion(fitted, "Center");
+        Scope = Descendant(fitted, "Center");
     }
     if (info.Type == WepaonWidgetType::Muzzle) {
-        if (engine::Node* muzzle = GameHelper::FindChildByRecursion(GetNode(), "Aim_01")) Aim = muzzle;
+        if (engine::Node* muzzle = Descendant(GetNode(), "Aim_01")) Aim = muzzle;
     }
 }
 
@@ -459,8 +469,7 @@ void Gun::UnloadWidget(WepaonWidgetType type) {
             }
         }
     }
-    Aim = originAim ? originAim
-                    : engine::Handle<engine::Node>(GameHelper::FindChildByRecursion(GetNode(), "Aim"));
+    Aim = originAim ? originAim : engine::Handle<engine::Node>(Descendant(GetNode(), "Aim"));
     Scope = nullptr;
 }
 

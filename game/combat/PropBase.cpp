@@ -34,4 +34,8 @@ void PropBase::ForceDespawn() {
     if (found != props.end()) props.erase(found);
 }
 
+Actor* PropBase::Owner() const {
+    return owner.Get();
+}
+
 }  // namespace game

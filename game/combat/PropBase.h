@@ -34,7 +34,7 @@ public:
     void Update() override { OnUpdate(); }
 
     /// The actor the prop works for; none before Init, without one, or once it is gone.
-    Actor* Owner() const { return owner.Get(); }
+    Actor* Owner() const;
 
 protected:
     ComponentHandle<Actor> owner;

@@ -47,4 +47,8 @@ void PropLaya::LateUpdate() {
     }
 }
 
+Actor* PropLaya::Owner() const {
+    return owner.Get();
+}
+
 }  // namespace game

@@ -37,7 +37,7 @@ public:
     /// The pulse once the interval has passed, then the lifetime.
     void LateUpdate() override;
 
-    Actor* Owner() const { return owner.Get(); }
+    Actor* Owner() const;
     bool IsInitOver() const { return initOver; }
     float Damage() const { return damage; }
     const std::vector<int>& ActorIds() const { return actorIds; }

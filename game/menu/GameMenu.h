@@ -5,8 +5,8 @@
 #include "engine/scene/Component.h"
 #include "game/actors/ComponentHandle.h"
 #include "game/data/IBattleWorld.h"
-#include "game/data/profile/UserData.h"
 #include "game/menu/GameState.h"
+#include "game/data/profile/UserData.h"
 
 namespace game {
 
