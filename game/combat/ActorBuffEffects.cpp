@@ -17,6 +17,7 @@
 #include "game/actors/CharacterHealth.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/combat/ActorBuffManager.h"
+#include "game/combat/PropBase.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameHelper.h"
 #include "game/core/GamePoolManager.h"
@@ -352,7 +353,7 @@ void ActorBuffManager::summon(DynamicBuffData& buff) {
                                                                          buff.CachedHit.Position, none, life)
                                  : nullptr;
         if (!prop) return;
-        // The prop's own set-up with the owner comes with the battle props.
+        if (PropBase* base = prop->GetComponent<PropBase>()) base->Init(owner);
         buff.SummonBuffSlave = prop;
     } else if (data.SummonType == SummonType::Actor) {
         if (!KnownActorId(data.AffectValue)) {
@@ -371,7 +372,7 @@ void ActorBuffManager::summon(DynamicBuffData& buff) {
             slave->SetForceEnemyTarget();
             sendForceTarget();
         }
-        // A prop among the summon's children is set up with the owner once the battle props come.
+        if (PropBase* base = slave->GetNode()->GetComponentInChildren<PropBase>()) base->Init(owner);
     }
 }
 
