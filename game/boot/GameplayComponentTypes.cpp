@@ -23,7 +23,9 @@
 #include "game/ai/DarkZone.h"
 #include "game/ai/GrassZone.h"
 #include "game/ai/LightZone.h"
+#include "game/combat/AIListener.h"
 #include "game/combat/AddsustainingForce.h"
+#include "game/combat/Alert.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/BaseMelee.h"
 #include "game/combat/CharacterActiveSkill.h"
@@ -36,7 +38,9 @@
 #include "game/combat/BodyPartHealth.h"
 #include "game/combat/BulletShield.h"
 #include "game/combat/ClearTrailRenderOnDisable.h"
+#include "game/combat/DamageTrigger.h"
 #include "game/combat/DelayActive.h"
+#include "game/combat/DespawnParentBullet.h"
 #include "game/combat/DestroySelf.h"
 #include "game/combat/FaceToBattleCamera.h"
 #include "game/combat/FaceToMoveDir.h"
@@ -45,12 +49,22 @@
 #include "game/combat/Grenade.h"
 #include "game/combat/GrenadeScript.h"
 #include "game/combat/Gun.h"
+#include "game/combat/GunAlerts.h"
+#include "game/combat/GunAmmo.h"
 #include "game/combat/GunEffects.h"
+#include "game/combat/GunSounds.h"
 #include "game/combat/HeadShotEffectHandler.h"
 #include "game/combat/IgnoreTimeScale.h"
+#include "game/combat/Laser.h"
+#include "game/combat/LaserScope.h"
+#include "game/combat/Melee.h"
+#include "game/combat/MeleeAlerts.h"
 #include "game/combat/MeleeEffects.h"
+#include "game/combat/MeleeSounds.h"
 #include "game/combat/MovementScript.h"
 #include "game/combat/Phone.h"
+#include "game/combat/Projectile.h"
+#include "game/combat/ProjectileScript.h"
 #include "game/combat/PropAdsorption.h"
 #include "game/combat/PropBase.h"
 #include "game/combat/PropDamageArea.h"
@@ -95,7 +109,20 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<ActorRagdollAndIK>("ActorRagdollAndIK");
     ComponentRegistry::Register<BaseGun>("BaseGun");
     ComponentRegistry::Register<Gun>("Gun");
-    ComponentRegistry::Register<BaseMelee>("BaseMelee");
+    ComponentRegistry::Register<Melee>("Melee");
+    ComponentRegistry::Register<MeleeSounds>("MeleeSounds");
+    ComponentRegistry::Register<MeleeAlerts>("MeleeAlerts");
+    ComponentRegistry::Register<GunSounds>("GunSounds");
+    ComponentRegistry::Register<GunAlerts>("GunAlerts");
+    ComponentRegistry::Register<GunAmmo>("GunAmmo");
+    ComponentRegistry::Register<Alert>("Alert");
+    ComponentRegistry::Register<AIListener>("AIListener");
+    ComponentRegistry::Register<Laser>("Laser");
+    ComponentRegistry::Register<LaserScope>("LaserScope");
+    ComponentRegistry::Register<Projectile>("Projectile");
+    ComponentRegistry::Register<DamageTrigger>("DamageTrigger");
+    ComponentRegistry::Register<ProjectileScript>("ProjectileScript");
+    ComponentRegistry::Register<DespawnParentBullet>("DespawnParentBullet");
     ComponentRegistry::Register<Tool>("Tool");
     ComponentRegistry::Register<Phone>("Phone");
     ComponentRegistry::Register<Radio>("Radio");

@@ -17,6 +17,7 @@
 #include "game/actors/CharacterHealth.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/combat/ActorBuffManager.h"
+#include "game/combat/CharacterActiveSkill.h"
 #include "game/combat/PropBase.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameHelper.h"
@@ -170,7 +171,7 @@ void ActorBuffManager::enterType(DynamicBuffData& buff, float amount) {
             }
             break;
         case BuffType::UsePassiveSkill:
-            // The passive use of the owner's skill slot comes with the active skill's own work.
+            if (CharacterActiveSkill* skill = owner->ActiveSkillController.Get()) skill->UsePassiveSkill();
             break;
         case BuffType::Relive:
             if (owner->IsPlayer()) {

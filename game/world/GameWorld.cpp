@@ -42,6 +42,34 @@ void GameWorld::SetHasFoundPlayer(bool value) {
     hasFoundPlayer_ = value;
 }
 
+void GameWorld::StatisticsAllGunReward(StatisticsParmType parmType, int weaponId) {
+    if (parmType == StatisticsParmType::ADSelectedTimes) return;
+    StatisticsBattleRewardSelectedInfo& info = AllGunRewardStatisticsInfoDic[weaponId];
+    if (parmType == StatisticsParmType::ShowTimes) ++info.ShowTimes;
+    if (parmType == StatisticsParmType::SelectedTimes) ++info.ChooseTimes;
+    if (parmType == StatisticsParmType::ReplaceTimes) ++info.ReplacedTimes;
+}
+
+Actor* GameWorld::FindDistanceClosestEnemy(const engine::Node* origin, bool withoutOrigin,
+                                           float maxSqrtDist) const {
+    if (!origin) return nullptr;
+    float limit = maxSqrtDist * maxSqrtDist;
+    Actor* closest = nullptr;
+    const glm::vec3 from = origin->Position();
+    for (const auto& [id, handle] : currentEnemies) {
+        Actor* actor = handle.Get();
+        if (!actor || !actor->IsAliving()) continue;
+        if (withoutOrigin && actor->GetNode() == origin) continue;
+        const glm::vec3 d = actor->GetNode()->Position() - from;
+        const float squared = glm::dot(d, d);
+        if (squared < limit) {
+            limit = squared;
+            closest = actor;
+        }
+    }
+    return closest;
+}
+
 void GameWorld::OnActorDied(Actor* actor) {
     if (!actor) return;
     if (actor->GroupId == Layers::GroupEnemyId) {

@@ -15,6 +15,7 @@
 #include "game/actors/ComponentHandle.h"
 #include "game/core/OrderedMap.h"
 #include "game/data/IBattleWorld.h"
+#include "game/world/StatisticsBattleRewardSelectedInfo.h"
 
 namespace engine {
 class Camera;
@@ -147,6 +148,16 @@ public:
     /// spawn-point group's count, not below 0, and the preset or reserve counter by its spawn origin), the
     /// forced targets when it is one, and its master's summons; its master is cleared.
     void OnActorDied(Actor* actor);
+    /// The battle's weapon statistics by weapon id: shown, chosen and replaced counts (reported and
+    /// emptied when the battle is left, with the menu's work).
+    OrderedMap<int, StatisticsBattleRewardSelectedInfo> AllGunRewardStatisticsInfoDic;
+    /// Adds one to the weapon's shown (ShowTimes), chosen (SelectedTimes) or replaced (ReplaceTimes)
+    /// count, making its record on first use; a video choice counts nothing here.
+    void StatisticsAllGunReward(StatisticsParmType parmType, int weaponId);
+    /// The living enemy nearest to origin strictly within maxSqrtDist (the earlier one in the enemy table
+    /// on a tie), skipping the actor of origin itself with withoutOrigin; none when there is none.
+    Actor* FindDistanceClosestEnemy(const engine::Node* origin, bool withoutOrigin, float maxSqrtDist) const;
+
     /// Adds battle experience for a kill (true) or a wave clear (false); the experience and levels come
     /// with the battle world's own work.
     void PlayerAddExp(int exp, bool isEnemyDeadExp);
