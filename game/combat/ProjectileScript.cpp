@@ -19,7 +19,10 @@
 #include "game/actors/Actor.h"
 #include "game/actors/BodyPart.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/combat/ActorBuffManager.h"
 #include "game/combat/DespawnParentBullet.h"
+#include "game/combat/Grenade.h"
+#include "game/combat/PropForceFieldEmitter.h"
 #include "game/combat/GunEffects.h"
 #include "game/combat/PropLaya.h"
 #include "game/core/GameHelper.h"
@@ -300,8 +303,40 @@ bool ProjectileScript::OnHitTriggerEnter(const engine::RaycastHit& hit) {
         }
     } else {
         // 3. Scenery, covers, shields, force fields, missiles.
-        const glm::vec3 p = hit.point;
-        // Force-field emitters come with the emitter's own work.
+        glm::vec3 p = hit.point;
+        const glm::vec3 back = lastPos - p;
+        const glm::vec3 n = glm::dot(back, back) > 0.0f ? glm::normalize(back) : glm::vec3(0.0f);
+        // A force-field emitter is hit at its body when the shot enters its hole.
+        PropForceFieldEmitter* emitter = hitNode->Layer() == Layers::Get().ForceFieldLayer
+                                             ? hitNode->GetComponent<PropForceFieldEmitter>()
+                                             : nullptr;
+        if (emitter && emitter->IsHitEmitter(this, p)) {
+            GetNode()->SetPosition(hit.point);
+            Hit shot;
+            shot.Attacker = currentHitStruct.Attacker;
+            shot.Type = currentHitStruct.Type;
+            shot.Effects = currentHitStruct.Effects;
+            shot.Damage = currentHitStruct.Damage;
+            shot.AdditionFactor = currentHitStruct.AdditionFactor;
+            shot.ReactionDelay = currentHitStruct.ReactionDelay;
+            shot.IsFirstBullet = currentHitStruct.IsFirstBullet;
+            shot.Target = hitNode;
+            shot.IsExplosion = false;
+            shot.IsAreaOfEffect = false;
+            shot.WeaponPowerType = WeaponInfo ? GameHelper::GetWeaponPowerType(*WeaponInfo) : WeaponPowerType::None;
+            shot.Position = p;
+            shot.Normal = n;
+            shot.Pow = -pushStrength();
+            shot.Radius = 0.1f;
+            if (Actor* owner = Owner.Get())
+                if (owner->ActorBuffManager)
+                    for (int id : owner->ActorBuffManager->GetAttachedBuffIds()) shot.BuffIds.push_back(id);
+            if (WeaponInfo) {
+                for (int id : WeaponInfo->BuffIds) shot.BuffIds.push_back(id);
+                shot.WeaponFeatureMask = WeaponInfo->FeatureMask;
+            }
+            emitter->OnHit(shot);
+        }
         if (WeaponInfo && WeaponInfo->ExplodeOnHit) DoExplosion();
         spawnImpact(hit, p);
         if (isArrow)
@@ -309,8 +344,10 @@ bool ProjectileScript::OnHitTriggerEnter(const engine::RaycastHit& hit) {
         else
             DoDestroy();
     }
-    // 4. A projectile hit shoots a projectile's hit box down; thrown grenades come with their own work.
+    // 4. A projectile hit shoots a projectile's hit box down; the player's shot detonates a thrown grenade.
     if (DespawnParentBullet* box = hitNode->GetComponent<DespawnParentBullet>()) box->OnHit();
+    if (ownerIsPlayer())
+        if (Grenade* grenade = hitNode->GetComponent<Grenade>()) grenade->OnHit();
     return true;
 }
 
