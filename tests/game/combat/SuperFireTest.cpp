@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/OcclusionCulling.h"
 #include "game/combat/SuperFireHandler.h"
@@ -118,6 +119,27 @@ TEST_F(SuperFireTest, LeavingTheBattleStopsTheBlastsAndUnregistersTheCamera) {
     EXPECT_EQ(engine::OcclusionCulling::CameraCount(), 0);
     Step(200);
     EXPECT_EQ(HitsOf(enemy).size(), blasts);
+}
+
+TEST_F(SuperFireTest, EachShippedSceneObjectRunsItsCutSceneThroughItsCamera) {
+    for (const char* path : {"SuperFire/Airstrike", "SuperFire/Artillery"}) {
+        engine::LogCapture log;
+        engine::Node* shipped = engine::TemplateLibrary::Instantiate(path);
+        ASSERT_NE(shipped, nullptr) << path;
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u) << path;
+        EXPECT_FALSE(shipped->ActiveSelf());
+        world->SceneSuperFire = shipped;
+        Actor* enemy = Target(2, glm::vec3(0.0f, 0.0f, 30.0f), 100000);
+        world->currentEnemies[enemy->UniqueId] = enemy;
+        handler->StartSuperFire(hud);
+        Step(2);
+        ASSERT_TRUE(world->SuperFireCamera) << path;
+        EXPECT_TRUE(world->SuperFireCamera->GetNode()->IsChildOf(*shipped));
+        Step(400);
+        EXPECT_FALSE(shipped->ActiveSelf());
+        EXPECT_EQ(HitsOf(enemy).size(), 5u) << path;
+        world->currentEnemies.clear();
+    }
 }
 
 TEST(SuperFireDamageTest, AWaveDivisorOfZeroGivesAnExponentOfZero) {
