@@ -15,7 +15,7 @@ std::map<std::string, std::shared_ptr<Mesh>, std::less<>>& Library() {
     return meshes;
 }
 
-bool TrianglesFit(const std::vector<int>& triangles, int vertexCount, const std::string& mesh) {
+bool TrianglesFit(std::span<const int> triangles, int vertexCount, const std::string& mesh) {
     if (triangles.size() % 3 != 0) {
         Log::Error("Mesh '{}': {} triangle indices is not a multiple of 3", mesh, triangles.size());
         return false;
@@ -38,23 +38,26 @@ Mesh::~Mesh() {
 }
 
 template <typename T>
-bool Mesh::CheckFinite(const std::vector<T>& list, std::string_view field) const {
+bool Mesh::CheckFinite(std::span<const T> list, std::string_view field) const {
     if (std::all_of(list.begin(), list.end(), [](const T& value) { return IsFinite(value); })) return true;
     WarnNonFinite(this, "Mesh", field);
     return false;
 }
 
 template <typename T>
-bool Mesh::CheckLength(const std::vector<T>& list, const char* what) const {
+bool Mesh::CheckLength(std::span<const T> list, const char* what) const {
     if (list.empty() || list.size() == vertices_.size()) return true;
     Log::Error("Mesh '{}': {} {} for {} vertices", name_, list.size(), what, vertices_.size());
     return false;
 }
 
-bool Mesh::SetVertices(std::vector<glm::vec3> vertices) {
-    // One NaN vertex would make the bounds NaN (seen by every camera or none), so the list is refused whole.
-    if (!CheckFinite(vertices, "vertices")) return false;
-    vertices_ = std::move(vertices);
+bool Mesh::CheckChannel(int channel) const {
+    if (channel >= 0 && channel < UvChannels) return true;
+    Log::Error("Mesh '{}': texture coordinate channel {} is outside 0..{}", name_, channel, UvChannels - 1);
+    return false;
+}
+
+void Mesh::VerticesChanged() {
     auto drop = [this](auto& list, const char* what) {
         if (list.empty() || list.size() == vertices_.size()) return;
         Log::Warning("Mesh '{}': {} dropped, they no longer fit {} vertices", name_, what, vertices_.size());
@@ -69,6 +72,20 @@ bool Mesh::SetVertices(std::vector<glm::vec3> vertices) {
         triangles_.clear();
     }
     RecalculateBounds();
+}
+
+bool Mesh::SetVertices(std::vector<glm::vec3> vertices) {
+    // One NaN vertex would make the bounds NaN (seen by every camera or none), so the list is refused whole.
+    if (!CheckFinite<glm::vec3>(vertices, "vertices")) return false;
+    vertices_ = std::move(vertices);
+    VerticesChanged();
+    return true;
+}
+
+bool Mesh::CopyVertices(std::span<const glm::vec3> vertices) {
+    if (!CheckFinite(vertices, "vertices")) return false;
+    vertices_.assign(vertices.begin(), vertices.end());
+    VerticesChanged();
     return true;
 }
 
@@ -78,31 +95,54 @@ const std::vector<glm::vec2>& Mesh::GetUVs(int channel) const {
 }
 
 bool Mesh::SetUVs(int channel, std::vector<glm::vec2> uvs) {
-    if (channel < 0 || channel >= UvChannels) {
-        Log::Error("Mesh '{}': texture coordinate channel {} is outside 0..{}", name_, channel,
-                   UvChannels - 1);
+    if (!CheckChannel(channel)) return false;
+    if (!CheckLength<glm::vec2>(uvs, "texture coordinates") || !CheckFinite<glm::vec2>(uvs, "uv"))
         return false;
-    }
-    if (!CheckLength(uvs, "texture coordinates") || !CheckFinite(uvs, "uv")) return false;
     uvs_[channel] = std::move(uvs);
     return true;
 }
 
+bool Mesh::CopyUVs(int channel, std::span<const glm::vec2> uvs) {
+    if (!CheckChannel(channel)) return false;
+    if (!CheckLength(uvs, "texture coordinates") || !CheckFinite(uvs, "uv")) return false;
+    uvs_[channel].assign(uvs.begin(), uvs.end());
+    return true;
+}
+
 bool Mesh::SetColors(std::vector<glm::vec4> colors) {
-    if (!CheckLength(colors, "colours") || !CheckFinite(colors, "colors")) return false;
+    if (!CheckLength<glm::vec4>(colors, "colours") || !CheckFinite<glm::vec4>(colors, "colors")) return false;
     colors_ = std::move(colors);
     return true;
 }
 
+bool Mesh::CopyColors(std::span<const glm::vec4> colors) {
+    if (!CheckLength(colors, "colours") || !CheckFinite(colors, "colors")) return false;
+    colors_.assign(colors.begin(), colors.end());
+    return true;
+}
+
 bool Mesh::SetNormals(std::vector<glm::vec3> normals) {
-    if (!CheckLength(normals, "normals") || !CheckFinite(normals, "normals")) return false;
+    if (!CheckLength<glm::vec3>(normals, "normals") || !CheckFinite<glm::vec3>(normals, "normals"))
+        return false;
     normals_ = std::move(normals);
+    return true;
+}
+
+bool Mesh::CopyNormals(std::span<const glm::vec3> normals) {
+    if (!CheckLength(normals, "normals") || !CheckFinite(normals, "normals")) return false;
+    normals_.assign(normals.begin(), normals.end());
     return true;
 }
 
 bool Mesh::SetTriangles(std::vector<int> triangles) {
     if (!TrianglesFit(triangles, VertexCount(), name_)) return false;
     triangles_ = std::move(triangles);
+    return true;
+}
+
+bool Mesh::CopyTriangles(std::span<const int> triangles) {
+    if (!TrianglesFit(triangles, VertexCount(), name_)) return false;
+    triangles_.assign(triangles.begin(), triangles.end());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,8 +63,23 @@ public:
     /// A new mesh with this one's vertex data and other triangles (null, with the error line, when they do
     /// not fit); this mesh is unchanged.
     std::shared_ptr<Mesh> CopyWithTriangles(std::vector<int> triangles) const;
-    /// Empties every list.
+    /// Empties every list (the storage is kept for the next fill).
     void Clear();
+
+    // The Copy setters take the same rules as the Set setters above, but copy from a span into the
+    // mesh's own storage, so a mesh rebuilt at run time (a beam whose length changes) allocates nothing
+    // while its lists do not grow.
+
+    /// SetVertices from a span.
+    bool CopyVertices(std::span<const glm::vec3> vertices);
+    /// SetUVs from a span.
+    bool CopyUVs(int channel, std::span<const glm::vec2> uvs);
+    /// SetColors from a span.
+    bool CopyColors(std::span<const glm::vec4> colors);
+    /// SetNormals from a span.
+    bool CopyNormals(std::span<const glm::vec3> normals);
+    /// SetTriangles from a span.
+    bool CopyTriangles(std::span<const int> triangles);
 
     /// The box around the vertices (kept up to date by SetVertices).
     const Bounds& GetBounds() const { return bounds_; }
@@ -79,9 +95,12 @@ public:
 
 private:
     template <typename T>
-    bool CheckLength(const std::vector<T>& list, const char* what) const;
+    bool CheckLength(std::span<const T> list, const char* what) const;
     template <typename T>
-    bool CheckFinite(const std::vector<T>& list, std::string_view field) const;
+    bool CheckFinite(std::span<const T> list, std::string_view field) const;
+    bool CheckChannel(int channel) const;
+    /// What every vertex change does after the list was replaced: drops what no longer fits, new bounds.
+    void VerticesChanged();
 
     std::string name_;
     std::vector<glm::vec3> vertices_;

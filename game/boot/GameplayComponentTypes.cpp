@@ -17,44 +17,70 @@
 #include "game/actors/ThirdPersonController.h"
 #include "game/actors/ThirdPersonInput.h"
 #include "game/ai/AIMovement.h"
+#include "game/ai/AISight.h"
 #include "game/ai/BaseBrain.h"
 #include "game/ai/Cover.h"
 #include "game/ai/DarkZone.h"
 #include "game/ai/GrassZone.h"
 #include "game/ai/LightZone.h"
+#include "game/combat/AIListener.h"
 #include "game/combat/AddsustainingForce.h"
+#include "game/combat/Alert.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/BaseMelee.h"
-#include "game/combat/BodyPartHealth.h"
-#include "game/combat/BulletFX.h"
-#include "game/combat/BulletShield.h"
 #include "game/combat/CharacterActiveSkill.h"
 #include "game/combat/CharacterGrenade.h"
 #include "game/combat/CharacterInventory.h"
-#include "game/combat/ClearTrailRenderOnDisable.h"
-#include "game/combat/DelayActive.h"
-#include "game/combat/DestroySelf.h"
+#include "game/combat/CharacterOutline.h"
+#include "game/combat/DamageBuff.h"
 #include "game/combat/EffectHandler.h"
+#include "game/combat/ExplosiveBarrelScript.h"
+#include "game/combat/BodyPartHealth.h"
+#include "game/combat/BulletShield.h"
+#include "game/combat/ClearTrailRenderOnDisable.h"
+#include "game/combat/DamageTrigger.h"
+#include "game/combat/DelayActive.h"
+#include "game/combat/DespawnParentBullet.h"
+#include "game/combat/DestroySelf.h"
 #include "game/combat/FaceToBattleCamera.h"
 #include "game/combat/FaceToMoveDir.h"
 #include "game/combat/Flashlight.h"
 #include "game/combat/GlassPieceShrink.h"
 #include "game/combat/Grenade.h"
+#include "game/combat/GrenadeScript.h"
 #include "game/combat/Gun.h"
+#include "game/combat/GunAlerts.h"
+#include "game/combat/GunAmmo.h"
 #include "game/combat/GunEffects.h"
+#include "game/combat/GunSounds.h"
 #include "game/combat/HeadShotEffectHandler.h"
 #include "game/combat/IgnoreTimeScale.h"
+#include "game/combat/Laser.h"
+#include "game/combat/LaserScope.h"
+#include "game/combat/Melee.h"
+#include "game/combat/MeleeAlerts.h"
 #include "game/combat/MeleeEffects.h"
+#include "game/combat/MeleeSounds.h"
 #include "game/combat/MovementScript.h"
 #include "game/combat/Phone.h"
+#include "game/combat/Projectile.h"
+#include "game/combat/ProjectileScript.h"
 #include "game/combat/PropAdsorption.h"
 #include "game/combat/PropBase.h"
 #include "game/combat/PropDamageArea.h"
+#include "game/combat/PropDisguiseBox.h"
+#include "game/combat/PropForceFieldEmitter.h"
+#include "game/combat/PropLandmine.h"
+#include "game/combat/PropResistantWall.h"
 #include "game/combat/PropLaya.h"
 #include "game/combat/PropWormhole.h"
 #include "game/combat/Radio.h"
+#include "game/combat/SmokeGrenade.h"
 #include "game/combat/RandomMaterialUV.h"
 #include "game/combat/Tool.h"
+#include "game/combat/SuperFireHandler.h"
+#include "game/combat/ToxicGrenade.h"
+#include "game/combat/VisionBuff.h"
 #include "game/hud/AmmoBar.h"
 #include "game/hud/BattleHUDPanel.h"
 #include "game/hud/HitEnemyNumberHandler.h"
@@ -83,12 +109,38 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<ActorRagdollAndIK>("ActorRagdollAndIK");
     ComponentRegistry::Register<BaseGun>("BaseGun");
     ComponentRegistry::Register<Gun>("Gun");
-    ComponentRegistry::Register<BaseMelee>("BaseMelee");
+    ComponentRegistry::Register<Melee>("Melee");
+    ComponentRegistry::Register<MeleeSounds>("MeleeSounds");
+    ComponentRegistry::Register<MeleeAlerts>("MeleeAlerts");
+    ComponentRegistry::Register<GunSounds>("GunSounds");
+    ComponentRegistry::Register<GunAlerts>("GunAlerts");
+    ComponentRegistry::Register<GunAmmo>("GunAmmo");
+    ComponentRegistry::Register<Alert>("Alert");
+    ComponentRegistry::Register<AIListener>("AIListener");
+    ComponentRegistry::Register<Laser>("Laser");
+    ComponentRegistry::Register<LaserScope>("LaserScope");
+    ComponentRegistry::Register<Projectile>("Projectile");
+    ComponentRegistry::Register<DamageTrigger>("DamageTrigger");
+    ComponentRegistry::Register<ProjectileScript>("ProjectileScript");
+    ComponentRegistry::Register<DespawnParentBullet>("DespawnParentBullet");
     ComponentRegistry::Register<Tool>("Tool");
     ComponentRegistry::Register<Phone>("Phone");
     ComponentRegistry::Register<Radio>("Radio");
     ComponentRegistry::Register<Flashlight>("Flashlight");
     ComponentRegistry::Register<Grenade>("Grenade");
+    ComponentRegistry::Register<SmokeGrenade>("SmokeGrenade");
+    ComponentRegistry::Register<ToxicGrenade>("ToxicGrenade");
+    ComponentRegistry::Register<VisionBuff>("VisionBuff");
+    ComponentRegistry::Register<DamageBuff>("DamageBuff");
+    ComponentRegistry::Register<CharacterOutline>("CharacterOutline");
+    ComponentRegistry::Register<GrenadeScript>("GrenadeScript");
+    ComponentRegistry::Register<AISight>("AISight");
+    ComponentRegistry::Register<ExplosiveBarrelScript>("ExplosiveBarrelScript");
+    ComponentRegistry::Register<PropForceFieldEmitter>("PropForceFieldEmitter");
+    ComponentRegistry::Register<PropLandmine>("PropLandmine");
+    ComponentRegistry::Register<PropDisguiseBox>("PropDisguiseBox");
+    ComponentRegistry::Register<PropResistantWall>("PropResistantWall");
+    ComponentRegistry::Register<SuperFireHandler>("SuperFireHandler");
     ComponentRegistry::Register<GunEffects>("GunEffects");
     ComponentRegistry::Register<MeleeEffects>("MeleeEffects");
     ComponentRegistry::Register<EffectHandler>("EffectHandler");
@@ -122,7 +174,6 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<PropDamageArea>("PropDamageArea");
     ComponentRegistry::Register<PropLaya>("PropLaya");
     ComponentRegistry::Register<PropAdsorption>("PropAdsorption");
-    ComponentRegistry::Register<BulletFX>("BulletFX");
     ComponentRegistry::Register<PropHandler>("PropHandler");
     ComponentRegistry::Register<PropEquipHandler>("PropEquipHandler");
     ComponentRegistry::Register<PropItemHandler>("PropItemHandler");

@@ -37,6 +37,9 @@ glm::vec3 GrenadePath::Origin(const CharacterMotor& motor, float angle) {
 }
 
 glm::vec3 GrenadePath::GetVelocity(glm::vec3 origin, glm::vec3 target, float maxVelocity, float gravity) {
+    if (!engine::IsFinite(origin) || !engine::IsFinite(target) || !engine::IsFinite(maxVelocity) ||
+        !engine::IsFinite(gravity))
+        return glm::vec3(0.0f);
     glm::vec3 h = target - origin;
     h.y = 0.0f;
     const float x = glm::length(h);
@@ -51,13 +54,17 @@ glm::vec3 GrenadePath::GetVelocity(glm::vec3 origin, glm::vec3 target, float max
         if (high > angle) {
             const float t = std::tan(angle);
             const float denominator = 2.0f * t - 2.0f * y / x;
-            if (denominator > 0.0f) speed = std::sqrt(g * x * (1.0f + t * t) / denominator);
+            if (denominator > 0.0f)
+                speed = std::sqrt(g * x * (1.0f + t * t) / denominator);
+            else
+                angle = std::atan((v * v - std::sqrt(d)) / (g * x));  // no 45-degree throw reaches it
         } else {
             angle = high;
         }
     }
     const glm::vec3 flat = x > 1e-6f ? h / x : glm::vec3(0.0f);
-    return (flat * std::cos(angle) + kUp * std::sin(angle)) * speed;
+    const glm::vec3 velocity = (flat * std::cos(angle) + kUp * std::sin(angle)) * speed;
+    return engine::IsFinite(velocity) ? velocity : glm::vec3(0.0f);
 }
 
 void GrenadePath::Step(float dt, float gravity, float bounciness, glm::vec3& position, glm::vec3& velocity) {
@@ -107,6 +114,44 @@ int GrenadePath::CalculateWithVelocity(glm::vec3 origin, glm::vec3 velocity, std
         t += step;
         points[count++] = position;
         if (t >= timer) break;
+    }
+    return count;
+}
+
+int GrenadePath::Calculate(glm::vec3 origin, glm::vec3 direction, float angle, float speed,
+                           std::span<glm::vec3> points, float gravity, float timer, float bounciness,
+                           float step) {
+    direction.y = 0.0f;
+    const float length = glm::length(direction);
+    if (!(length > 1e-6f) || !engine::IsFinite(angle) || !engine::IsFinite(speed)) return 0;
+    const float a = angle * engine::Mathf::Deg2Rad;
+    const glm::vec3 velocity = (direction / length * std::cos(a) + kUp * std::sin(a)) * speed;
+    return CalculateWithVelocity(origin, velocity, points, gravity, timer, bounciness, step);
+}
+
+int GrenadePath::CalculateParabola(glm::vec3 origin, glm::vec3 target, std::span<glm::vec3> points,
+                                   float step) {
+    if (points.empty() || !(step > 0.0f) || !engine::IsFinite(origin) || !engine::IsFinite(target) ||
+        !engine::IsFinite(step))
+        return 0;
+    constexpr float kGravity = 10.0f;
+    constexpr float kCos45 = 0.7071f;
+    glm::vec3 h = target - origin;
+    h.y = 0.0f;
+    const float x = glm::length(h);
+    const float y = target.y - origin.y;
+    const glm::vec3 flat = x > 1e-6f ? h / x : glm::vec3(0.0f);
+    // At 45 degrees (tan 1) the throw reaches (x, y) when v^2 = g x^2 / (2 cos^2 (x - y)); out of reach
+    // (at or above the 45-degree line) the parabola simply runs until the buffer is full.
+    const float reach = x - y;
+    const float speed = reach > 1e-6f ? std::sqrt(kGravity * x * x / (2.0f * kCos45 * kCos45 * reach)) : 0.0f;
+    const float horizontal = speed * kCos45;
+    int count = 0;
+    for (float t = 0.0f; count < static_cast<int>(points.size()); t += step) {
+        const glm::vec3 point =
+            origin + flat * (horizontal * t) + kUp * (horizontal * t - 0.5f * kGravity * t * t);
+        points[count++] = point;
+        if (glm::length(point - target) <= 0.1f) break;
     }
     return count;
 }

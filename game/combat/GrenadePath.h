@@ -17,7 +17,10 @@ public:
     /// the left hand, turned by the angle about the up axis and placed at the character.
     static glm::vec3 Origin(const CharacterMotor& motor, float angle);
     /// The launch velocity from origin to target: 45 degrees at most, the high arc of maxVelocity when it
-    /// is lower, else the speed that reaches the target at 45 degrees.
+    /// is lower, else the speed that reaches the target at 45 degrees. Always finite: with no horizontal
+    /// distance, no gravity or a speed that cannot reach, 45 degrees at maxVelocity; for a target at or
+    /// above the 45-degree line (where no 45-degree throw reaches) the low arc of maxVelocity; any input
+    /// that is not finite gives zero.
     static glm::vec3 GetVelocity(glm::vec3 origin, glm::vec3 target, float maxVelocity, float gravity);
     /// One step of dt seconds: along the velocity until the scenery ("Default", "Ground"), where it
     /// bounces (reflected, times bounciness); then gravity.
@@ -30,6 +33,14 @@ public:
     /// The same path for a throw launched from origin with that velocity.
     static int CalculateWithVelocity(glm::vec3 origin, glm::vec3 velocity, std::span<glm::vec3> points,
                                      float gravity, float timer, float bounciness, float step);
+    /// The same path for a throw along the horizontal direction, raised by angle degrees, at speed.
+    static int Calculate(glm::vec3 origin, glm::vec3 direction, float angle, float speed,
+                         std::span<glm::vec3> points, float gravity, float timer, float bounciness,
+                         float step);
+    /// A plain parabola (no scenery) from origin toward target: a 45-degree throw under gravity 10 at the
+    /// speed that reaches the target, one point per step seconds, until a point comes within 0.1 of the
+    /// target or the buffer is full. Returns the number of points written.
+    static int CalculateParabola(glm::vec3 origin, glm::vec3 target, std::span<glm::vec3> points, float step);
 };
 
 }  // namespace game

@@ -1,27 +1,100 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "game/actors/ComponentHandle.h"
+#include "game/combat/IGunListener.h"
 
 namespace engine {
+class Node;
+class ParticleSystem;
 class Template;
-}
+}  // namespace engine
 
 namespace game {
 
-/// A gun's effect component: the impact templates that the receivers of its hits spawn. The muzzle,
-/// shell, sound and alert effects come with the combat work.
+class BaseGun;
+
+/// A gun's effects: the reload and empty-pull effects spawned from the battle's pool, the muzzle flash
+/// and the shell particles made once under the gun's `Aim` and `ShellPoint` and replayed at every shot
+/// (each volley's particles start after its delay), and the impact templates its hits carry to their
+/// receivers (`Hit.Effects`). The spawned effects are listed with the game time their life ends; the
+/// list drops them once their life is over (the pool may then hand them to someone else) or they are
+/// gone, so it stays as long as the effects alive.
 ///
-/// Template fields: "HitActor" (impact on a character), "HitAttach" (effect left on the character),
-/// resource paths of templates.
-class GunEffects : public engine::ComponentOf<GunEffects> {
+/// Known limits: at most 8 delayed particle starts wait at once (a frame catching up more volleys plays
+/// the rest at once); disabling the component leaves spawned effects to their life.
+///
+/// Template fields (resource paths of templates; "" none): "Eject", "Rechamber", "Pump", "EmptyFire"
+/// (spawned for 4, 4, 4 and 3 s), "Fire" (muzzle flash), "Shell" (shell particles), "HitActor" (impact on a
+/// character), "HitScene" (impact on scenery), "HitAttach" (effect left on the hit character);
+/// "DontPlayFireParticle" (bool: the flash object shows at each shot without playing its particles).
+class GunEffects : public engine::ComponentOf<GunEffects>, public IGunListener {
 public:
+    std::shared_ptr<const engine::Template> Eject;
+    std::shared_ptr<const engine::Template> Rechamber;
+    std::shared_ptr<const engine::Template> Fire;
+    bool DontPlayFireParticle = false;
+    std::shared_ptr<const engine::Template> Pump;
+    std::shared_ptr<const engine::Template> EmptyFire;
+    std::shared_ptr<const engine::Template> Shell;
     std::shared_ptr<const engine::Template> HitActor;
+    std::shared_ptr<const engine::Template> HitScene;
     std::shared_ptr<const engine::Template> HitAttach;
 
+    GunEffects() = default;
+    GunEffects(const GunEffects& other);
+    GunEffects& operator=(const GunEffects&) = delete;
+
     void Load(const nlohmann::json& fields);
+    void Awake() override;
+    void Update() override;
+    void LateUpdate() override;
+
+    void OnEject() override;
+    void OnRechamber() override;
+    void OnPump() override;
+    void OnFire(float delay) override;
+    void OnCeaseFire() override;
+    void OnEmptyFire() override;
+
+    /// The muzzle flash object and its particles (made at the first shot).
+    engine::Node* FireEffectGo() const { return _fireEffectGo.Get(); }
+    engine::ParticleSystem* FireEffect() const;
+    /// The shell object and its particles.
+    engine::Node* ShellEffectGo() const { return _shellEffectGo.Get(); }
+    engine::ParticleSystem* ShellEffect() const;
+    /// Spawned effects still within their life.
+    int SpawnedCount() const { return static_cast<int>(_spawned.size()); }
+
+private:
+    struct Spawned {
+        engine::Handle<engine::Node> node;
+        float endTime = 0.0f;
+    };
+    struct PendingPlay {
+        ComponentHandle<engine::ParticleSystem> particles;
+        float dueTime = 0.0f;
+        int64_t frame = 0;
+    };
+
+    void spawn(const std::shared_ptr<const engine::Template>& prefab, float life);
+    void playAfter(engine::ParticleSystem* particles, float delay);
+
+    ComponentHandle<BaseGun> _gun;
+    engine::Handle<engine::Node> _fireEffectGo;
+    ComponentHandle<engine::ParticleSystem> _fireEffect;
+    engine::Handle<engine::Node> _shellEffectGo;
+    ComponentHandle<engine::ParticleSystem> _shellEffect;
+    std::vector<Spawned> _spawned;
+    std::array<PendingPlay, 8> _pending{};
+    int _pendingCount = 0;
 };
 
 }  // namespace game

@@ -1,10 +1,14 @@
 #pragma once
 
-#include "engine/scene/Component.h"
+#include "game/combat/Tool.h"
 
 namespace game {
 
-/// A held radio, a kind of tool a character can hold. Its use comes with the combat work.
-class Radio : public engine::ComponentOf<Radio> {};
+/// A held radio: its normal use makes a call, which the character's own components hear as the message
+/// "OnCallMade"; its alternate use does nothing.
+class Radio : public engine::ComponentOf<Radio, Tool> {
+public:
+    void Use(CharacterMotor* motor, bool isAlternate) override;
+};
 
 }  // namespace game

@@ -248,6 +248,23 @@ void CheckWeaponRanges(Checker& check, const WeaponInfo& weapon, const std::stri
     }
 }
 
+// Whether a template node (or one below it) carries a gun or a melee weapon, by component type name.
+bool HasWeaponComponent(const nlohmann::json& node) {
+    if (auto components = node.find("components"); components != node.end() && components->is_array()) {
+        for (const auto& component : *components) {
+            if (!component.is_object()) continue;
+            auto type = component.find("type");
+            if (type != component.end() && type->is_string() && (*type == "Gun" || *type == "Melee")) return true;
+        }
+    }
+    if (auto children = node.find("children"); children != node.end() && children->is_array()) {
+        for (const auto& child : *children) {
+            if (child.is_object() && HasWeaponComponent(child)) return true;
+        }
+    }
+    return false;
+}
+
 void CheckWeapons(Checker& check, const std::optional<DataTable<WeaponInfo>>& weapons,
                   const std::string& table) {
     if (!weapons) return;
@@ -267,6 +284,14 @@ void CheckWeapons(Checker& check, const std::optional<DataTable<WeaponInfo>>& we
         for (const auto& [star, widget] : weapon->WeaponStarWidgetsDic) {
             check.Widget(widget, table, key, "WeaponStarWidgetsDic." + std::to_string(star));
         }
+        // The weapon slots spawn the weapon's object from its template and drive its gun or melee weapon.
+        if (weapon->PrefabName.empty()) continue;
+        const std::string path = std::string(Texts::WeaponPath) + weapon->PrefabName;
+        std::optional<nlohmann::json> json = engine::Resources::LoadJson(path);
+        if (!json || !json->is_object())
+            check.Problem(table, key, "PrefabName", "template '" + path + "' does not exist");
+        else if (!HasWeaponComponent(*json))
+            check.Problem(table, key, "PrefabName", "template '" + path + "' has no Gun or Melee");
     }
 }
 

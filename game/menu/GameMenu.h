@@ -35,6 +35,8 @@ public:
     int WaveCacheCoin = 0;
     /// Head-shot and assassination bonus coins of the current wave.
     int WaveCacheExtraCoin = 0;
+    /// True while a battle snapshot is being applied (set by the snapshot's restore).
+    bool IsSnapshotRestoring = false;
     /// The battle HUD; none until the HUD is made.
     ComponentHandle<game::BattleHUDPanel> BattleHUDPanel;
 

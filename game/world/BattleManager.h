@@ -2,8 +2,15 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/scene/Handle.h"
+#include "game/actors/ComponentHandle.h"
+#include "game/world/DestroyItem.h"
 
 namespace engine {
 class Node;
@@ -12,14 +19,23 @@ class Template;
 
 namespace game {
 
+class Actor;
+class BaseFX;
+class BulletFX;
+struct BaseAttackInfo;
+
 /// The battle service hub: start-up makes one per process and makes it current. Every battle object is
-/// spawned and returned through its pooled spawner and despawner. The effect and bullet lists, timed
-/// destroys, attack records and slow motion come with the battle world's own work.
+/// spawned and returned through its pooled spawner and despawner. It ticks the pooled effect and bullet
+/// entities (frame and physics step, newest first, recycling what ended), runs the timed destroys, keeps
+/// the pool of attack records and the queue of bullet entities, answers the player's hearing and
+/// visibility and launches one-shot bullets. The world drives its ticks (nothing while it is suspended);
+/// the slow motion, the actor registry and the battle's start and end come with the battle world's own
+/// work.
 class BattleManager {
 public:
     static inline std::shared_ptr<BattleManager> Current;
 
-    virtual ~BattleManager() = default;
+    virtual ~BattleManager();
 
     /// While false, effect sounds played by name are dropped.
     bool IsEnableSounds = true;
@@ -35,6 +51,102 @@ public:
     /// Returns the instance to its pool after delay seconds of game time (0: at once), parked under the
     /// pool's holder; null is ignored.
     virtual void GameFxDespawner(engine::Node* instance, float delay);
+
+    BattleManager();
+    BattleManager(const BattleManager&) = delete;
+    BattleManager& operator=(const BattleManager&) = delete;
+
+    // --- entity ticks -------------------------------------------------------------------------------
+    /// Pooled effect entities and bullet entities registered with the hub.
+    std::vector<BaseFX*> FXItems;
+    std::vector<BulletFX*> BulletItems;
+    /// Bullet entities waiting for reuse.
+    std::deque<BulletFX*> cacheBulletItems;
+    /// Parent nodes of launched bullets and of effects (made by `OnStart`).
+    engine::Handle<engine::Node> BulletObjects;
+    engine::Handle<engine::Node> EffectObjects;
+    /// Physics ticks run so far.
+    int FixedUpdateCount = 0;
+
+    /// The step time of the hub's physics ticks and timed destroys.
+    virtual float GameDeltaTime();
+    /// Battle set-up: pending destroys run at once, the lists and the queue emptied, new parent nodes,
+    /// the attack-record pool emptied.
+    void OnStart();
+    /// Each frame: `Update` of the effects, then of the bullets, each list from its last entry.
+    void OnUpdate();
+    /// Each physics step: `FixedUpdate` of the effects, then of the bullets, from the last entry; an
+    /// entity that is destroyed afterwards leaves its list and is recycled.
+    void OnFixedUpdate();
+    /// Each physics step after `OnFixedUpdate`: the timed destroys count down and run.
+    void OnDestroyUpdate();
+    /// Battle end: pending destroys run at once; the lists and the queue emptied.
+    void OnDestroy();
+
+    virtual void AddFx(BaseFX* fx);
+    /// Marks the entity destroyed; it leaves the list at the next physics tick.
+    virtual void RemoveFx(BaseFX* fx);
+    /// A bullet entity from the queue (a new one when it is empty), reset onto the object.
+    virtual BulletFX* CreateBullet(engine::Node* object);
+    /// Resets the entity onto nothing and queues it for reuse.
+    virtual void RecycleBullet(BulletFX* bullet);
+    virtual void AddBullet(BulletFX* bullet);
+    /// Marks the entity destroyed; it leaves the list at the next physics tick.
+    virtual void RemoveBullet(BulletFX* bullet);
+
+    // --- timed destroys -----------------------------------------------------------------------------
+    std::vector<DestroyItem> DestroyItems;
+    /// A new timed destroy; returns its id.
+    virtual int AddDestroyItem(DestroyType type, engine::Node* instance, float seconds,
+                               std::function<void()> callback);
+    /// Cancels the first item with that id (dropped at the next tick); an unknown id changes nothing.
+    virtual void RemoveDestroyItem(int id);
+    /// Runs the item's callback, then kills its actor (`Entity`) or despawns its object.
+    virtual void DoDestroyItem(DestroyItem& item);
+    /// Runs every pending item at once, from the last, and empties the list.
+    virtual void CleanupDestroyItems();
+
+    // --- attack records -----------------------------------------------------------------------------
+    /// Recycled records, the last one on top.
+    std::vector<BaseAttackInfo*> AttackInfos;
+    /// A record from the pool with a fresh id (a new one when the pool is empty).
+    virtual BaseAttackInfo* GetNewAttackInfo();
+    /// A new record owned by the hub.
+    virtual BaseAttackInfo* CreateNewAttackInfo();
+    /// A record from the pool with those five fields set.
+    virtual BaseAttackInfo* CreateAttackInfo(Actor* sender, int actionId, int hitIdx, float strength,
+                                             Actor* dataHolder);
+    /// Puts a recycled record back on the pool (`BaseAttackInfo::Recycle` calls it).
+    void ReturnAttackInfo(BaseAttackInfo* info);
+
+    // --- the player ---------------------------------------------------------------------------------
+    /// `IsPlayerVisible` answers false while set.
+    bool IsPlayerNeverVisible = false;
+    /// The hearing range of `IsPlayerHearable`.
+    int PlayerVisibleDistiance = 30;
+    /// The character whose hearing counts; none: everything is heard.
+    ComponentHandle<Actor> Player;
+    /// True without a player, else when the position is nearer than `PlayerVisibleDistiance`.
+    virtual bool IsPlayerHearable(glm::vec3 position);
+    /// True unless `IsPlayerNeverVisible` (the arguments are not used).
+    virtual bool IsPlayerVisible(glm::vec3 position, float duration);
+
+    // --- one-shot bullets ---------------------------------------------------------------------------
+    /// Spawns the bullet object (no lifetime) and launches it; false when nothing was spawned. Nothing in
+    /// the game calls these yet: bullets are a ready facility.
+    bool ShotOnce(const std::string& path, Actor* target, Actor* owner, int damage, glm::vec3 position,
+                  glm::quat rotation, float life, float speed);
+    bool ShotOnce(const std::shared_ptr<const engine::Template>& prefab, Actor* target, Actor* owner, int damage,
+                  glm::vec3 position, glm::quat rotation, float life, float speed);
+    /// Launches a bullet entity from a spawned object: a one-round `Repeat` bullet of that damage along the
+    /// object's forward at speed, turning 180 degrees a second, passing the owner's group by, radius 0.1,
+    /// for life seconds (forever when not above 0). Returns the entity.
+    BulletFX* ShotOnce(engine::Node* object, Actor* target, Actor* owner, float life, int damage, float speed);
+
+private:
+    std::vector<std::unique_ptr<BulletFX>> bulletStore_;
+    std::vector<std::unique_ptr<BaseAttackInfo>> attackInfoStore_;
+    static inline int lastDestroyItemId_ = 0;
 };
 
 }  // namespace game

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/render/Material.h"
+#include "engine/scene/Object.h"
+#include "engine/template/FieldReader.h"
+#include "game/actors/Actor.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Material.h"
 #include "engine/scene/RoutineWaits.h"
-#include "engine/template/FieldReader.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/actors/Actor.h"
 #include "game/actors/CharacterHealth.h"
 #include "game/ai/Cover.h"
 #include "game/combat/ActorBuffManager.h"
@@ -63,6 +64,34 @@ void GameWorld::SetHasFoundPlayer(bool value) {
     hasFoundPlayer_ = value;
 }
 
+void GameWorld::StatisticsAllGunReward(StatisticsParmType parmType, int weaponId) {
+    if (parmType == StatisticsParmType::ADSelectedTimes) return;
+    StatisticsBattleRewardSelectedInfo& info = AllGunRewardStatisticsInfoDic[weaponId];
+    if (parmType == StatisticsParmType::ShowTimes) ++info.ShowTimes;
+    if (parmType == StatisticsParmType::SelectedTimes) ++info.ChooseTimes;
+    if (parmType == StatisticsParmType::ReplaceTimes) ++info.ReplacedTimes;
+}
+
+Actor* GameWorld::FindDistanceClosestEnemy(const engine::Node* origin, bool withoutOrigin,
+                                           float maxSqrtDist) const {
+    if (!origin) return nullptr;
+    float limit = maxSqrtDist * maxSqrtDist;
+    Actor* closest = nullptr;
+    const glm::vec3 from = origin->Position();
+    for (const auto& [id, handle] : currentEnemies) {
+        Actor* actor = handle.Get();
+        if (!actor || !actor->IsAliving()) continue;
+        if (withoutOrigin && actor->GetNode() == origin) continue;
+        const glm::vec3 d = actor->GetNode()->Position() - from;
+        const float squared = glm::dot(d, d);
+        if (squared < limit) {
+            limit = squared;
+            closest = actor;
+        }
+    }
+    return closest;
+}
+
 void GameWorld::OnActorDied(Actor* actor) {
     if (!actor) return;
     if (actor->GroupId == Layers::GroupEnemyId) {
@@ -90,6 +119,12 @@ void GameWorld::OnActorDied(Actor* actor) {
         if (found != slaves.end()) slaves.erase(found);
     }
     actor->Master.Reset();
+}
+
+void GameWorld::DestroyFlyingGrenades() {
+    for (engine::Handle<engine::Node>& grenade : FlyingGrenade)
+        if (engine::Node* node = grenade.Get()) engine::Object::Destroy(node);
+    FlyingGrenade.clear();
 }
 
 void GameWorld::PlayerAddExp(int exp, bool isEnemyDeadExp) {
@@ -185,6 +220,16 @@ void GameWorld::Awake() {
 
 void GameWorld::Start() {
     GamePoolManager::Instance().Initial();
+}
+
+void GameWorld::Update() {
+    if (!IsSuspended && BattleManager::Current) BattleManager::Current->OnUpdate();
+}
+
+void GameWorld::FixedUpdate() {
+    if (IsSuspended || !BattleManager::Current) return;
+    BattleManager::Current->OnFixedUpdate();
+    BattleManager::Current->OnDestroyUpdate();
 }
 
 void GameWorld::OnDestroy() {

@@ -8,12 +8,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Routine.h"
 #include "game/actors/ComponentHandle.h"
 #include "game/core/OrderedMap.h"
 #include "game/data/IBattleWorld.h"
+#include "game/world/StatisticsBattleRewardSelectedInfo.h"
 
 namespace engine {
 class Camera;
@@ -26,6 +28,8 @@ namespace game {
 class Actor;
 class BattleRandomEventManager;
 class Cover;
+class SuperFireHandler;
+class SuperFireInfo;
 class PropBase;
 
 /// The battle world controller, a component of the boot scene that lives for the whole run: it makes the
@@ -116,6 +120,24 @@ public:
     /// The battle's random events (a new one per battle comes with the battle's start).
     std::shared_ptr<BattleRandomEventManager> BREManager;
 
+    /// The map's super-fire scene object (none when the map has none), its record, the handler that runs
+    /// it and the camera of its cut-scene while one shows. Loading them comes with the battle's set-up.
+    engine::Handle<engine::Node> SceneSuperFire;
+    std::shared_ptr<const game::SuperFireInfo> SuperFireInfo;
+    ComponentHandle<game::SuperFireHandler> SuperFireHandler;
+    engine::Handle<engine::Camera> SuperFireCamera;
+    /// The map's enemy patrol points and anchors (filled by the zone work to come).
+    std::vector<engine::Handle<engine::Node>> EnemyPatrolPoints;
+    std::vector<engine::Handle<engine::Node>> Anchors;
+    /// Re-applies the culling of the battle cameras after a camera change; the culling distances come
+    /// with the battle world's own work.
+    void ResetCameraCull() {}
+
+    /// The grenades in flight; emptied, each one destroyed, when a zone is completed.
+    std::vector<engine::Handle<engine::Node>> FlyingGrenade;
+    /// Destroys every grenade still in flight and empties the list (the zone's completion).
+    void DestroyFlyingGrenades();
+
     /// The enemies of the current wave have found the player.
     bool HasFoundPlayer() const { return hasFoundPlayer_; }
     /// Stores the flag. A change with a player fires the player's found buffs: turning true,
@@ -127,6 +149,16 @@ public:
     /// spawn-point group's count, not below 0, and the preset or reserve counter by its spawn origin), the
     /// forced targets when it is one, and its master's summons; its master is cleared.
     void OnActorDied(Actor* actor);
+    /// The battle's weapon statistics by weapon id: shown, chosen and replaced counts (reported and
+    /// emptied when the battle is left, with the menu's work).
+    OrderedMap<int, StatisticsBattleRewardSelectedInfo> AllGunRewardStatisticsInfoDic;
+    /// Adds one to the weapon's shown (ShowTimes), chosen (SelectedTimes) or replaced (ReplaceTimes)
+    /// count, making its record on first use; a video choice counts nothing here.
+    void StatisticsAllGunReward(StatisticsParmType parmType, int weaponId);
+    /// The living enemy nearest to origin strictly within maxSqrtDist (the earlier one in the enemy table
+    /// on a tie), skipping the actor of origin itself with withoutOrigin; none when there is none.
+    Actor* FindDistanceClosestEnemy(const engine::Node* origin, bool withoutOrigin, float maxSqrtDist) const;
+
     /// Adds battle experience for a kill (true) or a wave clear (false); the experience and levels come
     /// with the battle world's own work.
     void PlayerAddExp(int exp, bool isEnemyDeadExp);
@@ -174,6 +206,10 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    /// Ticks the battle hub's entities each frame, and each physics step with its timed destroys after
+    /// (nothing while suspended).
+    void Update() override;
+    void FixedUpdate() override;
 
     GameWorld();
 

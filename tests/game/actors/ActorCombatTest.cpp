@@ -29,6 +29,7 @@ protected:
         auto weapon = Weapon(id);
         weapon->PrefabName = "Test" + std::to_string(id);
         weapon->BulletInventory = reserve;
+        weapon->MagazineSize = 30;
         engine::TemplateLibrary::RegisterTemplate("Weapons/" + weapon->PrefabName, [](engine::Node& root) {
             auto* gun = root.AddComponent<Gun>();
             gun->MagazineSize = 30;

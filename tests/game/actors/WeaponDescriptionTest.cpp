@@ -4,6 +4,7 @@
 #include "engine/scene/Object.h"
 #include "game/actors/WeaponDescription.h"
 #include "game/combat/Gun.h"
+#include "game/combat/Melee.h"
 #include "tests/game/ScratchApp.h"
 
 namespace game::test {
@@ -18,7 +19,7 @@ TEST_F(WeaponDescriptionTest, TheCacheFollowsTheRightItem) {
     engine::Node* rifle = engine::Node::Create("Rifle");
     Gun* rifleGun = rifle->AddComponent<Gun>();
     engine::Node* knife = engine::Node::Create("Knife");
-    BaseMelee* blade = knife->AddComponent<BaseMelee>();
+    BaseMelee* blade = knife->AddComponent<Melee>();
     engine::Node* phone = engine::Node::Create("Phone");
     phone->AddComponent<Phone>();
     engine::Node* torch = engine::Node::Create("Torch");
