@@ -26,6 +26,7 @@ import os
 import sys
 
 from avatars import actor
+from avatars import arms
 from avatars import body
 from avatars import cover
 from avatars import ik
@@ -906,6 +907,7 @@ def all_files():
     weapons.apply(files)
     actor.apply(files)
     ik.add(files, character_template, actors)
+    arms.apply(files)
     return files
 
 

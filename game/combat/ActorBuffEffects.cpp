@@ -17,6 +17,8 @@
 #include "game/actors/CharacterHealth.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/combat/ActorBuffManager.h"
+#include "game/combat/CharacterActiveSkill.h"
+#include "game/combat/PropBase.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameHelper.h"
 #include "game/core/GamePoolManager.h"
@@ -169,7 +171,7 @@ void ActorBuffManager::enterType(DynamicBuffData& buff, float amount) {
             }
             break;
         case BuffType::UsePassiveSkill:
-            // The passive use of the owner's skill slot comes with the active skill's own work.
+            if (CharacterActiveSkill* skill = owner->ActiveSkillController.Get()) skill->UsePassiveSkill();
             break;
         case BuffType::Relive:
             if (owner->IsPlayer()) {
@@ -352,7 +354,7 @@ void ActorBuffManager::summon(DynamicBuffData& buff) {
                                                                          buff.CachedHit.Position, none, life)
                                  : nullptr;
         if (!prop) return;
-        // The prop's own set-up with the owner comes with the battle props.
+        if (PropBase* base = prop->GetComponent<PropBase>()) base->Init(owner);
         buff.SummonBuffSlave = prop;
     } else if (data.SummonType == SummonType::Actor) {
         if (!KnownActorId(data.AffectValue)) {
@@ -371,7 +373,7 @@ void ActorBuffManager::summon(DynamicBuffData& buff) {
             slave->SetForceEnemyTarget();
             sendForceTarget();
         }
-        // A prop among the summon's children is set up with the owner once the battle props come.
+        if (PropBase* base = slave->GetNode()->GetComponentInChildren<PropBase>()) base->Init(owner);
     }
 }
 

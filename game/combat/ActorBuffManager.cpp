@@ -66,6 +66,13 @@ bool ActorBuffManager::OwnerAlive() const {
     return owner && owner->IsAlive();
 }
 
+// The owner's own object is the most common sender (attached buffs, cycles): no component search for it.
+Actor* ActorBuffManager::actorOf(engine::Node* node) const {
+    Actor* owner = owner_.Get();
+    if (owner && node && node == owner->GetNode()) return owner;
+    return ActorOf(node);
+}
+
 bool ActorBuffManager::IsRunning(const DynamicBuffData* buff) const {
     for (const auto& running : runningBuffs) {
         if (running.get() == buff) return true;
@@ -114,7 +121,7 @@ void ActorBuffManager::AttachBuffToActor(int buffId, engine::Node* sender) {
     buff->StaticData = data;
     buff->RealDuration = data->Duration;
     if (buff->RealDuration > 0.0f) {
-        if (Actor* actor = ActorOf(sender)) buff->RealDuration += actor->GetAdditionBuffDuration();
+        if (Actor* actor = actorOf(sender)) buff->RealDuration += actor->GetAdditionBuffDuration();
     }
     buffDatasAttachedActor.push_back(buff);
     if (std::find(currentAttachedBuffIds.begin(), currentAttachedBuffIds.end(), buffId) ==
@@ -160,7 +167,7 @@ void ActorBuffManager::TriggerBuff(BuffTriggerEvent triggerEvent, std::span<cons
         return;
     RemoveBuffByTriggerEvent(triggerEvent);
     float prob = 1.0f;
-    if (Actor* actor = ActorOf(attacker)) prob = actor->GetBuffProbFactor();
+    if (Actor* actor = actorOf(attacker)) prob = actor->GetBuffProbFactor();
     // The attacker is held weakly: a buff's entry may take it away (a summon that dies).
     const engine::Handle<engine::Node> sender(attacker);
     auto candidate = [&](int id) {
@@ -193,7 +200,7 @@ void ActorBuffManager::AddBuff(const std::shared_ptr<const BuffData>& buffData, 
             !GameWorld::Instance->HasFoundPlayer())
             duration += 2.0f;
         if (duration > 0.0f) {
-            if (Actor* actor = ActorOf(attacker)) duration += actor->GetAdditionBuffDuration();
+            if (Actor* actor = actorOf(attacker)) duration += actor->GetAdditionBuffDuration();
         }
         return duration;
     };
@@ -258,20 +265,30 @@ void ActorBuffManager::ExitBuff(const std::shared_ptr<DynamicBuffData>& buff) {
 }
 
 void ActorBuffManager::RemoveBuffByTriggerEvent(BuffTriggerEvent triggerEvent) {
-    {
+    // Most events end nothing: the scratch lists are taken only when something ends.
+    auto endsOn = [triggerEvent](const BuffList& buffs, size_t& first) {
+        for (first = 0; first < buffs.size(); ++first) {
+            if (Contains(buffs[first]->StaticData->ExitEvents, triggerEvent)) return true;
+        }
+        return false;
+    };
+    size_t first = 0;
+    if (endsOn(runningBuffs, first)) {
         Scratch remove(removeBuffsTemp, removeDepth_);
-        for (size_t i = 0; i < runningBuffs.size(); ++i) {
+        for (size_t i = first; i < runningBuffs.size(); ++i) {
             if (Contains(runningBuffs[i]->StaticData->ExitEvents, triggerEvent))
                 remove.list.push_back(runningBuffs[i]);
         }
         for (size_t i = 0; i < remove.list.size(); ++i) RemoveBuff(remove.list[i]);
     }
-    Scratch detach(removeAttachedBuffsTemp, removeAttachedDepth_);
-    for (size_t i = 0; i < buffDatasAttachedActor.size(); ++i) {
-        if (Contains(buffDatasAttachedActor[i]->StaticData->ExitEvents, triggerEvent))
-            detach.list.push_back(buffDatasAttachedActor[i]);
+    if (endsOn(buffDatasAttachedActor, first)) {
+        Scratch detach(removeAttachedBuffsTemp, removeAttachedDepth_);
+        for (size_t i = first; i < buffDatasAttachedActor.size(); ++i) {
+            if (Contains(buffDatasAttachedActor[i]->StaticData->ExitEvents, triggerEvent))
+                detach.list.push_back(buffDatasAttachedActor[i]);
+        }
+        for (size_t i = 0; i < detach.list.size(); ++i) DeattachBuffFromActor(detach.list[i]);
     }
-    for (size_t i = 0; i < detach.list.size(); ++i) DeattachBuffFromActor(detach.list[i]);
 }
 
 void ActorBuffManager::OnUpdate() {
@@ -279,13 +296,20 @@ void ActorBuffManager::OnUpdate() {
     {
         Scratch expired(removeBuffsTemp, removeDepth_);
         for (size_t i = 0; i < runningBuffs.size(); ++i) {
-            std::shared_ptr<DynamicBuffData> buff = runningBuffs[i];
-            const BuffType type = buff->StaticData->AffectType;
-            if ((type == BuffType::DOT || type == BuffType::HOT) &&
-                GameHelper::GameTime() - buff->LastTriggerTime >= buff->StaticData->Interval)
-                EnterBuff(buff);
+            DynamicBuffData* buff = runningBuffs[i].get();
+            const BuffData& data = *buff->StaticData;
+            if ((data.AffectType == BuffType::DOT || data.AffectType == BuffType::HOT) &&
+                GameHelper::GameTime() - buff->LastTriggerTime >= data.Interval) {
+                // Held while it ticks: the tick may end it (an owner that dies loses its buffs).
+                std::shared_ptr<DynamicBuffData> ticking = runningBuffs[i];
+                EnterBuff(ticking);
+                if (ticking->RealDuration >= 0.0f &&
+                    GameHelper::GameTime() - ticking->AddTime >= ticking->RealDuration)
+                    expired.list.push_back(std::move(ticking));
+                continue;
+            }
             if (buff->RealDuration >= 0.0f && GameHelper::GameTime() - buff->AddTime >= buff->RealDuration)
-                expired.list.push_back(std::move(buff));
+                expired.list.push_back(runningBuffs[i]);
         }
         for (size_t i = 0; i < expired.list.size(); ++i) RemoveBuff(expired.list[i]);
     }
@@ -295,25 +319,36 @@ void ActorBuffManager::OnUpdate() {
     const engine::Handle<engine::Node> self(owner->GetNode());
     Scratch expired(removeAttachedBuffsTemp, removeAttachedDepth_);
     for (size_t i = 0; i < buffDatasAttachedActor.size(); ++i) {
-        std::shared_ptr<DynamicBuffData> buff = buffDatasAttachedActor[i];
-        std::shared_ptr<const BuffData> data = buff->StaticData;
-        if (!buff->FirstTriggerOver) {
-            buff->FirstTriggerOver = true;
-            const bool found = GameWorld::Instance && GameWorld::Instance->HasFoundPlayer();
-            if (Contains(data->TriggerEvents, BuffTriggerEvent::OnEnterFoundTarget) && found)
-                TriggerBuff(BuffTriggerEvent::OnEnterFoundTarget, {}, self.Get(), Hit{}, false);
-            if (Contains(data->TriggerEvents, BuffTriggerEvent::OnExitFoundTarget) && !found)
-                TriggerBuff(BuffTriggerEvent::OnExitFoundTarget, {}, self.Get(), Hit{}, false);
-        }
-        const float now = GameHelper::GameTime();
-        if (data->CyclePassiveBuff && now - buff->LastTriggerTime >= data->Interval &&
-            !data->AdditionalBuffIds.empty()) {
-            buff->LastTriggerTime = now;
-            TriggerBuff(BuffTriggerEvent::OtherBuffTrigger, data->AdditionalBuffIds, self.Get(), Hit{},
-                        false);
+        DynamicBuffData* buff = buffDatasAttachedActor[i].get();
+        const BuffData& data = *buff->StaticData;
+        const bool fires =
+            !buff->FirstTriggerOver || (data.CyclePassiveBuff && !data.AdditionalBuffIds.empty() &&
+                                        GameHelper::GameTime() - buff->LastTriggerTime >= data.Interval);
+        if (fires) {
+            // Held while its triggers run: they may detach it.
+            std::shared_ptr<DynamicBuffData> held = buffDatasAttachedActor[i];
+            std::shared_ptr<const BuffData> definition = held->StaticData;
+            if (!held->FirstTriggerOver) {
+                held->FirstTriggerOver = true;
+                const bool found = GameWorld::Instance && GameWorld::Instance->HasFoundPlayer();
+                if (Contains(definition->TriggerEvents, BuffTriggerEvent::OnEnterFoundTarget) && found)
+                    TriggerBuff(BuffTriggerEvent::OnEnterFoundTarget, {}, self.Get(), Hit{}, false);
+                if (Contains(definition->TriggerEvents, BuffTriggerEvent::OnExitFoundTarget) && !found)
+                    TriggerBuff(BuffTriggerEvent::OnExitFoundTarget, {}, self.Get(), Hit{}, false);
+            }
+            const float now = GameHelper::GameTime();
+            if (definition->CyclePassiveBuff && now - held->LastTriggerTime >= definition->Interval &&
+                !definition->AdditionalBuffIds.empty()) {
+                held->LastTriggerTime = now;
+                TriggerBuff(BuffTriggerEvent::OtherBuffTrigger, definition->AdditionalBuffIds, self.Get(),
+                            Hit{}, false);
+            }
+            if (held->RealDuration >= 0.0f && GameHelper::GameTime() - held->AddTime >= held->RealDuration)
+                expired.list.push_back(std::move(held));
+            continue;
         }
         if (buff->RealDuration >= 0.0f && GameHelper::GameTime() - buff->AddTime >= buff->RealDuration)
-            expired.list.push_back(std::move(buff));
+            expired.list.push_back(buffDatasAttachedActor[i]);
     }
     for (size_t i = 0; i < expired.list.size(); ++i) DeattachBuffFromActor(expired.list[i]);
 }
@@ -360,21 +395,12 @@ float ActorBuffManager::GetAffectData(const DynamicBuffData& buff) const {
 void ActorBuffManager::spawnEffectList(DynamicBuffData& buff, bool entry) {
     const std::vector<std::string>& paths =
         entry ? buff.StaticData->EffectPaths : buff.StaticData->ExitEffectPaths;
-    if (!buff.Effects.empty() || paths.empty() || !BattleManager::Current) return;
+    if (!buff.Effects.empty() || paths.empty()) return;
     Actor* owner = owner_.Get();
     for (size_t i = 0; i < paths.size(); ++i) {
-        const std::string& path = paths[i];
-        engine::Node* effect =
-            BattleManager::Current->GameFxSpawner(path, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        if (!effect) continue;
-        // An effect template without its handler gets one, so it still shows at its point and goes.
-        EffectHandler* handler = effect->GetComponent<EffectHandler>();
-        if (!handler) handler = effect->AddComponent<EffectHandler>();
-        handler->Init(owner ? owner->EffectPoint(handler->EP) : nullptr);
-        if (handler->Life > 0.0f)
-            BattleManager::Current->GameFxDespawner(effect, handler->Life);
-        else if (entry)
-            buff.Effects.push_back(handler);
+        // Timed effects go back to the pool by themselves; lasting entry effects stay with the buff.
+        EffectHandler* handler = EffectHandler::Spawn(paths[i], owner);
+        if (handler && entry && !(handler->Life > 0.0f)) buff.Effects.push_back(handler);
     }
 }
 
@@ -383,10 +409,9 @@ void ActorBuffManager::SpawnEffects(DynamicBuffData& buff) {
 }
 
 void ActorBuffManager::DespawnEffects(DynamicBuffData& buff) {
-    if (!BattleManager::Current) return;
-    for (const auto& handler : buff.Effects) {
-        if (EffectHandler* effect = handler.Get(); effect && !(effect->Life > 0.0f))
-            BattleManager::Current->GameFxDespawner(effect->GetNode(), 0.0f);
+    for (size_t i = 0; i < buff.Effects.size(); ++i) {
+        if (EffectHandler* effect = buff.Effects[i].Get(); effect && !(effect->Life > 0.0f))
+            effect->DespawnNow();
     }
 }
 

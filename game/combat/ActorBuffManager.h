@@ -159,6 +159,7 @@ private:
     float Sum(BuffType type) const;
     bool OwnerAlive() const;
     bool IsRunning(const DynamicBuffData* buff) const;
+    Actor* actorOf(engine::Node* node) const;
     void spawnEffectList(DynamicBuffData& buff, bool entry);
     /// A cleared live buff: a finished one nobody holds any more, else a new one.
     std::shared_ptr<DynamicBuffData> newBuff();

@@ -24,6 +24,7 @@
 #include "game/combat/BulletShield.h"
 #include "game/combat/GunEffects.h"
 #include "game/combat/IGunListener.h"
+#include "game/combat/ProjectileScript.h"
 #include "game/combat/PropWormhole.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameHelper.h"
@@ -120,6 +121,7 @@ void BaseGun::Load(const nlohmann::json& fields) {
     ReadHandle(fields, "ShellPoint", ShellPoint);
     ReadHandle(fields, "CurrentBullet", CurrentBullet);
     ReadHandle(fields, "CurrentLaserBllet", CurrentLaserBllet);
+    FieldReader::Read(fields, "LaserOverwrite", LaserOverwrite);
     ReadHandle(fields, "CurrentMag", CurrentMag);
     ReadHandle(fields, "SecondaryAim", SecondaryAim);
     ReadHandle(fields, "Barrel", Barrel);
@@ -209,7 +211,18 @@ void BaseGun::Awake() {
 }
 
 void BaseGun::Start() {
-    // The laser beam's search comes with the laser sight.
+    // The laser beam: the named one, else one on the gun, below it, or beside it under the gun's parent
+    // (unless that one belongs to another gun).
+    Laser* laser = LaserOverwrite.Get();
+    if (!laser) laser = GetComponent<Laser>();
+    if (!laser) laser = GetNode()->GetComponentInChildren<Laser>(true);
+    if (!laser) {
+        if (engine::Node* parent = GetNode()->Parent()) {
+            laser = parent->GetComponentInChildren<Laser>(true);
+            if (laser && laser->GetComponent<BaseGun>()) laser = nullptr;
+        }
+    }
+    _laser = laser;
     if (engine::Node* bullet = CurrentBullet.Get(); bullet && LoadedBulletsLeft() <= 0)
         bullet->SetActive(false);
     if (IsLaserBullet) {
@@ -528,6 +541,30 @@ Hit BaseGun::buildHit(glm::vec3 point, glm::vec3 direction, float damage, float 
     return hit;
 }
 
+void BaseGun::setUpProjectile(engine::Node* instance, const std::shared_ptr<const engine::Template>& prefab,
+                              const Hit& hit, engine::Collider* hitCollider) {
+    if (auto* projectile = instance->GetComponent<ProjectileScript>()) {
+        Actor* actor = holderActor();
+        projectile->WeaponInfo = WeaponInfo();
+        projectile->Owner = actor;
+        projectile->GroupId = actor ? actor->GroupId : 0;
+        projectile->OriginPrefab = prefab;
+        projectile->Init(hit);
+    } else if (hitCollider) {
+        hitCollider->GetNode()->SendMessage("OnHit", hit);
+    }
+}
+
+void BaseGun::adjustLaser() {
+    Laser* laser = _laser.Get();
+    if (!laser) return;
+    bool isFriend = false;
+    const glm::vec3 origin = Origin();
+    const glm::vec3 direction = Direction();
+    engine::RaycastHit found = Raycast(origin, direction, isFriend, false, false);
+    laser->Setup(origin, found.collider ? found.point : origin + direction * Distance);
+}
+
 engine::Node* BaseGun::launch(const std::shared_ptr<const engine::Template>& prefab, glm::vec3 at,
                               glm::vec3 point) {
     glm::vec3 toward = point - at;
@@ -581,8 +618,7 @@ bool BaseGun::fire(float delay, bool consume, int index, int totalCount) {
 
     if (Bullet && !IsLaserBullet) {
         engine::Node* instance = launch(Bullet, Origin(), point);
-        // The projectile script's set-up comes with the projectiles; a plain object delivers the hit now.
-        if (found.collider) found.collider->GetNode()->SendMessage("OnHit", hit);
+        setUpProjectile(instance, Bullet, hit, found.collider);
         if (auto* wormhole = instance->GetComponent<PropWormhole>())
             wormhole->Init(motor ? motor->GetNode() : nullptr);
         instance->SetActive(true);
@@ -619,8 +655,9 @@ bool BaseGun::secondaryFire(float delay, bool consume) {
     const glm::vec3 point = found.collider ? found.point : origin + direction * Distance;
     Hit hit = buildHit(point, direction, damage, addition, found.GetNode(), HitTypeOf(SecondaryType));
     engine::Node* instance = launch(SecondaryBullet, origin, point);
-    // The projectile script's set-up comes with the projectiles; a plain object delivers the hit now.
-    if (found.collider) {
+    if (instance->GetComponent<ProjectileScript>()) {
+        setUpProjectile(instance, SecondaryBullet, hit, nullptr);
+    } else if (found.collider) {
         if (PiercesShields(WeaponInfo().get())) found = Raycast(origin, direction, isFriend, true, true);
         if (found.collider) found.collider->GetNode()->SendMessage("OnHit", hit);
     }
@@ -732,7 +769,10 @@ void BaseGun::Frame() {
     _isFiringOnNextUpdate = false;
     _isUsingCustomRaycast = false;
     if (_fireWait < 0.0f) _fireWait = 0.0f;
-    // The laser beam's zoom alpha and its placement along the aim come with the laser sight.
+    if (Laser* laser = _laser.Get(); laser && holder) {
+        laser->Alpha = holder->IsZooming() ? 1.0f : 0.0f;
+        adjustLaser();
+    }
     _additionalError = 0.0f;
     _errorMultiplier = 1.0f;
 }

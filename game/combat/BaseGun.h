@@ -14,6 +14,7 @@
 #include "engine/scene/Handle.h"
 #include "game/actors/ComponentHandle.h"
 #include "game/combat/Hit.h"
+#include "game/combat/Laser.h"
 #include "game/combat/WeaponType.h"
 
 namespace engine {
@@ -84,9 +85,10 @@ private:
 /// Then the holder gets its recoil, camera shake, pump and shot count, the player's fire the event
 /// "EventDoFire" and a light vibration. The magazine and the battle figures belong to `Gun`.
 ///
-/// Known limits: the laser beam (`LaserOverwrite`, the zoom alpha and its placement along the aim) and
-/// the projectile script's set-up come with the laser sight and the projectiles; until then a projectile
-/// template is fired as a plain object and its hit is delivered at once.
+/// The gun's laser beam (`LaserOverwrite`, else one found at the start) shows while its holder zooms and is
+/// placed every frame from the muzzle to what the aim ray meets. A projectile template with a
+/// `ProjectileScript` is handed the weapon, the holder, its group and the template and flies with the
+/// shot's hit; one without delivers the hit at once.
 ///
 /// Template fields (all optional; the defaults are the constructor's):
 /// "WeaponId" (weapon record id), "ShootType" (0 Once, 1 Loop), "Type" and "SecondaryType" (`WeaponType`
@@ -151,6 +153,8 @@ public:
     /// Beam model of a laser gun, and the beam made from it.
     std::shared_ptr<const engine::Template> LaserBllet;
     engine::Handle<engine::Node> CurrentLaserBllet;
+    /// The laser beam the gun places along its aim; without one the start hook finds one.
+    engine::Handle<game::Laser> LaserOverwrite;
     /// The visible magazine, shown by the reload notifications.
     engine::Handle<engine::Node> CurrentMag;
     /// Muzzle and projectile of the secondary barrel (no projectile: it never fires).
@@ -335,6 +339,8 @@ public:
     const std::vector<engine::Handle<engine::Renderer>>& Renderers() const { return _renderers; }
     /// The listeners on the gun's node, collected at creation.
     const std::vector<IGunListener*>& Listeners() const { return _listeners; }
+    /// The laser beam the gun places, none without one.
+    game::Laser* LaserBeam() const { return _laser.Get(); }
 
     /// The closest thing along the aim (no error), shields included, no friend test.
     engine::RaycastHit Raycast();
@@ -376,6 +382,12 @@ protected:
 
     /// The holder's actor, or null.
     Actor* holderActor() const;
+    /// Places the laser beam from the muzzle to what the aim ray meets (or its range).
+    void adjustLaser();
+    /// Hands a launched instance its projectile set-up, or delivers the hit at once when it has none.
+    void setUpProjectile(engine::Node* instance, const std::shared_ptr<const engine::Template>& prefab,
+                         const Hit& hit, engine::Collider* hitCollider);
+    engine::Handle<game::Laser> _laser;
     /// The first object from node up with living health, or none.
     static engine::Node* getHealthTarget(engine::Node* node);
 

@@ -15,11 +15,14 @@
 #include "engine/template/TemplateLibrary.h"
 #include "game/actors/Actor.h"
 #include "game/actors/ThirdPersonCamera.h"
+#include "game/ai/AIMovement.h"
+#include "game/ai/Util.h"
 #include "game/combat/ActorBuffManager.h"
 #include "game/combat/BodyPartHealth.h"
 #include "game/combat/Hit.h"
 #include "game/core/GameHelper.h"
 #include "game/core/Layers.h"
+#include "game/data/ActorInfo.h"
 #include "game/data/DataEnums.h"
 #include "game/data/WeaponInfo.h"
 #include "game/world/GameWorld.h"
@@ -27,8 +30,6 @@
 namespace game {
 
 namespace {
-
-constexpr size_t kBlastColliders = 256;
 
 /// The owner's passed-on buff ids followed by the weapon's: what blasts and ray impacts carry.
 HitBuffIds PassedOnBuffIds(const Actor* owner, const WeaponInfo* weaponInfo) {
@@ -107,12 +108,11 @@ void GameHelper::DoExplosion(glm::vec3 position, float radius, float power, cons
     // Each blast walks its own copy of the query's results: a hit it delivers may set off another blast
     // (a kill that explodes) whose query must not change whom this one reaches. Handles, since a hit may
     // also destroy what the blast has yet to reach.
-    std::array<engine::Collider*, kBlastColliders> found;
     const int count = engine::Physics::OverlapSphereNonAlloc(
-        position, radius, found, static_cast<uint32_t>(Layers::Get().CharacterLayerMasks));
+        position, radius, Util::Colliders, static_cast<uint32_t>(Layers::Get().CharacterLayerMasks));
     if (count <= 0) return;
-    std::array<engine::Handle<engine::Collider>, kBlastColliders> targets;
-    for (int i = 0; i < count; ++i) targets[static_cast<size_t>(i)] = found[static_cast<size_t>(i)];
+    std::array<engine::Handle<engine::Collider>, Util::MaxColliders> targets;
+    for (int i = 0; i < count; ++i) targets[static_cast<size_t>(i)] = Util::Colliders[static_cast<size_t>(i)];
     // Read once: a hit may kill or destroy the owner on the way, and the blast stays the same blast.
     const WeaponPowerType powerType = weaponInfo ? GetWeaponPowerType(*weaponInfo) : WeaponPowerType::None;
     const int featureMask = weaponInfo ? weaponInfo->FeatureMask : 0;
@@ -179,6 +179,22 @@ void GameHelper::DoLineShoot(const WeaponInfo* weaponInfo, glm::vec3 position, g
         return;
     DoShootHit(ray.GetNode(), ray.Rigidbody(), ray.point, ray.normal, weaponInfo, direction * force, owner,
                hitTemplate);
+}
+
+void GameHelper::FreeActorSpawnRadius(glm::vec3 position, glm::quat rotation, float radius) {
+    const int count = engine::Physics::OverlapSphereNonAlloc(
+        position, radius, Util::Colliders, static_cast<uint32_t>(Layers::Get().CharacterLayerMasks));
+    const glm::vec3 away = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    for (int i = 0; i < count; ++i) {
+        const engine::Collider* collider = Util::Colliders[static_cast<size_t>(i)];
+        const engine::Node* node = collider ? collider->GetNode() : nullptr;
+        const Actor* actor = node ? node->GetComponent<Actor>() : nullptr;
+        if (!actor || actor->IsPlayer()) continue;
+        if (actor->Info && (actor->Info->SpawnPointGroup == "23" || actor->Info->SpawnPointGroup == "5"))
+            continue;
+        if (AIMovement* movement = AIMovement::GetMovement(actor))
+            movement->ToAvoidFrom(position, away, 1.0f);
+    }
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -320,12 +321,17 @@ public:
     /// weapon's actor effect and the scene effect, and a damageable body's hit transform is sent "OnHit"
     /// with the template's damage, type and marks, the force's magnitude as power, radius 0.1 and the
     /// owner's passed-on buffs and the weapon's. owner and weaponInfo may be none.
-    static void DoShootHit(engine::Node* hitTransform, engine::RigidBody* body, glm::vec3 point, glm::vec3 normal,
-                           const WeaponInfo* weaponInfo, glm::vec3 force, Actor* owner, const Hit& hitTemplate);
+    static void DoShootHit(engine::Node* hitTransform, engine::RigidBody* body, glm::vec3 point,
+                           glm::vec3 normal, const WeaponInfo* weaponInfo, glm::vec3 force, Actor* owner,
+                           const Hit& hitTemplate);
     /// One ray against what shots hit and the scenery (triggers ignored) followed by `DoShootHit` with the
     /// force along the direction.
-    static void DoLineShoot(const WeaponInfo* weaponInfo, glm::vec3 position, glm::vec3 direction, float distance,
-                            float force, Actor* owner, const Hit& hitTemplate);
+    static void DoLineShoot(const WeaponInfo* weaponInfo, glm::vec3 position, glm::vec3 direction,
+                            float distance, float force, Actor* owner, const Hit& hitTemplate);
+    /// Clears a spot where something is about to spawn: every AI character within the radius (not the
+    /// player, not of the spawn groups "23" and "5", with an AI movement) steps away from the position
+    /// along rotation x forward at speed 1.
+    static void FreeActorSpawnRadius(glm::vec3 position, glm::quat rotation, float radius);
 
     // ---- Ads --------------------------------------------------------------------------------
 

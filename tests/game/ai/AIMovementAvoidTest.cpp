@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/geometric.hpp>
 
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/ai/AIMovement.h"
 #include "tests/game/actors/BattleFixture.h"
 
@@ -45,6 +48,26 @@ TEST_F(AIMovementAvoidTest, AnAvoidanceStepMovesAwayFromThePointForAMomentOnly) 
     EXPECT_TRUE(movement->ToAvoidFrom(movement->GetNode()->Position(), glm::vec3(0.0f, 0.0f, 1.0f), 1.0f));
     EXPECT_NEAR(glm::length(movement->AvoidDirection()), 1.0f, 1e-5f);
     EXPECT_FLOAT_EQ(movement->AvoidDirection().y, 0.0f);
+}
+
+TEST_F(AIMovementAvoidTest, AtTheNavmeshsEdgeTheStepGoesOffThePushersLineOrNotAtAll) {
+    engine::Node* floor = engine::Node::Create("Floor");
+    floor->SetPosition(glm::vec3(0.0f, -0.5f, 0.0f));
+    floor->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(6.0f, 1.0f, 6.0f));
+    ASSERT_TRUE(engine::Node::Create("Navmesh")->AddComponent<engine::NavMeshSurface>()->IsBuilt());
+
+    // Pushed along +x toward the edge while standing on the pusher's line: a step across the line.
+    AIMovement* edge = Walker(glm::vec3(2.2f, 0.0f, 0.0f));
+    EXPECT_TRUE(edge->ToAvoidFrom(glm::vec3(0.0f), glm::vec3(1.0f, 0.0f, 0.0f), 1.0f));
+    EXPECT_NEAR(std::abs(edge->AvoidDirection().z), 1.0f, 1e-4f);
+
+    // Off the line, the step leads away from it; toward the edge that is no way at all.
+    EXPECT_FALSE(edge->ToAvoidFrom(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), 1.0f));
+
+    // In a corner, pushed along the diagonal: both sides leave the mesh.
+    AIMovement* corner = Walker(glm::vec3(2.2f, 0.0f, 2.2f));
+    EXPECT_FALSE(corner->ToAvoidFrom(glm::vec3(0.0f), glm::normalize(glm::vec3(1.0f, 0.0f, 1.0f)), 1.0f));
+    EXPECT_FALSE(corner->IsAvoidingMover());
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Quat.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
 #include "engine/template/TemplateLibrary.h"
+#include "game/ai/AIMovement.h"
 #include "game/combat/BodyPartHealth.h"
 #include "game/combat/BulletShield.h"
 #include "game/data/DataEnums.h"
@@ -321,6 +323,38 @@ TEST_F(BlastTest, ALineShotHitsTheFirstSolidThingOnItsWay) {
     GameHelper::DoLineShoot(nullptr, glm::vec3(0.0f, 1.0f, -3.0f), glm::vec3(0.0f, 0.0f, 1.0f), 5.0f, 2.0f,
                             owner, Template(9.0f, owner));
     EXPECT_EQ(Taken(enemy).size(), 1u);
+}
+
+TEST_F(BlastTest, ClearingASpawnSpotMovesOnlyTheAICharactersThatMayMove) {
+    RegisterMover("Test/Walker", controller, [](engine::Node& root) { root.AddComponent<AIMovement>(); });
+    struct Case {
+        const char* what;
+        const char* group;
+        glm::vec3 at;
+        bool player;
+        bool steps;
+    };
+    const Case cases[] = {
+        {"a walker of an ordinary group", "21", glm::vec3(1.0f, 0.0f, 0.0f), false, true},
+        {"a walker of group 23", "23", glm::vec3(-1.0f, 0.0f, 0.0f), false, false},
+        {"a walker of group 5", "5", glm::vec3(0.0f, 0.0f, 1.0f), false, false},
+        {"the player", "21", glm::vec3(0.0f, 0.0f, -1.0f), true, false},
+        {"a walker out of reach", "21", glm::vec3(6.0f, 0.0f, 0.0f), false, false},
+    };
+    std::vector<AIMovement*> walkers;
+    for (const Case& c : cases) {
+        auto info = Record();
+        info->SpawnPointGroup = c.group;
+        walkers.push_back(
+            Fighter(2, info, c.at, c.player, "Test/Walker")->GetNode()->GetComponent<AIMovement>());
+    }
+    Actor* still = Fighter(2, nullptr, glm::vec3(0.5f, 0.0f, 0.5f));
+
+    GameHelper::FreeActorSpawnRadius(glm::vec3(0.0f, 1.0f, 0.0f), engine::Quat::Identity(), 2.0f);
+
+    for (size_t i = 0; i < walkers.size(); ++i)
+        EXPECT_EQ(walkers[i]->IsAvoidingMover(), cases[i].steps) << cases[i].what;
+    EXPECT_FALSE(still->Motor()->IsAvoiding);
 }
 
 TEST(HitResolutionTest, WeaponPowerFeaturesAndDamageableObjects) {

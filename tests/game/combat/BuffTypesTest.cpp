@@ -6,6 +6,7 @@
 #include "engine/ai/TaskRegistry.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "game/combat/PropBase.h"
 #include "tests/game/combat/BuffFixture.h"
 
 namespace game::test {
@@ -351,7 +352,8 @@ TEST_F(BuffTypesTest, ASummonedActorFightsForItsSummonerUntilTheBuffEnds) {
 }
 
 TEST_F(BuffTypesTest, ASummonedPropLivesItsLifeOrUntilTheBuffTakesItAway) {
-    engine::TemplateLibrary::RegisterTemplate("Test/Prop", [](engine::Node&) {});
+    engine::TemplateLibrary::RegisterTemplate("Test/Prop",
+                                              [](engine::Node& root) { root.AddComponent<PropBase>(); });
     auto timed = Amount(1, BuffType::Summon, 1.0f);
     timed->SummonType = SummonType::Prop;
     timed->SummonPropPath = "Test/Prop";
@@ -366,6 +368,7 @@ TEST_F(BuffTypesTest, ASummonedPropLivesItsLifeOrUntilTheBuffTakesItAway) {
     engine::Node* second = RunningBuff(owner, 2)->SummonBuffSlave.Get();
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->Position(), glm::vec3(1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(first->GetComponent<PropBase>()->Owner(), owner);
     Advance(1.1f);
     EXPECT_FALSE(GamePoolManager::Instance().IsSpawned(first));
     EXPECT_TRUE(GamePoolManager::Instance().IsSpawned(second));
@@ -433,6 +436,7 @@ TEST_F(BuffTypesTest, AKillerCopiesItsVictimAsAFriendlyHologram) {
     EXPECT_NE(copy, victim);
     EXPECT_EQ(copy->Info->Id, 60);
     EXPECT_EQ(copy->GroupId, Layers::GroupFriendId);
+    ASSERT_GE(Layers::Get().DroneLayer, 0);
     EXPECT_EQ(copy->GetNode()->Layer(), Layers::Get().DroneLayer);
     EXPECT_EQ(copy->GetNode()->Find("ef_00")->Layer(), Layers::Get().DroneLayer);
     EXPECT_EQ(copy->Master.Get(), player);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -80,7 +81,8 @@ TEST_F(EffectsTest, TheSpawningContractStartsTheEffectAtItsPointForItsLife) {
     EXPECT_FALSE(timed->ActiveSelf());
     Step(10);
     EXPECT_TRUE(timed->ActiveSelf());
-    EXPECT_EQ(timed->Position(), actor->EffectPoint("ef_02")->Position());
+    // Where the point was when it showed (the fighter settles a little meanwhile).
+    EXPECT_LT(glm::distance(timed->Position(), actor->EffectPoint("ef_02")->Position()), 1e-3f);
     Step(30);
     EXPECT_TRUE(Parked(timed));
 
@@ -89,7 +91,7 @@ TEST_F(EffectsTest, TheSpawningContractStartsTheEffectAtItsPointForItsLife) {
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->EP, "ef_00");
     Step(2);
-    EXPECT_EQ(Instance(added)->Position(), actor->EffectPoint("ef_00")->Position());
+    EXPECT_LT(glm::distance(Instance(added)->Position(), actor->EffectPoint("ef_00")->Position()), 1e-3f);
 
     // A point the actor lacks: hidden until it goes, nothing else changes.
     engine::Node* nowhere = Instance(EffectHandler::Spawn("Effects/Test/Nowhere", actor));

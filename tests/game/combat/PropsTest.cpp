@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/LayerMask.h"
+#include "engine/template/LayerSettings.h"
 #include "game/actors/BodyPart.h"
 #include "game/ai/Util.h"
+#include "game/boot/GameplayComponentTypes.h"
 #include "game/combat/ActorBuffManager.h"
 #include "game/combat/Hit.h"
 #include "game/combat/PropAdsorption.h"
@@ -28,18 +34,19 @@
 namespace game::test {
 namespace {
 
-/// The game's layer numbers are read once per process: name the two the props query, as the shipped
-/// settings do, before any test reads them.
-class CharacterLayers : public ::testing::Environment {
+/// The game's layer numbers are read once per process: name the layers as the shipped settings do before
+/// any test of this program reads them, so the props' queries and the layers tests set agree.
+class ShippedLayers : public ::testing::Environment {
 public:
     void SetUp() override {
-        engine::LayerMask::SetLayerName(9, "Character");
-        engine::LayerMask::SetLayerName(10, "DeadCharacter");
-        ASSERT_EQ(Layers::Get().CharacterLayer, 9) << "the layers were read before they were named";
+        engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
+        ASSERT_TRUE(engine::LayerSettings::Load());
+        ASSERT_EQ(Layers::Get().CharacterLayer, engine::LayerMask::NameToLayer("Character"))
+            << "the layers were read before they were named";
     }
 };
-[[maybe_unused]] ::testing::Environment* const characterLayers =
-    ::testing::AddGlobalTestEnvironment(new CharacterLayers);
+[[maybe_unused]] ::testing::Environment* const shippedLayers =
+    ::testing::AddGlobalTestEnvironment(new ShippedLayers);
 
 /// Writes down every hit its object receives; a test may hook a reaction to it.
 class HitRecorder : public engine::ComponentOf<HitRecorder> {
@@ -90,6 +97,8 @@ protected:
         node->SetPosition(position);
         return node->AddComponent<T>();
     }
+
+    static ActorBuffManager& Buffs(Actor* actor) { return *actor->ActorBuffManager; }
 
     /// Frames of game time at the fixed step.
     static int Frames(float seconds) { return static_cast<int>(seconds * 60.0f + 0.5f); }
@@ -330,6 +339,42 @@ TEST_F(PropsTest, PropsListThemselvesForTheZonesEndAndLeaveWhenBackInTheMenu) {
     Step();
     EXPECT_FALSE(listed->GetNode()->ActiveSelf());
     EXPECT_TRUE(lava->GetNode()->ActiveSelf());  // not a PropBase: it keeps its own life
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(PropsTest, AShippedKillBuffLeavesABurningAreaWhereTheKillWas) {
+    engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
+    GameplayComponentTypes::Register();
+    std::ifstream file(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets" / "Datas" / "BuffData.json");
+    for (const auto& row : nlohmann::ordered_json::parse(file)) {
+        auto data = std::make_shared<BuffData>();
+        from_json(row, *data);
+        GameDataManager::BuffDataDic[data->Id] = data;
+    }
+    Actor* player = Stand(0, glm::vec3(10.0f, 0.0f, 0.0f), 0, true);
+    Actor* enemy = Stand(2, glm::vec3(0.5f, 0.0f, 0.0f));
+    Buffs(player).AttachBuffToActor(10901, player->GetNode());  // what the level-up reward does
+
+    Hit kill;
+    kill.Position = glm::vec3(0.0f);
+    Buffs(player).TriggerBuff(BuffTriggerEvent::OnKillOther, {}, player->GetNode(), kill, true);
+    ASSERT_EQ(world->DespawnOnWaveClearProps.size(), 1u);
+    PropBase* area = world->DespawnOnWaveClearProps.front().Get();
+    ASSERT_NE(dynamic_cast<PropDamageArea*>(area), nullptr);
+    EXPECT_EQ(area->Owner(), player);
+    EXPECT_EQ(area->GetNode()->Position(), glm::vec3(0.0f));
+
+    Step(Frames(0.6f));
+    ASSERT_FALSE(Hits(enemy).empty());
+    EXPECT_EQ(Hits(enemy).front().Attacker.Get(), player->GetNode());
+    EXPECT_FLOAT_EQ(Hits(enemy).front().Damage, player->GetPlayerAttackWithoutWeapon() * 0.1f + 20.0f);
+    Step(Frames(6.0f));
+    EXPECT_FALSE(area->GetNode()->ActiveSelf());  // the summon's life is over
 }
 
 }  // namespace
