@@ -89,6 +89,13 @@ void Actor::buildMaterialSets() {
     for (engine::Renderer* renderer : GetNode()->GetComponentsInChildren<engine::Renderer>(true)) {
         Renderers.push_back(renderer);
         std::vector<std::shared_ptr<engine::Material>> own = renderer->SharedMaterials();
+        // The glow slots get copies of this character's own, so characters sharing a material do not light
+        // together.
+        for (int index : {StaticDatas::ProtectMaterialIndex, StaticDatas::ReliveInvincibleMaterialIndex}) {
+            if (index < 0 || index >= static_cast<int>(own.size())) continue;
+            std::shared_ptr<engine::Material>& slot = own[static_cast<size_t>(index)];
+            if (slot && slot->HasProperty(kGlow)) slot = std::make_shared<engine::Material>(*slot);
+        }
         transparentMaterials.emplace_back(own.size(), transparent);
         hologramMaterials.emplace_back(own.size() + 1, hologram);
         frozenMaterials.push_back(own);
@@ -106,20 +113,16 @@ void Actor::setMaterialSet(const MaterialSet& set) {
 void Actor::UpdateMat() {
     CharacterMotor* motor = _motor.Get();
     if (!motor || !motor->IsAlive) return;
-    setMaterialSet(IsFrozen() ? frozenMaterials : IsTransparent ? transparentMaterials : defaultMaterials);
-    // The glow is set on the renderer's own copies, so characters sharing a material do not light together.
+    const MaterialSet& set = IsFrozen()      ? frozenMaterials
+                             : IsTransparent ? transparentMaterials
+                                             : defaultMaterials;
+    setMaterialSet(set);
     const bool invincible = ActorBuffManager && ActorBuffManager->IsInvincible();
-    for (const auto& handle : Renderers) {
-        engine::Renderer* renderer = handle.Get();
-        if (!renderer) continue;
-        const int count = renderer->MaterialCount();
-        const std::vector<std::shared_ptr<engine::Material>> shared = renderer->SharedMaterials();
+    for (const auto& materials : set) {
         auto glow = [&](int index, bool lit) {
-            if (index < 0 || index >= count || !shared[static_cast<size_t>(index)] ||
-                !shared[static_cast<size_t>(index)]->HasProperty(kGlow))
-                return;
-            std::vector<engine::Material*> own = renderer->Materials();
-            own[static_cast<size_t>(index)]->SetFloat(kGlow, lit ? 1.0f : 0.0f);
+            if (index < 0 || index >= static_cast<int>(materials.size())) return;
+            engine::Material* material = materials[static_cast<size_t>(index)].get();
+            if (material && material->HasProperty(kGlow)) material->SetFloat(kGlow, lit ? 1.0f : 0.0f);
         };
         glow(StaticDatas::ProtectMaterialIndex, Protected);
         glow(StaticDatas::ReliveInvincibleMaterialIndex, invincible);
@@ -186,7 +189,8 @@ engine::Node* Actor::spawnTip(const char* path) {
     if (!BattleManager::Current) return nullptr;
     engine::Node* anchor = EffectPoint(kHeadPoint);
     if (!anchor) anchor = GetNode();
-    engine::Node* tip = BattleManager::Current->GameFxSpawner(std::string(path), anchor->Position(), anchor->Rotation());
+    engine::Node* tip =
+        BattleManager::Current->GameFxSpawner(std::string(path), anchor->Position(), anchor->Rotation());
     if (!tip) return nullptr;
     tip->SetParent(anchor, false);
     tip->SetLocalPosition(glm::vec3(0.0f));
@@ -230,8 +234,8 @@ void Actor::SpawnActorWarningTip(float life) {
 
 void Actor::ShowPlayerLevelUpEffect(bool isLevelUp) {
     if (!isLevelUp || !IsPlayer() || !BattleManager::Current) return;
-    engine::Node* effect = BattleManager::Current->GameFxSpawner(std::string(Texts::PlayerLevelUpEffectPath),
-                                                                 glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    engine::Node* effect = BattleManager::Current->GameFxSpawner(
+        std::string(Texts::PlayerLevelUpEffectPath), glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (!effect) return;
     EffectHandler* handler = effect->GetComponent<EffectHandler>();
     if (!handler) handler = effect->AddComponent<EffectHandler>();
@@ -242,13 +246,13 @@ void Actor::ShowPlayerLevelUpEffect(bool isLevelUp) {
 void Actor::OnActorDead(Actor* deadActor) {
     GameWorld* world = GameWorld::Instance;
     CharacterMotor* motor = _motor.Get();
-    if (!deadActor || !world || world->HasFoundPlayer() || deadActor->GroupId != GroupId || deadActor == this ||
-        !motor || !motor->IsAlive || motor->IsShutdown())
+    if (!deadActor || !world || world->HasFoundPlayer() || deadActor->GroupId != GroupId ||
+        deadActor == this || !motor || !motor->IsAlive || motor->IsShutdown())
         return;
     if (!(deadActor->IsRelevanced && IsRelevanced)) {
         float angle = 0.0f;
-        if (!ActorUtils::CheckTargetInAngleDistance(deadActor, motor->HeadPosition(), motor->BodyForward(), 100.0f,
-                                                    80.0f, true, angle) ||
+        if (!ActorUtils::CheckTargetInAngleDistance(deadActor, motor->HeadPosition(), motor->BodyForward(),
+                                                    100.0f, 80.0f, true, angle) ||
             (Info && Info->IgnoreOtherDead))
             return;
     }
@@ -325,15 +329,18 @@ void Actor::DoDrop(bool isHeadKill, bool isAssassinate, BodyPart* part) {
     }
     // 5, 6. The equipment and material drops of this life.
     if (DropEquipInfo) {
-        if (engine::Node* pickUp = engine::TemplateLibrary::Instantiate(EquipPickUpPath(*DropEquipInfo), at, none)) {
-            if (PropEquipHandler* handler = pickUp->GetComponent<PropEquipHandler>()) handler->Init(DropEquipInfo);
+        if (engine::Node* pickUp =
+                engine::TemplateLibrary::Instantiate(EquipPickUpPath(*DropEquipInfo), at, none)) {
+            if (PropEquipHandler* handler = pickUp->GetComponent<PropEquipHandler>())
+                handler->Init(DropEquipInfo);
             throwPickUp(pickUp);
         }
     }
     if (DropItemInfo) {
-        if (engine::Node* pickUp =
-                engine::TemplateLibrary::Instantiate("Effects/RawArts/common/effects_prop_material_02", at, none)) {
-            if (PropItemHandler* handler = pickUp->GetComponent<PropItemHandler>()) handler->Init(DropItemInfo);
+        if (engine::Node* pickUp = engine::TemplateLibrary::Instantiate(
+                "Effects/RawArts/common/effects_prop_material_02", at, none)) {
+            if (PropItemHandler* handler = pickUp->GetComponent<PropItemHandler>())
+                handler->Init(DropItemInfo);
             throwPickUp(pickUp);
         }
     }
@@ -346,15 +353,18 @@ void Actor::Relive() {
     if (motor) motor->Relive();
     if (IsPlayer()) {
         const EquipInfluenceData& equips = *GameWorld::CurrentInfluences().EquipProperty;
-        InitDefaultArmor(GameHelper::CeilToInt((1.0f + equips.ArmorFactor) * static_cast<float>(equips.Armor)));
+        InitDefaultArmor(
+            GameHelper::CeilToInt((1.0f + equips.ArmorFactor) * static_cast<float>(equips.Armor)));
         game::CharacterHealth* health = _health.Get();
         EventDispatcher::TriggerEvent(Texts::EventUpdateHP, GameHelper::CeilToInt(Health()),
                                       GameHelper::CeilToInt(MaxHealth()));
-        EventDispatcher::TriggerEvent(Texts::EventUpdateArmor, GameHelper::CeilToInt(health ? health->Armor : 0.0f),
+        EventDispatcher::TriggerEvent(Texts::EventUpdateArmor,
+                                      GameHelper::CeilToInt(health ? health->Armor : 0.0f),
                                       GameHelper::CeilToInt(health ? health->MaxArmor : 0.0f));
         reliveGuns();
     }
-    if (ActorBuffManager) ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnRelive, {}, GetNode(), Hit{}, false);
+    if (ActorBuffManager)
+        ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnRelive, {}, GetNode(), Hit{}, false);
 }
 
 void Actor::OnResurrect() {
@@ -377,7 +387,8 @@ void Actor::ChangeGroup(bool forceEnemyTarget) {
         int& alive = world->AliveEnemiesBySpawnPointHead[Info->SpawnPointGroup];
         if (alive > 0) --alive;
         if (SpawnOrigin == game::SpawnOrigin::FromEnemySpawnerReserve)
-            world->AliveEnemyCountFromEnemySpawnerReserve = std::max(0, world->AliveEnemyCountFromEnemySpawnerReserve - 1);
+            world->AliveEnemyCountFromEnemySpawnerReserve =
+                std::max(0, world->AliveEnemyCountFromEnemySpawnerReserve - 1);
         else if (SpawnOrigin == game::SpawnOrigin::FromPreset)
             world->AliveEnemyCountFromPreset = std::max(0, world->AliveEnemyCountFromPreset - 1);
     }
@@ -414,24 +425,28 @@ void Actor::OnBuffHit(std::span<const int> buffDatas, engine::Node* attacker, co
     if (ActorBuffManager) {
         ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnHit, buffDatas, attacker, hit, false);
         if (hit.IsFirstBullet)
-            ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnFirstBulletHit, buffDatas, attacker, hit, false);
+            ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnFirstBulletHit, buffDatas, attacker, hit,
+                                          false);
     }
     Actor* a = attacker ? attacker->GetComponent<Actor>() : nullptr;
     if (!a) return;
     engine::Node* self = GetNode();
     if (Actor* master = a->Master.Get()) {
         if (master->ActorBuffManager)
-            master->ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnHitOtherWithoutWeapon, {}, self, hit, false);
+            master->ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnHitOtherWithoutWeapon, {}, self, hit,
+                                                  false);
     } else if (!hit.IsGunHit() && a->ActorBuffManager) {
         a->ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnHitOtherWithoutWeapon, {}, self, hit, false);
     }
-    if (a->ActorBuffManager) a->ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnHitOther, {}, self, hit, false);
+    if (a->ActorBuffManager)
+        a->ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnHitOther, {}, self, hit, false);
 }
 
 void Actor::OnEnterPlayerClairvoyance() {
     Actor* player = CurrentPlayer();
     if (GroupId != Layers::GroupEnemyId || !player || !player->IsClairvoyance() || !ActorBuffManager) return;
-    ActorBuffManager->TriggerBuff(BuffTriggerEvent::BeClairvoyanceOnSpawn, {}, player->GetNode(), Hit{}, false);
+    ActorBuffManager->TriggerBuff(BuffTriggerEvent::BeClairvoyanceOnSpawn, {}, player->GetNode(), Hit{},
+                                  false);
 }
 
 void Actor::OnExitPlayerClairvoyance() {
@@ -459,18 +474,21 @@ void Actor::OnEnterPlayerActorScale() {
 
 void Actor::OnExitPlayerActorScale() {
     if (ActorBuffManager)
-        ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnExitPlayerActorScale, {}, PlayerNode(), Hit{}, false);
+        ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnExitPlayerActorScale, {}, PlayerNode(), Hit{},
+                                      false);
 }
 
 void Actor::OnEnterPlayerActorChicken() {
     Actor* player = CurrentPlayer();
     if (GroupId != Layers::GroupEnemyId || !player || !player->IsPlayerChicken() || !ActorBuffManager) return;
-    ActorBuffManager->TriggerBuff(BuffTriggerEvent::BeActorChickenOnSpawn, {}, player->GetNode(), Hit{}, false);
+    ActorBuffManager->TriggerBuff(BuffTriggerEvent::BeActorChickenOnSpawn, {}, player->GetNode(), Hit{},
+                                  false);
 }
 
 void Actor::OnExitPlayerActorChicken() {
     if (ActorBuffManager)
-        ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnExitPlayerActorChicken, {}, PlayerNode(), Hit{}, false);
+        ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnExitPlayerActorChicken, {}, PlayerNode(), Hit{},
+                                      false);
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterHealth.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/boot/GameplayComponentTypes.h"
 #include "game/combat/ActorBuffManager.h"
 #include "game/combat/EffectHandler.h"
 #include "game/combat/Hit.h"
@@ -52,6 +53,7 @@ class ActorFixture : public MotorFixture {
 protected:
     void SetUp() override {
         MotorFixture::SetUp();
+        GameplayComponentTypes::Register();
         menu = engine::Node::Create("Menu")->AddComponent<GameMenu>();
         menu->state = GameState::Playing;
         RegisterMover("Test/Fighter", controller, [](engine::Node& root) {
@@ -87,9 +89,11 @@ protected:
 
     /// Spawns a fighter of the group at the position and runs Init with the record (and no AI unless the
     /// record names some); the player becomes the world's current player first, as the world's spawn does.
-    Actor* Fighter(int groupId = 2, std::shared_ptr<ActorInfo> info = nullptr, glm::vec3 position = glm::vec3(0.0f),
-                   bool player = false, const std::string& path = "Test/Fighter") {
-        engine::Node* node = GamePoolManager::Instance().Spawn(path, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    Actor* Fighter(int groupId = 2, std::shared_ptr<ActorInfo> info = nullptr,
+                   glm::vec3 position = glm::vec3(0.0f), bool player = false,
+                   const std::string& path = "Test/Fighter") {
+        engine::Node* node =
+            GamePoolManager::Instance().Spawn(path, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         EXPECT_NE(node, nullptr);
         if (!node) return nullptr;
         Actor* actor = node->GetComponent<Actor>();
@@ -129,7 +133,8 @@ protected:
         actor->ActorBuffManager->AddBuff(buff, nullptr, Hit{});
     }
 
-    static Hit HitOf(float damage, engine::Node* attacker = nullptr, glm::vec3 position = glm::vec3(0.0f, 1.0f, 0.0f)) {
+    static Hit HitOf(float damage, engine::Node* attacker = nullptr,
+                     glm::vec3 position = glm::vec3(0.0f, 1.0f, 0.0f)) {
         Hit hit;
         hit.Damage = damage;
         hit.Attacker = attacker;

@@ -9,6 +9,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/actors/CharacterListeners.h"
+#include "game/combat/Hit.h"
 #include "game/core/GameHelper.h"
 #include "tests/game/actors/MotorCoverFixture.h"
 
@@ -197,6 +198,43 @@ TEST_F(MotorCoverTest, ZoneLeaveKeepsTheOffsetsInLowCoverAndClearsThemInTall) {
         engine::Object::Destroy(cover->GetNode());
         Step();
     }
+}
+
+// Behind cover and not aiming the player is out of reach of bullets but not of area hits; aiming over the
+// cover exposes it.
+TEST_F(MotorCoverTest, ThePlayerBehindCoverIgnoresBulletsUnlessItAimsButNotAreaHits) {
+    Cover* cover = LowCover("Low", glm::vec3(0.0f));
+    Step();
+    CharacterMotor* motor = SpawnInCover(Behind(cover), "Test/CoverGunner");
+    MakePlayer(motor, cover);
+    ASSERT_TRUE(motor->IsInCover());
+    CharacterHealth* health = motor->Actor()->CharacterHealth();
+    const float full = health->Health;
+    Hit bullet;
+    bullet.Damage = 10.0f;
+    bullet.Position = motor->GetNode()->Position() + glm::vec3(0.0f, 1.0f, 0.0f);
+    bullet.Normal = glm::vec3(0.0f, 0.0f, -1.0f);
+    motor->OnHit(bullet);
+    EXPECT_FLOAT_EQ(health->Health, full);
+
+    const glm::vec3 aim = motor->GetNode()->Position() + glm::vec3(0.0f, 1.5f, 10.0f);
+    Frames(10, [&] {
+        motor->SetAimTarget(aim);
+        motor->InputAim();
+    });
+    motor->InputAim();
+    ASSERT_TRUE(motor->IsAiming());
+    motor->OnHit(bullet);
+    EXPECT_FLOAT_EQ(health->Health, full - 10.0f);
+
+    // Not aiming (the hit's reaction stops the aim), an area hit still counts.
+    Step(2);
+    ASSERT_FALSE(motor->IsAiming());
+    ASSERT_TRUE(motor->IsInCover());
+    Hit blast = bullet;
+    blast.IsAreaOfEffect = true;
+    motor->OnHit(blast);
+    EXPECT_FLOAT_EQ(health->Health, full - 20.0f);
 }
 
 }  // namespace

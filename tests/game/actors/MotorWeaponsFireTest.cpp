@@ -5,6 +5,7 @@
 
 #include "engine/scene/Node.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/combat/BaseMelee.h"
 #include "game/combat/Gun.h"
 #include "tests/game/actors/MotorWeaponsFixture.h"
 
@@ -156,6 +157,64 @@ TEST_F(MotorWeaponsFireTest, AHeavyWeaponInHandRefusesARoll) {
     motor->InputRoll(90.0f);
     EXPECT_TRUE(motor->IsRolling());
 }
+
+struct BodyCase {
+    const char* name;
+    WeaponType type;
+    bool shield;
+    int body;
+    int variant;
+    bool melee = false;  // the weapon is a melee weapon of that kind instead of a gun
+};
+
+class MotorWeaponsBodyTest : public MotorWeaponsFixture, public ::testing::WithParamInterface<BodyCase> {};
+
+// The upper-body set and its variant the animation plays for the weapon in hand, a gun or (with no gun)
+// a melee weapon, with and without the weapon's shield.
+TEST_P(MotorWeaponsBodyTest, TheWeaponInHandChoosesTheBodyAndItsVariant) {
+    const BodyCase& c = GetParam();
+    RegisterGunner("Test/ShieldGunner", weaponsController, [&c](engine::Node& root) {
+        auto* motor = root.GetComponent<CharacterMotor>();
+        root.Find("Rifle")->GetComponent<CountingGun>()->Type = c.type;
+        if (c.melee) {
+            engine::Node* melee = engine::Node::Create("Melee", &root);
+            melee->AddComponent<BaseMelee>()->Type = c.type;
+            motor->Weapon.RightItem = melee;
+        }
+        if (c.shield) motor->Weapon.Shield = engine::Node::Create("Shield", &root);
+    });
+    CharacterMotor* motor = SpawnGunner(false, glm::vec3(0.0f), "Test/ShieldGunner");
+    Step(90);
+    EXPECT_EQ(motor->Animator()->GetInteger("Body"), c.body);
+    EXPECT_NEAR(motor->Animator()->GetFloat("GunVariant"), static_cast<float>(c.variant), 0.05f);
+
+    // While a grenade is in the hands the body is the empty one.
+    motor->InputTakeGrenade();
+    Step(2);
+    EXPECT_EQ(motor->Animator()->GetInteger("Body"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MotorWeaponsBodyTest,
+                         ::testing::Values(BodyCase{"Pistol", WeaponType::Pistol, false, 1, 0},
+                                           BodyCase{"PistolShield", WeaponType::Pistol, true, 3, 1},
+                                           BodyCase{"Rifle", WeaponType::Rifle, false, 2, 0},
+                                           BodyCase{"RifleShield", WeaponType::Rifle, true, 3, 6},
+                                           BodyCase{"Shotgun", WeaponType::Shotgun, false, 2, 2},
+                                           BodyCase{"ShotgunShield", WeaponType::Shotgun, true, 3, 1},
+                                           BodyCase{"SniperShield", WeaponType::Sniper, true, 3, 1},
+                                           BodyCase{"Launcher", WeaponType::Launcher, true, 6, 3},
+                                           BodyCase{"Minigun", WeaponType::Minigun, false, 7, 4},
+                                           BodyCase{"Explosive", WeaponType::Explosive, true, 1, 0},
+                                           BodyCase{"Fist", WeaponType::Fist, false, 0, 0},
+                                           BodyCase{"MeleePistol", WeaponType::Pistol, false, 1, 0, true},
+                                           BodyCase{"MeleeRifle", WeaponType::Rifle, false, 2, 0, true},
+                                           BodyCase{"MeleeSniperShield", WeaponType::Sniper, true, 3, 1,
+                                                    true},
+                                           BodyCase{"MeleeShotgun", WeaponType::Shotgun, false, 2, 2, true},
+                                           BodyCase{"MeleeLauncher", WeaponType::Launcher, false, 6, 3, true},
+                                           BodyCase{"MeleeFist", WeaponType::Fist, false, 4, 0, true},
+                                           BodyCase{"MeleeMachete", WeaponType::Machete, true, 5, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game::test

@@ -16,6 +16,7 @@
 #include "game/boot/GameplayComponentTypes.h"
 #include "game/combat/CharacterGrenade.h"
 #include "game/combat/Grenade.h"
+#include "game/combat/Hit.h"
 #include "tests/game/actors/MotorWeaponsFixture.h"
 
 namespace game::test {
@@ -151,6 +152,47 @@ TEST_F(MotorWeaponsGrenadeTest, TakingAndCancellingAThousandTimesLeavesTheObject
 
     for (int i = 0; i < 1000; ++i) cycle();
     EXPECT_EQ(engine::SceneManager::Current()->NodeCount(), nodes);
+}
+
+// A hit during a throw: without DropOnHit the thrower holds on and only the attacker hears of it; with
+// it the grenade falls armed from the hand, the throw ends, one grenade is spent and the hit goes on.
+TEST_F(MotorWeaponsGrenadeTest, AHitDuringAThrowDropsTheGrenadeOnlyWithDropOnHit) {
+    for (const bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "drops" : "holds on");
+        CharacterMotor* motor = SpawnGunner();
+        CharacterMotor* attacker = SpawnGunner(false, glm::vec3(0.0f, 0.0f, 10.0f));
+        motor->Grenade.DropOnHit = drop;
+        CharacterGrenade* slot = motor->Actor()->GrenadeController.Get();
+        ASSERT_NE(slot, nullptr);
+        slot->RemainCount = 3;
+        int landed = 0;
+        attacker->SuccessfullyHit.Add([&landed](const Hit&) { ++landed; });
+        Step(2);
+        motor->InputThrowGrenade(kTarget);
+        ASSERT_TRUE(motor->IsThrowingGrenade());
+        engine::Node* grenade = motor->RightHandGrenade();
+        ASSERT_NE(grenade, nullptr);
+
+        Hit hit;
+        hit.Damage = 10.0f;
+        hit.Attacker = attacker->GetNode();
+        hit.Position = glm::vec3(0.0f, 1.0f, 0.0f);
+        hit.Normal = glm::vec3(0.0f, 0.0f, -1.0f);
+        const float before = motor->Actor()->Health();
+        motor->OnHit(hit);
+        EXPECT_EQ(landed, 1);
+        EXPECT_EQ(motor->IsThrowingGrenade(), !drop);
+        EXPECT_FLOAT_EQ(motor->Actor()->Health(), drop ? before - 10.0f : before);
+        EXPECT_EQ(slot->RemainCount, drop ? 2 : 3);
+        if (drop) {
+            EXPECT_EQ(motor->RightHandGrenade(), nullptr);
+            EXPECT_EQ(grenade->Parent(), nullptr);
+            EXPECT_TRUE(grenade->GetComponent<game::Grenade>()->IsActivated());
+            EXPECT_FLOAT_EQ(glm::length(grenade->GetComponent<game::Grenade>()->Velocity()), 0.0f);
+        } else {
+            EXPECT_EQ(motor->RightHandGrenade(), grenade);
+        }
+    }
 }
 
 TEST_F(MotorWeaponsGrenadeTest, AGrenadeStepOfZeroOrLessIsReportedAndTakesTheDefault) {
