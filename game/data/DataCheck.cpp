@@ -285,6 +285,7 @@ void CheckWeapons(Checker& check, const std::optional<DataTable<WeaponInfo>>& we
             check.Widget(widget, table, key, "WeaponStarWidgetsDic." + std::to_string(star));
         }
         // The weapon slots spawn the weapon's object from its template and drive its gun or melee weapon.
+        if (weapon->PrefabName.empty()) continue;
         const std::string path = std::string(Texts::WeaponPath) + weapon->PrefabName;
         std::optional<nlohmann::json> json = engine::Resources::LoadJson(path);
         if (!json || !json->is_object())
