@@ -12,16 +12,20 @@
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterHealth.h"
 #include "game/ai/Cover.h"
+#include "game/combat/ActorBuffManager.h"
+#include "game/combat/Hit.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GamePoolManager.h"
 #include "game/core/Layers.h"
 #include "game/core/Texts.h"
+#include "game/core/TimerDelay.h"
 #include "game/core/feedback/EasyCameraShaker.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/IBattleWorld.h"
 #include "game/hud/BattleRandomEventManager.h"
 #include "game/menu/GameMenu.h"
+#include "game/menu/GuideManager.h"
 #include "game/world/BattleManager.h"
 
 namespace game {
@@ -38,6 +42,24 @@ const BattleInfluences& GameWorld::CurrentInfluences() {
 GameWorld::GameWorld() : BREManager(std::make_shared<BattleRandomEventManager>()) {}
 
 void GameWorld::SetHasFoundPlayer(bool value) {
+    if (value == hasFoundPlayer_) return;
+    if (Actor* player = CurrentPlayer.Get(); player && player->ActorBuffManager) {
+        if (value) {
+            // The player's found buffs start a second later, if the player is still there.
+            ComponentHandle<Actor> later(player);
+            TimerDelay::Schedule(1.0f, *this, [later] {
+                Actor* still = later.Get();
+                if (!still || !still->ActorBuffManager) return;
+                still->ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnEnterFoundTarget, {},
+                                                     still->GetNode(), Hit{}, false);
+                if (GameMenu::Instance && GameMenu::Instance->CurrentSubLevel == 7)
+                    GuideManager::Instance().OnGuideEvent(GuideEvent::OnEnterFoundTargetOnWave7);
+            });
+        } else {
+            player->ActorBuffManager->TriggerBuff(BuffTriggerEvent::OnExitFoundTarget, {}, player->GetNode(),
+                                                  Hit{}, false);
+        }
+    }
     hasFoundPlayer_ = value;
 }
 

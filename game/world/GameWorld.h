@@ -119,8 +119,9 @@ public:
 
     /// The enemies of the current wave have found the player.
     bool HasFoundPlayer() const { return hasFoundPlayer_; }
-    /// Stores the flag (the buff and tutorial reactions to a change come with the battle world's own
-    /// work).
+    /// Stores the flag. A change with a player fires the player's found buffs: turning true,
+    /// `OnEnterFoundTarget` one second of game time later if the player is still there (and the tutorial
+    /// hears it on wave 7); turning false, `OnExitFoundTarget` at once.
     void SetHasFoundPlayer(bool value);
 
     /// Every death ends here: the actor leaves the enemy or friend table (an enemy also lowers its

@@ -240,6 +240,23 @@ TEST_F(ActorBuffManagerTest, AnAttachedBuffsFirstUpdateFiresTheFoundEventMatchin
     }
 }
 
+TEST_F(ActorBuffManagerTest, TheWorldsFoundFlagStartsThePlayersFoundBuffsTheExitAtOnceTheEnterASecondLater) {
+    Buff(10, BuffType::None, {Event::OnEnterFoundTarget}, -1.0f)->ExitEvents = {Event::OnExitFoundTarget};
+    Buff(20, BuffType::None, {Event::OnExitFoundTarget}, -1.0f)->ExitEvents = {Event::OnEnterFoundTarget};
+    Buff(1, BuffType::None)->AdditionalBuffIds = {10, 20};
+    Actor* player = Player();
+    Buffs(player).AttachBuffToActor(1, player->GetNode());
+    world->SetHasFoundPlayer(true);
+    Advance(0.9f);
+    EXPECT_EQ(RunningBuff(player, 10), nullptr);
+    Advance(0.2f);
+    EXPECT_NE(RunningBuff(player, 10), nullptr);
+    world->SetHasFoundPlayer(true);  // no change, nothing fires
+    world->SetHasFoundPlayer(false);
+    EXPECT_EQ(RunningBuff(player, 10), nullptr);
+    EXPECT_NE(RunningBuff(player, 20), nullptr);
+}
+
 // An exit may raise an event that fires a trigger on the same engine (the player's clairvoyance ends and
 // the player hears its own end): the outer removal still removes everything it collected.
 TEST_F(ActorBuffManagerTest, ARemovalThatTriggersOnTheSameEngineStillRemovesWhatItCollected) {
@@ -310,6 +327,13 @@ TEST_F(ActorBuffManagerTest, UnknownIdsAreIgnoredAndThePassOnListKeepsEachIdOnce
     Buffs(actor).AttachBuffToActor(404, actor->GetNode());
     EXPECT_TRUE(Buffs(actor).RunningBuffs().empty());
     EXPECT_TRUE(Buffs(actor).AttachedBuffs().empty());
+    // A type outside the enumeration does nothing of its own: it only shows its effects.
+    auto strange = Buff(7, static_cast<BuffType>(999), {}, 0.0f);
+    strange->EffectPaths = {"Test/FxTimed"};
+    Running(actor, strange);
+    EXPECT_EQ(Effects("FxTimed"), 1);
+    Step();
+    EXPECT_EQ(RunningBuff(actor, 7), nullptr);
     const std::vector<int>& passOn = Buffs(actor).GetAttachedBuffIds();
     Buffs(actor).AddCanAddToOtherBuff(5);
     Buffs(actor).AddCanAddToOtherBuff(5);
