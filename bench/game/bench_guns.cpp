@@ -1,4 +1,7 @@
-// Guns and what they fire. BM_ProjectileStep50 is one frame (one physics step) of 50 projectiles in
+// Guns and what they fire. BM_GunFrame30 is the gun frames of 30 soldiers holding hit-scan rifles at rate 7
+// firing at a wall without pause (each gun's frame update with its volleys, rays, hits, recoil and listeners;
+// about one gun in eight fires in a frame), one round of the 30 updates per iteration, firing included.
+// BM_ProjectileStep50 is one frame (one physics step) of 50 projectiles in
 // flight among the scenery: each turns along its velocity and looks ahead along it by its step before
 // the physics moves it; none meets anything. A steady step allocates nothing.
 
@@ -18,9 +21,17 @@
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/Node.h"
 #include "engine/template/TemplateLibrary.h"
+#include "game/actors/Actor.h"
+#include "game/actors/CharacterMotor.h"
+#include "game/boot/GameplayComponentTypes.h"
+#include "game/combat/Gun.h"
 #include "game/combat/Hit.h"
 #include "game/combat/ProjectileScript.h"
+#include "game/core/GamePoolManager.h"
+#include "game/data/ActorInfo.h"
 #include "game/data/WeaponInfo.h"
+#include "game/world/BattleManager.h"
+#include "game/world/GameWorld.h"
 
 namespace {
 
@@ -103,5 +114,104 @@ void BM_ProjectileStep50(benchmark::State& state) {
     if (field.InFlight() != kProjectiles) state.SkipWithError("a projectile stopped during the measure");
 }
 BENCHMARK(BM_ProjectileStep50)->Unit(benchmark::kMicrosecond);
+
+constexpr int kShooters = 30;
+constexpr const char* kSoldier = "Avatars/Enemy_Soldier_Rifle";
+constexpr const char* kRifle = "Weapons/Weapon_1021";
+
+struct GunField {
+    GunField() {
+        dir = std::filesystem::temp_directory_path() / "redoubt-bench-gun-frames";
+        std::filesystem::remove_all(dir);
+        engine::AppConfig config;
+        config.dataDir = dir;
+        config.inMemorySettings = true;
+        config.seed = 1;
+        config.assetsRoot = std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets";
+        engine::Log::SetConsoleEnabled(false);
+        app = std::make_unique<engine::App>(config);
+        game::GameplayComponentTypes::Register();
+        game::CharacterMotor::RegisterComponentType();
+        game::BattleManager::Current = std::make_shared<game::BattleManager>();
+        auto* world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
+        world->BattleRunning = true;
+        app->Step();
+        engine::Node* ground = engine::Node::Create("Ground");
+        ground->SetLayer(engine::LayerMask::NameToLayer("Ground"));
+        ground->SetPosition(glm::vec3(0.0f, -0.5f, 0.0f));
+        ground->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(100.0f, 1.0f, 100.0f));
+        engine::Node* wall = engine::Node::Create("Wall");
+        wall->SetLayer(engine::LayerMask::NameToLayer("Default"));
+        wall->SetPosition(glm::vec3(0.0f, 1.5f, 20.0f));
+        wall->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(80.0f, 4.0f, 0.5f));
+        auto info = std::make_shared<game::ActorInfo>();
+        info->HP = 100;
+        for (int i = 0; i < kShooters; ++i) {
+            const glm::vec3 position(-29.0f + 2.0f * static_cast<float>(i), 0.0f, 0.0f);
+            engine::Node* node =
+                game::GamePoolManager::Instance().Spawn(kSoldier, position, glm::quat(1, 0, 0, 0));
+            engine::Node* item = game::GamePoolManager::Instance().Spawn(
+                kRifle, position + glm::vec3(0.2f, 1.4f, 0.3f), glm::quat(1, 0, 0, 0));
+            if (!node || !item) continue;
+            auto* actor = node->GetComponent<game::Actor>();
+            actor->GroupId = 2;
+            const game::AIConfig noAI;
+            actor->Init(info, &noAI);
+            auto* gun = item->GetComponent<game::Gun>();
+            if (!gun) continue;
+            item->SetParent(node, true);
+            item->SetActive(false);  // driven here only, as the motor drives the gun in hand
+            gun->Character = node->GetComponent<game::CharacterMotor>();
+            gun->Rate = 7.0f;
+            gun->Bullet = nullptr;
+            gun->LoadedBullets = gun->MagazineSize = 1000000;
+            guns.push_back(gun);
+        }
+        app->Step();
+        for (int i = 0; i < 600; ++i) Frame();
+    }
+    ~GunField() {
+        guns.clear();
+        app.reset();
+        game::BattleManager::Current.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    void Frame() {
+        for (game::Gun* gun : guns) {
+            const glm::vec3 origin = gun->Origin();
+            gun->Allow(true);
+            gun->SetupRaycastThisFrame(origin, glm::vec3(origin.x, 1.5f, 20.0f));
+            gun->TryFireNow();
+            gun->UpdateManually();
+            fired += gun->HasJustFired() ? 1 : 0;
+        }
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<engine::App> app;
+    std::vector<game::Gun*> guns;
+    long fired = 0;
+};
+
+void BM_GunFrame30(benchmark::State& state) {
+    GunField field;
+    if (field.guns.size() != kShooters) {
+        state.SkipWithError("the soldier or the rifle template did not load");
+        return;
+    }
+    field.fired = 0;
+    long frames = 0;
+    {
+        benchsupport::CountAllocations allocs(state);
+        for (auto _ : state) {
+            field.Frame();
+            ++frames;
+        }
+    }
+    state.counters["volleys_per_frame"] =
+        frames ? static_cast<double>(field.fired) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_GunFrame30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
