@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "game/combat/BaseMelee.h"
 #include "game/combat/Gun.h"
+#include "game/combat/Melee.h"
 #include "game/data/BigMapInfo.h"
 #include "tests/game/actors/ActorFixture.h"
 
@@ -351,7 +352,7 @@ TEST_P(ActorBlockTest, ABlockTurnsAMeleeStrikeFromTheFrontAway) {
         root.AddComponent<BlockRecorder>();
         auto* motor = root.GetComponent<CharacterMotor>();
         engine::Node* weapon = engine::Node::Create("Melee", &root);
-        weapon->AddComponent<BaseMelee>()->Type = c.melee;
+        weapon->AddComponent<Melee>()->Type = c.melee;
         motor->Weapon.RightItem = weapon;
         if (c.shield) {
             engine::Node* shield = engine::Node::Create("Shield", &root);

@@ -7,6 +7,7 @@
 #include "game/actors/CharacterMotor.h"
 #include "game/combat/BaseMelee.h"
 #include "game/combat/Gun.h"
+#include "game/combat/Melee.h"
 #include "tests/game/actors/MotorWeaponsFixture.h"
 
 namespace game::test {
@@ -178,7 +179,7 @@ TEST_P(MotorWeaponsBodyTest, TheWeaponInHandChoosesTheBodyAndItsVariant) {
         root.Find("Rifle")->GetComponent<CountingGun>()->Type = c.type;
         if (c.melee) {
             engine::Node* melee = engine::Node::Create("Melee", &root);
-            melee->AddComponent<BaseMelee>()->Type = c.type;
+            melee->AddComponent<Melee>()->Type = c.type;
             motor->Weapon.RightItem = melee;
         }
         if (c.shield) motor->Weapon.Shield = engine::Node::Create("Shield", &root);
