@@ -247,10 +247,10 @@ TEST_F(BuffTypesTest, DamageOverTimeHitsTheOwnerAtItsCentreFromTheSenderAtEveryI
     EXPECT_FALSE(hit.IsExplosion);
     EXPECT_NEAR(glm::distance(hit.Position, glm::vec3(3.0f, 1.0f, 0.0f)), 0.0f, 1e-3f);
     EXPECT_EQ(hit.Normal, actor->Orientation());
-    Advance(1.05f);
-    EXPECT_EQ(Taken(actor).size(), 3u);
     // A tick's addition factor of 1 makes the health take twice the amount.
     EXPECT_EQ(hit.AdditionFactor, 1.0f);
+    Advance(1.05f);  // more hits are taken: the reference above is not read after this
+    EXPECT_EQ(Taken(actor).size(), 3u);
     EXPECT_FLOAT_EQ(actor->Health(), 100.0f - 3 * 8.0f);
 }
 
