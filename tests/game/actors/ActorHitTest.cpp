@@ -11,6 +11,7 @@
 #include "game/combat/BaseMelee.h"
 #include "game/combat/Melee.h"
 #include "game/combat/Gun.h"
+#include "game/combat/Melee.h"
 #include "game/data/BigMapInfo.h"
 #include "tests/game/actors/ActorFixture.h"
 

@@ -8,6 +8,7 @@
 #include "game/combat/BaseMelee.h"
 #include "game/combat/Melee.h"
 #include "game/combat/Gun.h"
+#include "game/combat/Melee.h"
 #include "tests/game/actors/MotorWeaponsFixture.h"
 
 namespace game::test {

@@ -233,6 +233,8 @@ TEST_F(ProjectileScriptTest, AShotDownRocketExplodesWhenItsWeaponDoesElseItIsRem
         root.AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
         root.AddComponent<engine::RigidBody>()->SetUseGravity(false);
         root.AddComponent<ProjectileScript>()->force = 0.001f;
+        // A bullet look, so the rocket lingers (for its trail) after it ends.
+        engine::Node::Create("bullet", engine::Node::Create("effect2", &root));
         engine::Node* box = engine::Node::Create("HitBox", &root);
         box->SetLayer(Layer("Missile"));
         box->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(1.0f));
