@@ -141,7 +141,8 @@ protected:
         return gun;
     }
 
-    /// An enemy soldier (no AI) standing at the point, facing -Z (the player).
+    /// An enemy soldier (no AI) standing at the point, facing -Z (the player). Its health outlasts every
+    /// volley of these tests: the guns deal their damage, and a fallen enemy is no longer aimed at.
     CharacterMotor* SpawnEnemy(glm::vec3 position) {
         engine::Node* node = GamePoolManager::Instance().Spawn(
             kEnemy, position, engine::Quat::Euler(glm::vec3(0.0f, 180.0f, 0.0f)));
@@ -150,7 +151,7 @@ protected:
         auto* enemyActor = node->GetComponent<Actor>();
         enemyActor->GroupId = 2;
         const AIConfig noAI;
-        enemyActor->Init(PlainRecord(), &noAI);
+        enemyActor->Init(PlainRecord(100000), &noAI);
         return node->GetComponent<CharacterMotor>();
     }
 
