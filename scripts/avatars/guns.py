@@ -8,6 +8,10 @@ its gun told the weapon id (so the gun reads its record). The gun is the charact
 (CharacterInventory "Weapons") and the weapon its motor holds, equipped from the start. A record whose
 weapon has no template with a Gun (a melee or a throwable id) keeps its hands empty.
 
+The hands' weapon points ("Weapon_R", "Weapon_L") of those kinds, the player's too, are turned a quarter
+about their x axis, so a weapon hung there unturned (as the weapon slots hang the player's) points along
+the hand: ahead when the arm is raised to aim, down while it hangs.
+
 The weapon templates are built in memory by the combat generator's weapon modules (scripts/combat/guns.py
 and arms.py), so the characters' copies follow what scripts/generate_combat.py writes.
 
@@ -24,6 +28,9 @@ from combat import guns as combat_guns
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ARMED_KINDS = ("Soldier", "Boss")
 HAND = "Weapon_R"
+WEAPON_POINTS = {"RightHand": "Weapon_R", "LeftHand": "Weapon_L"}
+# The hand's forward runs across the hand; its down (the bones' direction) runs along it.
+WEAPON_POINT_ROTATION = [90, 0, 0]
 
 
 def _component(template, kind):
@@ -74,6 +81,21 @@ def _hand_gun(weapon, weapon_id, hand_path):
     return gun, new
 
 
+def _turn_weapon_points(node):
+    point = WEAPON_POINTS.get(node.get("name"))
+    for child in node.get("children", []):
+        if point and child.get("name") == point:
+            turned = {}
+            for key, value in child.items():
+                turned[key] = value
+                if key == "position":
+                    turned["rotation"] = list(WEAPON_POINT_ROTATION)
+            turned.setdefault("rotation", list(WEAPON_POINT_ROTATION))
+            child.clear()
+            child.update(turned)
+        _turn_weapon_points(child)
+
+
 def _kind(template):
     animator = _component(template, "Animator") or {}
     return animator.get("controller", "").rsplit("/", 1)[-1]
@@ -89,7 +111,10 @@ def apply(files):
     for record in actors.values():
         prefab = record.get("Prefab", "")
         template = files.get("Avatars/" + prefab)
-        if not isinstance(template, dict) or prefab.startswith("Player") or _kind(template) not in ARMED_KINDS:
+        if not isinstance(template, dict) or _kind(template) not in ARMED_KINDS:
+            continue
+        _turn_weapon_points(template)
+        if prefab.startswith("Player"):
             continue
         weapon_id = record.get("WeaponId", 0)
         weapon = weapons.get("Weapons/" + prefab_names.get(weapon_id, ""))
