@@ -31,6 +31,7 @@ from avatars import body
 from avatars import cover
 from avatars import ik
 from avatars import player
+from avatars import throw
 from avatars import weapons
 from avatars.values import cond, go, r, vec
 
@@ -886,6 +887,7 @@ def all_files():
     ik.add(files, character_template, actors)
     player.add(files)
     arms.apply(files)
+    throw.apply(files)
     return files
 
 
