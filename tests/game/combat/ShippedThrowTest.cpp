@@ -164,7 +164,16 @@ TEST_F(ShippedThrowTest, ThePlayerThrowsTheShippedGrenadeAndItsBlastHurtsAndIsHe
     ASSERT_EQ(world->FlyingGrenade.size(), 1u);
     EXPECT_EQ(world->FlyingGrenade[0].Get(), thrown.Get());
 
-    ASSERT_TRUE(StepUntil([&] { return !thrown; }, 400)) << "the fuse ends it";
+    // Near the end of the fuse the blast area shows on the ground, as large as the blast.
+    float previewScale = 0.0f;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            if (thrown && grenade->Preview()) previewScale = grenade->Preview()->LocalScale().x;
+            return !thrown;
+        },
+        400))
+        << "the fuse ends it";
+    EXPECT_FLOAT_EQ(previewScale, 2.0f * slot->WeaponInfo->ExplodeRadius);
     EXPECT_TRUE(world->FlyingGrenade.empty());
     EXPECT_LT(enemy->Health(), health) << "the blast reached the soldier";
     ASSERT_EQ(ears->heard.size(), 1u) << "the blast effect's alert";
