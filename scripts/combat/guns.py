@@ -20,6 +20,8 @@ modules that come after this one.
 import json
 import os
 
+from combat.throwables import is_throwable
+
 ORDER = 20
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -95,12 +97,6 @@ def _node(name, position, children=None, components=None):
 def _box(size, material):
     return {"type": "MeshRenderer", "mesh": "Cube", "material": material,
             "bounds": {"center": _vec(0, 0, 0), "size": _vec(*size)}}
-
-
-def is_throwable(row):
-    """A throwable item: a record the throwable slot can carry (a capacity of its own). Its template is a
-    hand model with a `Grenade`, written with the throwables."""
-    return (row.get("ThrowItemMaxCount") or 0) > 0
 
 
 def weapons():
