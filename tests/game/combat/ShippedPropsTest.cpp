@@ -229,6 +229,16 @@ TEST_F(ShippedPropsTest, TheCommandersForceFieldTakesAShotThroughItsHoleAndStops
     fire(centre + out * 15.0f, centre);
     EXPECT_FLOAT_EQ(emitter->Health, full - 40.0f);
     EXPECT_TRUE(boss->IsAlive());
+
+    // Destroyed, it plays its death and leaves the commander shut down and open to hits.
+    Hit lethal;
+    lethal.Damage = full;
+    emitter->Deal(lethal);
+    EXPECT_TRUE(boss->Motor()->IsShutdown());
+    Step(60);
+    EXPECT_FALSE(boss->Motor()->IsInvincible);
+    EXPECT_FALSE(emitter->EmitterShield->Enabled());
+    EXPECT_FALSE(emitter->EmitterFX->ActiveSelf());
     EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0u);
 }
 
