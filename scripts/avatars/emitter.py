@@ -23,9 +23,9 @@ BODY_MATERIAL = MATERIAL_FOLDER + CLIP
 HP_MATERIAL = MATERIAL_FOLDER + CLIP + "_HP"
 SHIELD_MATERIAL = MATERIAL_FOLDER + CLIP + "_Shield"
 
-# Over the head and a little behind it, clear of the commander's capsule (2.4 high): the shield's centre,
-# its radius, the hole's radius on its front, and the emitter's health.
-CENTER = [0, 3.1, -0.3]
+# Over the head and a little behind it, the shield 0.2 clear of the top of the commander's capsule (2.4
+# high): the shield's centre, its radius, the hole's radius on its front, and the emitter's health.
+CENTER = [0, 3.3, -0.3]
 SHIELD_RADIUS = 0.7
 HOLE_RADIUS = 0.35
 HEALTH = 3000

@@ -40,7 +40,7 @@ PROP_MATERIALS = {
 
 # The wall before its owner: width, height, thickness, and how far ahead of the owner's feet it stands.
 WALL_SIZE = [2.2, 1.8, 0.2]
-WALL_AHEAD = 1.0
+WALL_AHEAD = 1
 # The mine: the radius within which a character sets it off, the plate shots hit, its blast record (the
 # chain blast: 3 around, a light push) and the light that blinks on it.
 MINE_TRIGGER_RADIUS = 1.2
