@@ -61,6 +61,32 @@ protected:
         EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0u) << name;
     }
 
+    /// A plain projectile of the owner's (40 damage, no blast) from one point toward another, followed for
+    /// a second.
+    void Shoot(Actor* owner, glm::vec3 from, glm::vec3 to) {
+        if (!engine::TemplateLibrary::Load("Test/Shell"))
+            engine::TemplateLibrary::RegisterTemplate("Test/Shell", [](engine::Node& root) {
+                root.SetLayer(Layers::Get().MissileLayer);
+                auto* sphere = root.AddComponent<engine::SphereCollider>();
+                sphere->SetRadius(0.05f);
+                sphere->SetIsTrigger(true);
+                root.AddComponent<engine::RigidBody>()->SetUseGravity(false);
+                root.AddComponent<ProjectileScript>()->force = 30.0f;
+            });
+        const auto shell = engine::TemplateLibrary::Load("Test/Shell");
+        engine::Node* shot = shell->Instantiate(from, engine::Quat::LookRotation(to - from));
+        auto* projectile = shot->GetComponent<ProjectileScript>();
+        projectile->WeaponInfo = std::make_shared<WeaponInfo>();
+        projectile->Owner = owner;
+        projectile->GroupId = owner->GroupId;
+        projectile->OriginPrefab = shell;
+        Hit hit;
+        hit.Damage = 40.0f;
+        hit.Attacker = owner->GetNode();
+        projectile->Init(hit);
+        Step(60);
+    }
+
     /// The scene of the first map (variant A) whose super fire the record is.
     static std::string SceneOfSuperFire(int id) {
         for (const auto& map : *GameDataManager::bigMapInfosA)
@@ -194,39 +220,16 @@ TEST_F(ShippedPropsTest, TheCommandersForceFieldTakesAShotThroughItsHoleAndStops
     EXPECT_TRUE(boss->Motor()->IsInvincible);
     EXPECT_TRUE(emitter->EmitterFX->ActiveSelf());
 
-    engine::TemplateLibrary::RegisterTemplate("Test/Shell", [](engine::Node& root) {
-        root.SetLayer(Layers::Get().MissileLayer);
-        auto* sphere = root.AddComponent<engine::SphereCollider>();
-        sphere->SetRadius(0.05f);
-        sphere->SetIsTrigger(true);
-        root.AddComponent<engine::RigidBody>()->SetUseGravity(false);
-        root.AddComponent<ProjectileScript>()->force = 30.0f;
-    });
-    const auto shell = engine::TemplateLibrary::Load("Test/Shell");
-    const auto weapon = std::make_shared<WeaponInfo>();
     Actor* player = Thrower();
-    auto fire = [&](glm::vec3 from, glm::vec3 to) {
-        engine::Node* shot = shell->Instantiate(from, engine::Quat::LookRotation(to - from));
-        auto* projectile = shot->GetComponent<ProjectileScript>();
-        projectile->WeaponInfo = weapon;
-        projectile->Owner = player;
-        projectile->GroupId = player->GroupId;
-        projectile->OriginPrefab = shell;
-        Hit hit;
-        hit.Damage = 40.0f;
-        hit.Attacker = player->GetNode();
-        projectile->Init(hit);
-        Step(60);
-    };
     // Shots along the way out of the hole: one at the middle of the shield meets it in the hole, one
     // aimed 0.55 to the side meets it beside the hole.
     const glm::vec3 centre = emitter->GetNode()->Position();
     const glm::vec3 out = glm::normalize(emitter->EmitterHole->GetNode()->Position() - centre);
     const glm::vec3 side = glm::normalize(glm::cross(out, glm::vec3(0.0f, 1.0f, 0.0f)));
     const float full = emitter->Health;
-    fire(centre + side * 0.55f + out * 15.0f, centre + side * 0.55f);
+    Shoot(player, centre + side * 0.55f + out * 15.0f, centre + side * 0.55f);
     EXPECT_FLOAT_EQ(emitter->Health, full);
-    fire(centre + out * 15.0f, centre);
+    Shoot(player, centre + out * 15.0f, centre);
     EXPECT_FLOAT_EQ(emitter->Health, full - 40.0f);
     EXPECT_TRUE(boss->IsAlive());
 
@@ -275,6 +278,16 @@ TEST_F(ShippedPropsTest, EverySummoningBuffPlacesItsPropForItsOwner) {
             ASSERT_TRUE(wall->BodyPart);
             EXPECT_EQ(wall->BodyPart->Owner.Get(), player);
             EXPECT_EQ(wall->BodyPart->GetNode()->Layer(), Layers::Get().ResistantWallLayer);
+            // Standing before its owner, it stops the other side's shot and lets the owner's through.
+            Step();
+            const glm::vec3 ahead = player->GetNode()->Forward();
+            const glm::vec3 chest = player->GetNode()->Position() + glm::vec3(0.0f, 1.0f, 0.0f);
+            Actor* enemy = Target(2, player->GetNode()->Position() + ahead * 12.0f, 100000);
+            Step();
+            Shoot(enemy, chest + ahead * 10.0f, chest);
+            EXPECT_TRUE(HitsOf(player).empty());
+            Shoot(player, chest, chest + ahead * 12.0f);
+            EXPECT_EQ(HitsOf(enemy).size(), 1u);
         }
         if (node->GetComponent<PropDisguiseBox>() || node->GetComponent<PropResistantWall>()) {
             Step();
