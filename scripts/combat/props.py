@@ -38,9 +38,11 @@ PROP_MATERIALS = {
     "Props/Materials/ExplosiveBarrel": {"shader": "Standard", "colors": {"_Color": [0.7, 0.12, 0.08, 1]}},
 }
 
-# The wall before its owner: width, height, thickness, and how far ahead of the owner's feet it stands.
+# The wall before its owner: width, height, thickness, and how far ahead of the owner's feet it stands:
+# beyond the 1.2 within which the motor lowers a gun that points into an obstacle, so the owner keeps
+# shooting from behind it, and beyond the rear line of a cover the owner takes.
 WALL_SIZE = [2.2, 1.8, 0.2]
-WALL_AHEAD = 1
+WALL_AHEAD = 1.5
 # The mine: the radius within which a character sets it off, the plate shots hit, its blast record (the
 # chain blast: 3 around, a light push) and the light that blinks on it.
 MINE_TRIGGER_RADIUS = 1.2

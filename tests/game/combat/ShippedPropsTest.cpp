@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
@@ -288,6 +289,12 @@ TEST_F(ShippedPropsTest, EverySummoningBuffPlacesItsPropForItsOwner) {
             EXPECT_TRUE(HitsOf(player).empty());
             Shoot(player, chest, chest + ahead * 12.0f);
             EXPECT_EQ(HitsOf(enemy).size(), 1u);
+            // Nor does it stand within the reach where the motor lowers a gun pointed into an obstacle.
+            const Layers& layers = Layers::Get();
+            EXPECT_FALSE(engine::Physics::Raycast(
+                player->Motor()->VirtualHead(), ahead, 1.2f,
+                static_cast<uint32_t>(layers.CoverLayerMasks | layers.ObstacleLayerMasks),
+                engine::QueryTriggers::Ignore));
         }
         if (node->GetComponent<PropDisguiseBox>() || node->GetComponent<PropResistantWall>()) {
             Step();
