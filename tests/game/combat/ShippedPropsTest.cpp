@@ -40,8 +40,6 @@
 namespace game::test {
 namespace {
 
-constexpr glm::quat kNone(1.0f, 0.0f, 0.0f, 0.0f);
-
 class ShippedPropsTest : public ThrowFixture {
 protected:
     void SetUp() override {
@@ -119,7 +117,7 @@ TEST_F(ShippedPropsTest, EachShippedSuperFireBombardsTheEnemiesOfItsMapAfterItsC
         EXPECT_FALSE(shipped->ActiveSelf());
         world->SceneSuperFire = shipped;
         world->SuperFireInfo = info;
-        // Two enemies far enough apart that each blast, within a unit or so of one, reaches only that one.
+        // Two enemies more than a blast across apart: each blast falls by one of them.
         const float apart = 2.0f * record->ExplodeRadius + 4.0f;
         Actor* left = Target(2, glm::vec3(-apart / 2, 0.0f, 18.0f), 1000000);
         Actor* right = Target(2, glm::vec3(apart / 2, 0.0f, 18.0f), 1000000);
