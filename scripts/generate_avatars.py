@@ -29,6 +29,7 @@ from avatars import actor
 from avatars import arms
 from avatars import body
 from avatars import cover
+from avatars import emitter
 from avatars import ik
 from avatars import player
 from avatars import throw
@@ -887,6 +888,7 @@ def all_files():
     ik.add(files, character_template, actors)
     player.add(files)
     arms.apply(files)
+    emitter.apply(files)
     throw.apply(files)
     return files
 
