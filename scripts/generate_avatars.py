@@ -29,9 +29,11 @@ from avatars import actor
 from avatars import arms
 from avatars import body
 from avatars import cover
+from avatars import emitter
 from avatars import guns
 from avatars import ik
 from avatars import player
+from avatars import throw
 from avatars import weapons
 from avatars.values import cond, go, r, vec
 
@@ -888,6 +890,8 @@ def all_files():
     player.add(files)
     arms.apply(files)
     guns.apply(files)
+    emitter.apply(files)
+    throw.apply(files)
     return files
 
 
