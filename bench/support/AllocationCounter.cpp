@@ -1,10 +1,11 @@
-// The counting operator new of every benchmark program: each form counts once and takes its memory
-// from malloc, so the matching deletes free it.
-#include "AllocationCounter.h"
-
+// The counting operator new of every benchmark program and of the tests that count allocations: each
+// form counts once and takes its memory from malloc, so the matching deletes free it.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+
+#include "AllocationCount.h"
 
 namespace {
 

@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
-namespace benchsupport {
+#include "AllocationCount.h"
 
-/// Calls of operator new (every form, every thread) since the program started. Every benchmark program
-/// links the counting operator new, so any of them can report what its loop allocates.
-uint64_t AllocationCount();
+namespace benchsupport {
 
 /// Counts the allocations of a benchmark loop and reports them per iteration as the user counter
 /// "allocs". Make it right before `for (auto _ : state)`; it reports when it goes out of scope:

@@ -1,11 +1,12 @@
+#include <cstdint>
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "bench/support/AllocationCount.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Time.h"
-#include "tests/engine/render/AllocationCount.h"
 
 using engine::Node;
 using engine::ParticleSystem;
@@ -93,9 +94,9 @@ TEST_F(EffectsTest, TreeCallsReachEverySystemAndASmallTreeAllocatesNothing) {
         root->Stop(true, ParticleSystem::StopBehavior::StopEmittingAndClear);
         Steps(1);
         for (ParticleSystem* system : all) ASSERT_FALSE(system->IsPlaying());
-        const unsigned long before = engine::test::AllocationCount();
+        const uint64_t before = benchsupport::AllocationCount();
         root->Play(true);
-        const unsigned long played = engine::test::AllocationCount() - before;
+        const uint64_t played = benchsupport::AllocationCount() - before;
         for (ParticleSystem* system : all) EXPECT_TRUE(system->IsEmitting());
         root->Stop(true, ParticleSystem::StopBehavior::StopEmittingAndClear);
         for (ParticleSystem* system : all) EXPECT_FALSE(system->IsPlaying());

@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "bench/support/AllocationCount.h"
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
-#include "tests/engine/render/AllocationCount.h"
 
 namespace engine {
 namespace {
 
-unsigned long Allocations() {
-    return test::AllocationCount();
+uint64_t Allocations() {
+    return benchsupport::AllocationCount();
 }
 
 struct Strip {
@@ -50,7 +51,7 @@ TEST(MeshCopyTest, RebuildingWithoutGrowingAllocatesNothingAndKeepsTheData) {
 
     Strip shorter(8, 2.0f);
     Strip fewer(5, 1.0f);
-    unsigned long before = Allocations();
+    uint64_t before = Allocations();
     ASSERT_TRUE(shorter.CopyInto(mesh));
     EXPECT_EQ(mesh.Vertices(), shorter.vertices);
     EXPECT_EQ(mesh.GetBounds().Max().z, 2.0f);
