@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ScratchApp.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -48,15 +49,6 @@ public:
 /// hit of the measurement, an attacker beside it, and the damage number's template with its handler.
 struct HitRange {
     HitRange() {
-        dir = std::filesystem::temp_directory_path() / "redoubt-bench-hits";
-        std::filesystem::remove_all(dir);
-        engine::AppConfig config;
-        config.dataDir = dir;
-        config.inMemorySettings = true;
-        config.seed = 1;
-        config.assetsRoot = std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets";
-        engine::Log::SetConsoleEnabled(false);
-        app = std::make_unique<engine::App>(config);
         game::GameplayComponentTypes::Register();
         game::CharacterMotor::RegisterComponentType();
         game::BattleManager::Current = std::make_shared<game::BattleManager>();
@@ -92,9 +84,8 @@ struct HitRange {
 
     static constexpr int kBatch = 200;
     ~HitRange() {
-        app.reset();
+        app.Close();
         game::BattleManager::Current.reset();
-        std::filesystem::remove_all(dir);
     }
 
     game::Actor* spawn(glm::vec3 position, const std::shared_ptr<game::ActorInfo>& info, int group,
@@ -125,8 +116,7 @@ struct HitRange {
         if (LastNumber::last) game::GamePoolManager::Instance().Despawn(LastNumber::last);
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::App> app;
+    benchsupport::ScratchApp app{"redoubt-bench-hits", true};
     game::GameWorld* world = nullptr;
     game::Actor* target = nullptr;
     game::Actor* attacker = nullptr;
@@ -175,14 +165,6 @@ constexpr int kCompanions = 20;
 /// the ring turns slowly, so the companions follow through the pillars and past each other.
 struct FlockField {
     FlockField() {
-        dir = std::filesystem::temp_directory_path() / "redoubt-bench-flock";
-        std::filesystem::remove_all(dir);
-        engine::AppConfig config;
-        config.dataDir = dir;
-        config.inMemorySettings = true;
-        config.seed = 1;
-        engine::Log::SetConsoleEnabled(false);
-        app = std::make_unique<engine::App>(config);
         engine::Node* ground = engine::Node::Create("Ground");
         ground->SetPosition(glm::vec3(0.0f, -0.5f, 0.0f));
         ground->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(60.0f, 1.0f, 60.0f));
@@ -207,8 +189,7 @@ struct FlockField {
     }
     ~FlockField() {
         owners.clear();
-        app.reset();
-        std::filesystem::remove_all(dir);
+        app.Close();
     }
 
     static glm::vec3 Place(int i, long frame) {
@@ -223,8 +204,7 @@ struct FlockField {
         app->Step();
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::App> app;
+    benchsupport::ScratchApp app{"redoubt-bench-flock", false};
     std::vector<engine::Node*> owners;
     long frame = 0;
 };

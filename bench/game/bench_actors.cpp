@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ScratchApp.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
@@ -32,15 +33,6 @@ constexpr const char* kTemplate = "Avatars/Enemy_Soldier_Rifle";
 
 struct MotorField {
     MotorField() {
-        dir = std::filesystem::temp_directory_path() / "redoubt-bench-actors";
-        std::filesystem::remove_all(dir);
-        engine::AppConfig config;
-        config.dataDir = dir;
-        config.inMemorySettings = true;
-        config.seed = 1;
-        config.assetsRoot = std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets";
-        engine::Log::SetConsoleEnabled(false);
-        app = std::make_unique<engine::App>(config);
         game::GameplayComponentTypes::Register();
         game::CharacterMotor::RegisterComponentType();
         engine::NavMesh::RegisterComponentTypes();
@@ -72,9 +64,8 @@ struct MotorField {
     }
     ~MotorField() {
         motors.clear();
-        app.reset();
+        app.Close();
         game::BattleManager::Current.reset();
-        std::filesystem::remove_all(dir);
     }
 
     // Each character walks a slow circle (its heading turns a little every frame), looks where it goes,
@@ -94,8 +85,7 @@ struct MotorField {
         app->Step();
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::App> app;
+    benchsupport::ScratchApp app{"redoubt-bench-actors", true};
     std::vector<game::CharacterMotor*> motors;
     long frame = 0;
 };

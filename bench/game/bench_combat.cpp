@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ScratchApp.h"
 #include "engine/anim/Animator.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
@@ -50,14 +51,6 @@ public:
 /// their hits on, and the blast's owner of the player's group in the middle.
 struct BlastField {
     BlastField() {
-        dir = std::filesystem::temp_directory_path() / "redoubt-bench-combat";
-        std::filesystem::remove_all(dir);
-        engine::AppConfig config;
-        config.dataDir = dir;
-        config.inMemorySettings = true;
-        config.seed = 1;
-        engine::Log::SetConsoleEnabled(false);
-        app = std::make_unique<engine::App>(config);
         const int layer = engine::LayerMask::NameToLayer("Character");
         for (int i = 0; i < kCharacters; ++i) {
             const float angle = 6.2831853f * static_cast<float>(i) / kCharacters;
@@ -91,8 +84,7 @@ struct BlastField {
     }
     ~BlastField() {
         counters.clear();
-        app.reset();
-        std::filesystem::remove_all(dir);
+        app.Close();
     }
 
     int Hits() const {
@@ -101,8 +93,7 @@ struct BlastField {
         return sum;
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::App> app;
+    benchsupport::ScratchApp app{"redoubt-bench-combat", false};
     std::vector<HitCounter*> counters;
     game::Actor* owner = nullptr;
     game::Hit hit;
@@ -131,14 +122,6 @@ BENCHMARK(BM_Explosion30)->Unit(benchmark::kMicrosecond);
 /// buffs of the benchmark in the table, and each engine running and attached as the benchmark says.
 struct BuffField {
     BuffField() {
-        dir = std::filesystem::temp_directory_path() / "redoubt-bench-buffs";
-        std::filesystem::remove_all(dir);
-        engine::AppConfig config;
-        config.dataDir = dir;
-        config.inMemorySettings = true;
-        config.seed = 1;
-        engine::Log::SetConsoleEnabled(false);
-        app = std::make_unique<engine::App>(config);
         auto define = [](int id, game::BuffType type, float amount, float duration) {
             auto buff = std::make_shared<game::BuffData>();
             buff->Id = id;
@@ -195,10 +178,9 @@ struct BuffField {
     }
     ~BuffField() {
         actors.clear();
-        app.reset();
+        app.Close();
         game::GameDataManager::BuffDataDic.clear();
         engine::TemplateLibrary::Clear();
-        std::filesystem::remove_all(dir);
     }
 
     static engine::Node* root(game::Actor* actor) { return actor->GetNode(); }
@@ -208,8 +190,7 @@ struct BuffField {
         for (game::Actor* actor : actors) actor->ActorBuffManager->OnUpdate();
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::App> app;
+    benchsupport::ScratchApp app{"redoubt-bench-buffs", false};
     std::vector<game::Actor*> actors;
 };
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ScratchApp.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
@@ -38,14 +39,6 @@ constexpr int kCharacters = 30;
 /// A headless app with a battle hub and characters of a group on a ring.
 struct PropField {
     explicit PropField(int group, float ring) {
-        dir = std::filesystem::temp_directory_path() / "redoubt-bench-combat-props";
-        std::filesystem::remove_all(dir);
-        engine::AppConfig config;
-        config.dataDir = dir;
-        config.inMemorySettings = true;
-        config.seed = 1;
-        engine::Log::SetConsoleEnabled(false);
-        app = std::make_unique<engine::App>(config);
         hub = std::make_shared<game::BattleManager>();
         game::BattleManager::Current = hub;
         const int layer = engine::LayerMask::NameToLayer("Character");
@@ -72,12 +65,10 @@ struct PropField {
     }
     ~PropField() {
         game::BattleManager::Current = nullptr;
-        app.reset();
-        std::filesystem::remove_all(dir);
+        app.Close();
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::App> app;
+    benchsupport::ScratchApp app{"redoubt-bench-combat-props", false};
     std::shared_ptr<game::BattleManager> hub;
     std::vector<game::Actor*> characters;
     game::Actor* owner = nullptr;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ScratchApp.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
@@ -43,15 +44,6 @@ constexpr int kNear = 16;
 
 struct CoverField {
     CoverField() {
-        dir = std::filesystem::temp_directory_path() / "redoubt-bench-cover";
-        std::filesystem::remove_all(dir);
-        engine::AppConfig config;
-        config.dataDir = dir;
-        config.inMemorySettings = true;
-        config.seed = 1;
-        config.assetsRoot = std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets";
-        engine::Log::SetConsoleEnabled(false);
-        app = std::make_unique<engine::App>(config);
         const int layer = engine::LayerMask::NameToLayer("Cover");
         // 16 short covers in a ring around the character, their rear lines within the search's reach,
         // and the rest of the field well away from it.
@@ -77,13 +69,9 @@ struct CoverField {
         }
         app->Step();
     }
-    ~CoverField() {
-        app.reset();
-        std::filesystem::remove_all(dir);
-    }
+    ~CoverField() { app.Close(); }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::App> app;
+    benchsupport::ScratchApp app{"redoubt-bench-cover", true};
 };
 
 void BM_CoverSearch(benchmark::State& state) {
@@ -120,15 +108,6 @@ constexpr const char* kSoldier = "Avatars/Enemy_Soldier_Rifle";
 // each shot; all reload by themselves once empty.
 struct CoverBattle {
     CoverBattle() {
-        dir = std::filesystem::temp_directory_path() / "redoubt-bench-cover-frame";
-        std::filesystem::remove_all(dir);
-        engine::AppConfig config;
-        config.dataDir = dir;
-        config.inMemorySettings = true;
-        config.seed = 1;
-        config.assetsRoot = std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets";
-        engine::Log::SetConsoleEnabled(false);
-        app = std::make_unique<engine::App>(config);
         game::GameplayComponentTypes::Register();
         game::CharacterMotor::RegisterComponentType();
         engine::NavMesh::RegisterComponentTypes();
@@ -169,9 +148,8 @@ struct CoverBattle {
     }
     ~CoverBattle() {
         motors.clear();
-        app.reset();
+        app.Close();
         game::BattleManager::Current.reset();
-        std::filesystem::remove_all(dir);
     }
 
     static engine::Node* MakeGun(engine::Node& soldier, int i) {
@@ -212,8 +190,7 @@ struct CoverBattle {
         app->Step();
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::App> app;
+    benchsupport::ScratchApp app{"redoubt-bench-cover-frame", true};
     std::vector<game::CharacterMotor*> motors;
     long frame = 0;
     long shots = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ScratchApp.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -44,14 +45,6 @@ constexpr int kProjectiles = 50;
 /// Fifty slow rockets flying down lanes between rows of crates, with their looks, bullets and smoke.
 struct ProjectileField {
     ProjectileField() {
-        dir = std::filesystem::temp_directory_path() / "redoubt-bench-guns";
-        std::filesystem::remove_all(dir);
-        engine::AppConfig config;
-        config.dataDir = dir;
-        config.inMemorySettings = true;
-        config.seed = 1;
-        engine::Log::SetConsoleEnabled(false);
-        app = std::make_unique<engine::App>(config);
         const int missile = engine::LayerMask::NameToLayer("Missile");
         engine::TemplateLibrary::RegisterTemplate("Bench/Rocket", [missile](engine::Node& root) {
             root.SetLayer(missile);
@@ -88,9 +81,8 @@ struct ProjectileField {
     }
     ~ProjectileField() {
         projectiles.clear();
-        app.reset();
+        app.Close();
         engine::TemplateLibrary::Clear();
-        std::filesystem::remove_all(dir);
     }
 
     int InFlight() const {
@@ -99,8 +91,7 @@ struct ProjectileField {
         return flying;
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::App> app;
+    benchsupport::ScratchApp app{"redoubt-bench-guns", false};
     std::shared_ptr<game::WeaponInfo> weapon;
     std::vector<engine::Handle<game::ProjectileScript>> projectiles;
 };
@@ -125,15 +116,6 @@ constexpr const char* kRifle = "Weapons/Weapon_1021";
 
 struct GunField {
     GunField() {
-        dir = std::filesystem::temp_directory_path() / "redoubt-bench-gun-frames";
-        std::filesystem::remove_all(dir);
-        engine::AppConfig config;
-        config.dataDir = dir;
-        config.inMemorySettings = true;
-        config.seed = 1;
-        config.assetsRoot = std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets";
-        engine::Log::SetConsoleEnabled(false);
-        app = std::make_unique<engine::App>(config);
         game::GameplayComponentTypes::Register();
         game::CharacterMotor::RegisterComponentType();
         game::BattleManager::Current = std::make_shared<game::BattleManager>();
@@ -181,9 +163,8 @@ struct GunField {
     ~GunField() {
         guns.clear();
         game::AudioManager::CleanupAudioSources();
-        app.reset();
+        app.Close();
         game::BattleManager::Current.reset();
-        std::filesystem::remove_all(dir);
     }
 
     void Frame() {
@@ -197,8 +178,7 @@ struct GunField {
         }
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::App> app;
+    benchsupport::ScratchApp app{"redoubt-bench-gun-frames", true};
     std::vector<game::Gun*> guns;
     long fired = 0;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ScratchApp.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
@@ -43,15 +44,6 @@ constexpr int kEnemies = 30;
 
 struct PlayerField {
     PlayerField() {
-        dir = std::filesystem::temp_directory_path() / "redoubt-bench-player";
-        std::filesystem::remove_all(dir);
-        engine::AppConfig config;
-        config.dataDir = dir;
-        config.inMemorySettings = true;
-        config.seed = 1;
-        config.assetsRoot = std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets";
-        engine::Log::SetConsoleEnabled(false);
-        app = std::make_unique<engine::App>(config);
         game::GameplayComponentTypes::Register();
         engine::NavMesh::RegisterComponentTypes();
         game::BattleManager::Current = std::make_shared<game::BattleManager>();
@@ -138,9 +130,8 @@ struct PlayerField {
     }
     ~PlayerField() {
         enemies.clear();
-        app.reset();
+        app.Close();
         game::BattleManager::Current.reset();
-        std::filesystem::remove_all(dir);
     }
 
     bool Ready() const { return player && input && camera && controller; }
@@ -155,8 +146,7 @@ struct PlayerField {
         camera->LateUpdate();
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::App> app;
+    benchsupport::ScratchApp app{"redoubt-bench-player", true};
     game::GameWorld* world = nullptr;
     std::vector<game::CharacterMotor*> enemies;
     game::CharacterMotor* player = nullptr;
