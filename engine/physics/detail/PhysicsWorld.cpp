@@ -153,7 +153,12 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncIfStale() {
-    if (loop_->FrameCount() != syncedFrame_ || loop_->PhysicsStepCount() != syncedStep_) SyncTransforms();
+    if (loop_->FrameCount() != syncedFrame_ || loop_->PhysicsStepCount() != syncedStep_) {
+        SyncTransforms();
+    } else if (addedSinceOptimize_ >= kOptimizeAfter) {
+        broadphase.optimize();
+        addedSinceOptimize_ = 0;
+    }
 }
 
 void PhysicsWorld::Step(float step) {
