@@ -153,12 +153,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncIfStale() {
-    if (loop_->FrameCount() != syncedFrame_ || loop_->PhysicsStepCount() != syncedStep_) {
-        SyncTransforms();
-    } else if (addedSinceOptimize_ >= kOptimizeAfter) {
-        broadphase.optimize();
-        addedSinceOptimize_ = 0;
-    }
+    if (loop_->FrameCount() != syncedFrame_ || loop_->PhysicsStepCount() != syncedStep_) SyncTransforms();
 }
 
 void PhysicsWorld::Step(float step) {

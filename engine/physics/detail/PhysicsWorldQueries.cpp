@@ -99,35 +99,48 @@ void WalkCast(btDbvtBroadphase& broadphase, btNodeStack& stack, const btVector3&
     if (!(length > 0)) return;
     direction /= length;
     btVector3 inverse;
-    unsigned signs[3];
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         inverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
-        signs[i] = inverse[i] < btScalar(0);
-    }
+    // A node's box grown by the cast's box, relative to the start: (min - boxMax - from, max - boxMin -
+    // from).
+    const btVector3 lowShift = from + boxMax;
+    const btVector3 highShift = from + boxMin;
+    // Children are ordered along the axis the cast runs most along.
+    const int axis = direction.absolute().maxAxis();
+    const bool forward = direction[axis] > 0;
+    if (stack.size() < 64) stack.resize(64);
     for (btDbvt& set : broadphase.m_sets) {
         if (!set.m_root) continue;
-        stack.resize(0);
-        stack.push_back(set.m_root);
-        while (stack.size() > 0) {
-            const btDbvtNode* node = stack[stack.size() - 1];
-            stack.pop_back();
+        int depth = 0;
+        stack[depth++] = set.m_root;
+        while (depth > 0) {
+            const btDbvtNode* node = stack[--depth];
             const btScalar limit = reach() * length;
             if (!(limit > 0)) return;
-            btVector3 bounds[2] = {node->volume.Mins() - boxMax, node->volume.Maxs() - boxMin};
-            btScalar entry = 0;
-            if (!btRayAabb2(from, inverse, signs, bounds, entry, 0, limit)) continue;
+            // Slabs: where the cast enters and leaves the grown box, kept within [0, limit].
+            const btVector3 t0 = (node->volume.Mins() - lowShift) * inverse;
+            const btVector3 t1 = (node->volume.Maxs() - highShift) * inverse;
+            btVector3 enters = t0, leaves = t0;
+            enters.setMin(t1);
+            leaves.setMax(t1);
+            const btScalar enter = btMax(btMax(enters.x(), enters.y()), btMax(enters.z(), btScalar(0)));
+            const btScalar leave = btMin(btMin(leaves.x(), leaves.y()), btMin(leaves.z(), limit));
+            if (!(enter <= leave)) continue;
             if (node->isleaf()) {
                 visit(static_cast<btCollisionObject*>(
                     static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
                 continue;
             }
-            // The child whose centre lies further along the cast goes first onto the stack, so the nearer
-            // one is walked first and its hits cut the other short.
+            if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+            // The farther child goes first onto the stack, so the nearer one is walked first and its hits
+            // cut the other short.
             const btDbvtNode* a = node->childs[0];
             const btDbvtNode* b = node->childs[1];
-            if (direction.dot(a->volume.Center() - b->volume.Center()) < 0) std::swap(a, b);
-            stack.push_back(a);
-            stack.push_back(b);
+            const btScalar ca = a->volume.Mins()[axis] + a->volume.Maxs()[axis];
+            const btScalar cb = b->volume.Mins()[axis] + b->volume.Maxs()[axis];
+            if ((ca < cb) == forward) std::swap(a, b);
+            stack[depth++] = a;
+            stack[depth++] = b;
         }
     }
 }
