@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <glm/geometric.hpp>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/scene/Node.h"
@@ -91,6 +94,37 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 /// before `reach()` (in the callback's fraction of the cast), testing every node at the moment it is
 /// taken off the stack. Bullet's own walk keeps the whole length to the end, so a cast across a field of
 /// colliders ran the narrow phase on everything along it, also far beyond the nearest hit.
+/// Whether a cast from the origin, with the given per-axis inverse direction, meets the box
+/// (low - lowShift, high - highShift) within [0, limit]: the slab test, four lanes at a time where the
+/// processor has them (it runs for every node a cast walks).
+inline bool SlabHit(const btVector3& low, const btVector3& high, const btVector3& lowShift,
+                    const btVector3& highShift, const btVector3& inverse, btScalar limit) {
+#if defined(__SSE2__)
+    const __m128 inv = _mm_loadu_ps(&inverse[0]);
+    const __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&low[0]), _mm_loadu_ps(&lowShift[0])), inv);
+    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&high[0]), _mm_loadu_ps(&highShift[0])), inv);
+    const __m128 near = _mm_min_ps(t0, t1);
+    const __m128 far = _mm_max_ps(t0, t1);
+    // Lanes x, y and z only (w holds nothing of the boxes).
+    __m128 enter =
+        _mm_max_ss(_mm_max_ss(near, _mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 1, 1, 1))),
+                   _mm_max_ss(_mm_shuffle_ps(near, near, _MM_SHUFFLE(2, 2, 2, 2)), _mm_setzero_ps()));
+    __m128 leave =
+        _mm_min_ss(_mm_min_ss(far, _mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 1, 1, 1))),
+                   _mm_min_ss(_mm_shuffle_ps(far, far, _MM_SHUFFLE(2, 2, 2, 2)), _mm_set_ss(limit)));
+    return _mm_comile_ss(enter, leave);
+#else
+    const btVector3 t0 = (low - lowShift) * inverse;
+    const btVector3 t1 = (high - highShift) * inverse;
+    btVector3 near = t0, far = t0;
+    near.setMin(t1);
+    far.setMax(t1);
+    const btScalar enter = btMax(btMax(near.x(), near.y()), btMax(near.z(), btScalar(0)));
+    const btScalar leave = btMin(btMin(far.x(), far.y()), btMin(far.z(), limit));
+    return enter <= leave;
+#endif
+}
+
 template <typename Reach, typename Visit>
 void WalkCast(btDbvtBroadphase& broadphase, btNodeStack& stack, const btVector3& from, const btVector3& to,
               const btVector3& boxMin, const btVector3& boxMax, Reach reach, Visit visit) {
@@ -117,15 +151,8 @@ void WalkCast(btDbvtBroadphase& broadphase, btNodeStack& stack, const btVector3&
             const btDbvtNode* node = stack[--depth];
             const btScalar limit = reach() * length;
             if (!(limit > 0)) return;
-            // Slabs: where the cast enters and leaves the grown box, kept within [0, limit].
-            const btVector3 t0 = (node->volume.Mins() - lowShift) * inverse;
-            const btVector3 t1 = (node->volume.Maxs() - highShift) * inverse;
-            btVector3 enters = t0, leaves = t0;
-            enters.setMin(t1);
-            leaves.setMax(t1);
-            const btScalar enter = btMax(btMax(enters.x(), enters.y()), btMax(enters.z(), btScalar(0)));
-            const btScalar leave = btMin(btMin(leaves.x(), leaves.y()), btMin(leaves.z(), limit));
-            if (!(enter <= leave)) continue;
+            if (!SlabHit(node->volume.Mins(), node->volume.Maxs(), lowShift, highShift, inverse, limit))
+                continue;
             if (node->isleaf()) {
                 visit(static_cast<btCollisionObject*>(
                     static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
@@ -142,6 +169,37 @@ void WalkCast(btDbvtBroadphase& broadphase, btNodeStack& stack, const btVector3&
             stack[depth++] = a;
             stack[depth++] = b;
         }
+    }
+}
+
+/// Visits every leaf under root whose box meets the volume, in the order Bullet's own tree walk takes
+/// (the second child first), with the box test four lanes at a time where the processor has them.
+template <typename Collector>
+void WalkBox(const btDbvtNode* root, const btDbvtVolume& volume, btNodeStack& stack, Collector& collector) {
+#if defined(__SSE2__)
+    const __m128 low = _mm_loadu_ps(&volume.Mins()[0]);
+    const __m128 high = _mm_loadu_ps(&volume.Maxs()[0]);
+#endif
+    if (stack.size() < 64) stack.resize(64);
+    int depth = 0;
+    stack[depth++] = root;
+    while (depth > 0) {
+        const btDbvtNode* node = stack[--depth];
+#if defined(__SSE2__)
+        // Apart on some axis x, y or z (lane w holds nothing of the boxes).
+        const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(&node->volume.Mins()[0]), high),
+                                       _mm_cmplt_ps(_mm_loadu_ps(&node->volume.Maxs()[0]), low));
+        if (_mm_movemask_ps(apart) & 7) continue;
+#else
+        if (!Intersect(node->volume, volume)) continue;
+#endif
+        if (node->isleaf()) {
+            collector.Process(node);
+            continue;
+        }
+        if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+        stack[depth++] = node->childs[0];
+        stack[depth++] = node->childs[1];
     }
 }
 
@@ -367,9 +425,8 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, glm::vec3 position, glm::q
     btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
     auto run = [&](auto& collector) {
         for (btDbvt& set : broadphase.m_sets) {
-            if (set.m_root && !(firstOnly && collector.count > 0)) {
-                set.collideTVNoStackAlloc(set.m_root, volume, dbvtStack_, collector);
-            }
+            if (set.m_root && !(firstOnly && collector.count > 0))
+                WalkBox(set.m_root, volume, dbvtStack_, collector);
         }
         collector.SortKept();
         return collector.count;
