@@ -103,6 +103,8 @@ void BulletFX::Reset(engine::Node* object) {
     currentPosition = glm::vec3(0.0f);
     dir = glm::vec3(0.0f, 0.0f, 1.0f);
     hittedIds.clear();
+    lastCollider = nullptr;
+    lastActor.Reset();
     if (Info) Info->Recycle();
     Info = nullptr;
 }
@@ -243,7 +245,14 @@ bool BulletFX::CheckAttackDamage(engine::Collider* collider, glm::vec3 point, bo
 
 bool BulletFX::doEntityDamage(engine::Collider* collider, glm::vec3 point, bool moveHit) {
     engine::Node* node = collider->GetNode();
-    Actor* actor = node->GetComponent<Actor>();
+    // A bullet mostly meets the same character tick after tick: the actor found on a collider's node
+    // last time stands until it is gone or the collider is another one.
+    Actor* actor = lastCollider.Get() == collider ? lastActor.Get() : nullptr;
+    if (!actor || actor->GetNode() != node) {
+        actor = node->GetComponent<Actor>();
+        lastCollider = collider;
+        lastActor = actor;
+    }
     BodyPart* bodyPart = nullptr;
     if (!actor) {
         bodyPart = node->GetComponent<BodyPart>();
