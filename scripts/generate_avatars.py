@@ -29,8 +29,10 @@ from avatars import actor
 from avatars import arms
 from avatars import body
 from avatars import cover
+from avatars import emitter
 from avatars import ik
 from avatars import player
+from avatars import throw
 from avatars import weapons
 from avatars.values import cond, go, r, vec
 
@@ -886,6 +888,8 @@ def all_files():
     ik.add(files, character_template, actors)
     player.add(files)
     arms.apply(files)
+    emitter.apply(files)
+    throw.apply(files)
     return files
 
 

@@ -1,7 +1,8 @@
-// A combat template read from arbitrary bytes (an effect, a prop, a weapon), with every gameplay
-// component type registered: instantiated as the pool does, started at an actor's effect point as the
-// spawning contract does, hit by a shot and a blast, stepped through a pause and back for a few frames,
-// then destroyed. A template may lack parts or hold fields of any type: it must never crash, hang or
+// A combat template read from arbitrary bytes (an effect, a prop, a weapon, a throwable, a barrel), with
+// every gameplay component type registered: instantiated as the pool does, started at an actor's effect
+// point as the spawning contract does, used as what it holds (a gun set up, fired and reloaded, a melee
+// weapon swung, a grenade armed and thrown, a barrel set off), hit by a shot and a blast, stepped through
+// a pause and back for a few frames, then destroyed. A template may lack parts or hold fields of any type: it must never crash, hang or
 // leak, and no non-finite position reaches its node.
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +18,11 @@
 #include "fuzz/FuzzSupport.h"
 #include "game/actors/Actor.h"
 #include "game/boot/GameplayComponentTypes.h"
+#include "game/combat/BaseGun.h"
+#include "game/combat/BaseMelee.h"
 #include "game/combat/EffectHandler.h"
+#include "game/combat/ExplosiveBarrelScript.h"
+#include "game/combat/Grenade.h"
 #include "game/combat/Hit.h"
 #include "game/core/GameHelper.h"
 #include "game/core/GamePoolManager.h"
@@ -66,13 +71,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Handle<engine::Node> effect = node;
     node->BroadcastMessage("OnSpawned");
     if (auto* handler = node->GetComponent<game::EffectHandler>()) handler->Init(point);
+    // What the template holds is used as the battle uses it, before the hits reach it.
+    if (auto* gun = node->GetComponent<game::BaseGun>()) {
+        gun->Init();
+        gun->Allow(true);
+    }
+    if (auto* grenade = node->GetComponent<game::Grenade>()) {
+        grenade->Activate(0.1f, nullptr);
+        grenade->Fly(node->Position(), glm::vec3(2.0f, 6.0f, 3.0f), 9.8f);
+    }
+    if (auto* barrel = node->GetComponent<game::ExplosiveBarrelScript>()) barrel->explode = true;
 
     game::Hit hit;
     hit.Damage = 25.0f;
     hit.Normal = glm::vec3(0.0f, 0.0f, 1.0f);
     for (int frame = 0; frame < 8 && effect.Get(); ++frame) {
         hit.Position = effect->Position();
-        if (frame == 2) effect->BroadcastMessage("OnHit", hit);
+        if (auto* gun = effect->GetComponent<game::BaseGun>()) {
+            gun->FireWhenReady();
+            if (frame == 4) gun->LoadMagazine();
+        }
+        if (auto* melee = effect->GetComponent<game::BaseMelee>(); melee && frame == 1 && melee->Request()) {
+            melee->Begin();
+            melee->BeginScan();
+            melee->Moment();
+            melee->EndScan();
+            melee->End();
+        }
+        if (frame == 2 && effect.Get()) effect->BroadcastMessage("OnHit", hit);
         if (frame == 3 && effect.Get())
             game::GameHelper::DoExplosion(effect->Position(), 3.0f, 10.0f, nullptr, nullptr, hit);
         // A pause in the middle: the unscaled effects go on, the others stand.

@@ -18,6 +18,7 @@
 #include "game/actors/Actor.h"
 #include "game/actors/ThirdPersonCamera.h"
 #include "game/combat/ActorBuffManager.h"
+#include "game/combat/Alert.h"
 #include "game/combat/CombatFields.h"
 #include "game/combat/GrenadePath.h"
 #include "game/combat/Hit.h"
@@ -237,9 +238,19 @@ void Grenade::Explode() {
     _hasExploded = true;
     Actor* attacker = _attacker.Get();
     if (Explosion) {
-        // The blast's alert (when the template carries one) names the thrower as its generator.
-        if (engine::Node* effect = Explosion->Instantiate(center, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)))
-            effect->SetActive(true);
+        // The blast's alert (when the template carries one) names the thrower as its generator. An active
+        // copy makes its noise as it wakes inside Instantiate, so the generator goes onto the template's
+        // own alert for the copy, and the template gets its old one back: a later blast of the same
+        // template by someone else is not credited to this thrower.
+        Alert* alert = Explosion->Prototype().GetComponent<Alert>();
+        ComponentHandle<Actor> previous;
+        if (alert) {
+            previous = alert->Generator;
+            alert->Generator = attacker;
+        }
+        engine::Node* effect = Explosion->Instantiate(center, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        if (alert) alert->Generator = previous;
+        if (effect) effect->SetActive(true);
     }
 
     // The blast hands out from its own copy: a hit may set off another blast that refills the buffer.

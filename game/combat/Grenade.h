@@ -77,7 +77,8 @@ public:
     void Fly(glm::vec3 origin, glm::vec3 velocity, float gravity);
     /// A player's shot detonates the grenade at once (an activated one).
     void OnHit();
-    /// The blast (once, and only when activated).
+    /// The blast (once, and only when activated). The blast effect's `Alert`, when its template has one,
+    /// is credited to the thrower (its `Generator`); the template itself keeps the generator it had.
     void Explode();
 
     bool IsActivated() const { return _isActivated; }

@@ -16,6 +16,10 @@ namespace game {
 namespace {
 
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+// How far behind the grenade its path ray starts, and how far behind it a surface may still count as hit
+// (the physics reports a near surface slightly early).
+constexpr float kRayBackOff = 0.1f;
+constexpr float kBehindTolerance = 0.02f;
 
 /// The scenery a grenade bounces off: "Default" and "Ground".
 uint32_t SceneryMask() {
@@ -70,9 +74,16 @@ glm::vec3 GrenadePath::GetVelocity(glm::vec3 origin, glm::vec3 target, float max
 void GrenadePath::Step(float dt, float gravity, float bounciness, glm::vec3& position, glm::vec3& velocity) {
     const float speed = glm::length(velocity);
     engine::RaycastHit hit;
-    if (speed > 0.0f && engine::Physics::Raycast(position, velocity / speed, hit, speed * dt, SceneryMask(),
-                                                 engine::QueryTriggers::Ignore)) {
-        position += velocity / speed * std::max(0.0f, hit.distance - 0.05f);
+    // The ray starts a little behind the grenade: one that starts a hair's breadth above a surface misses
+    // it (the physics' collision margin), and a grenade settling on the ground gets that close between its
+    // small bounces, so it would drop through the floor. Distances count from the grenade all the same; a
+    // surface found behind the grenade (a thin wall it is leaving) is not one it runs into.
+    const glm::vec3 direction = speed > 0.0f ? velocity / speed : glm::vec3(0.0f);
+    if (speed > 0.0f &&
+        engine::Physics::Raycast(position - direction * kRayBackOff, direction, hit, speed * dt + kRayBackOff,
+                                 SceneryMask(), engine::QueryTriggers::Ignore) &&
+        hit.distance >= kRayBackOff - kBehindTolerance) {
+        position += direction * std::max(0.0f, hit.distance - kRayBackOff - 0.05f);
         velocity = glm::reflect(velocity, hit.normal) * bounciness;
     } else {
         position += velocity * dt;

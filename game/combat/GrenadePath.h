@@ -23,7 +23,8 @@ public:
     /// that is not finite gives zero.
     static glm::vec3 GetVelocity(glm::vec3 origin, glm::vec3 target, float maxVelocity, float gravity);
     /// One step of dt seconds: along the velocity until the scenery ("Default", "Ground"), where it
-    /// bounces (reflected, times bounciness); then gravity.
+    /// bounces (reflected, times bounciness) 0.05 short of it; then gravity. The scenery ray starts 0.1
+    /// behind the position, so a grenade that has come very close to a surface still sees it.
     static void Step(float dt, float gravity, float bounciness, glm::vec3& position, glm::vec3& velocity);
     /// Writes the path from origin toward target into points (point 0 the origin, one step apart) until
     /// timer seconds have passed, the buffer is full or the speed drops to 0.1; returns the number of

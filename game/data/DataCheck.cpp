@@ -1,11 +1,13 @@
 #include "game/data/DataCheck.h"
 
 #include <climits>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/resource/Resources.h"
@@ -248,18 +250,21 @@ void CheckWeaponRanges(Checker& check, const WeaponInfo& weapon, const std::stri
     }
 }
 
-// Whether a template node (or one below it) carries a gun or a melee weapon, by component type name.
-bool HasWeaponComponent(const nlohmann::json& node) {
+// Whether a template node (or one below it) carries a component of one of the type names.
+bool HasComponentOf(const nlohmann::json& node, std::initializer_list<std::string_view> types) {
     if (auto components = node.find("components"); components != node.end() && components->is_array()) {
         for (const auto& component : *components) {
             if (!component.is_object()) continue;
             auto type = component.find("type");
-            if (type != component.end() && type->is_string() && (*type == "Gun" || *type == "Melee")) return true;
+            if (type == component.end() || !type->is_string()) continue;
+            const std::string& name = type->get_ref<const std::string&>();
+            for (std::string_view wanted : types)
+                if (name == wanted) return true;
         }
     }
     if (auto children = node.find("children"); children != node.end() && children->is_array()) {
         for (const auto& child : *children) {
-            if (child.is_object() && HasWeaponComponent(child)) return true;
+            if (child.is_object() && HasComponentOf(child, types)) return true;
         }
     }
     return false;
@@ -284,14 +289,22 @@ void CheckWeapons(Checker& check, const std::optional<DataTable<WeaponInfo>>& we
         for (const auto& [star, widget] : weapon->WeaponStarWidgetsDic) {
             check.Widget(widget, table, key, "WeaponStarWidgetsDic." + std::to_string(star));
         }
-        // The weapon slots spawn the weapon's object from its template and drive its gun or melee weapon.
+        // The weapon slots spawn the weapon's object from its template and drive its gun or melee weapon;
+        // the throwable slot (a record with a capacity of its own) spawns hand models the motor throws, which
+        // need a grenade (a smoke or toxic grenade is one).
         if (weapon->PrefabName.empty()) continue;
         const std::string path = std::string(Texts::WeaponPath) + weapon->PrefabName;
         std::optional<nlohmann::json> json = engine::Resources::LoadJson(path);
-        if (!json || !json->is_object())
+        if (!json || !json->is_object()) {
             check.Problem(table, key, "PrefabName", "template '" + path + "' does not exist");
-        else if (!HasWeaponComponent(*json))
+        } else if (weapon->ThrowItemMaxCount > 0) {
+            if (!HasComponentOf(*json, {"Grenade", "SmokeGrenade", "ToxicGrenade"}))
+                check.Problem(table, key, "PrefabName",
+                              "template '" + path + "' of a throwable (ThrowItemMaxCount " +
+                                  std::to_string(weapon->ThrowItemMaxCount) + ") has no Grenade");
+        } else if (!HasComponentOf(*json, {"Gun", "Melee"})) {
             check.Problem(table, key, "PrefabName", "template '" + path + "' has no Gun or Melee");
+        }
     }
 }
 

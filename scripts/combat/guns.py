@@ -7,7 +7,8 @@ the gun settings of its weapon kind (the record's master type), a body renderer 
 and the attachment points "Part_01".."Part_04" (muzzle, sight, magazine, grip). The battle figures
 (damage, magazine, reserve, error) come from the record at run time; the template's are only defaults.
 Melee weapons (the zombies' claws and fists) are left to the melee content, which writes their
-templates with a `Melee`.
+templates with a `Melee`, and throwables (records with a `ThrowItemMaxCount`) to the throwables' content,
+which writes their hand models with a `Grenade`.
 
 Attachment models are small meshes on the weapon layer; a sight's model carries the "Center" the scope
 looks through. Effects, sounds, alerts, projectiles and lasers are added to these templates by the
@@ -18,6 +19,8 @@ modules that come after this one.
 
 import json
 import os
+
+from combat.throwables import is_throwable
 
 ORDER = 20
 
@@ -97,12 +100,13 @@ def _box(size, material):
 
 
 def weapons():
-    """(PrefabName, master type) of every weapon of both tables, each name once, in table order."""
+    """(PrefabName, master type) of every weapon of both tables that is not a throwable, each name once, in
+    table order."""
     seen = {}
     for table in ("Weapons_A", "Weapons_B"):
         for row in _rows(_table(table)):
             name = row.get("PrefabName")
-            if name and name not in seen:
+            if name and name not in seen and not is_throwable(row):
                 seen[name] = row.get("Type", 0)
     return list(seen.items())
 

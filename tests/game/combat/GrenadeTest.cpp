@@ -9,9 +9,13 @@
 
 #include "engine/core/Mathf.h"
 #include "game/ai/AISight.h"
+#include "game/ai/GeneratedAlert.h"
+#include "game/combat/AIListener.h"
+#include "game/combat/Alert.h"
 #include "game/combat/CharacterOutline.h"
 #include "game/combat/DamageBuff.h"
 #include "game/combat/GrenadePath.h"
+#include "game/combat/IAlertListener.h"
 #include "game/combat/SmokeGrenade.h"
 #include "game/combat/ToxicGrenade.h"
 #include "game/combat/VisionBuff.h"
@@ -19,6 +23,13 @@
 
 namespace game::test {
 namespace {
+
+/// Writes down the alerts its character hears.
+class HeardAlerts : public engine::ComponentOf<HeardAlerts>, public IAlertListener {
+public:
+    std::vector<GeneratedAlert> heard;
+    void OnAlert(const GeneratedAlert& alert) override { heard.push_back(alert); }
+};
 
 class GrenadeTest : public ThrowFixture {
 protected:
@@ -46,6 +57,24 @@ TEST_F(GrenadeTest, AStepIntoAWallStopsShortOfItAndBouncesBackWithItsShare) {
     GrenadePath::Step(0.5f, 10.0f, 0.3f, free, v);
     EXPECT_NEAR(free.z, 0.5f, 1e-5f);
     EXPECT_NEAR(v.y, -5.0f, 1e-5f);
+}
+
+// A grenade that comes to rest on the ground bounces ever smaller but never drops through it, however
+// close to the floor its small bounces bring it.
+TEST_F(GrenadeTest, AGrenadeSettlingOnTheGroundStaysOnIt) {
+    Step();
+    for (glm::vec3 velocity :
+         {glm::vec3(0.0f, -3.0f, 2.0f), glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(4.0f, -0.5f, 0.0f)}) {
+        SCOPED_TRACE(velocity.x + velocity.y + velocity.z);
+        glm::vec3 position(20.0f, 0.3f, 20.0f);
+        float lowest = position.y;
+        for (int i = 0; i < 300; ++i) {
+            GrenadePath::Step(1.0f / 60.0f, 12.5f, 0.3f, position, velocity);
+            lowest = std::min(lowest, position.y);
+        }
+        EXPECT_GT(lowest, -0.01f) << "never through the floor";
+        EXPECT_LT(position.y, 0.1f) << "it has come to rest";
+    }
 }
 
 /// Height of a throw from the origin at horizontal distance x.
@@ -265,6 +294,40 @@ TEST_F(GrenadeTest, WithoutAWeaponRecordTheBlastGoesOffWithoutWeaponBuffs) {
     EXPECT_EQ(HitsOf(enemy)[0].BuffIds.size(), 0u);
     EXPECT_EQ(HitsOf(enemy)[0].WeaponFeatureMask, 0);
     EXPECT_EQ(flashes, 1);
+}
+
+// The blast effect's alert is credited to the thrower (an effect has no actor of its own), and the
+// template keeps no thrower for the next blast of someone else.
+TEST_F(GrenadeTest, TheBlastEffectsAlertIsCreditedToTheThrower) {
+    engine::TemplateLibrary::RegisterTemplate("Test/Blast", [](engine::Node& root) {
+        auto* alert = root.AddComponent<Alert>();
+        alert->Range = 20.0f;
+        alert->IsHostile = true;
+    });
+    auto blast = engine::TemplateLibrary::Load("Test/Blast");
+    Actor* player = Thrower();
+    Actor* enemy = Thrower(false, glm::vec3(0.0f, 0.0f, 40.0f));
+    engine::Node* ears = Box("Ears", glm::vec3(8.0f, 1.0f, 30.0f), glm::vec3(0.5f));
+    ears->SetLayer(Layers::Get().CharacterLayer);
+    auto* heard = ears->AddComponent<HeardAlerts>();
+    ears->AddComponent<AIListener>();
+    Step(2);
+    const glm::vec3 at(0.0f, 1.0f, 30.0f);
+    Grenade* grenade = Armed(player, at);
+    grenade->Explosion = blast;
+    grenade->Explode();
+    ASSERT_EQ(heard->heard.size(), 1u);
+    EXPECT_EQ(heard->heard[0].Actor.Get(), player);
+    EXPECT_FALSE(heard->heard[0].IsDirect);
+    EXPECT_TRUE(heard->heard[0].IsHostile);
+    EXPECT_EQ(heard->heard[0].Position, at);
+    EXPECT_EQ(blast->Prototype().GetComponent<Alert>()->Generator.Get(), nullptr);
+
+    Grenade* other = Armed(enemy, at);
+    other->Explosion = blast;
+    other->Explode();
+    ASSERT_EQ(heard->heard.size(), 2u);
+    EXPECT_EQ(heard->heard[1].Actor.Get(), enemy);
 }
 
 TEST_F(GrenadeTest, TheEnemyGroupsDamageIsTheAttackersOwn) {

@@ -1,5 +1,6 @@
 // The shipped weapon templates: one for every weapon of both weapon tables, each loading with no warning
-// and carrying its gun (or melee weapon) with the points the gun and its attachments use.
+// and carrying its gun (or melee weapon) with the points the gun and its attachments use, or, for a
+// throwable, its grenade.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "engine/template/TemplateLibrary.h"
 #include "game/boot/GameplayComponentTypes.h"
 #include "game/combat/BaseMelee.h"
+#include "game/combat/Grenade.h"
 #include "game/combat/Gun.h"
 #include "tests/game/ScratchApp.h"
 
@@ -41,10 +43,15 @@ protected:
 };
 
 TEST_F(GunContentTest, EveryWeaponOfTheTablesHasATemplateWithItsGunAndPoints) {
-    std::set<std::string> prefabs;
+    std::set<std::string> prefabs, throwables;
     for (const char* table : {"Weapons_A", "Weapons_B"}) {
-        for (const auto& row : Table(table)) prefabs.insert(row.value("PrefabName", std::string()));
+        for (const auto& row : Table(table)) {
+            prefabs.insert(row.value("PrefabName", std::string()));
+            if (row.value("ThrowItemMaxCount", 0) > 0)
+                throwables.insert(row.value("PrefabName", std::string()));
+        }
     }
+    ASSERT_FALSE(throwables.empty());
     ASSERT_GT(prefabs.size(), 30u);
     int guns = 0;
     for (const std::string& prefab : prefabs) {
@@ -55,6 +62,12 @@ TEST_F(GunContentTest, EveryWeaponOfTheTablesHasATemplateWithItsGunAndPoints) {
         EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0u);
         engine::Node* node = weapon->Instantiate();
         auto* gun = node->GetComponent<Gun>();
+        if (throwables.count(prefab)) {
+            // A throwable's template is the hand model the throwable slot hangs and the motor throws.
+            EXPECT_EQ(gun, nullptr);
+            EXPECT_NE(node->GetComponent<Grenade>(), nullptr) << "a throwable without a grenade";
+            continue;
+        }
         if (!gun) {
             EXPECT_NE(node->GetComponent<BaseMelee>(), nullptr) << "neither a gun nor a melee weapon";
             continue;

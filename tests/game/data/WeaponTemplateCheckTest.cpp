@@ -57,5 +57,36 @@ TEST_F(WeaponTemplateCheckTest, EveryWeaponNamesATemplateWithAGunOrAMeleeWeapon)
     }
 }
 
+// A throwable (a record with a capacity of its own) is thrown from a hand model: its template needs a
+// grenade, and a gun or melee weapon does not stand in for one.
+TEST_F(WeaponTemplateCheckTest, EveryThrowableNamesATemplateWithAGrenade) {
+    const TemplateCase cases[] = {
+        {"a grenade on the root", R"({"name": "W", "components": [{"type": "Grenade"}]})", ""},
+        {"a smoke grenade on a child",
+         R"({"name": "W", "children": [{"name": "Can", "components": [{"type": "SmokeGrenade"}]}]})", ""},
+        {"a toxic grenade", R"({"name": "W", "components": [{"type": "ToxicGrenade"}]})", ""},
+        {"a gun", R"({"name": "W", "components": [{"type": "Gun"}]})",
+         "Datas/Weapons_A, 1091, PrefabName: template 'Weapons/Test_1091' of a throwable (ThrowItemMaxCount "
+         "3) "
+         "has no Grenade"},
+        {"no template", nullptr,
+         "Datas/Weapons_A, 1091, PrefabName: template 'Weapons/Test_1091' does not exist"},
+    };
+    Write("Datas/Weapons_A",
+          R"([{"ID": 1091, "PrefabName": "Test_1091", "ThrowItemMaxCount": 3}, {"ID": 667}])");
+    for (const TemplateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.templateJson)
+            Write("Weapons/Test_1091", c.templateJson);
+        else
+            Remove("Weapons/Test_1091");
+        const std::string problems = TemplateProblems();
+        if (*c.problem == '\0')
+            EXPECT_EQ(problems, "");
+        else
+            EXPECT_NE(problems.find(c.problem), std::string::npos) << problems;
+    }
+}
+
 }  // namespace
 }  // namespace game::test
