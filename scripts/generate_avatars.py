@@ -30,6 +30,7 @@ from avatars import arms
 from avatars import body
 from avatars import cover
 from avatars import emitter
+from avatars import guns
 from avatars import ik
 from avatars import player
 from avatars import throw
@@ -888,6 +889,7 @@ def all_files():
     ik.add(files, character_template, actors)
     player.add(files)
     arms.apply(files)
+    guns.apply(files)
     emitter.apply(files)
     throw.apply(files)
     return files

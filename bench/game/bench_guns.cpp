@@ -1,6 +1,9 @@
 // Guns and what they fire. BM_GunFrame30 is the gun frames of 30 soldiers holding hit-scan rifles at rate 7
-// firing at a wall without pause (each gun's frame update with its volleys, rays, hits, recoil and listeners;
-// about one gun in eight fires in a frame), one round of the 30 updates per iteration, firing included.
+// firing at a wall without pause (each gun's frame update with its volleys, rays, hits, recoil and listeners:
+// muzzle flash and shell particles, shot sounds from the pooled 3D sources; about one gun in eight fires in
+// a frame), one round of the 30 updates per iteration, firing included. After the round, untimed (the time
+// reported is that of the round alone), the game runs one frame, so game time goes on and the audio pool
+// takes back the sources whose clip has played; the allocations counted are those of the whole frame.
 // BM_ProjectileStep50 is one frame (one physics step) of 50 projectiles in
 // flight among the scenery: each turns along its velocity and looks ahead along it by its step before
 // the physics moves it; none meets anything. A steady step allocates nothing.
@@ -28,6 +31,7 @@
 #include "game/combat/Hit.h"
 #include "game/combat/ProjectileScript.h"
 #include "game/core/GamePoolManager.h"
+#include "game/core/audio/AudioManager.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/WeaponInfo.h"
 #include "game/world/BattleManager.h"
@@ -135,6 +139,7 @@ struct GunField {
         game::BattleManager::Current = std::make_shared<game::BattleManager>();
         auto* world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
         world->BattleRunning = true;
+        engine::Node::Create("AudioManager")->AddComponent<game::AudioManager>();
         app->Step();
         engine::Node* ground = engine::Node::Create("Ground");
         ground->SetLayer(engine::LayerMask::NameToLayer("Ground"));
@@ -168,10 +173,14 @@ struct GunField {
             guns.push_back(gun);
         }
         app->Step();
-        for (int i = 0; i < 600; ++i) Frame();
+        for (int i = 0; i < 600; ++i) {
+            Frame();
+            app->Step();
+        }
     }
     ~GunField() {
         guns.clear();
+        game::AudioManager::CleanupAudioSources();
         app.reset();
         game::BattleManager::Current.reset();
         std::filesystem::remove_all(dir);
@@ -207,10 +216,14 @@ void BM_GunFrame30(benchmark::State& state) {
         for (auto _ : state) {
             field.Frame();
             ++frames;
+            state.PauseTiming();
+            field.app->Step();
+            state.ResumeTiming();
         }
     }
     state.counters["volleys_per_frame"] =
         frames ? static_cast<double>(field.fired) / static_cast<double>(frames) : 0.0;
+    state.counters["sounds_playing"] = game::AudioManager::PlayingCount();
 }
 BENCHMARK(BM_GunFrame30)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -45,10 +46,38 @@ const ParticleSystem::Settings& ParticleSystem::Used() const {
     return used_;
 }
 
+namespace {
+
+// Collects the systems of a tree (inactive nodes included, depth first as GetComponentsInChildren) into
+// the fixed buffer; false when the tree holds more than it takes.
+template <size_t N>
+bool CollectSystems(const Node& node, std::array<ParticleSystem*, N>& found, size_t& count) {
+    for (int i = 0; i < node.ComponentCount(); ++i) {
+        if (auto* system = dynamic_cast<ParticleSystem*>(node.ComponentAtIndex(i))) {
+            if (count == N) return false;
+            found[count++] = system;
+        }
+    }
+    for (int i = 0; i < node.ChildCount(); ++i) {
+        if (!CollectSystems(*node.GetChild(i), found, count)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The systems are collected before any is acted on (an action may change the tree). An effect's usual
+// handful fits a buffer on the stack, so replaying a muzzle flash every shot allocates nothing.
 template <typename Action>
 void ParticleSystem::ForEach(bool withChildren, Action action) {
     if (!withChildren) {
         action(*this);
+        return;
+    }
+    std::array<ParticleSystem*, 16> systems{};
+    size_t count = 0;
+    if (CollectSystems(*GetNode(), systems, count)) {
+        for (size_t i = 0; i < count; ++i) action(*systems[i]);
         return;
     }
     for (ParticleSystem* system : GetNode()->GetComponentsInChildren<ParticleSystem>(true)) action(*system);

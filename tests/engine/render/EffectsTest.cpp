@@ -1,8 +1,11 @@
+#include <vector>
+
 #include "RenderTestSupport.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Time.h"
+#include "tests/engine/render/AllocationCount.h"
 
 using engine::Node;
 using engine::ParticleSystem;
@@ -72,6 +75,35 @@ TEST_F(EffectsTest, UnscaledSystemsPlayThroughAPauseAndChildrenFollow) {
     parent->Stop(true, ParticleSystem::StopBehavior::StopEmittingAndClear);
     EXPECT_TRUE(child->IsStopped());
     engine::Time::SetTimeScale(1.0f);
+}
+
+// A muzzle flash replays its tree every shot: a small tree (inactive branches included) plays and stops
+// whole without allocating, and a tree larger than the calls' stack buffer still reaches every system.
+TEST_F(EffectsTest, TreeCallsReachEverySystemAndASmallTreeAllocatesNothing) {
+    for (int systems : {3, 40}) {
+        SCOPED_TRACE(systems);
+        ParticleSystem* root = Burst(0.2f, 0.2f);
+        std::vector<ParticleSystem*> all{root};
+        Node* branch = Node::Create("Branch", root->GetNode());
+        branch->SetActive(false);
+        for (int i = 1; i < systems; ++i)
+            all.push_back(
+                Node::Create("Spark", i % 2 ? branch : root->GetNode())->AddComponent<ParticleSystem>());
+        Steps(1);  // all play on awake: the render system's list has grown to the tree
+        root->Stop(true, ParticleSystem::StopBehavior::StopEmittingAndClear);
+        Steps(1);
+        for (ParticleSystem* system : all) ASSERT_FALSE(system->IsPlaying());
+        const unsigned long before = engine::test::AllocationCount();
+        root->Play(true);
+        const unsigned long played = engine::test::AllocationCount() - before;
+        for (ParticleSystem* system : all) EXPECT_TRUE(system->IsEmitting());
+        root->Stop(true, ParticleSystem::StopBehavior::StopEmittingAndClear);
+        for (ParticleSystem* system : all) EXPECT_FALSE(system->IsPlaying());
+        if (systems <= 16) {
+            EXPECT_EQ(played, 0u);
+        }
+        engine::Object::Destroy(root->GetNode());
+    }
 }
 
 TEST_F(EffectsTest, TrailPointsAgeOutAndClearEmptiesTheTrail) {

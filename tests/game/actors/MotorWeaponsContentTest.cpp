@@ -25,8 +25,8 @@
 #include "game/world/BattleManager.h"
 #include "game/world/GameWorld.h"
 #include "tests/game/ScratchApp.h"
-#include "tests/game/data/FakeBattleWorld.h"
 #include "tests/game/actors/PlainRecord.h"
+#include "tests/game/data/FakeBattleWorld.h"
 
 namespace game::test {
 namespace {
@@ -112,7 +112,13 @@ TEST_P(ShippedWeaponsTest, TakesAGunOutFiresReloadsAndThrowsUnderItsController) 
     WeaponDescription rifle;
     rifle.RightItem = gun->GetNode();
     motor->SetEquipWeapon(rifle);
-    ASSERT_TRUE(FramesUntil([&] { return motor->GetWeaponEquipState() == WeaponEquipState::Equipped; }, 120));
+    // (A gunman's template holds its own gun already: the change puts that one away first.)
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            return motor->GetWeaponEquipState() == WeaponEquipState::Equipped &&
+                   motor->EquippedWeapon().RightItem.Get() == gun->GetNode();
+        },
+        240));
     EXPECT_EQ(motor->EquippedWeapon().RightItem.Get(), gun->GetNode());
 
     // Aimed and fired: the upper body aims, the gun fires through the fire state.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +9,8 @@
 #include "engine/resource/Resources.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/RoutineWaits.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
 #include "game/core/MenuSettings.h"
@@ -31,7 +34,8 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_);
         std::ofstream(root_ / "ResourceManifest.json") << R"({"clips": {
-            "Sounds/click": {"length": 0.5}, "Sounds/hit.wav": {"length": 1}, "Music/menu": {"length": 4}}})";
+            "Sounds/click": {"length": 0.5}, "Sounds/hit.wav": {"length": 1}, "Music/menu": {"length": 4},
+            "Sounds/tick": {"length": 0}, "Sounds/shot": {"length": 0.3}}})";
         engine::Resources::SetRoot(root_);
         MenuSettings::Reset();
         SoundFxManager::battleSoundsEnabled = nullptr;
@@ -183,6 +187,123 @@ TEST_F(AudioServiceTest, WorldSoundSourcesAreReusedAndCleanedUp) {
     Steps(1);
     EXPECT_EQ(AudioManager::Count(), 0);
     EXPECT_EQ(root->ChildCount(), 0);  // the playing one too: it would never be reused or destroyed
+}
+
+// Waits game seconds in a routine and notes the frame it went on in: what a played source's return
+// is held to.
+class SecondsWait : public engine::ComponentOf<SecondsWait> {
+public:
+    int64_t endedIn = -1;
+    void Begin(float seconds) { StartRoutine(Run(seconds)); }
+
+private:
+    engine::Routine Run(float seconds) {
+        co_await engine::WaitSeconds(seconds);
+        endedIn = engine::Time::FrameCount();
+    }
+};
+
+TEST_F(AudioServiceTest, AWorldSoundsSourceReturnsInTheFrameAWaitOfItsClipsLengthEnds) {
+    Make<AudioManager>("AudioManager");
+    Steps(3);
+    for (const char* path : {"Sounds/tick", "Sounds/shot", "Sounds/click", "Sounds/hit.wav", "Music/menu"}) {
+        SCOPED_TRACE(path);
+        engine::AudioClipPtr clip = engine::AudioClip::Load(path);
+        ASSERT_NE(clip, nullptr);
+        const int idle = AudioManager::Count();
+        AudioManager::PlayClipAtPoint(clip, {0, 0, 0}, 1.0f);
+        auto* wait = Make<SecondsWait>("Wait");
+        wait->Begin(clip->Length());
+        engine::AudioSource* source =
+            AudioManager::audioRoot()->GetComponentInChildren<engine::AudioSource>();
+        ASSERT_NE(source, nullptr);
+        ASSERT_TRUE(source->IsPlaying());
+        EXPECT_EQ(AudioManager::Count(), idle - (idle > 0 ? 1 : 0));
+        for (int frame = 0; frame < 300 && wait->endedIn < 0; ++frame) {
+            EXPECT_TRUE(source->GetNode()->ActiveSelf()) << "back before its clip has played";
+            EXPECT_EQ(AudioManager::PlayingCount(), 1);
+            Steps(1);
+        }
+        ASSERT_GE(wait->endedIn, 0);
+        EXPECT_EQ(AudioManager::PlayingCount(), 0) << "back in the frame the wait ends";
+        EXPECT_FALSE(source->GetNode()->ActiveSelf());
+        EXPECT_FALSE(source->IsPlaying());
+        EXPECT_EQ(AudioManager::Count(), std::max(idle, 1));
+        engine::Object::Destroy(wait->GetNode());
+    }
+}
+
+// Plays a clip of no length from its Update once.
+class PlayOnUpdate : public engine::ComponentOf<PlayOnUpdate> {
+public:
+    engine::AudioClipPtr clip;
+    void Update() override {
+        if (clip) AudioManager::PlayClipAtPoint(clip, {0, 0, 0}, 1.0f);
+        clip = nullptr;
+    }
+};
+
+TEST_F(AudioServiceTest, ASoundStartedEarlierInAFrameThanTheManagersTurnIsBackOnlyTheNextFrame) {
+    auto* player = Make<PlayOnUpdate>("Player");  // updated before the manager
+    Make<AudioManager>("AudioManager");
+    Steps(1);
+    player->clip = engine::AudioClip::Load("Sounds/tick");
+    Steps(1);
+    EXPECT_EQ(AudioManager::PlayingCount(), 1);
+    Steps(1);
+    EXPECT_EQ(AudioManager::PlayingCount(), 0);
+    EXPECT_EQ(AudioManager::Count(), 1);
+}
+
+TEST_F(AudioServiceTest, ManySoundsOfAFrameEachReturnAfterTheirOwnClipOldestFirst) {
+    Make<AudioManager>("AudioManager");
+    Steps(1);
+    engine::AudioClipPtr shortClip = engine::AudioClip::Load("Sounds/click");
+    engine::AudioClipPtr longClip = engine::AudioClip::Load("Sounds/hit.wav");
+    for (int i = 0; i < 100; ++i)
+        AudioManager::PlayClipAtPoint(i % 2 ? longClip : shortClip, {static_cast<float>(i), 0, 0}, 1.0f);
+    engine::Node* root = AudioManager::audioRoot();
+    ASSERT_EQ(root->ChildCount(), 100);
+    EXPECT_EQ(AudioManager::PlayingCount(), 100);
+
+    Steps(35);  // past half a second: the short clips have played
+    EXPECT_EQ(AudioManager::Count(), 50);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(root->GetChild(i)->ActiveSelf(), i % 2 == 1) << "source " << i;
+    Steps(30);
+    EXPECT_EQ(AudioManager::Count(), 100);
+    EXPECT_EQ(AudioManager::PlayingCount(), 0);
+
+    // Sources are handed out again in the order they came back: the short ones first, as they started.
+    AudioManager::PlayClipAtPoint(shortClip, {-1, 0, 0}, 1.0f);
+    AudioManager::PlayClipAtPoint(shortClip, {-2, 0, 0}, 1.0f);
+    EXPECT_EQ(root->GetChild(0)->Position(), glm::vec3(-1, 0, 0));
+    EXPECT_EQ(root->GetChild(2)->Position(), glm::vec3(-2, 0, 0));
+    for (int i = 0; i < 98; ++i) AudioManager::PlayClipAtPoint(longClip, {0, 0, 0}, 1.0f);
+    EXPECT_EQ(root->ChildCount(), 100) << "the pool covers a frame as large as the last";
+    EXPECT_EQ(AudioManager::Count(), 0);
+}
+
+TEST_F(AudioServiceTest, ASourceDestroyedFromOutsideIsDroppedPlayingOrIdle) {
+    Make<AudioManager>("AudioManager");
+    Steps(1);
+    engine::AudioClipPtr clip = engine::AudioClip::Load("Sounds/click");
+    for (int i = 0; i < 3; ++i) AudioManager::PlayClipAtPoint(clip, {0, 0, 0}, 1.0f);
+    engine::Node* root = AudioManager::audioRoot();
+    engine::Object::Destroy(root->GetChild(1));  // while it plays
+    Steps(40);
+    EXPECT_EQ(AudioManager::PlayingCount(), 0);
+    EXPECT_EQ(AudioManager::Count(), 2);
+    ASSERT_EQ(root->ChildCount(), 2);
+
+    engine::Object::Destroy(root->GetChild(0));  // while it is idle
+    Steps(1);
+    for (int i = 0; i < 3; ++i) AudioManager::PlayClipAtPoint(clip, {0, 0, 0}, 1.0f);
+    EXPECT_EQ(root->ChildCount(), 3) << "the one idle source left and two new ones";
+    EXPECT_EQ(AudioManager::Count(), 0);
+    EXPECT_EQ(AudioManager::PlayingCount(), 3);
+    for (int i = 0; i < root->ChildCount(); ++i) EXPECT_TRUE(root->GetChild(i)->ActiveSelf());
+    Steps(40);
+    EXPECT_EQ(AudioManager::Count(), 3);
 }
 
 TEST_F(AudioServiceTest, OnlyOneMusicObjectSurvives) {

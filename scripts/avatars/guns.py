@@ -1,0 +1,138 @@
+"""The gunmen's guns: every soldier-like character but the player holds its record's own weapon.
+
+A character of the "Soldier" or "Boss" body kind (friends, enemy soldiers, guards, the captain and the
+commander; not the player, whose weapons come from the profile's loadout) holds the weapon of its record
+(`WeaponId` of assets/Datas/Actors.json, `PrefabName` of the weapon tables) in its right hand: a copy of the
+weapon template "Weapons/<PrefabName>" under "Weapon_R", its node references moved to where it now hangs and
+its gun told the weapon id (so the gun reads its record). The gun is the character's only weapon slot
+(CharacterInventory "Weapons") and the weapon its motor holds, equipped from the start. A record whose
+weapon has no template with a Gun (a melee or a throwable id) keeps its hands empty.
+
+The hands' weapon points ("Weapon_R", "Weapon_L") of those kinds, the player's too, are turned a quarter
+about their x axis, so a weapon hung there unturned (as the weapon slots hang the player's) points along
+the hand: ahead when the arm is raised to aim, down while it hangs.
+
+The weapon templates are built in memory by the combat generator's weapon modules (scripts/combat/guns.py
+and arms.py), so the characters' copies follow what scripts/generate_combat.py writes.
+
+    apply(files)    adds the guns to the character templates among the generated files (in place)
+"""
+
+import copy
+import json
+import os
+
+from combat import arms as combat_arms
+from combat import guns as combat_guns
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ARMED_KINDS = ("Soldier", "Boss")
+HAND = "Weapon_R"
+WEAPON_POINTS = {"RightHand": "Weapon_R", "LeftHand": "Weapon_L"}
+# The hand's forward runs across the hand; its down (the bones' direction) runs along it.
+WEAPON_POINT_ROTATION = [90, 0, 0]
+
+
+def _component(template, kind):
+    for component in template.get("components", []):
+        if component.get("type") == kind:
+            return component
+    return None
+
+
+def _find(node, name, path):
+    here = path + [node.get("name", "Node")]
+    if node.get("name") == name:
+        return node, here
+    for child in node.get("children", []):
+        found = _find(child, name, here)
+        if found:
+            return found
+    return None
+
+
+def _prefab_names():
+    names = {}
+    for table in ("Weapons_A", "Weapons_B"):
+        with open(os.path.join(ROOT, "assets", "Datas", table + ".json"), encoding="utf-8") as f:
+            for row in json.load(f):
+                names.setdefault(row.get("ID"), row.get("PrefabName", ""))
+    return names
+
+
+def _moved(value, old, new):
+    """The value with every node reference under old (a path starting "old/") moved under new."""
+    if isinstance(value, str):
+        return new + value[len(old):] if value.startswith(old + "/") else value
+    if isinstance(value, list):
+        return [_moved(item, old, new) for item in value]
+    if isinstance(value, dict):
+        return {key: _moved(item, old, new) for key, item in value.items()}
+    return value
+
+
+def _hand_gun(weapon, weapon_id, hand_path):
+    old = weapon.get("name", "Node")
+    new = "/".join(hand_path + [old])
+    gun = _moved(copy.deepcopy(weapon), old, new)  # node names hold no "/": only references change
+    for key in ("position", "rotation"):
+        gun.pop(key, None)
+    _component(gun, "Gun")["WeaponId"] = weapon_id
+    return gun, new
+
+
+def _turn_weapon_points(node):
+    point = WEAPON_POINTS.get(node.get("name"))
+    for child in node.get("children", []):
+        if point and child.get("name") == point:
+            turned = {}
+            for key, value in child.items():
+                turned[key] = value
+                if key == "position":
+                    turned["rotation"] = list(WEAPON_POINT_ROTATION)
+            turned.setdefault("rotation", list(WEAPON_POINT_ROTATION))
+            child.clear()
+            child.update(turned)
+        _turn_weapon_points(child)
+
+
+def _kind(template):
+    animator = _component(template, "Animator") or {}
+    return animator.get("controller", "").rsplit("/", 1)[-1]
+
+
+def apply(files):
+    weapons = {}
+    for module in (combat_guns, combat_arms):  # the weapon templates, then their effects, sounds and alerts
+        module.apply(weapons)
+    prefab_names = _prefab_names()
+    with open(os.path.join(ROOT, "assets", "Datas", "Actors.json"), encoding="utf-8") as f:
+        actors = json.load(f)
+    for record in actors.values():
+        prefab = record.get("Prefab", "")
+        template = files.get("Avatars/" + prefab)
+        if not isinstance(template, dict) or _kind(template) not in ARMED_KINDS:
+            continue
+        _turn_weapon_points(template)
+        if prefab.startswith("Player"):
+            continue
+        weapon_id = record.get("WeaponId", 0)
+        weapon = weapons.get("Weapons/" + prefab_names.get(weapon_id, ""))
+        if not isinstance(weapon, dict) or _component(weapon, "Gun") is None:
+            continue
+        found = _find(template, HAND, [])
+        if not found:
+            continue
+        hand, hand_path = found
+        gun, path = _hand_gun(weapon, weapon_id, hand_path)
+        hand.setdefault("children", []).append(gun)
+        slot = {"RightItem": path}
+        motor = _component(template, "CharacterMotor")
+        if motor is not None:
+            motor["Weapon"] = dict(slot)
+            motor["IsEquipped"] = True
+        inventory = _component(template, "CharacterInventory")
+        if inventory is None:
+            inventory = {"type": "CharacterInventory", "Weapons": []}
+            template["components"].append(inventory)
+        inventory.setdefault("Weapons", []).append(slot)
