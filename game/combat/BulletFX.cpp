@@ -103,6 +103,8 @@ void BulletFX::Reset(engine::Node* object) {
     currentPosition = glm::vec3(0.0f);
     dir = glm::vec3(0.0f, 0.0f, 1.0f);
     hittedIds.clear();
+    lastCollider = nullptr;
+    lastActor.Reset();
     if (Info) Info->Recycle();
     Info = nullptr;
 }
@@ -146,9 +148,12 @@ void BulletFX::DoFixedUpdate(float dt) {
             if (ForceAxisY) toward.y = 0.0f;
             if (glm::dot(toward, toward) > 1e-12f) {
                 const glm::quat wanted = engine::Quat::LookRotation(toward);
-                node->SetRotation(
-                    engine::Quat::RotateTowards(node->Rotation(), wanted, TrackAngleSpeed * dt));
-                dir = node->Forward();
+                const glm::quat turned =
+                    engine::Quat::RotateTowards(node->Rotation(), wanted, TrackAngleSpeed * dt);
+                node->SetRotation(turned);
+                // A root node's world rotation is the one just set, normalised: reading it back would
+                // recompute the node's world matrix once more before the move moves it anyway.
+                dir = node->Parent() ? node->Forward() : glm::normalize(turned) * glm::vec3(0.0f, 0.0f, 1.0f);
             }
         }
         const glm::vec3 step = Force() * dt;
@@ -189,7 +194,8 @@ void BulletFX::DoFixedUpdate(float dt) {
 
 void BulletFX::move(glm::vec3 step) {
     engine::Node* node = CurTransform.Get();
-    const glm::vec3 position = node->Position();
+    // Where the tick began: turning the node has not moved it.
+    const glm::vec3 position = currentPosition;
     const float length = glm::length(step);
     const glm::vec3 direction = step / length;
     auto& hits = SharedHits();
@@ -239,7 +245,14 @@ bool BulletFX::CheckAttackDamage(engine::Collider* collider, glm::vec3 point, bo
 
 bool BulletFX::doEntityDamage(engine::Collider* collider, glm::vec3 point, bool moveHit) {
     engine::Node* node = collider->GetNode();
-    Actor* actor = node->GetComponent<Actor>();
+    // A bullet mostly meets the same character tick after tick: the actor found on a collider's node
+    // last time stands until it is gone or the collider is another one.
+    Actor* actor = lastCollider.Get() == collider ? lastActor.Get() : nullptr;
+    if (!actor || actor->GetNode() != node) {
+        actor = node->GetComponent<Actor>();
+        lastCollider = collider;
+        lastActor = actor;
+    }
     BodyPart* bodyPart = nullptr;
     if (!actor) {
         bodyPart = node->GetComponent<BodyPart>();

@@ -134,6 +134,9 @@ private:
     std::vector<engine::Handle<engine::SphereCollider>> colliders;
     glm::vec3 currentPosition{0.0f};
     bool ricochetThisHit = false;
+    /// The collider last hurt through an actor on its own node, and that actor.
+    engine::Handle<engine::Collider> lastCollider;
+    ComponentHandle<Actor> lastActor;
 };
 
 }  // namespace game

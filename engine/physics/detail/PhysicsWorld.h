@@ -113,6 +113,15 @@ private:
     PhysicsWorld& world_;
 };
 
+/// Bullet's world, refreshing at each step only the boxes of the bodies it moves itself: static colliders
+/// and kinematic bodies get theirs whenever they are placed, so refreshing them again at every step (as
+/// Bullet does for every awake object) only repeated the work.
+class PhysicsDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+};
+
 /// Which colliders a query accepts.
 struct QueryFilter {
     uint32_t layerMask = Physics::kAllLayers;
@@ -217,7 +226,7 @@ public:
     PhysicsDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    PhysicsDynamicsWorld world;
     PhysicsPairFilter pairFilter;
 
     static uint64_t PairKey(const Collider& a, const Collider& b);

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <glm/geometric.hpp>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/scene/Node.h"
@@ -53,12 +56,12 @@ struct HitBuffer {
 };
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
-    RayCallback(const QueryFilter& filter, std::span<RaycastHit> out, btVector3 from, btVector3 to)
-        : filter(filter), hits(out, (to - from).length()), from(from), to(to) {}
+    RayCallback(std::span<RaycastHit> out, btVector3 from, btVector3 to)
+        : hits(out, (to - from).length()), from(from), to(to) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Accept(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
-    }
+    /// The query's filter ran before the narrow phase.
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         m_collisionObject = result.m_collisionObject;
         m_closestHitFraction =
@@ -67,18 +70,15 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         return m_closestHitFraction;
     }
 
-    const QueryFilter& filter;
     HitBuffer hits;
     btVector3 from, to;
 };
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-    SweepCallback(const QueryFilter& filter, std::span<RaycastHit> out, float length)
-        : filter(filter), hits(out, length) {}
+    SweepCallback(std::span<RaycastHit> out, float length) : hits(out, length) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Accept(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
-    }
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
         m_closestHitFraction =
             hits.Add(result.m_hitCollisionObject, result.m_hitNormalLocal, normalInWorldSpace,
@@ -86,9 +86,201 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         return m_closestHitFraction;
     }
 
-    const QueryFilter& filter;
     HitBuffer hits;
 };
+
+/// Walks the broadphase trees along a cast from `from` over `length` (a ray, or a shape whose box about
+/// its origin is boxMin..boxMax), nearer subtrees first, and visits each leaf whose box the cast reaches
+/// before `reach()` (in the callback's fraction of the cast), testing every node at the moment it is
+/// taken off the stack. Bullet's own walk keeps the whole length to the end, so a cast across a field of
+/// colliders ran the narrow phase on everything along it, also far beyond the nearest hit.
+/// Whether a cast from the origin, with the given per-axis inverse direction, meets the box
+/// (low - lowShift, high - highShift) within [0, limit]: the slab test, four lanes at a time where the
+/// processor has them (it runs for every node a cast walks).
+inline bool SlabHit(const btVector3& low, const btVector3& high, const btVector3& lowShift,
+                    const btVector3& highShift, const btVector3& inverse, btScalar limit) {
+#if defined(__SSE2__)
+    const __m128 inv = _mm_loadu_ps(&inverse[0]);
+    const __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&low[0]), _mm_loadu_ps(&lowShift[0])), inv);
+    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&high[0]), _mm_loadu_ps(&highShift[0])), inv);
+    const __m128 near = _mm_min_ps(t0, t1);
+    const __m128 far = _mm_max_ps(t0, t1);
+    // Lanes x, y and z only (w holds nothing of the boxes).
+    __m128 enter =
+        _mm_max_ss(_mm_max_ss(near, _mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 1, 1, 1))),
+                   _mm_max_ss(_mm_shuffle_ps(near, near, _MM_SHUFFLE(2, 2, 2, 2)), _mm_setzero_ps()));
+    __m128 leave =
+        _mm_min_ss(_mm_min_ss(far, _mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 1, 1, 1))),
+                   _mm_min_ss(_mm_shuffle_ps(far, far, _MM_SHUFFLE(2, 2, 2, 2)), _mm_set_ss(limit)));
+    return _mm_comile_ss(enter, leave);
+#else
+    const btVector3 t0 = (low - lowShift) * inverse;
+    const btVector3 t1 = (high - highShift) * inverse;
+    btVector3 near = t0, far = t0;
+    near.setMin(t1);
+    far.setMax(t1);
+    const btScalar enter = btMax(btMax(near.x(), near.y()), btMax(near.z(), btScalar(0)));
+    const btScalar leave = btMin(btMin(far.x(), far.y()), btMin(far.z(), limit));
+    return enter <= leave;
+#endif
+}
+
+template <typename Reach, typename Visit>
+void WalkCast(btDbvtBroadphase& broadphase, btNodeStack& stack, const btVector3& from, const btVector3& to,
+              const btVector3& boxMin, const btVector3& boxMax, Reach reach, Visit visit) {
+    btVector3 direction = to - from;
+    const btScalar length = direction.length();
+    if (!(length > 0)) return;
+    direction /= length;
+    btVector3 inverse;
+    for (int i = 0; i < 3; ++i)
+        inverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+    // A node's box grown by the cast's box, relative to the start: (min - boxMax - from, max - boxMin -
+    // from).
+    const btVector3 lowShift = from + boxMax;
+    const btVector3 highShift = from + boxMin;
+    // Children are ordered along the axis the cast runs most along.
+    const int axis = direction.absolute().maxAxis();
+    const bool forward = direction[axis] > 0;
+    if (stack.size() < 64) stack.resize(64);
+    for (btDbvt& set : broadphase.m_sets) {
+        if (!set.m_root) continue;
+        int depth = 0;
+        stack[depth++] = set.m_root;
+        while (depth > 0) {
+            const btDbvtNode* node = stack[--depth];
+            const btScalar limit = reach() * length;
+            if (!(limit > 0)) return;
+            if (!SlabHit(node->volume.Mins(), node->volume.Maxs(), lowShift, highShift, inverse, limit))
+                continue;
+            if (node->isleaf()) {
+                visit(static_cast<btCollisionObject*>(
+                    static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
+                continue;
+            }
+            if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+            // The farther child goes first onto the stack, so the nearer one is walked first and its hits
+            // cut the other short.
+            const btDbvtNode* a = node->childs[0];
+            const btDbvtNode* b = node->childs[1];
+            const btScalar ca = a->volume.Mins()[axis] + a->volume.Maxs()[axis];
+            const btScalar cb = b->volume.Mins()[axis] + b->volume.Maxs()[axis];
+            if ((ca < cb) == forward) std::swap(a, b);
+            stack[depth++] = a;
+            stack[depth++] = b;
+        }
+    }
+}
+
+/// Visits every leaf under root whose box meets the volume, in the order Bullet's own tree walk takes
+/// (the second child first), with the box test four lanes at a time where the processor has them.
+template <typename Collector>
+void WalkBox(const btDbvtNode* root, const btDbvtVolume& volume, btNodeStack& stack, Collector& collector) {
+#if defined(__SSE2__)
+    const __m128 low = _mm_loadu_ps(&volume.Mins()[0]);
+    const __m128 high = _mm_loadu_ps(&volume.Maxs()[0]);
+#endif
+    if (stack.size() < 64) stack.resize(64);
+    int depth = 0;
+    stack[depth++] = root;
+    while (depth > 0) {
+        const btDbvtNode* node = stack[--depth];
+#if defined(__SSE2__)
+        // Apart on some axis x, y or z (lane w holds nothing of the boxes).
+        const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(&node->volume.Mins()[0]), high),
+                                       _mm_cmplt_ps(_mm_loadu_ps(&node->volume.Maxs()[0]), low));
+        if (_mm_movemask_ps(apart) & 7) continue;
+#else
+        if (!Intersect(node->volume, volume)) continue;
+#endif
+        if (node->isleaf()) {
+            collector.Process(node);
+            continue;
+        }
+        if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+        stack[depth++] = node->childs[0];
+        stack[depth++] = node->childs[1];
+    }
+}
+
+/// A ray against a sphere or a capsule (the shapes Bullet holds exactly: a core point or segment and a
+/// radius of margin) in closed form, with what Bullet's convex cast answers for them: the entry through
+/// a surface facing the ray within [0, 1] of it, nothing from inside. False for any other shape, which
+/// goes to Bullet's convex cast.
+bool RayRound(const btConvexShape& shape, const btTransform& transform, const btVector3& from,
+              const btVector3& to, btCollisionWorld::RayResultCallback& callback,
+              const btCollisionObject* object) {
+    btScalar radius;
+    btScalar half = 0;
+    int axis = 1;
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            radius = static_cast<const btSphereShape&>(shape).getRadius();
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            radius = capsule.getRadius();
+            half = capsule.getHalfHeight();
+            axis = capsule.getUpAxis();
+            break;
+        }
+        default:
+            return false;
+    }
+    // In the shape's frame: the core runs from -half to +half along axis.
+    const btVector3 p = transform.invXform(from);
+    const btVector3 d = transform.getBasis().transpose() * (to - from);
+    const btScalar r2 = radius * radius;
+    auto core = [&](btScalar along) {
+        btVector3 c(0, 0, 0);
+        c[axis] = along;
+        return c;
+    };
+    // From inside (or on the surface) nothing is hit.
+    const btScalar nearest = std::clamp(p[axis], -half, half);
+    if ((p - core(nearest)).length2() <= r2) return true;
+    btScalar best = BT_LARGE_FLOAT;
+    btVector3 normal(0, 0, 0);
+    // The first entry into a sphere of the core, as a fraction of the ray.
+    auto sphere = [&](btScalar along) {
+        const btVector3 m = p - core(along);
+        const btScalar a = d.length2();
+        const btScalar b = m.dot(d);
+        const btScalar c = m.length2() - r2;
+        const btScalar disc = b * b - a * c;
+        if (b >= 0 || disc < 0) return;
+        const btScalar t = (-b - btSqrt(disc)) / a;
+        if (t < best) {
+            best = t;
+            normal = m + d * t;
+        }
+    };
+    sphere(half);
+    if (half > 0) {
+        sphere(-half);
+        // The side between the caps: the ray and the start taken across the axis.
+        btVector3 pp = p, dp = d;
+        pp[axis] = 0;
+        dp[axis] = 0;
+        const btScalar a = dp.length2();
+        const btScalar b = pp.dot(dp);
+        const btScalar c = pp.length2() - r2;
+        const btScalar disc = b * b - a * c;
+        if (c > 0 && b < 0 && a > 0 && disc >= 0) {
+            const btScalar t = (-b - btSqrt(disc)) / a;
+            const btScalar along = p[axis] + d[axis] * t;
+            if (t < best && along >= -half && along <= half) {
+                best = t;
+                normal = pp + dp * t;
+            }
+        }
+    }
+    if (!(best <= 1) || !(best < callback.m_closestHitFraction)) return true;
+    btCollisionWorld::LocalRayResult result(object, nullptr, (transform.getBasis() * normal).normalized(),
+                                            std::max(best, btScalar(0)));
+    callback.addSingleResult(result, true);
+    return true;
+}
 
 /// Distance between two convex shapes' surfaces (0 or less when they overlap).
 bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
@@ -185,16 +377,41 @@ Collider* QueryFilter::Accept(const btCollisionObject* object) const {
 int PhysicsWorld::RayCast(glm::vec3 from, glm::vec3 to, const QueryFilter& filter,
                           std::span<RaycastHit> results) {
     SyncIfStale();
-    RayCallback callback(filter, results, ToBt(from), ToBt(to));
-    world.rayTest(callback.from, callback.to, callback);
+    RayCallback callback(results, ToBt(from), ToBt(to));
+    const btTransform start(btQuaternion::getIdentity(), callback.from);
+    const btTransform end(btQuaternion::getIdentity(), callback.to);
+    const btVector3 zero(0, 0, 0);
+    WalkCast(
+        broadphase, dbvtStack_, callback.from, callback.to, zero, zero,
+        [&] { return callback.m_closestHitFraction; },
+        [&](btCollisionObject* object) {
+            Collider* collider = filter.Accept(object);
+            if (!collider) return;
+            const Collider::Impl& impl = *collider->impl_;
+            if (!RayRound(*impl.shape, ShapeTransform(*collider), callback.from, callback.to, callback,
+                          object))
+                btCollisionWorld::rayTestSingle(start, end, object, object->getCollisionShape(),
+                                                object->getWorldTransform(), callback);
+        });
     return callback.hits.count;
 }
 
 int PhysicsWorld::ShapeCast(const btConvexShape& shape, glm::quat rotation, glm::vec3 from, glm::vec3 to,
                             const QueryFilter& filter, std::span<RaycastHit> results) {
     SyncIfStale();
-    SweepCallback callback(filter, results, glm::length(to - from));
-    world.convexSweepTest(&shape, ToBt(from, rotation), ToBt(to, rotation), callback);
+    SweepCallback callback(results, glm::length(to - from));
+    const btTransform start = ToBt(from, rotation);
+    const btTransform end = ToBt(to, rotation);
+    btVector3 boxMin, boxMax;
+    shape.getAabb(btTransform(start.getBasis()), boxMin, boxMax);
+    WalkCast(
+        broadphase, dbvtStack_, start.getOrigin(), end.getOrigin(), boxMin, boxMax,
+        [&] { return callback.m_closestHitFraction; },
+        [&](btCollisionObject* object) {
+            if (!filter.Accept(object)) return;
+            btCollisionWorld::objectQuerySingle(&shape, start, end, object, object->getCollisionShape(),
+                                                object->getWorldTransform(), callback, 0);
+        });
     return callback.hits.count;
 }
 
@@ -208,9 +425,8 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, glm::vec3 position, glm::q
     btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
     auto run = [&](auto& collector) {
         for (btDbvt& set : broadphase.m_sets) {
-            if (set.m_root && !(firstOnly && collector.count > 0)) {
-                set.collideTVNoStackAlloc(set.m_root, volume, dbvtStack_, collector);
-            }
+            if (set.m_root && !(firstOnly && collector.count > 0))
+                WalkBox(set.m_root, volume, dbvtStack_, collector);
         }
         collector.SortKept();
         return collector.count;

@@ -80,6 +80,88 @@ TEST_F(QueryTest, RaycastAllAndTheBufferFormSortNearestFirstAndKeepTheNearest) {
     EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 2}));
 }
 
+// Rays meet spheres and capsules exactly where their surfaces are, from outside only: a sphere at (0, 0, 5)
+// of radius 1, a capsule at (4, 0, 5) of radius 0.5 standing 3 tall, and one lying along X as the shape of
+// a body turned 90 degrees about Z, its centre half a unit along Z.
+TEST_F(QueryTest, RaysMeetSpheresAndCapsulesOnTheirSurfaces) {
+    engine::Node* ball = engine::Node::Create("ball");
+    ball->SetPosition({0, 0, 5});
+    ball->AddComponent<engine::SphereCollider>()->SetRadius(1.0f);
+    engine::Node* post = engine::Node::Create("post");
+    post->SetPosition({4, 0, 5});
+    auto* capsule = post->AddComponent<engine::CapsuleCollider>();
+    capsule->SetRadius(0.5f);
+    capsule->SetHeight(3.0f);
+    engine::Node* log = engine::Node::Create("log");
+    log->SetPositionAndRotation({-4, 0, 5}, engine::Quat::Euler(0, 0, 90));
+    auto* lying = log->AddComponent<engine::CapsuleCollider>();
+    lying->SetRadius(0.5f);
+    lying->SetHeight(3.0f);
+    lying->SetCenter({0, 0, 0.5f});  // the body's shape off its centre
+    log->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
+    Step();
+
+    struct Case {
+        const char* what;
+        glm::vec3 origin, direction;
+        float length;
+        const char* node;  // null: no hit
+        glm::vec3 point, normal;
+    };
+    const float r = 0.70710678f;
+    const Case cases[] = {
+        {"sphere face on", {0, 0, 0}, {0, 0, 1}, 100, "ball", {0, 0, 4}, {0, 0, -1}},
+        {"sphere off centre", {0.6f, 0, 0}, {0, 0, 1}, 100, "ball", {0.6f, 0, 5 - 0.8f}, {0.6f, 0, -0.8f}},
+        {"sphere passed 1 mm outside", {1.001f, 0, 0}, {0, 0, 1}, 100, nullptr, {}, {}},
+        {"sphere out of reach", {0, 0, 0}, {0, 0, 1}, 3.99f, nullptr, {}, {}},
+        {"sphere from inside", {0, 0, 5.5f}, {0, 0, 1}, 100, nullptr, {}, {}},
+        {"sphere behind", {0, 0, 7}, {0, 0, 1}, 100, nullptr, {}, {}},
+        {"capsule side", {4, 0.9f, 0}, {0, 0, 1}, 100, "post", {4, 0.9f, 4.5f}, {0, 0, -1}},
+        {"capsule upper cap", {4, 5, 5}, {0, -1, 0}, 100, "post", {4, 1.5f, 5}, {0, 1, 0}},
+        {"capsule cap off axis",
+         {4 + 0.5f * r, 5, 5},
+         {0, -1, 0},
+         100,
+         "post",
+         {4 + 0.5f * r, 1 + 0.5f * r, 5},
+         {r, r, 0}},
+        {"capsule beside its cap",
+         {4, 1.45f, 0},
+         {0, 0, 1},
+         100,
+         "post",
+         {4, 1.45f, 5 - std::sqrt(0.25f - 0.45f * 0.45f)},
+         {0, 0.9f, -std::sqrt(1 - 0.81f)}},
+        {"capsule above it", {4, 1.51f, 0}, {0, 0, 1}, 100, nullptr, {}, {}},
+        {"capsule from inside", {4, -1, 5}, {0, 0, 1}, 100, nullptr, {}, {}},
+        {"lying capsule end", {-10, 0, 5.5f}, {1, 0, 0}, 100, "log", {-5.5f, 0, 5.5f}, {-1, 0, 0}},
+        {"lying capsule side", {-4.5f, 3, 5.5f}, {0, -1, 0}, 100, "log", {-4.5f, 0.5f, 5.5f}, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool found = Physics::Raycast(c.origin, c.direction, hit, c.length);
+        ASSERT_EQ(found, c.node != nullptr) << c.what;
+        if (!found) continue;
+        EXPECT_EQ(hit.GetNode()->Name(), c.node) << c.what;
+        EXPECT_NEAR(glm::distance(hit.point, c.point), 0.0f, 1e-4f) << c.what;
+        EXPECT_NEAR(glm::distance(hit.normal, glm::normalize(c.normal)), 0.0f, 1e-4f) << c.what;
+        EXPECT_NEAR(hit.distance, glm::distance(c.origin, c.point), 1e-4f) << c.what;
+    }
+}
+
+TEST_F(QueryTest, ShapeCastsIntoAShortBufferKeepTheNearest) {
+    // Five boxes on the line, made farthest first; the sweeps keep the nearest whatever the walk meets.
+    for (int i = 5; i >= 1; --i) Box(Named("b", i), {0, 0, 3.0f * i});
+    std::array<RaycastHit, 2> buffer;
+    ASSERT_EQ(Physics::SphereCastNonAlloc({0, 0, 0}, 0.25f, {0, 0, 1}, buffer), 2);
+    EXPECT_EQ(buffer[0].GetNode()->Name(), "b1");
+    EXPECT_EQ(buffer[1].GetNode()->Name(), "b2");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 20}, 0.25f, {0, 0, -1}, hit));
+    EXPECT_EQ(hit.GetNode()->Name(), "b5");
+    EXPECT_NEAR(hit.distance, 20.0f - 15.5f - 0.25f, 0.01f);
+}
+
 TEST_F(QueryTest, SphereAndCapsuleCastsSweepTheirVolume) {
     // A ray along x = 0.8 misses the unit box at z = 5; a sphere of radius 0.5 swept along it clips the edge.
     Box("box", {0, 0, 5});

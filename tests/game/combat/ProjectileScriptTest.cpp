@@ -184,7 +184,7 @@ TEST_F(ProjectileScriptTest, ASplitMakesTwoProjectilesFiveDegreesApartThatSpareT
         EXPECT_EQ(splits[static_cast<size_t>(i)]->lastHitTarget.Get(), enemy);
         EXPECT_NEAR(glm::distance(splits[static_cast<size_t>(i)]->GetNode()->Position(),
                                   projectile->GetNode()->Position()),
-                    0.0f, 1.0f);
+                    0.0f, 1.001f);  // two steps of half a unit, give or take rounding
     }
     EXPECT_NEAR(yaws[0], 355.0f, 1e-2f);
     EXPECT_NEAR(yaws[1], 5.0f, 1e-2f);
