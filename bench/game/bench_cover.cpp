@@ -116,8 +116,10 @@ struct CoverBattle {
         auto* world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
         world->BattleRunning = true;
         app->Step();
+        // Health for every stray shot of the measurement: the guns deal their damage, and a soldier that
+        // falls (its drop, its ragdoll) would make the frames measured something else than steady.
         auto info = std::make_shared<game::ActorInfo>();
-        info->HP = 100;
+        info->HP = 1000000000;
         for (int i = 0; i < kSoldiers; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "Spawns/Cover%02d", i);
