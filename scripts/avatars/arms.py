@@ -9,6 +9,8 @@
     apply(files)    adds both to the character templates among the generated files (in place)
 """
 
+from avatars.trees import component as _component, find as _find
+
 CLAW = "Claw"
 CLAW_SIZE = [0.3, 0.3, 0.5]
 CLAW_OFFSET = [0, 0, 0.2]
@@ -26,22 +28,8 @@ def _is_enemy(prefab):
     return prefab.startswith("Enemy_") or prefab.startswith("Boss_")
 
 
-def _find(node, name, path):
-    here = path + [node.get("name", "Node")]
-    if node.get("name") == name:
-        return node, here
-    for child in node.get("children", []):
-        found = _find(child, name, here)
-        if found:
-            return found
-    return None
 
 
-def _component(template, kind):
-    for component in template.get("components", []):
-        if component.get("type") == kind:
-            return component
-    return None
 
 
 def claw():

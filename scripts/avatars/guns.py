@@ -22,6 +22,7 @@ import copy
 import json
 import os
 
+from avatars.trees import component as _component, find as _find
 from combat import arms as combat_arms
 from combat import guns as combat_guns
 
@@ -33,22 +34,8 @@ WEAPON_POINTS = {"RightHand": "Weapon_R", "LeftHand": "Weapon_L"}
 WEAPON_POINT_ROTATION = [90, 0, 0]
 
 
-def _component(template, kind):
-    for component in template.get("components", []):
-        if component.get("type") == kind:
-            return component
-    return None
 
 
-def _find(node, name, path):
-    here = path + [node.get("name", "Node")]
-    if node.get("name") == name:
-        return node, here
-    for child in node.get("children", []):
-        found = _find(child, name, here)
-        if found:
-            return found
-    return None
 
 
 def _prefab_names():

@@ -9,12 +9,9 @@ others with the item of the grenade in the motor's right hand. The slot then han
     apply(files)    adds the slot to the character templates among the generated files (in place)
 """
 
+from avatars.trees import component as _component
 
-def _component(template, kind):
-    for component in template.get("components", []):
-        if component.get("type") == kind:
-            return component
-    return None
+
 
 
 def _holds_grenades(template):

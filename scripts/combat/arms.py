@@ -23,8 +23,8 @@ The melee weapons of the tables (the zombies' claws) get templates of their own:
     apply(files)    adds to the weapon templates and writes the projectile, effect and melee templates
 """
 
-import json
 import os
+from avatars.trees import component as _component, find as _find, rows as _rows, table as _table
 
 ORDER = 40
 
@@ -74,13 +74,8 @@ MELEE_PREFABS = ("Weapon_2011", "Weapon_2013", "Weapon_2402")
 PROJECTILE_FLIGHT = {RPG: (40, 6, 4, 250), GRENADE_LAUNCHER: (30, 5, 3, 200)}
 
 
-def _table(name):
-    with open(os.path.join(ASSETS, "Datas", name + ".json"), encoding="utf-8") as f:
-        return json.load(f)
 
 
-def _rows(table):
-    return list(table.values()) if isinstance(table, dict) else table
 
 
 def records():
@@ -94,21 +89,8 @@ def records():
     return seen
 
 
-def _component(template, kind):
-    for component in template.get("components", []):
-        if component.get("type") == kind:
-            return component
-    return None
 
 
-def _find(node, name):
-    if node.get("name") == name:
-        return node
-    for child in node.get("children", []):
-        found = _find(child, name)
-        if found:
-            return found
-    return None
 
 
 def particles(name, lifetime, loop=False, play_on_awake=True, size=0.3):

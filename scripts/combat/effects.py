@@ -15,8 +15,8 @@ Each template is a small particle burst with an `EffectHandler`:
     apply(files)    adds the effect templates
 """
 
-import json
 import os
+from avatars.trees import rows as _rows, table as _table
 
 ORDER = 10
 
@@ -30,13 +30,8 @@ TICK_TYPES = (91, 96)
 TIMED_LIFE = 1.5
 
 
-def _table(name):
-    with open(os.path.join(ASSETS, "Datas", name + ".json"), encoding="utf-8") as f:
-        return json.load(f)
 
 
-def _rows(table):
-    return table.values() if isinstance(table, dict) else table
 
 
 def _name(path):

@@ -17,10 +17,11 @@ modules that come after this one.
     apply(files)    adds the weapon and attachment templates and the weapon material
 """
 
-import json
 import os
 
 from combat.throwables import is_throwable
+from avatars.trees import rows as _rows, table as _table
+from avatars.values import r as _r
 
 ORDER = 20
 
@@ -65,20 +66,10 @@ WIDGET_POINTS = {0: "Part_01", 1: "Part_02", 2: "Part_03", 3: "Part_04"}
 WIDGET_SIZES = {0: (0.05, 0.05, 0.12), 1: (0.05, 0.06, 0.14), 2: (0.04, 0.1, 0.06), 3: (0.03, 0.08, 0.04)}
 
 
-def _table(name):
-    with open(os.path.join(ASSETS, "Datas", name + ".json"), encoding="utf-8") as f:
-        return json.load(f)
 
 
-def _rows(table):
-    return list(table.values()) if isinstance(table, dict) else table
 
 
-def _r(value):
-    value = round(float(value), 4)
-    if value == int(value):
-        return int(value)
-    return value
 
 
 def _vec(*values):

@@ -18,8 +18,9 @@ and the super-fire scene objects.
     apply(files)    adds the hand models, blast effects, marker and super-fire objects
 """
 
-import json
 import os
+from avatars.trees import rows as _rows, table as _table
+from avatars.values import r as _r
 
 ORDER = 50
 
@@ -69,20 +70,10 @@ SUPER_FIRES = {
 }
 
 
-def _table(name):
-    with open(os.path.join(ASSETS, "Datas", name + ".json"), encoding="utf-8") as f:
-        return json.load(f)
 
 
-def _rows(table):
-    return list(table.values()) if isinstance(table, dict) else table
 
 
-def _r(value):
-    value = round(float(value), 4)
-    if value == int(value):
-        return int(value)
-    return value
 
 
 def is_throwable(row):
