@@ -19,14 +19,11 @@ and arms.py), so the characters' copies follow what scripts/generate_combat.py w
 """
 
 import copy
-import json
-import os
 
-from avatars.trees import component as _component, find as _find
+from avatars.trees import component as _component, find as _find, rows as _rows, table as _table
 from combat import arms as combat_arms
 from combat import guns as combat_guns
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ARMED_KINDS = ("Soldier", "Boss")
 HAND = "Weapon_R"
 WEAPON_POINTS = {"RightHand": "Weapon_R", "LeftHand": "Weapon_L"}
@@ -34,16 +31,11 @@ WEAPON_POINTS = {"RightHand": "Weapon_R", "LeftHand": "Weapon_L"}
 WEAPON_POINT_ROTATION = [90, 0, 0]
 
 
-
-
-
-
 def _prefab_names():
     names = {}
-    for table in ("Weapons_A", "Weapons_B"):
-        with open(os.path.join(ROOT, "assets", "Datas", table + ".json"), encoding="utf-8") as f:
-            for row in json.load(f):
-                names.setdefault(row.get("ID"), row.get("PrefabName", ""))
+    for name in ("Weapons_A", "Weapons_B"):
+        for row in _rows(_table(name)):
+            names.setdefault(row.get("ID"), row.get("PrefabName", ""))
     return names
 
 
@@ -93,9 +85,7 @@ def apply(files):
     for module in (combat_guns, combat_arms):  # the weapon templates, then their effects, sounds and alerts
         module.apply(weapons)
     prefab_names = _prefab_names()
-    with open(os.path.join(ROOT, "assets", "Datas", "Actors.json"), encoding="utf-8") as f:
-        actors = json.load(f)
-    for record in actors.values():
+    for record in _table("Actors").values():
         prefab = record.get("Prefab", "")
         template = files.get("Avatars/" + prefab)
         if not isinstance(template, dict) or _kind(template) not in ARMED_KINDS:
