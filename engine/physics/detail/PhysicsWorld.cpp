@@ -73,9 +73,6 @@ PhysicsWorld::PhysicsWorld(FrameLoop& loop)
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
     // Static colliders are placed by hand; only moving bodies need their boxes refreshed each step.
     world.setForceUpdateAllAabbs(false);
-    // A moving box is held ahead of its motion by its half size, so a collider that keeps moving (a
-    // character's body parts as it walks) is taken out of the tree and put back far less often.
-    broadphase.m_prediction = 1;
     // Ragdoll chains need more solver passes than Bullet's default to hold their joints without sagging.
     world.getSolverInfo().m_numIterations = 20;
     gCalculateCombinedFrictionCallback = &CombinedFriction;
