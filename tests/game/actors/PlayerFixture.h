@@ -16,6 +16,7 @@
 #include "game/hud/BattleHUDPanel.h"
 #include "game/menu/GameMenu.h"
 #include "tests/game/actors/MotorWeaponsFixture.h"
+#include "tests/game/actors/ScopeHud.h"
 
 namespace game::test {
 
@@ -28,13 +29,7 @@ protected:
     void SetUp() override {
         MotorWeaponsFixture::SetUp();
         UserData::IsAutoScope = true;
-        engine::Node* menuNode = engine::Node::Create("Menu");
-        menu = menuNode->AddComponent<GameMenu>();
-        hud = engine::Node::Create("HUD", menuNode)->AddComponent<BattleHUDPanel>();
-        engine::Node* scope = engine::Node::Create("ImgScope", hud->GetNode());
-        hud->ImgScope = scope->AddComponent<engine::Image>();
-        scope->SetActive(false);
-        menu->BattleHUDPanel = hud;
+        CreateMenuWithScopeHud(menu, hud);
         RegisterGunner("Test/Player", weaponsController, [](engine::Node& root) {
             root.AddComponent<AIMovement>();
             root.AddComponent<ThirdPersonController>()->WaitForUpdateCall = true;

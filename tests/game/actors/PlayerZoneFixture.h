@@ -27,6 +27,7 @@
 #include "game/data/profile/UserData.h"
 #include "game/hud/BattleHUDPanel.h"
 #include "game/menu/GameMenu.h"
+#include "tests/game/actors/ScopeHud.h"
 #include "tests/game/actors/ThirdPersonCameraFixture.h"
 
 namespace game::test {
@@ -45,13 +46,7 @@ protected:
     void SetUp() override {
         ThirdPersonCameraFixture::SetUp();
         UserData::IsAutoScope = true;
-        engine::Node* menuNode = engine::Node::Create("Menu");
-        menu = menuNode->AddComponent<GameMenu>();
-        hud = engine::Node::Create("HUD", menuNode)->AddComponent<BattleHUDPanel>();
-        engine::Node* scope = engine::Node::Create("ImgScope", hud->GetNode());
-        hud->ImgScope = scope->AddComponent<engine::Image>();
-        scope->SetActive(false);
-        menu->BattleHUDPanel = hud;
+        CreateMenuWithScopeHud(menu, hud);
         crosshair = engine::Node::Create("CrossHair");
         world->CrossHairRoot = crosshair;
 

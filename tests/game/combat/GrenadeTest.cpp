@@ -19,17 +19,11 @@
 #include "game/combat/SmokeGrenade.h"
 #include "game/combat/ToxicGrenade.h"
 #include "game/combat/VisionBuff.h"
+#include "tests/game/combat/HeardAlerts.h"
 #include "tests/game/combat/ThrowFixture.h"
 
 namespace game::test {
 namespace {
-
-/// Writes down the alerts its character hears.
-class HeardAlerts : public engine::ComponentOf<HeardAlerts>, public IAlertListener {
-public:
-    std::vector<GeneratedAlert> heard;
-    void OnAlert(const GeneratedAlert& alert) override { heard.push_back(alert); }
-};
 
 class GrenadeTest : public ThrowFixture {
 protected:

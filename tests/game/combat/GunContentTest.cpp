@@ -4,43 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/resource/Resources.h"
 #include "engine/template/Template.h"
 #include "engine/template/TemplateLibrary.h"
-#include "game/boot/GameplayComponentTypes.h"
 #include "game/combat/BaseMelee.h"
 #include "game/combat/Grenade.h"
 #include "game/combat/Gun.h"
-#include "tests/game/ScratchApp.h"
+#include "tests/game/combat/ShippedContentFixture.h"
 
 namespace game::test {
 namespace {
 
-nlohmann::json Table(const std::string& name) {
-    std::ifstream file(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets" / "Datas" / (name + ".json"));
-    return nlohmann::json::parse(file, nullptr, false);
-}
-
-class GunContentTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        scratch = std::make_unique<ScratchApp>();
-        engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
-        GameplayComponentTypes::Register();
-    }
-    void TearDown() override {
-        engine::TemplateLibrary::Clear();
-        scratch.reset();
-    }
-    std::unique_ptr<ScratchApp> scratch;
-};
+using GunContentTest = ShippedContentFixture;
 
 TEST_F(GunContentTest, EveryWeaponOfTheTablesHasATemplateWithItsGunAndPoints) {
     std::set<std::string> prefabs, throwables;

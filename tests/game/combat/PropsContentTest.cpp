@@ -3,44 +3,23 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/resource/Resources.h"
 #include "engine/template/TemplateLibrary.h"
-#include "game/boot/GameplayComponentTypes.h"
 #include "game/combat/PropAdsorption.h"
 #include "game/combat/PropBase.h"
 #include "game/combat/PropDamageArea.h"
 #include "game/combat/PropLaya.h"
-#include "tests/game/ScratchApp.h"
+#include "tests/game/combat/ShippedContentFixture.h"
 
 namespace game::test {
 namespace {
 
-nlohmann::json Table(const std::string& name) {
-    std::ifstream file(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets" / "Datas" / (name + ".json"));
-    return nlohmann::json::parse(file, nullptr, false);
-}
-
-class PropsContentTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        scratch = std::make_unique<ScratchApp>();
-        engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
-        GameplayComponentTypes::Register();
-    }
-    void TearDown() override {
-        engine::TemplateLibrary::Clear();
-        scratch.reset();
-    }
-    std::unique_ptr<ScratchApp> scratch;
-};
+using PropsContentTest = ShippedContentFixture;
 
 TEST_F(PropsContentTest, TheAreaPropTemplatesLoadWithTheirComponentAndNoWarning) {
     struct Case {

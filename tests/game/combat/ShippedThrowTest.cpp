@@ -24,16 +24,10 @@
 #include "game/data/AIConfig.h"
 #include "game/data/RewardInfo.h"
 #include "tests/game/actors/ActorFixture.h"
+#include "tests/game/combat/HeardAlerts.h"
 
 namespace game::test {
 namespace {
-
-/// Writes down the alerts its object hears.
-class HeardAlerts : public engine::ComponentOf<HeardAlerts>, public IAlertListener {
-public:
-    std::vector<GeneratedAlert> heard;
-    void OnAlert(const GeneratedAlert& alert) override { heard.push_back(alert); }
-};
 
 class ShippedThrowTest : public ActorFixture {
 protected:

@@ -23,24 +23,10 @@
 #include "game/combat/MeleeEffects.h"
 #include "game/core/audio/AudioManager.h"
 #include "tests/game/combat/ArmsFixture.h"
+#include "tests/game/combat/HeardAlerts.h"
 
 namespace game::test {
 namespace {
-
-/// Writes down the alerts its character hears; optionally runs a query of its own into the shared
-/// collider buffer when it hears one (as a listener that looks around would).
-class Ears : public engine::ComponentOf<Ears>, public IAlertListener {
-public:
-    std::vector<GeneratedAlert> heard;
-    bool queriesOnAlert = false;
-    void OnAlert(const GeneratedAlert& alert) override {
-        heard.push_back(alert);
-        if (queriesOnAlert) {
-            Util::Colliders.fill(nullptr);
-            engine::Physics::OverlapSphereNonAlloc(glm::vec3(500.0f), 1.0f, Util::Colliders);
-        }
-    }
-};
 
 class WeaponEffectsTest : public ArmsFixture {
 protected:
@@ -67,9 +53,9 @@ protected:
     }
 
     /// A character-layer box with ears at the position.
-    Ears* Listener(glm::vec3 position, float hearing = 1.0f) {
+    HeardAlerts* Listener(glm::vec3 position, float hearing = 1.0f) {
         engine::Node* node = Box("Listener", position, glm::vec3(0.5f), "Character");
-        auto* ears = node->AddComponent<Ears>();
+        auto* ears = node->AddComponent<HeardAlerts>();
         node->AddComponent<AIListener>()->Hearing = hearing;
         return ears;
     }
@@ -136,8 +122,8 @@ TEST_F(WeaponEffectsTest, WithoutFireParticlesTheFlashShowsStillAndTheShellStill
 
 TEST_F(WeaponEffectsTest, AnEmptyPullSpawnsItsEffectForThreeSecondsAndAlertsTwenty) {
     auto* alerts = gunNode->AddComponent<GunAlerts>();
-    Ears* near = Listener(glm::vec3(0.0f, 0.0f, 15.0f));
-    Ears* far = Listener(glm::vec3(0.0f, 0.0f, 25.0f));
+    HeardAlerts* near = Listener(glm::vec3(0.0f, 0.0f, 15.0f));
+    HeardAlerts* far = Listener(glm::vec3(0.0f, 0.0f, 25.0f));
     Step();
     effects->OnEmptyFire();
     alerts->OnEmptyFire();
@@ -159,7 +145,7 @@ TEST_F(WeaponEffectsTest, AnEmptyPullSpawnsItsEffectForThreeSecondsAndAlertsTwen
 
 TEST_F(WeaponEffectsTest, AReloadStartAlertsTenAndTheFullMagazineNothing) {
     auto* alerts = gunNode->AddComponent<GunAlerts>();
-    Ears* ears = Listener(glm::vec3(0.0f, 0.0f, 8.0f));
+    HeardAlerts* ears = Listener(glm::vec3(0.0f, 0.0f, 8.0f));
     Step();
     alerts->OnMagazineLoadStart();
     alerts->OnFullyLoaded();
@@ -181,7 +167,7 @@ TEST_F(WeaponEffectsTest, HearingScalesTheRangeOfEveryAlert) {
         bool hears;
     };
     const Case cases[] = {{9.0f, 0.5f, true}, {11.0f, 0.5f, false}, {19.0f, 1.0f, true}, {5.0f, 0.0f, false}};
-    std::vector<Ears*> ears;
+    std::vector<HeardAlerts*> ears;
     for (size_t i = 0; i < std::size(cases); ++i)
         ears.push_back(
             Listener(glm::vec3(100.0f * static_cast<float>(i), 0.0f, cases[i].distance), cases[i].hearing));
@@ -200,16 +186,16 @@ TEST_F(WeaponEffectsTest, HearingScalesTheRangeOfEveryAlert) {
 }
 
 TEST_F(WeaponEffectsTest, ABroadcastHandsOutFromItsOwnCopyOfTheQuery) {
-    std::vector<Ears*> ears;
+    std::vector<HeardAlerts*> ears;
     for (int i = 0; i < 4; ++i) ears.push_back(Listener(glm::vec3(static_cast<float>(i), 0.0f, 3.0f)));
-    for (Ears* e : ears) e->queriesOnAlert = true;
+    for (HeardAlerts* e : ears) e->queriesOnAlert = true;
     Step();
     Alerts::Broadcast(glm::vec3(0.0f), 20.0f, true, nullptr, true);
-    for (Ears* e : ears) EXPECT_EQ(e->heard.size(), 1u);
+    for (HeardAlerts* e : ears) EXPECT_EQ(e->heard.size(), 1u);
 }
 
 TEST_F(WeaponEffectsTest, AnAlertIsCreditedToItsCharacterOrElseToItsGenerator) {
-    Ears* ears = Listener(glm::vec3(0.0f, 0.0f, 5.0f));
+    HeardAlerts* ears = Listener(glm::vec3(0.0f, 0.0f, 5.0f));
     Step();
     Actor* thrower = Spawn(0);
     engine::Node* blast = engine::Node::Create("Blast");
@@ -238,7 +224,7 @@ TEST_F(WeaponEffectsTest, MeleeEffectsAndAlertsFollowTheSwingAndGoWithTheCompone
     melee->Character = holder->Motor();
     swingEffects->Attack = Effect("Swish");
     swingEffects->Moment = Effect("Whoosh");
-    Ears* ears = Listener(glm::vec3(0.0f, 0.0f, 10.0f));
+    HeardAlerts* ears = Listener(glm::vec3(0.0f, 0.0f, 10.0f));
     Step();
     swingEffects->OnMeleeAttack();
     swingEffects->OnMeleeMoment();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+#include "engine/ui/Image.h"
+#include "game/hud/BattleHUDPanel.h"
+#include "game/menu/GameMenu.h"
+
+namespace game::test {
+
+/// A main menu whose battle HUD holds a hidden scope image: what the player's controls read of the HUD.
+inline void CreateMenuWithScopeHud(GameMenu*& menu, BattleHUDPanel*& hud) {
+    engine::Node* menuNode = engine::Node::Create("Menu");
+    menu = menuNode->AddComponent<GameMenu>();
+    hud = engine::Node::Create("HUD", menuNode)->AddComponent<BattleHUDPanel>();
+    engine::Node* scope = engine::Node::Create("ImgScope", hud->GetNode());
+    hud->ImgScope = scope->AddComponent<engine::Image>();
+    scope->SetActive(false);
+    menu->BattleHUDPanel = hud;
+}
+
+}  // namespace game::test
