@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/game/BattleState.h"
 #include "AllocationCounter.h"
 #include "ScratchApp.h"
 #include "engine/app/App.h"
@@ -56,7 +57,7 @@ struct HitRange {
         ground->SetPosition(glm::vec3(0.0f, -0.5f, 0.0f));
         ground->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(40.0f, 1.0f, 40.0f));
         world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
-        world->BattleRunning = true;
+        game::test::SetBattleRunning(true);
         world->HitEnemyNumberPrefab =
             engine::TemplateLibrary::RegisterTemplate("Bench/HitNumber", [](engine::Node& root) {
                 root.AddComponent<game::HitEnemyNumberHandler>();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/BattleState.h"
 #include "AllocationCounter.h"
 #include "ScratchApp.h"
 #include "engine/app/App.h"
@@ -39,7 +40,7 @@ struct MotorField {
         game::BattleManager::Current = std::make_shared<game::BattleManager>();
         engine::SceneLoader::LoadScene("Scenes/ActorTest");
         auto* world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
-        world->BattleRunning = true;
+        game::test::SetBattleRunning(true);
         app->Step();
         auto info = std::make_shared<game::ActorInfo>();
         info->HP = 100;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/BattleState.h"
 #include "AllocationCounter.h"
 #include "ScratchApp.h"
 #include "engine/app/App.h"
@@ -114,7 +115,7 @@ struct CoverBattle {
         game::BattleManager::Current = std::make_shared<game::BattleManager>();
         engine::SceneLoader::LoadScene("Scenes/CoverTest");
         auto* world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
-        world->BattleRunning = true;
+        game::test::SetBattleRunning(true);
         app->Step();
         // Health for every stray shot of the measurement: the guns deal their damage, and a soldier that
         // falls (its drop, its ragdoll) would make the frames measured something else than steady.

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/game/BattleState.h"
 #include "AllocationCounter.h"
 #include "ScratchApp.h"
 #include "engine/app/App.h"
@@ -120,7 +121,7 @@ struct GunField {
         game::CharacterMotor::RegisterComponentType();
         game::BattleManager::Current = std::make_shared<game::BattleManager>();
         auto* world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
-        world->BattleRunning = true;
+        game::test::SetBattleRunning(true);
         engine::Node::Create("AudioManager")->AddComponent<game::AudioManager>();
         app->Step();
         engine::Node* ground = engine::Node::Create("Ground");

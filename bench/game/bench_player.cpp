@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/game/BattleState.h"
 #include "AllocationCounter.h"
 #include "ScratchApp.h"
 #include "engine/app/App.h"
@@ -52,7 +53,7 @@ struct PlayerField {
         if (engine::Node* sceneCamera = engine::SceneManager::Current()->FindNode("MainCamera"))
             engine::Object::Destroy(sceneCamera);
         world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
-        world->BattleRunning = true;
+        game::test::SetBattleRunning(true);
         app->Step();
 
         auto info = std::make_shared<game::ActorInfo>();

@@ -52,6 +52,11 @@ public:
     void ToRunTo(glm::vec3 destination);
     /// Ends the move under way.
     void Stop();
+    /// Ends the move under way (also the message "ToStopMoving"); the rest of the AI's stop comes with
+    /// the enemy AI.
+    void ToStopMoving() { Stop(); }
+    /// The path of the move under way (its corners; fewer than two when there is none).
+    const engine::NavMeshPath& Path() const { return _path; }
     /// One avoidance step away from position: along own position - position (a random horizontal direction
     /// when closer than 0.1); when the navmesh blocks that way, away from the line through position along
     /// direction (or across it when the character stands on the line). The step lasts 0.15 s at speed and

@@ -85,7 +85,14 @@
 #include "game/hud/BattleHUDPanel.h"
 #include "game/hud/HitEnemyNumberHandler.h"
 #include "game/menu/GameMenu.h"
+#include "game/world/BossShowHandler.h"
+#include "game/world/BossShowHideGameObjects.h"
+#include "game/world/CameraSwitcher.h"
+#include "game/world/Door.h"
+#include "game/world/EnemySpawner.h"
 #include "game/world/GameWorld.h"
+#include "game/world/SceneChangeController.h"
+#include "game/world/Trigger.h"
 #include "game/world/PropEquipHandler.h"
 #include "game/world/PropHandler.h"
 #include "game/world/PropItemHandler.h"
@@ -95,6 +102,13 @@ namespace game {
 void GameplayComponentTypes::Register() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<GameWorld>("GameWorld");
+    ComponentRegistry::Register<EnemySpawner>("EnemySpawner");
+    ComponentRegistry::Register<Door>("Door");
+    ComponentRegistry::Register<Trigger>("Trigger");
+    ComponentRegistry::Register<SceneChangeController>("SceneChangeController");
+    ComponentRegistry::Register<BossShowHideGameObjects>("BossShowHideGameObjects");
+    ComponentRegistry::Register<BossShowHandler>("BossShowHandler");
+    ComponentRegistry::Register<CameraSwitcher>("CameraSwitcher");
     ComponentRegistry::Register<Actor>("Actor");
     ComponentRegistry::Register<CharacterHealth>("CharacterHealth");
     ComponentRegistry::Register<CharacterEffects>("CharacterEffects");

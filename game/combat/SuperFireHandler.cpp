@@ -65,6 +65,13 @@ std::vector<glm::vec3> Positions(const std::vector<engine::Handle<engine::Node>>
     return positions;
 }
 
+std::vector<glm::vec3> Positions(const OrderedMap<std::string, engine::Handle<engine::Node>>& anchors) {
+    std::vector<glm::vec3> positions;
+    for (const auto& [name, node] : anchors)
+        if (node) positions.push_back(node->Position());
+    return positions;
+}
+
 std::vector<glm::vec3> LivingEnemyPositions(const GameWorld& world) {
     std::vector<glm::vec3> positions;
     for (const auto& [id, handle] : world.currentEnemies) {

@@ -285,19 +285,26 @@ void InfluenceRules::InitBuffInfluenceData(IBattleWorld& world, int bigMapIndex)
     world.Influences().BuffProperty = std::move(record);
 }
 
-void InfluenceRules::InitTalentInfluenceData(IBattleWorld& world) {
-    BattleInfluences& influences = world.Influences();
-    auto record = std::make_shared<TalentInfluenceData>();
+void InfluenceRules::ApplyTalentTraining(TalentInfluenceData& record) {
     for (const auto& [id, level] : UserData::TalentLevelDic) {
         if (level <= 0) continue;
-        if (auto talent = GameDataManager::GetTalentTrainingInfoById(id))
-            ApplyTraining(*record, *talent, level);
+        if (auto talent = GameDataManager::GetTalentTrainingInfoById(id)) ApplyTraining(record, *talent, level);
     }
+}
+
+void InfluenceRules::ApplyTalentStudy(TalentInfluenceData& record, std::vector<int>& spawnAttachedBuffIds) {
     for (const auto& [id, study] : UserData::TalentStudyDic) {
         if (study.Level <= 0) continue;
         if (auto talent = GameDataManager::GetTalentStudyInfoById(id))
-            ApplyStudy(*record, *talent, influences.SpawnAttachedBuffIds);
+            ApplyStudy(record, *talent, spawnAttachedBuffIds);
     }
+}
+
+void InfluenceRules::InitTalentInfluenceData(IBattleWorld& world) {
+    BattleInfluences& influences = world.Influences();
+    auto record = std::make_shared<TalentInfluenceData>();
+    ApplyTalentTraining(*record);
+    ApplyTalentStudy(*record, influences.SpawnAttachedBuffIds);
     influences.TalentProperty = std::move(record);
 }
 

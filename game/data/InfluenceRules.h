@@ -1,10 +1,13 @@
 #pragma once
 
+#include <vector>
+
 namespace game {
 
 class EffectInfluenceData;
 class IBattleWorld;
 class RewardInfo;
+class TalentInfluenceData;
 
 /// How the battle world fills its four stat-modifier records (`IBattleWorld::Influences`). Each Init
 /// replaces its record by a new object, never resets one in place. ":=" in the rules below replaces a
@@ -22,6 +25,10 @@ public:
     /// `UserData::TalentLevelDic`, then the studied ones (level above 0). The studies that attach a buff
     /// to the player at spawn add it to `SpawnAttachedBuffIds` once.
     static void InitTalentInfluenceData(IBattleWorld& world);
+    /// The training pass alone, into record: each trained talent's row by its `BuffType`.
+    static void ApplyTalentTraining(TalentInfluenceData& record);
+    /// The study pass alone, into record; buffs attached at spawn join spawnAttachedBuffIds once.
+    static void ApplyTalentStudy(TalentInfluenceData& record, std::vector<int>& spawnAttachedBuffIds);
     /// A new equipment record from every equipped item whose record exists for its id and quality: its
     /// six base values, then its equipment buffs.
     static void InitEquipInfluenceData(IBattleWorld& world);

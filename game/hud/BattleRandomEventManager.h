@@ -14,6 +14,10 @@ public:
     /// The player lost health in the current wave (set by the player's motor, cleared at a wave start).
     bool CurrentWaveLostHp = false;
 
+    /// Offers a random event after a cleared wave; true when one is shown. The events come with the HUD's
+    /// panels: so far none is offered.
+    bool TriggerRandomEvent() { return false; }
+
     /// The counters as the snapshot reads them.
     RandomEventProgress& Progress() { return *this; }
 };

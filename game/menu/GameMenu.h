@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
 #include "game/actors/ComponentHandle.h"
 #include "game/data/IBattleWorld.h"
 #include "game/menu/GameState.h"
@@ -35,6 +37,17 @@ public:
     int WaveCacheCoin = 0;
     /// Head-shot and assassination bonus coins of the current wave.
     int WaveCacheExtraCoin = 0;
+    /// Diamonds, experience and bonus diamonds of the current wave.
+    int WaveCacheDiamond = 0;
+    int WaveCacheExp = 0;
+    int WaveCacheExtraDiamond = 0;
+    /// The account level is refreshed when the battle is left (reset by the battle's start).
+    bool IsUpdateUserLevel = false;
+    /// The camera of the interface canvases (none until the menu's screens are made).
+    engine::Handle<engine::Camera> UICamera;
+    /// The lose panel and the HUD panel's objects (none until the panels are made).
+    engine::Handle<engine::Node> losePanel;
+    engine::Handle<engine::Node> hudPanel;
     /// True while a battle snapshot is being applied (set by the snapshot's restore).
     bool IsSnapshotRestoring = false;
     /// The battle HUD; none until the HUD is made.

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/Time.h"
 #include "engine/template/Template.h"
 #include "game/actors/Actor.h"
@@ -48,7 +49,20 @@ float BattleManager::GameDeltaTime() {
 
 // --- entity ticks -------------------------------------------------------------------------------------
 
+void BattleManager::DestroyObj(engine::Node* object) {
+    if (object) engine::Object::Destroy(object);
+}
+
+void BattleManager::OnAwake() {
+    GameSlowDownCount = 0;
+    GameSlowDownScale = 0.05f;
+    FixedUpdateCount = 0;
+}
+
+void BattleManager::OnLateUpdate() {}
+
 void BattleManager::OnStart() {
+    Entities.clear();
     CleanupDestroyItems();
     FXItems.clear();
     BulletItems.clear();
@@ -59,6 +73,9 @@ void BattleManager::OnStart() {
 }
 
 void BattleManager::OnDestroy() {
+    Entities.clear();
+    ActorManager.PasueAll();
+    ActorManager.Clear();
     CleanupDestroyItems();
     FXItems.clear();
     BulletItems.clear();
@@ -96,6 +113,16 @@ void FixedTick(std::vector<T*>& items, float step) {
 }  // namespace
 
 void BattleManager::OnFixedUpdate() {
+    if (!IsIgnoreAllSlow) {
+        if (GameSlowDownCount > 0) {
+            const bool last = GameSlowDownCount == 1;
+            --GameSlowDownCount;
+            engine::Time::SetTimeScale(last ? 1.0f : GameSlowDownScale);
+        } else if (GameSlowDownCount < 0 && engine::Time::TimeScale() < 1.0f) {
+            engine::Time::SetTimeScale(1.0f);
+            GameSlowDownCount = 0;
+        }
+    }
     const float step = GameDeltaTime();
     FixedTick(FXItems, step);
     FixedTick(BulletItems, step);

@@ -10,6 +10,7 @@
 
 #include "engine/scene/Handle.h"
 #include "game/actors/ComponentHandle.h"
+#include "game/world/AgentManager.h"
 #include "game/world/DestroyItem.h"
 
 namespace engine {
@@ -24,21 +25,58 @@ class BaseFX;
 class BulletFX;
 struct BaseAttackInfo;
 
+/// Whether the hub runs on a client or a server (not consulted).
+enum class NetworkType : int { Client = 0, Server = 1 };
+
 /// The battle service hub: start-up makes one per process and makes it current. Every battle object is
 /// spawned and returned through its pooled spawner and despawner. It ticks the pooled effect and bullet
-/// entities (frame and physics step, newest first, recycling what ended), runs the timed destroys, keeps
-/// the pool of attack records and the queue of bullet entities, answers the player's hearing and
-/// visibility and launches one-shot bullets. The world drives its ticks (nothing while it is suspended);
-/// the slow motion, the actor registry and the battle's start and end come with the battle world's own
-/// work.
+/// entities (frame and physics step, newest first, recycling what ended), runs the timed destroys and a
+/// slow-motion counter on the time scale, keeps the pool of attack records, the queue of bullet entities
+/// and a registry of actors, answers the player's hearing and visibility and launches one-shot bullets.
+/// The battle world drives it: `OnAwake` when the world is made, `OnStart` at a battle's set-up, the ticks
+/// each frame, physics step and late frame (none while the world is suspended), `OnDestroy` when a battle
+/// is left and when the world goes. Every operation is virtual.
 class BattleManager {
 public:
     static inline std::shared_ptr<BattleManager> Current;
 
     virtual ~BattleManager();
 
+    // --- slow motion and switches --------------------------------------------------------------------
+    /// Physics steps of slow motion left: N makes the next N-1 steps run at `GameSlowDownScale` and the
+    /// N-th restore 1; a negative count ends slow motion at the next step.
+    int GameSlowDownCount = 0;
+    /// The time scale while slow motion runs.
+    float GameSlowDownScale = 0.05f;
+    /// Skips the slow-motion step entirely.
+    bool IsIgnoreAllSlow = false;
+    /// A switch for effects (the hub does not read it).
+    bool IsEnableEffects = true;
     /// While false, effect sounds played by name are dropped.
     bool IsEnableSounds = true;
+    /// A switch (the hub does not read it).
+    bool IsCheckPlayerVisible = true;
+    game::NetworkType NetworkType = game::NetworkType::Client;
+    /// Hooks the hub never calls.
+    std::function<void(bool)> OnPlayerControllerStatus;
+    std::function<void(const std::string&)> OnInputEventHandler;
+    /// Parent for broken pieces (not assigned by the hub).
+    engine::Handle<engine::Node> BrokenObjects;
+    /// The step interval of the entities' physics tick (stays 1: every step).
+    int FixedUpdateInterval = 1;
+    /// Actors by unique id (nothing adds to it; paused and emptied when a battle is left).
+    AgentManager<Actor> ActorManager;
+    /// An actor list, emptied at a battle's start and end.
+    std::vector<ComponentHandle<Actor>> Entities;
+    /// The step time of the ticks, `GameDeltaTime()`.
+    float DeltaTime() { return GameDeltaTime(); }
+    /// Destroys the object outright, without the pool.
+    static void DestroyObj(engine::Node* object);
+
+    /// The world was made: slow motion and the physics-step count reset.
+    virtual void OnAwake();
+    /// After each frame's updates: nothing.
+    virtual void OnLateUpdate();
 
     /// Spawns a pooled instance of the template at the position and rotation, active, and returns it
     /// (null when there is no template or the pool's cap for it is reached); with a life above 0 it
@@ -70,18 +108,19 @@ public:
 
     /// The step time of the hub's physics ticks and timed destroys.
     virtual float GameDeltaTime();
-    /// Battle set-up: pending destroys run at once, the lists and the queue emptied, new parent nodes,
-    /// the attack-record pool emptied.
-    void OnStart();
+    /// Battle set-up: the actor list emptied, pending destroys run at once, the lists and the queue
+    /// emptied, new parent nodes, the attack-record pool emptied.
+    virtual void OnStart();
     /// Each frame: `Update` of the effects, then of the bullets, each list from its last entry.
-    void OnUpdate();
-    /// Each physics step: `FixedUpdate` of the effects, then of the bullets, from the last entry; an
-    /// entity that is destroyed afterwards leaves its list and is recycled.
-    void OnFixedUpdate();
+    virtual void OnUpdate();
+    /// Each physics step: the slow-motion step, then `FixedUpdate` of the effects and of the bullets, from
+    /// the last entry; an entity that is destroyed afterwards leaves its list and is recycled.
+    virtual void OnFixedUpdate();
     /// Each physics step after `OnFixedUpdate`: the timed destroys count down and run.
-    void OnDestroyUpdate();
-    /// Battle end: pending destroys run at once; the lists and the queue emptied.
-    void OnDestroy();
+    virtual void OnDestroyUpdate();
+    /// Battle end: the actor list emptied, the registry paused and emptied, pending destroys run at once,
+    /// the lists and the queue emptied; the attack-record pool stays.
+    virtual void OnDestroy();
 
     virtual void AddFx(BaseFX* fx);
     /// Marks the entity destroyed; it leaves the list at the next physics tick.

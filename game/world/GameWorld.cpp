@@ -28,11 +28,17 @@
 #include "game/menu/GameMenu.h"
 #include "game/menu/GuideManager.h"
 #include "game/world/BattleManager.h"
+#include "game/combat/SuperFireHandler.h"
+#include "game/core/GameHelper.h"
+#include "game/data/profile/UserData.h"
+#include "game/data/BigMapInfo.h"
 
 namespace game {
 
 bool GameWorld::IsRunning() {
-    return Instance != nullptr && Instance->BattleRunning;
+    if (!Instance || !GameMenu::Instance) return false;
+    const GameState state = GameMenu::Instance->state;
+    return state == GameState::Playing || state == GameState::LevelUp || state == GameState::Lost;
 }
 
 const BattleInfluences& GameWorld::CurrentInfluences() {
@@ -42,8 +48,26 @@ const BattleInfluences& GameWorld::CurrentInfluences() {
 
 GameWorld::GameWorld() : BREManager(std::make_shared<BattleRandomEventManager>()) {}
 
+GameWorld::~GameWorld() = default;
+
+engine::Camera* GameWorld::MainCamera() {
+    if (!_mainCamera.Get()) {
+        if (engine::Node* rig = CameraBase.Get()) {
+            auto cameras = rig->GetComponentsInChildren<engine::Camera>(true);
+            if (!cameras.empty()) _mainCamera = cameras.front();
+        }
+    }
+    return _mainCamera.Get();
+}
+
+bool GameWorld::IsBossWave() const {
+    if (!BigMapInfo) return true;
+    const int wave = GameMenu::Instance ? GameMenu::Instance->CurrentSubLevel : 0;
+    return wave + 1 >= BigMapInfo->SubLayerCount;
+}
+
 void GameWorld::SetHasFoundPlayer(bool value) {
-    if (value == hasFoundPlayer_) return;
+    if (value == _hasFoundPlayer) return;
     if (Actor* player = CurrentPlayer.Get(); player && player->ActorBuffManager) {
         if (value) {
             // The player's found buffs start a second later, if the player is still there.
@@ -61,7 +85,7 @@ void GameWorld::SetHasFoundPlayer(bool value) {
                                                   Hit{}, false);
         }
     }
-    hasFoundPlayer_ = value;
+    _hasFoundPlayer = value;
 }
 
 void GameWorld::StatisticsAllGunReward(StatisticsParmType parmType, int weaponId) {
@@ -72,90 +96,14 @@ void GameWorld::StatisticsAllGunReward(StatisticsParmType parmType, int weaponId
     if (parmType == StatisticsParmType::ReplaceTimes) ++info.ReplacedTimes;
 }
 
-Actor* GameWorld::FindDistanceClosestEnemy(const engine::Node* origin, bool withoutOrigin,
-                                           float maxSqrtDist) const {
-    if (!origin) return nullptr;
-    float limit = maxSqrtDist * maxSqrtDist;
-    Actor* closest = nullptr;
-    const glm::vec3 from = origin->Position();
-    for (const auto& [id, handle] : currentEnemies) {
-        Actor* actor = handle.Get();
-        if (!actor || !actor->IsAliving()) continue;
-        if (withoutOrigin && actor->GetNode() == origin) continue;
-        const glm::vec3 d = actor->GetNode()->Position() - from;
-        const float squared = glm::dot(d, d);
-        if (squared < limit) {
-            limit = squared;
-            closest = actor;
-        }
-    }
-    return closest;
-}
 
-void GameWorld::OnActorDied(Actor* actor) {
-    if (!actor) return;
-    if (actor->GroupId == Layers::GroupEnemyId) {
-        currentEnemies.erase(actor->UniqueId);
-        if (actor->Info) {
-            // An absent group is written with 0.
-            int& alive = AliveEnemiesBySpawnPointHead[actor->Info->SpawnPointGroup];
-            if (alive > 0) --alive;
-        }
-        if (actor->SpawnOrigin == SpawnOrigin::FromEnemySpawnerReserve)
-            AliveEnemyCountFromEnemySpawnerReserve = std::max(0, AliveEnemyCountFromEnemySpawnerReserve - 1);
-        else if (actor->SpawnOrigin == SpawnOrigin::FromPreset)
-            AliveEnemyCountFromPreset = std::max(0, AliveEnemyCountFromPreset - 1);
-    } else {
-        currentFriends.erase(actor->UniqueId);
-    }
-    if (actor->IsForceEnemyTarget) {
-        auto found =
-            std::find(EnemyForceTargets.begin(), EnemyForceTargets.end(), ComponentHandle<Actor>(actor));
-        if (found != EnemyForceTargets.end()) EnemyForceTargets.erase(found);
-    }
-    if (Actor* master = actor->Master.Get()) {
-        auto& slaves = master->SlaveActors;
-        auto found = std::find(slaves.begin(), slaves.end(), ComponentHandle<Actor>(actor));
-        if (found != slaves.end()) slaves.erase(found);
-    }
-    actor->Master.Reset();
-}
 
-void GameWorld::DestroyFlyingGrenades() {
-    for (engine::Handle<engine::Node>& grenade : FlyingGrenade)
-        if (engine::Node* node = grenade.Get()) engine::Object::Destroy(node);
-    FlyingGrenade.clear();
-}
 
 void GameWorld::PlayerAddExp(int exp, bool isEnemyDeadExp) {
     (void)exp;
     (void)isEnemyDeadExp;
 }
 
-Actor* GameWorld::SpawnActor(Actor* master, int id, glm::vec3 position, glm::quat rotation,
-                             bool deadWithMaster) {
-    if (!master || master->GroupId != Layers::GroupPlayerId) return nullptr;
-    if (!GameDataManager::ActorInfos) return nullptr;
-    auto found = GameDataManager::ActorInfos->find(id);
-    if (found == GameDataManager::ActorInfos->end() || !found->second || !BattleManager::Current)
-        return nullptr;
-    const std::shared_ptr<ActorInfo> info = found->second;
-    if (!info->SpawnIgnoreNav) {
-        engine::NavMeshHit onMesh;
-        if (engine::NavMesh::SamplePosition(position, onMesh, 2.0f, engine::NavMesh::AllAreas))
-            position = onMesh.position;
-    }
-    engine::Node* node = BattleManager::Current->GameFxSpawner(std::string(Texts::AvatarPath) + info->Prefab,
-                                                               position, rotation);
-    Actor* actor = node ? node->GetComponent<Actor>() : nullptr;
-    if (!actor) return nullptr;
-    actor->GroupId = Layers::GroupFriendId;
-    actor->Init(info, nullptr);
-    currentFriends[actor->UniqueId] = actor;
-    actor->Master = master;
-    if (deadWithMaster) master->SlaveActors.push_back(actor);
-    return actor;
-}
 
 void GameWorld::OnBuffRelive(float health) {
     StartRoutine(DelayBuffRelive(health));
@@ -175,34 +123,8 @@ engine::Routine GameWorld::DelayBuffRelive(float health) {
     EventDispatcher::TriggerEvent(Texts::EventTouchJoystickRecenter);
 }
 
-void GameWorld::OnPlayerHurt(bool armorWasUp) {
-    if (!armorWasUp) return;
-    EventDispatcher::TriggerEvent(Texts::EventOnArmorBreak);
-}
 
-void GameWorld::UpdateCrossHair(glm::vec3 aimPosition, float alpha) {
-    _crossHairAlpha = alpha;
-    engine::Node* root = CrossHairRoot.Get();
-    if (!_hasCrossHairAimPosition || aimPosition != _crossHairAimPosition) {
-        _hasCrossHairAimPosition = true;
-        _crossHairAimPosition = aimPosition;
-        engine::Camera* camera = engine::Camera::Main();
-        if (root && camera) {
-            const glm::vec3 screen = camera->WorldToScreenPoint(aimPosition);
-            root->SetPosition(glm::vec3(screen.x, screen.y, root->Position().z));
-        }
-    }
-    if (root)
-        if (auto* group = root->GetComponent<engine::CanvasGroup>()) group->SetAlpha(alpha);
-}
 
-Cover* GameWorld::GetPlayerCover(int coverIdx) const {
-    if (coverIdx < 0 || coverIdx >= static_cast<int>(PlayerCovers.size())) return nullptr;
-    const engine::Node* point = PlayerCovers[static_cast<size_t>(coverIdx)].Get();
-    if (!point) return nullptr;
-    auto it = PlayerCoversDict.find(point->InstanceId());
-    return it == PlayerCoversDict.end() ? nullptr : it->second.Get();
-}
 
 void GameWorld::Load(const nlohmann::json& fields) {
     engine::FieldReader::Read(fields, "HitEnemyNumberPrefab", HitEnemyNumberPrefab);
@@ -210,33 +132,57 @@ void GameWorld::Load(const nlohmann::json& fields) {
 
 void GameWorld::Awake() {
     Instance = this;
+    if (BattleManager::Current) BattleManager::Current->OnAwake();
     TransparentMaterial = engine::Material::LoadShared("Avatars/TransparentMat");
     PlayerOpticalCamouflageMaterial =
         engine::Material::LoadShared("Effects/RawArts/Textures/wuti/Materials/101_camouflage");
     FrozenMaterial = engine::Material::LoadShared("Effects/RawArts/Textures/wenli/Materials/Skill_1087");
     HologramMaterial = engine::Material::LoadShared("Effects/RawArts/Textures/wenli/Materials/Hologram");
+    SuperFireHandler = GetComponent<game::SuperFireHandler>();
     EasyCameraShaker::CurrentShakeAngles = [this]() -> glm::vec3& { return CurrentShakeAngles; };
+    // A battle world a test or tool installed before this one stays in use.
+    if (!IBattleWorld::Current) IBattleWorld::Current = this;
+    GameHelper::PlayerPosition = [this] {
+        const Actor* player = CurrentPlayer.Get();
+        return player ? player->GetNode()->Position() : glm::vec3(0.0f);
+    };
+    UserData::BattleWeaponTrialLevel = [this](int weaponId) -> std::optional<int> {
+        if (std::find(BattleTrialingWeaponIds.begin(), BattleTrialingWeaponIds.end(), weaponId) ==
+            BattleTrialingWeaponIds.end())
+            return std::nullopt;
+        return BattleWeaponTrialLevel;
+    };
 }
 
 void GameWorld::Start() {
     GamePoolManager::Instance().Initial();
+    InitTalentInfluenceData();
+    InitEquipInfluenceData();
 }
 
-void GameWorld::Update() {
-    if (!IsSuspended && BattleManager::Current) BattleManager::Current->OnUpdate();
-}
-
-void GameWorld::FixedUpdate() {
-    if (IsSuspended || !BattleManager::Current) return;
-    BattleManager::Current->OnFixedUpdate();
-    BattleManager::Current->OnDestroyUpdate();
+void GameWorld::DespawnActors(OrderedMap<int, ComponentHandle<Actor>>& table) {
+    for (auto& [id, handle] : table) {
+        Actor* actor = handle.Get();
+        if (actor && BattleManager::Current) BattleManager::Current->GameFxDespawner(actor->GetNode(), 0.0f);
+    }
+    table.clear();
 }
 
 void GameWorld::OnDestroy() {
+    DespawnActors(currentEnemies);
+    DespawnActors(currentFriends);
+    DespawnActors(PlayerDrones);
+    AliveEnemiesBySpawnPointHead.clear();
+    AliveEnemyCountFromPreset = 0;
+    AliveEnemyCountFromEnemySpawnerReserve = 0;
+    if (BattleManager::Current) BattleManager::Current->OnDestroy();
     GamePoolManager::Instance().Release();
+    if (IBattleWorld::Current == this) IBattleWorld::Current = nullptr;
     if (Instance == this) {
         Instance = nullptr;
         EasyCameraShaker::CurrentShakeAngles = nullptr;
+        GameHelper::PlayerPosition = nullptr;
+        UserData::BattleWeaponTrialLevel = nullptr;
     }
 }
 

@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         MotorFixture::SetUp();
         GameplayComponentTypes::Register();
-        menu = engine::Node::Create("Menu")->AddComponent<GameMenu>();
+        menu = GameMenu::Instance ? GameMenu::Instance : engine::Node::Create("Menu")->AddComponent<GameMenu>();
         menu->state = GameState::Playing;
         RegisterMover("Test/Fighter", controller, [](engine::Node& root) {
             for (const char* point : Actor::EffectPointNames) {

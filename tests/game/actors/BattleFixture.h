@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/BattleState.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/RigidBody.h"
@@ -66,7 +67,7 @@ protected:
         hub = std::make_shared<RecordingHub>();
         BattleManager::Current = hub;
         world = engine::Node::Create("World")->AddComponent<GameWorld>();
-        world->BattleRunning = true;
+        game::test::SetBattleRunning(true);
         Step();
         engine::TemplateLibrary::RegisterTemplate("Test/Soldier", [](engine::Node& root) {
             root.AddComponent<engine::CapsuleCollider>();

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/game/BattleState.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Log.h"
@@ -284,7 +285,7 @@ protected:
         capture = std::make_unique<engine::LogCapture>();
         ASSERT_NE(engine::SceneLoader::LoadScene(kScene), nullptr);
         world = engine::Node::Create("World")->AddComponent<GameWorld>();
-        world->BattleRunning = true;
+        game::test::SetBattleRunning(true);
         app.app->Step();
         ASSERT_TRUE(GamePoolManager::Instance().IsStarted());
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/game/BattleState.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
@@ -40,7 +41,7 @@ protected:
         capture = std::make_unique<engine::LogCapture>();
         ASSERT_NE(engine::SceneLoader::LoadScene("Scenes/CoverTest"), nullptr);
         world = engine::Node::Create("World")->AddComponent<GameWorld>();
-        world->BattleRunning = true;
+        game::test::SetBattleRunning(true);
         app.app->Step();
     }
     void TearDown() override {

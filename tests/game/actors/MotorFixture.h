@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/BattleState.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/physics/BoxCollider.h"
@@ -116,7 +117,7 @@ protected:
         hub = std::make_shared<BattleManager>();
         BattleManager::Current = hub;
         world = engine::Node::Create("World")->AddComponent<GameWorld>();
-        world->BattleRunning = true;
+        game::test::SetBattleRunning(true);
         Step();
         ground = Box("Ground", glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(200.0f, 1.0f, 200.0f));
         controller = Controller(MotorController());

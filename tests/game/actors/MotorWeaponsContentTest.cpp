@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/game/BattleState.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/scene/Node.h"
@@ -42,7 +43,7 @@ protected:
         capture = std::make_unique<engine::LogCapture>();
         ASSERT_NE(engine::SceneLoader::LoadScene("Scenes/ActorTest"), nullptr);
         world = engine::Node::Create("World")->AddComponent<GameWorld>();
-        world->BattleRunning = true;
+        game::test::SetBattleRunning(true);
         app.app->Step();
         engine::Node* at = engine::SceneManager::Current()->FindNode("Spawns/Flat");
         ASSERT_NE(at, nullptr);

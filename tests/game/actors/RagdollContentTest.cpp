@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/BattleState.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/CharacterJoint.h"
@@ -129,7 +130,7 @@ protected:
         BattleManager::Current = std::make_shared<BattleManager>();
         ASSERT_NE(engine::SceneLoader::LoadScene("Scenes/ActorTest"), nullptr);
         world = engine::Node::Create("World")->AddComponent<GameWorld>();
-        world->BattleRunning = true;
+        game::test::SetBattleRunning(true);
         Step();
     }
     void TearDown() override {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/BattleState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 #include "engine/render/Camera.h"
@@ -230,13 +231,13 @@ TEST_F(ThirdPersonCameraTest, TheMotorCallsTheAskingCameraOnceAfterItsLateUpdate
     EXPECT_EQ(calls, 1) << "one call per request";
 
     // A request pending while the battle stands still, then the camera goes.
-    world->BattleRunning = false;
+    game::test::SetBattleRunning(false);
     motor->AskForLateUpdate(camera);
     Step();
     EXPECT_EQ(calls, 1);
     engine::Object::Destroy(camera->GetNode());
     Step();
-    world->BattleRunning = true;
+    game::test::SetBattleRunning(true);
     Step(3);
     EXPECT_EQ(calls, 1);
 }
@@ -316,12 +317,12 @@ TEST_F(ThirdPersonCameraTest, ResetAimsAlongTheTargetYawAndStartsATwoSecondBlend
     camera->HorizontalTarget = 90.0f;
     camera->Vertical = 0.0f;
 
-    world->BattleRunning = false;
+    game::test::SetBattleRunning(false);
     camera->Reset();
     EXPECT_EQ(camera->ResetDuration, 0.0f) << "outside a battle nothing resets";
     EXPECT_EQ(camera->HorizontalOffset, 7.0f);
 
-    world->BattleRunning = true;
+    game::test::SetBattleRunning(true);
     camera->Reset();
     EXPECT_EQ(camera->ResetDuration, 2.0f);
     EXPECT_EQ(camera->HorizontalPatch, 0.0f);

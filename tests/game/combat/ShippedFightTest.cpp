@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/BattleState.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/scene/Node.h"
@@ -67,7 +68,7 @@ protected:
         capture = std::make_unique<engine::LogCapture>();
         ASSERT_NE(engine::SceneLoader::LoadScene("Scenes/ActorTest"), nullptr);
         world = engine::Node::Create("World")->AddComponent<GameWorld>();
-        world->BattleRunning = true;
+        game::test::SetBattleRunning(true);
         engine::Node::Create("AudioManager")->AddComponent<AudioManager>();
         app.app->Step();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/game/BattleState.h"
 #include "engine/scene/Node.h"
 #include "engine/template/TemplateLibrary.h"
 #include "game/core/GamePoolManager.h"
@@ -48,7 +49,7 @@ TEST_F(BattleWorldTest, ASpawnWithALifeGoesBackToItsPoolAfterIt) {
 
 TEST_F(BattleWorldTest, RunningNeedsAWorldAndModifiersFallBackToDefaults) {
     EXPECT_FALSE(GameWorld::IsRunning());
-    world->BattleRunning = true;
+    game::test::SetBattleRunning(true);
     EXPECT_TRUE(GameWorld::IsRunning());
 
     EXPECT_FALSE(GameWorld::CurrentInfluences().BuffProperty->ImmuneDead);
