@@ -92,6 +92,7 @@
 #include "game/world/EnemySpawner.h"
 #include "game/world/GameWorld.h"
 #include "game/world/SceneChangeController.h"
+#include "game/world/ScenePointHandler.h"
 #include "game/world/Trigger.h"
 #include "game/world/PropEquipHandler.h"
 #include "game/world/PropHandler.h"
@@ -109,6 +110,7 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<BossShowHideGameObjects>("BossShowHideGameObjects");
     ComponentRegistry::Register<BossShowHandler>("BossShowHandler");
     ComponentRegistry::Register<CameraSwitcher>("CameraSwitcher");
+    ComponentRegistry::Register<ScenePointHandler>("ScenePointHandler");
     ComponentRegistry::Register<Actor>("Actor");
     ComponentRegistry::Register<CharacterHealth>("CharacterHealth");
     ComponentRegistry::Register<CharacterEffects>("CharacterEffects");
