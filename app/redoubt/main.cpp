@@ -21,6 +21,7 @@
 #include "game/boot/GameLoader.h"
 #include "game/data/DataCheck.h"
 #include "game/data/profile/UserData.h"
+#include "game/world/WorldDataCheck.h"
 #include "sdk/Activity.h"
 #include "sdk/PublisherBridge.h"
 
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
     if (!config->assetsRoot.empty()) engine::Resources::SetRoot(config->assetsRoot);
     if (options.checkData) {
         // Reads the shipped data only: no data folder, no settings store.
-        const int problems = game::DataCheck::CheckShippedData(std::cout);
+        int problems = game::DataCheck::CheckShippedData(std::cout);
+        problems += game::WorldDataCheck::Check(std::cout);
         std::printf("data check: %d problem%s\n", problems, problems == 1 ? "" : "s");
         return problems == 0 ? 0 : 1;
     }

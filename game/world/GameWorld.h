@@ -1,11 +1,12 @@
 #pragma once
 
+#include <deque>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-#include <deque>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -315,6 +316,10 @@ public:
     /// The cover of the player's cover point at index: none for an index out of range, a point that is
     /// gone or a point that belongs to no cover.
     Cover* GetPlayerCover(int coverIdx) const;
+    /// Where a player cover point at point stands at the cover: a low cover's rear centre, a tall one's
+    /// open corner (the nearer of two open ones, left on a tie); none when the point is too far to be
+    /// that cover's.
+    static std::optional<glm::vec3> CoverStandPoint(const Cover& cover, glm::vec3 point);
 
     // --- zone chain state ----------------------------------------------------------------------------
     std::vector<int> TransportPlayerZoneIndex;
@@ -381,7 +386,8 @@ public:
     /// A pooled effect by resource path (spawned by its template name when the pool knows it already), at
     /// the position and rotation, active, returned to its pool after life seconds (at once for life <= 0);
     /// null for an empty path or a missing resource.
-    engine::Node* SpawnEffect(const std::string& prefabName, glm::vec3 position, glm::quat rotation, float life);
+    engine::Node* SpawnEffect(const std::string& prefabName, glm::vec3 position, glm::quat rotation,
+                              float life);
     /// The player's hit reached the armour's end; isAromrBroken: some armour was left.
     void OnPlayerHurt(bool isAromrBroken);
     /// Ends the hurt slow motion at once.

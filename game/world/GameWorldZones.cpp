@@ -93,34 +93,6 @@ std::string SpawnHead(const std::string& name) {
     return "";
 }
 
-/// Where a cover point t would stand at cover c, when it is close enough to count as that cover's.
-std::optional<glm::vec3> MatchCover(const Cover& c, glm::vec3 t) {
-    const glm::vec3 p = c.GetNode()->Position();
-    const glm::vec3 f = c.Forward();
-    const glm::vec3 down(0.0f, -1.0f, 0.0f);
-    const glm::vec3 base = p - 0.5f * f + (0.5f * c.Height()) * down;
-    if (!c.IsTall()) {
-        if (glm::distance(base, t) < 1.0f) return base;
-        return std::nullopt;
-    }
-    const float reach = 0.5f * c.Width() - 0.5f;
-    const glm::vec3 left = reach * c.Left() + base;
-    const glm::vec3 right = reach * c.Right() + base;
-    const float dl = glm::distance(left, t);
-    const float dr = glm::distance(right, t);
-    if (c.OpenLeft && !c.OpenRight) {
-        if (dl < 0.5f) return left;
-        return std::nullopt;
-    }
-    if (c.OpenRight && !c.OpenLeft) {
-        if (dr < 0.5f) return right;
-        return std::nullopt;
-    }
-    if (dl < 1.0f && dl <= dr) return left;
-    if (dr <= dl && dr < 1.0f) return right;
-    return std::nullopt;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------------------------------------
@@ -316,7 +288,7 @@ void GameWorld::InitPoints(const std::shared_ptr<ZoneTemplateInfo>& levelInfo, b
             for (const auto& cover : z->Covers) {
                 Cover* c = cover.Get();
                 if (!c) continue;
-                if (auto at = MatchCover(*c, t->Position())) {
+                if (auto at = CoverStandPoint(*c, t->Position())) {
                     t->SetPosition(*at);
                     PlayerCoversDict[t->InstanceId()] = c;
                     break;
@@ -828,6 +800,33 @@ Cover* GameWorld::GetFreeCover(Actor* actor, bool isRandom) {
         if (cover && cover->UserCount() == 0) return cover;
     }
     return nullptr;
+}
+
+std::optional<glm::vec3> GameWorld::CoverStandPoint(const Cover& c, glm::vec3 t) {
+    const glm::vec3 p = c.GetNode()->Position();
+    const glm::vec3 f = c.Forward();
+    const glm::vec3 down(0.0f, -1.0f, 0.0f);
+    const glm::vec3 base = p - 0.5f * f + (0.5f * c.Height()) * down;
+    if (!c.IsTall()) {
+        if (glm::distance(base, t) < 1.0f) return base;
+        return std::nullopt;
+    }
+    const float reach = 0.5f * c.Width() - 0.5f;
+    const glm::vec3 left = reach * c.Left() + base;
+    const glm::vec3 right = reach * c.Right() + base;
+    const float dl = glm::distance(left, t);
+    const float dr = glm::distance(right, t);
+    if (c.OpenLeft && !c.OpenRight) {
+        if (dl < 0.5f) return left;
+        return std::nullopt;
+    }
+    if (c.OpenRight && !c.OpenLeft) {
+        if (dr < 0.5f) return right;
+        return std::nullopt;
+    }
+    if (dl < 1.0f && dl <= dr) return left;
+    if (dr <= dl && dr < 1.0f) return right;
+    return std::nullopt;
 }
 
 Cover* GameWorld::GetPlayerCover(int coverIdx) const {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <ostream>
+
+namespace game {
+
+/// Consistency check of each big map (both variants) with the anchors its battle builds: the anchors
+/// template at `SceneAnchorPath` is instantiated headless and its `ScenePointHandler` read as a battle
+/// reads it. Each map's anchors must read whole, hold at least `SubLayerCount` zones outside boss areas,
+/// give each zone a point "100" or a cover point and each cover point a cover it stands at (the rule of
+/// `GameWorld::InitPoints`), and declare each `BossAreaName` of the map's boss groups as a boss area.
+/// Each problem is written as one line "table, key, field: problem", as `DataCheck` writes them.
+class WorldDataCheck {
+public:
+    /// Checks the maps of the tables already loaded in `GameDataManager`; returns the number of problems
+    /// reported. Runs inside the current frame loop, or in one of its own when there is none.
+    static int Check(std::ostream& report);
+};
+
+}  // namespace game
