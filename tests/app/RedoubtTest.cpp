@@ -1,113 +1,12 @@
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/store/SettingsStore.h"
 #include "sdk/Analytics.h"
-#include "tests/engine/store/ReadOnlyFile.h"
+#include "tests/app/RedoubtRun.h"
+
+using namespace apptest;
 
 namespace {
-
-namespace fs = std::filesystem;
-
-/// What a run of the game executable did.
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-/// Runs the built game with the arguments (and environment assignments before them) in a scratch folder
-/// that is its HOME and XDG_DATA_HOME, so no run touches the user's data.
-class RedoubtTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("redoubt-exe-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "home");
-    }
-    void TearDown() override {
-        testsupport::MakeWritable(dir_ / "data" / "settings.db");
-        fs::remove_all(dir_);
-    }
-
-    Outcome Redoubt(const std::string& args, const std::string& env = "") {
-        const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-        const std::string command = "env -u REDOUBT_ASSETS HOME='" + (dir_ / "home").string() +
-                                    "' XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' " + env +
-                                    " " REDOUBT_BINARY_DIR "/app/redoubt " + args + " >'" + out.string() +
-                                    "' 2>'" + err.string() + "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
-    }
-
-    /// The lines of a trace file of the data folder, from the index on.
-    static std::vector<std::string> Lines(const fs::path& file, size_t from = 0) {
-        std::vector<std::string> lines;
-        std::istringstream in(Read(file));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return {lines.begin() + std::min(from, lines.size()), lines.end()};
-    }
-
-    /// The lines of an output that are not debug lines.
-    static std::vector<std::string> Said(const std::string& output) {
-        std::vector<std::string> lines;
-        std::istringstream in(output);
-        for (std::string line; std::getline(in, line);)
-            if (!line.starts_with("[debug]")) lines.push_back(line);
-        return lines;
-    }
-
-    /// Every row of a settings store's file, key to value as SQL text. The connection only reads; it opens
-    /// for writing so that, as the last one, it takes its journal files with it when it closes.
-    static std::map<std::string, std::string> Rows(const fs::path& file) {
-        std::map<std::string, std::string> rows;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_exec(
-                db, "SELECT key, quote(value) FROM settings",
-                [](void* out, int, char** values, char**) {
-                    (*static_cast<std::map<std::string, std::string>*>(out))[values[0]] = values[1];
-                    return 0;
-                },
-                &rows, nullptr);
-        }
-        sqlite3_close(db);
-        return rows;
-    }
-
-    /// A data folder holding a played profile: a first start, then progress made as a player would.
-    fs::path PlayedProfile() {
-        const fs::path data = dir_ / "data";
-        EXPECT_EQ(Redoubt("--frames 2 --data-dir '" + data.string() + "'").status, 0);
-        auto store = engine::SettingsStore::Open(data / "settings.db");
-        store->SetInt("DiamondCount", 500);
-        store->SetInt("PPKey_UserLevel", 7);
-        store->SetInt("PPKey_PassedBigMapIndex", 2);
-        store->SetString("PPKey_UnlockedWeaponIds", "[1003,1004,1010]");
-        return data;
-    }
-
-    static std::string Read(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path dir_;
-};
 
 TEST_F(RedoubtTest, HeadlessTakesAValueAndHelpHasAShortForm) {
     const std::string data = " --frames 2 --data-dir '" + (dir_ / "data").string() + "'";
@@ -121,6 +20,7 @@ TEST_F(RedoubtTest, HeadlessTakesAValueAndHelpHasAShortForm) {
         EXPECT_EQ(run.status, 0) << args;
         EXPECT_NE(run.out.find("--check-data"), std::string::npos) << "the game's flags join the usage";
         EXPECT_NE(run.out.find("--headless [true|false]"), std::string::npos);
+        EXPECT_NE(run.out.find("~/.local/share/redoubt"), std::string::npos) << "the default data folder";
     }
     Outcome bad = Redoubt("--check-data=yes");
     EXPECT_EQ(bad.status, 2) << "a game flag follows the engine's rules";
@@ -174,6 +74,14 @@ TEST_F(RedoubtTest, AMalformedInputScriptIsRefusedAndTheUiDumpIsWrittenAtTheEnd)
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("line 3: steps[1].tap: expected a point"), std::string::npos) << bad.err;
     EXPECT_EQ(bad.out.find("frames"), std::string::npos);
+    // A script that is a folder or no file at all is said as such, not as a malformed text.
+    const std::vector<std::pair<fs::path, std::string>> notAFile = {
+        {dir_, ": is a folder, not an input script"}, {dir_ / "none.json", ": no such file"}};
+    for (const auto& [file, said] : notAFile) {
+        Outcome run = Redoubt("--input-script '" + file.string() + "'" + data);
+        EXPECT_EQ(run.status, 2) << file;
+        EXPECT_EQ(Said(run.err), std::vector<std::string>{"redoubt: " + file.string() + said});
+    }
 
     std::ofstream(dir_ / "good.json") << R"({"steps": [{"key": "Escape"}, {"tap": [540, 960]}]})";
     const fs::path dump = dir_ / "ui.jsonl";
@@ -187,6 +95,30 @@ TEST_F(RedoubtTest, AMalformedInputScriptIsRefusedAndTheUiDumpIsWrittenAtTheEnd)
 }  // namespace
 
 namespace {
+
+// The input-script example of engine/README.md plays on the shipped boot scene as it stands: every wait is
+// met, every node it names is there, and the run goes on to its last frame.
+TEST_F(RedoubtTest, TheEngineReadmeInputScriptExamplePlays) {
+    const std::string readme = Read(REDOUBT_SOURCE_DIR "/engine/README.md");
+    const auto section = readme.find("Input scripts (");
+    ASSERT_NE(section, std::string::npos);
+    const std::string fence = "```json\n";
+    const auto begin = readme.find(fence, section);
+    ASSERT_NE(begin, std::string::npos);
+    const auto end = readme.find("```", begin + fence.size());
+    ASSERT_NE(end, std::string::npos);
+    const fs::path script = dir_ / "example.json";
+    std::ofstream(script) << readme.substr(begin + fence.size(), end - begin - fence.size());
+
+    // 50 s of game time: longer than every wait of the example may last, so a wait never met is said.
+    Outcome run = Redoubt("--frames 3000 --input-script '" + script.string() + "' --data-dir '" +
+                          (dir_ / "data").string() + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ((run.out + run.err).find("Input script " + script.string()), std::string::npos)
+        << "a wait timed out or a node was missing:\n"
+        << run.err;
+    EXPECT_NE(run.out.find("frames 3000,"), std::string::npos) << run.out;
+}
 
 TEST_F(RedoubtTest, AFirstStartSavesTheFirstStartProfileAndTheNextRunReadsIt) {
     const fs::path data = dir_ / "data";
@@ -285,10 +217,12 @@ TEST_F(RedoubtTest, StartUpSendsItsReportsInOrderAndTheNextRunReportsTheSavedPro
 
 TEST_F(RedoubtTest, BridgeMessagesArriveAfterTheFirstFrameInOrderAndAMalformedOneChangesNothing) {
     const fs::path data = dir_ / "data";
-    Outcome run = Redoubt("--frames 60 --data-dir '" + data.string() +
-                          "' --bridge-message 'not json' --bridge-message "
-                          "'{\"method\":\"OnLogin\",\"params\":\"{\\\"token\\\":\\\"s3cret-token\\\"}\"}' "
-                          "--bridge-message '{\"method\":\"requestIDFA\",\"params\":\"authorized\"}'");
+    Outcome run =
+        Redoubt("--frames 60 --data-dir '" + data.string() +
+                "' --bridge-message 'not json' --bridge-message "
+                "'{\"method\":\"OnLogin\",\"params\":\"{\\\"token\\\":\\\"s3cret-token\\\"}\"}' "
+                "--bridge-message "
+                "'{\"method\":\"requestIDFA\",\"params\":\"6D92078A-8246-4BA4-AE5B-76104861E7DC\"}'");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string log = run.out + run.err;
     const auto refused = log.find("refused a message that is not a JSON object");
@@ -298,6 +232,8 @@ TEST_F(RedoubtTest, BridgeMessagesArriveAfterTheFirstFrameInOrderAndAMalformedOn
     EXPECT_LT(refused, login);
     EXPECT_LT(login, idfa);
     EXPECT_EQ(log.find("s3cret-token"), std::string::npos) << "a message's params are never logged";
+    EXPECT_EQ(log.find("6D92078A"), std::string::npos) << "nor an identifier the platform passes";
+    EXPECT_LT(idfa, log.find("Request idfa answered: the ads preload")) << "the outcome is";
     const std::string bridge = Read(data / "bridge.jsonl");
     EXPECT_NE(bridge.find("\"loadRewardedVideo\""), std::string::npos) << "the answer preloads the ads";
 
@@ -374,28 +310,58 @@ TEST_F(RedoubtTest, ADamagedTableEndsTheStartUpAndTheStoredProfileKeepsEveryKey)
     }
 }
 
-// A settings file that takes no write is a data folder that cannot be used: one line naming the file and
-// why, status 1 before the game plays, the save untouched and no journal left beside it.
+// A settings file that takes no write (read-only, or held by another writer) is a data folder that cannot
+// be used: one line naming the file, why, and that the run stops; status 1 before the game plays, the save
+// untouched and no journal left beside it.
 TEST_F(RedoubtTest, AStoreThatTakesNoWriteEndsTheRunBeforeTheGamePlays) {
     const fs::path data = PlayedProfile();
     const fs::path file = data / "settings.db";
     const std::map<std::string, std::string> before = Rows(file);
     const std::string bridge = Read(data / "bridge.jsonl");
-    if (!testsupport::MakeReadOnly(file)) GTEST_SKIP() << "cannot make a file read-only here";
 
-    Outcome run = Redoubt("--frames 30 --data-dir '" + data.string() + "'");
-    testsupport::MakeWritable(file);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(Said(run.err),
-              std::vector<std::string>{"[error] Settings store: cannot write " + file.string() +
-                                       ": attempt to write a readonly database; settings live in "
-                                       "memory only"})
-        << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(Read(data / "bridge.jsonl"), bridge) << "the game never started";
-    for (const char* side : {"-wal", "-shm", "-journal"})
-        EXPECT_FALSE(fs::exists(data / ("settings.db" + std::string(side)))) << side;
-    EXPECT_EQ(Rows(file), before);
+    struct Case {
+        const char* name;
+        std::function<bool()> hold;  // false: cannot be set up here
+        std::function<void()> release;
+        const char* reason;
+    };
+    sqlite3* writer = nullptr;
+    const std::vector<Case> cases = {
+        {"read-only", [&] { return testsupport::MakeReadOnly(file); },
+         [&] { testsupport::MakeWritable(file); }, "attempt to write a readonly database"},
+        {"locked by another writer",
+         [&] {
+             return sqlite3_open_v2(file.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                    sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+         },
+         [&] {
+             sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(writer);
+             writer = nullptr;
+         },
+         "database is locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.hold()) {
+            c.release();
+            // Only a file system or a process without the immutable attribute cannot make a file read-only.
+            EXPECT_STREQ(c.name, "read-only") << "cannot set the case up here";
+            continue;
+        }
+        Outcome run = Redoubt("--frames 30 --data-dir '" + data.string() + "'");
+        c.release();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(Said(run.err),
+                  std::vector<std::string>{"[error] Settings store: cannot write " + file.string() + ": " +
+                                           c.reason + "; the run stops: nothing it changed could be saved"})
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Read(data / "bridge.jsonl"), bridge) << "the game never started";
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(data / ("settings.db" + std::string(side)))) << side;
+        EXPECT_EQ(Rows(file), before);
+    }
 }
 
 }  // namespace
