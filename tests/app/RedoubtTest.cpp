@@ -37,6 +37,51 @@ TEST_F(RedoubtTest, CheckDataTouchesNoDataFolder) {
     EXPECT_FALSE(fs::exists(dir_ / "data"));
 }
 
+// The check reads the tables of the assets folder a run would use: the flag's, else the environment's.
+TEST_F(RedoubtTest, CheckDataReadsTheAssetsFolderInUse) {
+    fs::create_directories(dir_ / "empty");
+    const std::string empty = "'" + (dir_ / "empty").string() + "'";
+    for (const auto& [args, env] : std::vector<std::pair<std::string, std::string>>{
+             {"--assets " + empty, ""}, {"", "REDOUBT_ASSETS=" + empty}}) {
+        Outcome run = Redoubt("--check-data " + args, env);
+        EXPECT_EQ(run.status, 1) << args << env;
+        EXPECT_NE(run.out.find("resource not found"), std::string::npos) << run.out;
+    }
+}
+
+// The measurements table of README.md names every program `make bench` builds (one a source of bench/).
+TEST_F(RedoubtTest, TheReadmeNamesEveryBenchmarkProgram) {
+    const std::string readme = Read(REDOUBT_SOURCE_DIR "/README.md");
+    int programs = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(REDOUBT_SOURCE_DIR "/bench")) {
+        const fs::path& file = entry.path();
+        if (file.extension() != ".cpp" || !file.stem().string().starts_with("bench_")) continue;
+        ++programs;
+        EXPECT_NE(readme.find("| `" + file.stem().string() + "` |"), std::string::npos) << file.stem();
+    }
+    EXPECT_GT(programs, 0);
+}
+
+// `make play` shows its build's progress through scripts/build-progress.sh: a later run writes a fresh
+// log and keeps the one before; a failure prints the log and where it is kept.
+TEST_F(RedoubtTest, TheBuildLogKeepsThePreviousRun) {
+    const fs::path log = dir_ / "build" / "play-build.log";
+    auto progress = [&](const std::string& command) {
+        const std::string line = REDOUBT_SOURCE_DIR "/scripts/build-progress.sh '" + log.string() + "' " +
+                                 command + " >'" + (dir_ / "shown.txt").string() + "' 2>&1";
+        const int raw = std::system(line.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    EXPECT_EQ(progress("echo first"), 0);
+    EXPECT_EQ(progress("echo second"), 0);
+    EXPECT_EQ(Read(log), "second\n");
+    EXPECT_EQ(Read(dir_ / "build" / "play-build.previous.log"), "first\n");
+    EXPECT_EQ(progress("sh -c 'echo broken; exit 3'"), 3);
+    EXPECT_EQ(Read(dir_ / "shown.txt"),
+              "broken\nfailed (exit status 3); the whole output is in " + log.string() + "\n");
+    EXPECT_EQ(Read(dir_ / "build" / "play-build.previous.log"), "second\n");
+}
+
 TEST_F(RedoubtTest, AnUnusableDataFolderIsOneLineAndStatusOne) {
     std::ofstream(dir_ / "plain") << "a file";
     for (const fs::path& folder : {dir_ / "plain", dir_ / "plain" / "below"}) {
