@@ -1,12 +1,160 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/store/SettingsStore.h"
 #include "sdk/Analytics.h"
-#include "tests/app/RedoubtRun.h"
-
-using namespace apptest;
+#include "tests/engine/store/ReadOnlyFile.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+/// What a run of the game executable did.
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs the built game with the arguments (and environment assignments before them) in a scratch folder
+/// that is its HOME and XDG_DATA_HOME, so no run touches the user's data.
+class RedoubtTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("redoubt-exe-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "home");
+    }
+    void TearDown() override {
+        testsupport::MakeWritable(dir_ / "data" / "settings.db");
+        fs::remove_all(dir_);
+    }
+
+    Outcome Redoubt(const std::string& args, const std::string& env = "") {
+        const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+        const std::string command = "env -u REDOUBT_ASSETS HOME='" + (dir_ / "home").string() +
+                                    "' XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' " + env +
+                                    " " REDOUBT_BINARY_DIR "/app/redoubt " + args + " >'" + out.string() +
+                                    "' 2>'" + err.string() + "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
+    }
+
+    /// The lines of a trace file of the data folder, from the index on.
+    static std::vector<std::string> Lines(const fs::path& file, size_t from = 0) {
+        std::vector<std::string> lines;
+        std::istringstream in(Read(file));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return {lines.begin() + std::min(from, lines.size()), lines.end()};
+    }
+
+    /// The lines of an output that are not debug lines.
+    static std::vector<std::string> Said(const std::string& output) {
+        std::vector<std::string> lines;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);)
+            if (!line.starts_with("[debug]")) lines.push_back(line);
+        return lines;
+    }
+
+    /// Every row of a settings store's file, key to value as SQL text. The connection only reads; it opens
+    /// for writing so that, as the last one, it takes its journal files with it when it closes.
+    static std::map<std::string, std::string> Rows(const fs::path& file) {
+        std::map<std::string, std::string> rows;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_exec(
+                db, "SELECT key, quote(value) FROM settings",
+                [](void* out, int, char** values, char**) {
+                    (*static_cast<std::map<std::string, std::string>*>(out))[values[0]] = values[1];
+                    return 0;
+                },
+                &rows, nullptr);
+        }
+        sqlite3_close(db);
+        return rows;
+    }
+
+    /// A data folder holding a played profile: a first start, then progress made as a player would.
+    fs::path PlayedProfile() {
+        const fs::path data = dir_ / "data";
+        EXPECT_EQ(Redoubt("--frames 2 --data-dir '" + data.string() + "'").status, 0);
+        auto store = engine::SettingsStore::Open(data / "settings.db");
+        store->SetInt("DiamondCount", 500);
+        store->SetInt("PPKey_UserLevel", 7);
+        store->SetInt("PPKey_PassedBigMapIndex", 2);
+        store->SetString("PPKey_UnlockedWeaponIds", "[1003,1004,1010]");
+        return data;
+    }
+
+    /// Starts the game in the background, as Redoubt() runs it, with the arguments one by one; Finish
+    /// collects it.
+    pid_t Start(const std::vector<std::string>& args) {
+        const std::string home = (dir_ / "home").string(), xdg = (dir_ / "xdg").string();
+        const std::string out = (dir_ / "out.txt").string(), err = (dir_ / "err.txt").string();
+        const std::string program = REDOUBT_BINARY_DIR "/app/redoubt";
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::unsetenv("REDOUBT_ASSETS");
+            ::setenv("HOME", home.c_str(), 1);
+            ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+                ::_exit(126);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    /// Waits for a game Start() began to end (at most a minute, then it is killed and the status is -1).
+    Outcome Finish(pid_t pid) {
+        int raw = 0;
+        bool ended = WaitFor([&] { return ::waitpid(pid, &raw, WNOHANG) == pid; }, 60.0);
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &raw, 0);
+        }
+        return {ended && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(dir_ / "out.txt"),
+                Read(dir_ / "err.txt")};
+    }
+
+    /// Polls the condition until it holds or the seconds have passed; true when it held.
+    static bool WaitFor(const std::function<bool()>& condition, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    static std::string Read(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path dir_;
+};
 
 TEST_F(RedoubtTest, HeadlessTakesAValueAndHelpHasAShortForm) {
     const std::string data = " --frames 2 --data-dir '" + (dir_ / "data").string() + "'";
@@ -185,6 +333,74 @@ TEST_F(RedoubtTest, AFirstStartSavesTheFirstStartProfileAndTheNextRunReadsIt) {
     auto store = engine::SettingsStore::Open(data / "settings.db");
     EXPECT_EQ(store->GetInt("PPKey_UserLevel", -1), 7);
     EXPECT_EQ(store->GetInt("DiamondCount", -1), 55);
+}
+
+/// Frames enough that only a signal ends the run.
+const std::string kForever = "2000000000";
+
+/// Starts a first start in the data folder and waits until its start-up has made the profile (its last
+/// start-up report reached the bridge's trace), which reaches the file only when the run ends.
+class EndingTest : public RedoubtTest {
+protected:
+    pid_t StartFirstStart(const fs::path& data) {
+        const pid_t pid = Start({"--frames", kForever, "--data-dir", data.string()});
+        EXPECT_TRUE(WaitFor(
+            [&] { return Read(data / "bridge.jsonl").find("gt_init_info") != std::string::npos; }, 60.0))
+            << "the start-up never reported";
+        return pid;
+    }
+};
+
+// SIGTERM and SIGINT end the run as the game's own quit: the first start's profile, made before the signal
+// and pending until the end, reaches the file; the store closes with its journal; one line names the
+// signal; the status is the shell's 128 + the signal.
+TEST_F(EndingTest, ASignalIsAQuitThatSavesTheProfileAndLeavesNoJournal) {
+    for (const auto& [signal, name] :
+         std::vector<std::pair<int, std::string>>{{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}}) {
+        SCOPED_TRACE(name);
+        const fs::path data = dir_ / name;
+        const pid_t pid = StartFirstStart(data);
+        ::kill(pid, signal);
+        Outcome run = Finish(pid);
+        EXPECT_EQ(run.status, 128 + signal);
+        const std::vector<std::string> said = Said(run.err);
+        ASSERT_EQ(said.size(), 1u) << run.err;
+        EXPECT_EQ(said[0],
+                  "redoubt: " + name +
+                      ": the run ends as a quit, saving the profile (a second signal ends it at once)");
+        EXPECT_NE(run.out.find("start-up: languages"), std::string::npos) << "the summary: " << run.out;
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(data / ("settings.db" + std::string(side)))) << side;
+        const std::map<std::string, std::string> rows = Rows(data / "settings.db");
+        EXPECT_GT(rows.size(), 60u) << "the whole first-start profile";
+        EXPECT_EQ(rows.count("PPKey_UserLevel") ? rows.at("PPKey_UserLevel") : "", "1");
+        EXPECT_EQ(rows.count("PPKey_IsNewUser") ? rows.at("PPKey_IsNewUser") : "", "1");
+    }
+}
+
+// A second signal while the exit runs ends the process at once: here the exit's save waits on a file
+// another writer holds, which it would do for seconds, and the second signal's status shows it cut it.
+TEST_F(EndingTest, ASecondSignalDuringTheExitEndsAtOnce) {
+    const fs::path data = dir_ / "data";
+    const pid_t pid = StartFirstStart(data);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data / "settings.db").c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(
+        WaitFor([&] { return Read(dir_ / "err.txt").find("redoubt: SIGTERM") != std::string::npos; }, 60.0));
+    ::kill(pid, SIGINT);
+    Outcome run = Finish(pid);
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+
+    EXPECT_EQ(run.status, 128 + SIGINT) << "ended by the second signal, not at the end of the first's exit";
+    const std::vector<std::string> said = Said(run.err);
+    ASSERT_EQ(said.size(), 2u) << run.err;
+    EXPECT_EQ(said[1], "redoubt: a second signal: ending at once");
+    EXPECT_EQ(run.out.find("frames "), std::string::npos) << "no summary: the exit never got there";
 }
 
 // What the start-up sends the analytics SDK and the platform bridge, in its order: a first start on an empty
