@@ -9,5 +9,4 @@ void GameWorld::OnNextWaveSpawn(bool isStart) {
 void GameWorld::LoadObstacles(const std::vector<UnitInfo>& unitInfos) {
     (void)unitInfos;
 }
-void GameWorld::ResetCameraCull() {}
 }  // namespace game
