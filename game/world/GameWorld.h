@@ -1,9 +1,9 @@
 #pragma once
 
-#include <deque>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <deque>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -386,8 +386,7 @@ public:
     /// A pooled effect by resource path (spawned by its template name when the pool knows it already), at
     /// the position and rotation, active, returned to its pool after life seconds (at once for life <= 0);
     /// null for an empty path or a missing resource.
-    engine::Node* SpawnEffect(const std::string& prefabName, glm::vec3 position, glm::quat rotation,
-                              float life);
+    engine::Node* SpawnEffect(const std::string& prefabName, glm::vec3 position, glm::quat rotation, float life);
     /// The player's hit reached the armour's end; isAromrBroken: some armour was left.
     void OnPlayerHurt(bool isAromrBroken);
     /// Ends the hurt slow motion at once.

@@ -118,8 +118,7 @@ bool GameWorld::GetTemplateInfos(const std::vector<ZoneLinkInfo>* preLinkNames) 
     const auto& connections = GameDataManager::AreaConnectionDic;
     if (!connections || !connections->contains(map->ConnectionId)) {
         engine::Log::Error(
-            "GetTemplateInfos: map {} names connection {}, which Datas/AreaConnection lacks; no "
-            "zone chain",
+            "GetTemplateInfos: map {} names connection {}, which Datas/AreaConnection lacks; no zone chain",
             MapName(map), map->ConnectionId);
         return false;
     }
@@ -205,8 +204,7 @@ bool GameWorld::GetTemplateInfos(const std::vector<ZoneLinkInfo>* preLinkNames) 
             entry = allTemplateInfosDic.find(key);
             if (key.empty() || entry == allTemplateInfosDic.end()) {
                 engine::Log::Error(
-                    "GetTemplateInfos: the anchors of map {} hold {} zones for {} waves; no zone "
-                    "chain",
+                    "GetTemplateInfos: the anchors of map {} hold {} zones for {} waves; no zone chain",
                     MapName(map), total, layers);
                 zoneTemplateInfos.clear();
                 zoneNames.clear();

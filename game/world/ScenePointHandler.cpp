@@ -78,7 +78,8 @@ void ScenePointHandler::Load(const nlohmann::json& fields) {
     _source = std::string(engine::FieldReader::CurrentSource());
 }
 
-// The shipped anchors store no records: each instance reads its own nodes as it wakes.
+// Our choice: the shipped anchors store no records, and each instance reads its own nodes as it wakes.
+// Records stored with the template could drift from its nodes; read here they always match them.
 void ScenePointHandler::Awake() {
     ResetPointData();
 }
