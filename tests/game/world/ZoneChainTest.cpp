@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
+#include "engine/template/TemplateLibrary.h"
 #include "game/actors/Actor.h"
 #include "game/ai/Cover.h"
 #include "game/combat/PropBase.h"
@@ -113,6 +114,41 @@ TEST_F(ZoneChainTest, TooFewAreasForTheWavesBuildNoChainAndNameTheMap) {
     world->AnchorInfo = engine::Node::Create("Bare");
     EXPECT_FALSE(world->GetTemplateInfos(nullptr));
     EXPECT_TRUE(log.Contains("carry no ScenePointHandler", engine::LogLevel::Error));
+}
+
+TEST_F(ZoneChainTest, EveryShippedMapBuildsOneZonePerWaveAndEachCoverPointFindsItsCover) {
+    GameDataManager::Clear();
+    GameDataManager::LoadStaticDatas();
+    for (const auto* table : {&GameDataManager::bigMapInfosA, &GameDataManager::bigMapInfosB}) {
+        ASSERT_TRUE(table->has_value());
+        for (const auto& shipped : **table) {
+            const std::string name = std::to_string(shipped->Id) + " " + shipped->SceneAnchorPath;
+            world->BigMapInfo = shipped;
+            engine::Node* anchorsNode = engine::TemplateLibrary::Instantiate(shipped->SceneAnchorPath);
+            ASSERT_NE(anchorsNode, nullptr) << name;
+            world->AnchorInfo = anchorsNode;
+            ASSERT_TRUE(world->GetTemplateInfos(nullptr)) << name;
+            size_t zones = 0;
+            for (const auto& area : world->zoneTemplateInfos) {
+                world->CurrentTemplateInfos = area;
+                for (const auto& zone : area) {
+                    world->InitPoints(zone, true, false);
+                    for (int i = 0; i < static_cast<int>(world->PlayerCovers.size()); ++i)
+                        EXPECT_NE(world->GetPlayerCover(i), nullptr)
+                            << name << " " << zone->AFName << " " << i;
+                    EXPECT_NE(world->NextAreaTargetCover.Get(), nullptr) << name << " " << zone->AFName;
+                    ++zones;
+                }
+            }
+            EXPECT_EQ(static_cast<int>(zones), shipped->SubLayerCount) << name;
+            engine::Object::Destroy(anchorsNode);
+            scratch.app->Step();
+        }
+    }
+    engine::TemplateLibrary::Clear();
+    GameDataManager::Clear();
+    savedConnections.reset();
+    savedUnits.reset();
 }
 
 // ---- a restored chain ----------------------------------------------------------------------------
