@@ -564,8 +564,9 @@ engine::Routine GameWorld::InitNextZone(bool clearArea, bool isElevator, bool ne
         engine::Log::Error("InitNextZone: no zone at area {} zone {}", CurrentAreaIndex, StartZone);
         co_return;
     }
-    engine::Node* anchor = ZoneEntryAnchor(*levelInfo);
-    EnterZone(*this, *levelInfo, anchor);
+    // Held as a handle: the anchors may go while the routine waits.
+    const engine::Handle<engine::Node> anchor = ZoneEntryAnchor(*levelInfo);
+    EnterZone(*this, *levelInfo, anchor.Get());
 
     bool transport = false;
     if (clearArea || isElevator) {
@@ -597,10 +598,10 @@ engine::Routine GameWorld::InitNextZone(bool clearArea, bool isElevator, bool ne
         co_await engine::WaitSeconds(0.1f);
         PlacePlayer(*this, false);
         if (isElevator) {
-            if (Actor* player = CurrentPlayer.Get(); player && anchor)
+            if (Actor* player = CurrentPlayer.Get(); player && anchor.Get())
                 player->GetNode()->SetRotation(
                     engine::Quat::LookRotation(anchor->Forward(), glm::vec3(0, 1, 0)));
-            if (ThirdPersonCamera* camera = CurrentCamera.Get(); camera && anchor) {
+            if (ThirdPersonCamera* camera = CurrentCamera.Get(); camera && anchor.Get()) {
                 camera->Horizontal = anchor->EulerAngles().y;
                 camera->HorizontalTarget = anchor->EulerAngles().y;
             }

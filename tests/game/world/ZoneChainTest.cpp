@@ -418,6 +418,34 @@ TEST_F(ZoneChainTest, EnteringAnAreaReachedWithoutAConnectionShowsTheAreaChange)
     EventDispatcher::RemoveEventListener(Texts::EventOnChangeBattleArea, token);
 }
 
+TEST_F(ZoneChainTest, ThePlayerReachingTheExitRidesToTheNextZoneFacingItsEntry) {
+    std::vector<Json> first = {Point("100"), Point("101"), Point("99", glm::vec3(0.0f, 0.0f, 10.0f))};
+    Json entry = Point("100", glm::vec3(5.0f, 0.0f, 40.0f));
+    entry["rotation"] = {0.0f, 90.0f, 0.0f};
+    UseAnchors(Root({Area("A1", "F1", {Zone("1", {}, first), Zone("2", {}, {entry, Point("101")})})}), 2);
+    ASSERT_TRUE(world->GetTemplateInfos(nullptr));
+    world->CurrentTemplateInfos = world->zoneTemplateInfos[0];
+    world->InitPoints(world->CurrentTemplateInfos[0], true, false);
+    Actor* player = engine::Node::Create("Player")->AddComponent<Actor>();
+    world->CurrentPlayer = player;
+    int areaChanges = 0;
+    EventToken token;
+    EventDispatcher::AddEventListener(Texts::EventOnChangeBattleArea, token, [&] { ++areaChanges; });
+
+    world->ZoneComplete(false, true);
+    EXPECT_TRUE(player->IsRunToExitPoint);
+    world->NextZone(true, false);  // what the player calls back at the exit point
+    Run();
+    EXPECT_EQ(areaChanges, 1);
+    EXPECT_EQ(world->StartZone, 1);
+    EXPECT_EQ(world->PlayerDeadPos, glm::vec3(5.0f, 0.0f, 40.0f));
+    EXPECT_LT(glm::distance(player->GetNode()->Position(), glm::vec3(5.0f, 0.0f, 40.0f)), 1e-4f);
+    EXPECT_LT(glm::distance(player->GetNode()->Forward(), glm::vec3(1.0f, 0.0f, 0.0f)), 1e-4f);
+    EXPECT_FALSE(player->IsRunToExitPoint);
+    EXPECT_EQ(player->CurrentCoverIndex, 0);
+    EventDispatcher::RemoveEventListener(Texts::EventOnChangeBattleArea, token);
+}
+
 TEST_F(ZoneChainTest, ASmallBossWaveWithoutItsReplacementAreaStaysWithAnError) {
     UseAnchors(Root({PlainArea("A1", "F1", 2)}), 2);
     ASSERT_TRUE(world->GetTemplateInfos(nullptr));
