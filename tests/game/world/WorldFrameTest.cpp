@@ -21,6 +21,7 @@
 #include "game/ai/AIMovement.h"
 #include "game/boot/GameplayComponentTypes.h"
 #include "game/core/GameHelper.h"
+#include "game/core/audio/SoundFxManager.h"
 #include "game/data/BigMapInfo.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/StaticDatas.h"
@@ -262,6 +263,17 @@ TEST_F(WorldFrameTest, BattleTimeGrowsFiveSecondsEveryFiveSecondsOnlyWhileABattl
     const float over = GameHelper::GameTime();
     while (GameHelper::GameTime() - over < 6.0f) Step();
     EXPECT_FLOAT_EQ(UserData::AccumulativeBattleTime, 10.0f);
+}
+
+TEST_F(WorldFrameTest, EffectSoundsAreHeardFromWhereThePlayerStands) {
+    engine::Node* sounds = engine::Node::Create("Sounds");
+    sounds->AddComponent<SoundFxManager>();
+    ASSERT_EQ(SoundFxManager::instance(), sounds->GetComponent<SoundFxManager>());
+    Step();
+    EXPECT_EQ(sounds->Position(), glm::vec3(0.0f));  // no player: it stays
+    world->CurrentPlayer = Walker(glm::vec3(3.0f, 0.0f, -7.0f), 0);
+    Step();
+    EXPECT_EQ(sounds->Position(), glm::vec3(3.0f, 0.0f, -7.0f));
 }
 
 // --- markers -------------------------------------------------------------------------------------------
