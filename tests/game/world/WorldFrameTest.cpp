@@ -144,6 +144,25 @@ protected:
 
 using Mode = engine::ShadowCastingMode;
 
+/// Watches whether anything moves the rig between the end of one frame (its late update runs after the
+/// camera placed itself) and the next frame's update.
+class RigProbe : public engine::ComponentOf<RigProbe> {
+public:
+    engine::Node* rig = nullptr;
+    int frames = 0;
+    bool moved = false;
+    void Update() override {
+        if (frames > 0 && rig->Position() != placed) moved = true;
+    }
+    void LateUpdate() override {
+        placed = rig->Position();
+        ++frames;
+    }
+
+private:
+    glm::vec3 placed{0.0f};
+};
+
 // --- the frame and its order -----------------------------------------------------------------------------
 
 TEST_F(WorldFrameTest, NothingRunsWhileSuspendedAndEveryTickRunsAgainAfter) {
@@ -523,9 +542,15 @@ TEST_F(WorldFrameTest, TheRigFollowsThePlayerAlsoWhileSuspendedButNotUnderAFollo
     ThirdPersonCamera* rig = Rig(glm::vec3(0.0f));
     ASSERT_NE(rig->GetNode()->GetComponent<CameraBase>(), nullptr);
     rig->Target = player->GetNode()->GetComponent<CharacterMotor>();
+    auto* probe = engine::Node::Create("Probe")->AddComponent<RigProbe>();
+    probe->rig = rig->GetNode();
     Step(3);
     EXPECT_EQ(rig->GetNode()->GetComponent<CameraBase>()->pos, glm::vec3(6.0f, 0.0f, 3.0f));
     EXPECT_GT(glm::distance(rig->GetNode()->Position(), glm::vec3(6.0f, 0.0f, 3.0f)), 1.0f);
+    // Between the frame's updates the camera stands where it placed itself, never on the player: its own
+    // next placement, the culling and the player's aim all start from there.
+    EXPECT_GE(probe->frames, 2);
+    EXPECT_FALSE(probe->moved);
 }
 
 // --- the crosshair -------------------------------------------------------------------------------------
