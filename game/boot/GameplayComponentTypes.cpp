@@ -83,10 +83,13 @@
 #include "game/combat/VisionBuff.h"
 #include "game/hud/AmmoBar.h"
 #include "game/hud/BattleHUDPanel.h"
+#include "game/hud/CrossHairHandler.h"
 #include "game/hud/HitEnemyNumberHandler.h"
 #include "game/menu/GameMenu.h"
 #include "game/world/BossShowHandler.h"
 #include "game/world/BossShowHideGameObjects.h"
+#include "game/world/CameraBase.h"
+#include "game/world/CameraCulling.h"
 #include "game/world/CameraSwitcher.h"
 #include "game/world/Door.h"
 #include "game/world/EnemySpawner.h"
@@ -103,6 +106,9 @@ namespace game {
 void GameplayComponentTypes::Register() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<GameWorld>("GameWorld");
+    ComponentRegistry::Register<CameraBase>("CameraBase");
+    ComponentRegistry::Register<CameraCulling>("CameraCulling");
+    ComponentRegistry::Register<CrossHairHandler>("CrossHairHandler");
     ComponentRegistry::Register<EnemySpawner>("EnemySpawner");
     ComponentRegistry::Register<Door>("Door");
     ComponentRegistry::Register<Trigger>("Trigger");

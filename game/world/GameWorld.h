@@ -428,6 +428,9 @@ public:
     /// True when the point is in front of the main camera and inside the viewport; viewPos is its viewport
     /// point (mirrored when behind, zero without a camera).
     bool IsInView(glm::vec3 worldPos, glm::vec3& viewPos);
+    /// Culls the registered scenery when the camera moved or turned (every frame under a super-fire
+    /// camera): near renderers draw within the cull distance and the view, far ones within the view's
+    /// angle; the others only cast shadows. A renderer destroyed while registered leaves its table here.
     void UpdateCameraCull();
     /// Every culled renderer drawn again (the super fire's cut-scene).
     void ResetCameraCull();
