@@ -39,7 +39,7 @@ struct MotorField {
         engine::NavMesh::RegisterComponentTypes();
         game::BattleManager::Current = std::make_shared<game::BattleManager>();
         engine::SceneLoader::LoadScene("Scenes/ActorTest");
-        auto* world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
+        engine::Node::Create("World")->AddComponent<game::GameWorld>();
         game::test::SetBattleRunning(true);
         app->Step();
         auto info = std::make_shared<game::ActorInfo>();

@@ -114,7 +114,7 @@ struct CoverBattle {
         engine::NavMesh::RegisterComponentTypes();
         game::BattleManager::Current = std::make_shared<game::BattleManager>();
         engine::SceneLoader::LoadScene("Scenes/CoverTest");
-        auto* world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
+        engine::Node::Create("World")->AddComponent<game::GameWorld>();
         game::test::SetBattleRunning(true);
         app->Step();
         // Health for every stray shot of the measurement: the guns deal their damage, and a soldier that

@@ -120,7 +120,7 @@ struct GunField {
         game::GameplayComponentTypes::Register();
         game::CharacterMotor::RegisterComponentType();
         game::BattleManager::Current = std::make_shared<game::BattleManager>();
-        auto* world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
+        engine::Node::Create("World")->AddComponent<game::GameWorld>();
         game::test::SetBattleRunning(true);
         engine::Node::Create("AudioManager")->AddComponent<game::AudioManager>();
         app->Step();

@@ -35,6 +35,8 @@ void GameWorld::FixedUpdate() {
     BattleManager::Current->OnDestroyUpdate();
 }
 
+void GameWorld::ResetCameraCull() {}
+
 void GameWorld::LateUpdate() {
     if (!IsSuspended && BattleManager::Current) BattleManager::Current->OnLateUpdate();
 }
