@@ -1,4 +1,4 @@
-// Temporary: lets the world link until the frame work defines these.
+// Temporary: lets the world link until the frame work defines the crosshair change.
 
 #include "game/world/GameWorld.h"
 
@@ -7,7 +7,5 @@ namespace game {
 void GameWorld::ChangeCrossHair(const std::string& id) {
     (void)id;
 }
-
-void GameWorld::ResetCameraCull() {}
 
 }  // namespace game
