@@ -164,7 +164,7 @@ TEST_F(SpawningTest, ThePlayerComesWithItsHudBarsArmourDronesAndTalentBuffs) {
     CharacterMotor* stale = engine::Node::Create("Stale")->AddComponent<CharacterMotor>();
     hud->WeaponAmmoBars[0]->Motor = stale;
     world->PlayerDeadPos = glm::vec3(3.0f, 0.0f, -4.0f);
-    world->influences.EquipProperty->Armor = 100;
+    world->influences.EquipProperty->Armor = 101;
     world->influences.EquipProperty->ArmorFactor = 0.5f;
     world->influences.EquipProperty->DefaultDroneId = kDroneRecord;
     world->influences.EquipProperty->DefaultDroneCount = 2;
@@ -197,9 +197,9 @@ TEST_F(SpawningTest, ThePlayerComesWithItsHudBarsArmourDronesAndTalentBuffs) {
     EXPECT_EQ(hud->GrenadeBar->Motor.Get(), motor);
     EXPECT_EQ(hud->SkillBar->Motor.Get(), motor);
 
-    // ceil(1.5 x 100) from the equipment on top of the record's own armour.
+    // ceil(1.5 x 101) from the equipment on top of the record's own armour.
     const auto* health = player->GetNode()->GetComponent<CharacterHealth>();
-    const float expectedArmor = 150.0f + static_cast<float>(player->Info->Armor);
+    const float expectedArmor = 152.0f + static_cast<float>(player->Info->Armor);
     EXPECT_FLOAT_EQ(health->MaxArmor, expectedArmor);
     EXPECT_FLOAT_EQ(health->Armor, expectedArmor);
 
