@@ -49,9 +49,10 @@ release: deps $(RELEASE_BUILD)/CMakeCache.txt
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 # Builds and runs the game; with no display it plays headless and prints what happened. The build shows
-# only its progress; its whole output is kept in $(BUILD)/play-build.log and printed when it fails.
+# only its progress; its whole output is kept in $(BUILD)/play-build.log (the one before as
+# play-build.previous.log) and printed when it fails.
 play: deps
-	@echo "make play: building the game under $(BUILD)/ (the first build takes a few minutes), then running it for $(FRAMES) frames"
+	@echo "make play: building the game under $(BUILD)/ (a cold first build takes a good while, see README.md), then running it for $(FRAMES) frames"
 	@test -f $(BUILD)/CMakeCache.txt || ./scripts/build-progress.sh $(BUILD)/configure.log \
 	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREDOUBT_WERROR=ON
 	@./scripts/build-progress.sh $(BUILD)/play-build.log cmake --build $(BUILD) -j $(JOBS) --target redoubt

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a build command with its whole output kept in a log and only its progress shown: on a terminal
 # the latest progress line ("[ 45%] Building CXX object ...") updating in place, elsewhere (a pipe, CI)
-# that line every few seconds. A command that fails prints its whole log and where it is kept.
+# that line every few seconds. A command that fails prints its whole log and where it is kept. The log of
+# the run before is kept beside it as <name>.previous.log (configure.previous.log, play-build.previous.log).
 #   scripts/build-progress.sh <log> <command ...>
 set -uo pipefail
 shopt -s extglob
@@ -9,6 +10,7 @@ shopt -s extglob
 log=$1
 shift
 mkdir -p "$(dirname "$log")"
+if [ -f "$log" ]; then mv -f "$log" "${log%.log}.previous.log"; fi
 
 if [ -t 1 ]; then
   columns=$(tput cols 2>/dev/null || echo 80)

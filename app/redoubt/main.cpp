@@ -1,3 +1,7 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -55,9 +59,10 @@ struct GameOptions {
 /// The game's flags, read by the engine's parser with its own.
 std::vector<engine::CommandLineFlag> GameFlags(GameOptions& options) {
     return {
-        engine::CommandLineFlag::Switch("--check-data",
-                                        "verify every cross-reference of the shipped game data and exit",
-                                        options.checkData),
+        engine::CommandLineFlag::Switch(
+            "--check-data",
+            "verify every cross-reference of the game data (the tables of the assets folder in use) and exit",
+            options.checkData),
         {"--bridge-message", "", engine::CommandLineFlag::Takes::Value, "<json>",
          "after the first frame, the platform sends this message to the game (repeatable, in order)",
          [&options](const std::string& json) {
@@ -68,11 +73,38 @@ std::vector<engine::CommandLineFlag> GameFlags(GameOptions& options) {
     };
 }
 
-/// Steps the frames; the platform's messages of the command line arrive once the first frame has run.
+/// The signal that asked the run to end; 0 while none has.
+volatile std::sig_atomic_t endingSignal = 0;
+
+/// A terminal's Ctrl-C and the system's SIGTERM end a run the way the player's own quit does: the frame in
+/// progress finishes, then the game loses the focus and quits, saving as it goes. A second signal while
+/// that runs (a save stuck on a locked file, say) ends the process at once.
+extern "C" void OnEndingSignal(int signal) {
+    if (endingSignal != 0) {
+        static constexpr char kAtOnce[] = "redoubt: a second signal: ending at once\n";
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kAtOnce, sizeof kAtOnce - 1);
+        ::_exit(128 + signal);
+    }
+    endingSignal = signal;
+}
+
+void CatchEndingSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
+const char* SignalName(int signal) {
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";
+}
+
+/// Steps the frames until the count, a quit request or a signal; the platform's messages of the command
+/// line arrive once the first frame has run.
 int RunFrames(engine::App& app, int frames, const std::vector<std::string>& bridgeMessages) {
-    if (bridgeMessages.empty()) return app.Run();
     int stepped = 0;
-    while (stepped < frames && !engine::Application::QuitRequested()) {
+    while (stepped < frames && !engine::Application::QuitRequested() && endingSignal == 0) {
         app.Step();
         if (++stepped == 1)
             for (const std::string& json : bridgeMessages)
@@ -126,10 +158,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A store that takes no write would lose every change of the run: it says so, naming the file and
+    // the reason, in its one line, and the run stops there.
+    config->settingsUnusable = "the run stops: nothing it changed could be saved";
     engine::App app(*config);
-    // A store that takes no write would lose every change of the run: it has said so, naming the file
-    // and the reason, in its one line.
     if (!app.Settings().WriteProblem().empty()) return 1;
+    CatchEndingSignals();
     game::GameLoader::RegisterComponents();
     if (script) engine::InputScriptPlayer::Start(std::move(*script));
     auto boot = engine::SceneLoader::LoadSceneAsync(kBootScene, false);
@@ -137,6 +171,17 @@ int main(int argc, char** argv) {
     // A start-up that stopped has said which step failed and why; nothing after it runs: no save, no quit
     // callbacks, no dump, and the stored profile stays as it was.
     if (!game::GameLoader::StartUpFailure.empty()) return 1;
+    const int signal = endingSignal;
+    if (signal != 0) {
+        std::fprintf(
+            stderr,
+            "redoubt: %s: the run ends as a quit, saving the profile (a second signal ends it at once)\n",
+            SignalName(signal));
+        // What a phone does before it ends a game sent to the background: the focus goes, the game
+        // pauses, and each flushes what was set until then.
+        app.Focus(false);
+        app.Pause(true);
+    }
     // The main menu saves the profile when it starts, loses the focus and is destroyed; until it exists,
     // a run that loaded the profile saves it once as it ends, so a first start leaves its profile saved.
     // A failed flush keeps the changes pending for the flush at quit, which decides the status.
@@ -147,8 +192,11 @@ int main(int argc, char** argv) {
     if (!saved) {
         std::fprintf(stderr, "redoubt: the last changes of this run could not be written to %s\n",
                      app.Settings().File().string().c_str());
-        return 1;
     }
+    // The status a shell gives a process a signal ended; the store closes (and takes its journal files
+    // with it) as the App goes.
+    if (signal != 0) return 128 + signal;
+    if (!saved) return 1;
     if (!dumped) return 1;
     if (boot->HasError()) {
         std::fprintf(stderr, "redoubt: the boot scene %s did not load\n", kBootScene);

@@ -51,8 +51,10 @@ App::App(AppConfig config) : config_(std::move(config)), previous_(currentApp) {
     std::filesystem::create_directories(config_.dataDir, error);
     if (error) Log::Error("Cannot create the data folder {}: {}", config_.dataDir.string(), error.message());
 
+    const std::string_view withoutFile =
+        config_.settingsUnusable.empty() ? SettingsStore::kInMemoryOnly : config_.settingsUnusable;
     settings_ = config_.inMemorySettings ? SettingsStore::OpenInMemory()
-                                         : SettingsStore::Open(config_.dataDir / kSettingsFile);
+                                         : SettingsStore::Open(config_.dataDir / kSettingsFile, withoutFile);
     files_ = std::make_unique<UserFiles>(config_.dataDir, std::vector<std::string>{kSettingsFile});
     http_ = std::make_unique<HttpClient>();
     if (!config_.assetsRoot.empty()) Resources::SetRoot(config_.assetsRoot);

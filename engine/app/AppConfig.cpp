@@ -14,7 +14,9 @@ using Takes = CommandLineFlag::Takes;
 std::vector<CommandLineFlag> EngineFlags(AppConfig& c) {
     std::vector<CommandLineFlag> flags = {
         CommandLineFlag::Path("--data-dir", "<folder>",
-                              "settings and user files (default: $XDG_DATA_HOME/redoubt)", c.dataDir),
+                              "settings and user files (default: ~/.local/share/redoubt, or "
+                              "$XDG_DATA_HOME/redoubt when that is set)",
+                              c.dataDir),
         CommandLineFlag::Path("--assets", "<folder>",
                               "the shipped assets (default: $REDOUBT_ASSETS, else the source tree's, else "
                               "assets/ beside the executable)",

@@ -26,6 +26,9 @@ struct AppConfig {
     bool headless = true;
     /// Keep the settings in memory instead of "settings.db" in the data folder (tests).
     bool inMemorySettings = false;
+    /// What follows when "settings.db" cannot be opened or written, the end of the store's error line
+    /// (empty: the settings live in memory only); a program that then stops says so here.
+    std::string settingsUnusable;
     /// System language code ("en", "zh", ...); empty: taken from the environment (LANG), else "en".
     std::string language;
     /// Input script played from the first frame ("--input-script"; empty: none).

@@ -258,8 +258,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     script.source_ = std::string(source);
     for (size_t i = 0; i < steps->size(); ++i) {
         const int line = i < offsets.size() ? LineAt(text, offsets[i]) : 1;
+        // A step of a comment alone is a note between steps: it does nothing, not even take a frame.
+        const json& entry = (*steps)[i];
+        if (entry.is_object() && entry.size() == 1 && entry.contains("comment")) continue;
         try {
-            InputStep step = ReadStep((*steps)[i]);
+            InputStep step = ReadStep(entry);
             step.line = line;
             script.steps_.push_back(std::move(step));
         } catch (const StepError& e) {
@@ -272,6 +275,17 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::LoadFile(const std::filesystem::path& file, std::string& error) {
+    // A folder opens as a stream that reads nothing, which would pass for an empty, malformed script.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (std::filesystem::is_directory(status)) {
+        error = file.string() + ": is a folder, not an input script";
+        return std::nullopt;
+    }
+    if (status.type() == std::filesystem::file_type::not_found) {
+        error = file.string() + ": no such file";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot be read";

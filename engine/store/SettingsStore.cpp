@@ -160,7 +160,8 @@ std::string SchemaProblem(sqlite3* db) {
 
 }  // namespace
 
-std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file) {
+std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file,
+                                                   std::string_view withoutFile) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     const std::vector<std::filesystem::path> companions = ExistingCompanions(file);
@@ -175,8 +176,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
                 // A file that reads but takes no write would lose every change of the run, silently.
                 if (store->ProveWritable(error, reason)) return store;
                 if (!IsDamage(error)) {
-                    Log::Error("Settings store: cannot write {}: {}; settings live in memory only",
-                               file.string(), reason);
+                    Log::Error("Settings store: cannot write {}: {}; {}", file.string(), reason, withoutFile);
                     std::unordered_map<std::string, Value> values = std::move(store->values_);
                     store->CloseDatabase();
                     RemoveNewCompanions(file, companions);
@@ -203,7 +203,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
         if (!aside) break;
         Log::Error("Settings store: unreadable file kept as {}", aside->string());
     }
-    Log::Error("Settings store: cannot open {}: {}; settings live in memory only", file.string(), reason);
+    Log::Error("Settings store: cannot open {}: {}; {}", file.string(), reason, withoutFile);
     RemoveNewCompanions(file, companions);
     return InMemory({}, "cannot open " + file.string() + ": " + reason);
 }

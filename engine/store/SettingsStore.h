@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -35,10 +36,15 @@ namespace engine {
 /// fails later keeps its changes pending for the next flush and is said once per cause.
 class SettingsStore {
 public:
+    /// What an unusable file means by default: the store goes on in memory.
+    static constexpr std::string_view kInMemoryOnly = "settings live in memory only";
     /// Opens (or creates) the store in the file and proves it takes a write; never null: a file that
     /// cannot be opened or written gives a store that lives in memory only (holding what the file held,
-    /// when it could be read), after one error line, with WriteProblem() set.
-    static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
+    /// when it could be read), after one error line, with WriteProblem() set. The line ends with what
+    /// follows for the caller: `withoutFile` ("settings live in memory only" by default; a program that
+    /// stops then says so instead).
+    static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file,
+                                               std::string_view withoutFile = kInMemoryOnly);
     /// A store that lives in memory only (tests, headless runs); Flush keeps nothing on disk.
     static std::unique_ptr<SettingsStore> OpenInMemory();
 

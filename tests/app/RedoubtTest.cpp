@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/store/SettingsStore.h"
@@ -101,6 +104,50 @@ protected:
         return data;
     }
 
+    /// Starts the game in the background, as Redoubt() runs it, with the arguments one by one; Finish
+    /// collects it.
+    pid_t Start(const std::vector<std::string>& args) {
+        const std::string home = (dir_ / "home").string(), xdg = (dir_ / "xdg").string();
+        const std::string out = (dir_ / "out.txt").string(), err = (dir_ / "err.txt").string();
+        const std::string program = REDOUBT_BINARY_DIR "/app/redoubt";
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::unsetenv("REDOUBT_ASSETS");
+            ::setenv("HOME", home.c_str(), 1);
+            ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+                ::_exit(126);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    /// Waits for a game Start() began to end (at most a minute, then it is killed and the status is -1).
+    Outcome Finish(pid_t pid) {
+        int raw = 0;
+        bool ended = WaitFor([&] { return ::waitpid(pid, &raw, WNOHANG) == pid; }, 60.0);
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &raw, 0);
+        }
+        return {ended && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(dir_ / "out.txt"),
+                Read(dir_ / "err.txt")};
+    }
+
+    /// Polls the condition until it holds or the seconds have passed; true when it held.
+    static bool WaitFor(const std::function<bool()>& condition, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
     static std::string Read(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -121,6 +168,7 @@ TEST_F(RedoubtTest, HeadlessTakesAValueAndHelpHasAShortForm) {
         EXPECT_EQ(run.status, 0) << args;
         EXPECT_NE(run.out.find("--check-data"), std::string::npos) << "the game's flags join the usage";
         EXPECT_NE(run.out.find("--headless [true|false]"), std::string::npos);
+        EXPECT_NE(run.out.find("~/.local/share/redoubt"), std::string::npos) << "the default data folder";
     }
     Outcome bad = Redoubt("--check-data=yes");
     EXPECT_EQ(bad.status, 2) << "a game flag follows the engine's rules";
@@ -135,6 +183,51 @@ TEST_F(RedoubtTest, CheckDataTouchesNoDataFolder) {
     EXPECT_FALSE(fs::exists(dir_ / "xdg"));
     EXPECT_FALSE(fs::exists(dir_ / "home" / ".local"));
     EXPECT_FALSE(fs::exists(dir_ / "data"));
+}
+
+// The check reads the tables of the assets folder a run would use: the flag's, else the environment's.
+TEST_F(RedoubtTest, CheckDataReadsTheAssetsFolderInUse) {
+    fs::create_directories(dir_ / "empty");
+    const std::string empty = "'" + (dir_ / "empty").string() + "'";
+    for (const auto& [args, env] : std::vector<std::pair<std::string, std::string>>{
+             {"--assets " + empty, ""}, {"", "REDOUBT_ASSETS=" + empty}}) {
+        Outcome run = Redoubt("--check-data " + args, env);
+        EXPECT_EQ(run.status, 1) << args << env;
+        EXPECT_NE(run.out.find("resource not found"), std::string::npos) << run.out;
+    }
+}
+
+// The measurements table of README.md names every program `make bench` builds (one a source of bench/).
+TEST_F(RedoubtTest, TheReadmeNamesEveryBenchmarkProgram) {
+    const std::string readme = Read(REDOUBT_SOURCE_DIR "/README.md");
+    int programs = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(REDOUBT_SOURCE_DIR "/bench")) {
+        const fs::path& file = entry.path();
+        if (file.extension() != ".cpp" || !file.stem().string().starts_with("bench_")) continue;
+        ++programs;
+        EXPECT_NE(readme.find("| `" + file.stem().string() + "` |"), std::string::npos) << file.stem();
+    }
+    EXPECT_GT(programs, 0);
+}
+
+// `make play` shows its build's progress through scripts/build-progress.sh: a later run writes a fresh
+// log and keeps the one before; a failure prints the log and where it is kept.
+TEST_F(RedoubtTest, TheBuildLogKeepsThePreviousRun) {
+    const fs::path log = dir_ / "build" / "play-build.log";
+    auto progress = [&](const std::string& command) {
+        const std::string line = REDOUBT_SOURCE_DIR "/scripts/build-progress.sh '" + log.string() + "' " +
+                                 command + " >'" + (dir_ / "shown.txt").string() + "' 2>&1";
+        const int raw = std::system(line.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    EXPECT_EQ(progress("echo first"), 0);
+    EXPECT_EQ(progress("echo second"), 0);
+    EXPECT_EQ(Read(log), "second\n");
+    EXPECT_EQ(Read(dir_ / "build" / "play-build.previous.log"), "first\n");
+    EXPECT_EQ(progress("sh -c 'echo broken; exit 3'"), 3);
+    EXPECT_EQ(Read(dir_ / "shown.txt"),
+              "broken\nfailed (exit status 3); the whole output is in " + log.string() + "\n");
+    EXPECT_EQ(Read(dir_ / "build" / "play-build.previous.log"), "second\n");
 }
 
 TEST_F(RedoubtTest, AnUnusableDataFolderIsOneLineAndStatusOne) {
@@ -174,6 +267,14 @@ TEST_F(RedoubtTest, AMalformedInputScriptIsRefusedAndTheUiDumpIsWrittenAtTheEnd)
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("line 3: steps[1].tap: expected a point"), std::string::npos) << bad.err;
     EXPECT_EQ(bad.out.find("frames"), std::string::npos);
+    // A script that is a folder or no file at all is said as such, not as a malformed text.
+    const std::vector<std::pair<fs::path, std::string>> notAFile = {
+        {dir_, ": is a folder, not an input script"}, {dir_ / "none.json", ": no such file"}};
+    for (const auto& [file, said] : notAFile) {
+        Outcome run = Redoubt("--input-script '" + file.string() + "'" + data);
+        EXPECT_EQ(run.status, 2) << file;
+        EXPECT_EQ(Said(run.err), std::vector<std::string>{"redoubt: " + file.string() + said});
+    }
 
     std::ofstream(dir_ / "good.json") << R"({"steps": [{"key": "Escape"}, {"tap": [540, 960]}]})";
     const fs::path dump = dir_ / "ui.jsonl";
@@ -187,6 +288,30 @@ TEST_F(RedoubtTest, AMalformedInputScriptIsRefusedAndTheUiDumpIsWrittenAtTheEnd)
 }  // namespace
 
 namespace {
+
+// The input-script example of engine/README.md plays on the shipped boot scene as it stands: every wait is
+// met, every node it names is there, and the run goes on to its last frame.
+TEST_F(RedoubtTest, TheEngineReadmeInputScriptExamplePlays) {
+    const std::string readme = Read(REDOUBT_SOURCE_DIR "/engine/README.md");
+    const auto section = readme.find("Input scripts (");
+    ASSERT_NE(section, std::string::npos);
+    const std::string fence = "```json\n";
+    const auto begin = readme.find(fence, section);
+    ASSERT_NE(begin, std::string::npos);
+    const auto end = readme.find("```", begin + fence.size());
+    ASSERT_NE(end, std::string::npos);
+    const fs::path script = dir_ / "example.json";
+    std::ofstream(script) << readme.substr(begin + fence.size(), end - begin - fence.size());
+
+    // 50 s of game time: longer than every wait of the example may last, so a wait never met is said.
+    Outcome run = Redoubt("--frames 3000 --input-script '" + script.string() + "' --data-dir '" +
+                          (dir_ / "data").string() + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ((run.out + run.err).find("Input script " + script.string()), std::string::npos)
+        << "a wait timed out or a node was missing:\n"
+        << run.err;
+    EXPECT_NE(run.out.find("frames 3000,"), std::string::npos) << run.out;
+}
 
 TEST_F(RedoubtTest, AFirstStartSavesTheFirstStartProfileAndTheNextRunReadsIt) {
     const fs::path data = dir_ / "data";
@@ -208,6 +333,74 @@ TEST_F(RedoubtTest, AFirstStartSavesTheFirstStartProfileAndTheNextRunReadsIt) {
     auto store = engine::SettingsStore::Open(data / "settings.db");
     EXPECT_EQ(store->GetInt("PPKey_UserLevel", -1), 7);
     EXPECT_EQ(store->GetInt("DiamondCount", -1), 55);
+}
+
+/// Frames enough that only a signal ends the run.
+const std::string kForever = "2000000000";
+
+/// Starts a first start in the data folder and waits until its start-up has made the profile (its last
+/// start-up report reached the bridge's trace), which reaches the file only when the run ends.
+class EndingTest : public RedoubtTest {
+protected:
+    pid_t StartFirstStart(const fs::path& data) {
+        const pid_t pid = Start({"--frames", kForever, "--data-dir", data.string()});
+        EXPECT_TRUE(WaitFor(
+            [&] { return Read(data / "bridge.jsonl").find("gt_init_info") != std::string::npos; }, 60.0))
+            << "the start-up never reported";
+        return pid;
+    }
+};
+
+// SIGTERM and SIGINT end the run as the game's own quit: the first start's profile, made before the signal
+// and pending until the end, reaches the file; the store closes with its journal; one line names the
+// signal; the status is the shell's 128 + the signal.
+TEST_F(EndingTest, ASignalIsAQuitThatSavesTheProfileAndLeavesNoJournal) {
+    for (const auto& [signal, name] :
+         std::vector<std::pair<int, std::string>>{{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}}) {
+        SCOPED_TRACE(name);
+        const fs::path data = dir_ / name;
+        const pid_t pid = StartFirstStart(data);
+        ::kill(pid, signal);
+        Outcome run = Finish(pid);
+        EXPECT_EQ(run.status, 128 + signal);
+        const std::vector<std::string> said = Said(run.err);
+        ASSERT_EQ(said.size(), 1u) << run.err;
+        EXPECT_EQ(said[0],
+                  "redoubt: " + name +
+                      ": the run ends as a quit, saving the profile (a second signal ends it at once)");
+        EXPECT_NE(run.out.find("start-up: languages"), std::string::npos) << "the summary: " << run.out;
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(data / ("settings.db" + std::string(side)))) << side;
+        const std::map<std::string, std::string> rows = Rows(data / "settings.db");
+        EXPECT_GT(rows.size(), 60u) << "the whole first-start profile";
+        EXPECT_EQ(rows.count("PPKey_UserLevel") ? rows.at("PPKey_UserLevel") : "", "1");
+        EXPECT_EQ(rows.count("PPKey_IsNewUser") ? rows.at("PPKey_IsNewUser") : "", "1");
+    }
+}
+
+// A second signal while the exit runs ends the process at once: here the exit's save waits on a file
+// another writer holds, which it would do for seconds, and the second signal's status shows it cut it.
+TEST_F(EndingTest, ASecondSignalDuringTheExitEndsAtOnce) {
+    const fs::path data = dir_ / "data";
+    const pid_t pid = StartFirstStart(data);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data / "settings.db").c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(
+        WaitFor([&] { return Read(dir_ / "err.txt").find("redoubt: SIGTERM") != std::string::npos; }, 60.0));
+    ::kill(pid, SIGINT);
+    Outcome run = Finish(pid);
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+
+    EXPECT_EQ(run.status, 128 + SIGINT) << "ended by the second signal, not at the end of the first's exit";
+    const std::vector<std::string> said = Said(run.err);
+    ASSERT_EQ(said.size(), 2u) << run.err;
+    EXPECT_EQ(said[1], "redoubt: a second signal: ending at once");
+    EXPECT_EQ(run.out.find("frames "), std::string::npos) << "no summary: the exit never got there";
 }
 
 // What the start-up sends the analytics SDK and the platform bridge, in its order: a first start on an empty
@@ -285,10 +478,12 @@ TEST_F(RedoubtTest, StartUpSendsItsReportsInOrderAndTheNextRunReportsTheSavedPro
 
 TEST_F(RedoubtTest, BridgeMessagesArriveAfterTheFirstFrameInOrderAndAMalformedOneChangesNothing) {
     const fs::path data = dir_ / "data";
-    Outcome run = Redoubt("--frames 60 --data-dir '" + data.string() +
-                          "' --bridge-message 'not json' --bridge-message "
-                          "'{\"method\":\"OnLogin\",\"params\":\"{\\\"token\\\":\\\"s3cret-token\\\"}\"}' "
-                          "--bridge-message '{\"method\":\"requestIDFA\",\"params\":\"authorized\"}'");
+    Outcome run =
+        Redoubt("--frames 60 --data-dir '" + data.string() +
+                "' --bridge-message 'not json' --bridge-message "
+                "'{\"method\":\"OnLogin\",\"params\":\"{\\\"token\\\":\\\"s3cret-token\\\"}\"}' "
+                "--bridge-message "
+                "'{\"method\":\"requestIDFA\",\"params\":\"6D92078A-8246-4BA4-AE5B-76104861E7DC\"}'");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string log = run.out + run.err;
     const auto refused = log.find("refused a message that is not a JSON object");
@@ -298,6 +493,8 @@ TEST_F(RedoubtTest, BridgeMessagesArriveAfterTheFirstFrameInOrderAndAMalformedOn
     EXPECT_LT(refused, login);
     EXPECT_LT(login, idfa);
     EXPECT_EQ(log.find("s3cret-token"), std::string::npos) << "a message's params are never logged";
+    EXPECT_EQ(log.find("6D92078A"), std::string::npos) << "nor an identifier the platform passes";
+    EXPECT_LT(idfa, log.find("Request idfa answered: the ads preload")) << "the outcome is";
     const std::string bridge = Read(data / "bridge.jsonl");
     EXPECT_NE(bridge.find("\"loadRewardedVideo\""), std::string::npos) << "the answer preloads the ads";
 
@@ -374,28 +571,58 @@ TEST_F(RedoubtTest, ADamagedTableEndsTheStartUpAndTheStoredProfileKeepsEveryKey)
     }
 }
 
-// A settings file that takes no write is a data folder that cannot be used: one line naming the file and
-// why, status 1 before the game plays, the save untouched and no journal left beside it.
+// A settings file that takes no write (read-only, or held by another writer) is a data folder that cannot
+// be used: one line naming the file, why, and that the run stops; status 1 before the game plays, the save
+// untouched and no journal left beside it.
 TEST_F(RedoubtTest, AStoreThatTakesNoWriteEndsTheRunBeforeTheGamePlays) {
     const fs::path data = PlayedProfile();
     const fs::path file = data / "settings.db";
     const std::map<std::string, std::string> before = Rows(file);
     const std::string bridge = Read(data / "bridge.jsonl");
-    if (!testsupport::MakeReadOnly(file)) GTEST_SKIP() << "cannot make a file read-only here";
 
-    Outcome run = Redoubt("--frames 30 --data-dir '" + data.string() + "'");
-    testsupport::MakeWritable(file);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(Said(run.err),
-              std::vector<std::string>{"[error] Settings store: cannot write " + file.string() +
-                                       ": attempt to write a readonly database; settings live in "
-                                       "memory only"})
-        << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(Read(data / "bridge.jsonl"), bridge) << "the game never started";
-    for (const char* side : {"-wal", "-shm", "-journal"})
-        EXPECT_FALSE(fs::exists(data / ("settings.db" + std::string(side)))) << side;
-    EXPECT_EQ(Rows(file), before);
+    struct Case {
+        const char* name;
+        std::function<bool()> hold;  // false: cannot be set up here
+        std::function<void()> release;
+        const char* reason;
+    };
+    sqlite3* writer = nullptr;
+    const std::vector<Case> cases = {
+        {"read-only", [&] { return testsupport::MakeReadOnly(file); },
+         [&] { testsupport::MakeWritable(file); }, "attempt to write a readonly database"},
+        {"locked by another writer",
+         [&] {
+             return sqlite3_open_v2(file.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                    sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+         },
+         [&] {
+             sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(writer);
+             writer = nullptr;
+         },
+         "database is locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.hold()) {
+            c.release();
+            // Only a file system or a process without the immutable attribute cannot make a file read-only.
+            EXPECT_STREQ(c.name, "read-only") << "cannot set the case up here";
+            continue;
+        }
+        Outcome run = Redoubt("--frames 30 --data-dir '" + data.string() + "'");
+        c.release();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(Said(run.err),
+                  std::vector<std::string>{"[error] Settings store: cannot write " + file.string() + ": " +
+                                           c.reason + "; the run stops: nothing it changed could be saved"})
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Read(data / "bridge.jsonl"), bridge) << "the game never started";
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(data / ("settings.db" + std::string(side)))) << side;
+        EXPECT_EQ(Rows(file), before);
+    }
 }
 
 }  // namespace

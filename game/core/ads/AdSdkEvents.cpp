@@ -219,8 +219,9 @@ void AdSdkEvents::BannerMessage(const std::string& params) {
     TimerDelay::Schedule(5.0f, it->second);
 }
 
-void AdSdkEvents::RequestIDFA(const std::string& params) {
-    engine::Log::Debug("Request idfa status:" + params);
+void AdSdkEvents::RequestIDFA(const std::string&) {
+    // The answer is logged as what it leads to, never as its text: a platform may pass the identifier.
+    engine::Log::Debug("Request idfa answered: the ads preload");
     requestedIDFA = true;
     Utils::MainThreadDispatcher::AddTask([] {
         if (AdSdkHost::Installed()) AdSdkHost::Get().PreloadAds();

@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "steps[0].value: expected a number"},
         BadScript{"DragWithoutEnd", "[{\"drag\": [0, 0]}]", "steps[0].to: a drag needs"},
         BadScript{"Empty", "[{}]", "steps[0]: a step needs an action"},
+        BadScript{"CommentWithTimingAlone", "[{\"comment\": \"x\"}, {\"after\": 1, \"comment\": \"y\"}]",
+                  "steps[1]: a step needs an action"},
         BadScript{"NumberOverflow", "[{\"tap\": [1e400, 2]}]", "line 1: not JSON"},
         BadScript{"PointBeyondFloat", "[{\"tap\": [1e39, 2]}]", "steps[0].tap: expected a point"},
         BadScript{"HugeFinger", "[{\"tap\": [1, 2], \"finger\": 4294967296}]", "steps[0].finger: expected"}),
@@ -97,6 +99,37 @@ TEST_F(InputScriptPlayerTest, StepsRunAtTheirTimesAndTapNodes) {
     loop.Step();
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -0.5f);
     EXPECT_FALSE(InputScriptPlayer::IsPlaying());
+    EXPECT_EQ(InputScriptPlayer::ErrorCount(), 0);
+}
+
+// A comment rides on any step and is ignored; a step of a comment alone is a note that does nothing: it
+// is not a step of the script, takes no frame and moves no "after" clock.
+TEST_F(InputScriptPlayerTest, ACommentAloneIsANoteThatTakesNoFrame) {
+    std::string error;
+    auto script = InputScript::Parse(
+        "[\n{\"comment\": \"first a note\"},\n{\"comment\": 7},\n{\"key\": \"Escape\", \"comment\": "
+        "\"back\"}\n]",
+        "notes", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->Steps().size(), 1u);
+    EXPECT_EQ(script->Steps()[0].line, 4);
+    EXPECT_EQ(script->Steps()[0].action, InputStep::Action::Key);
+
+    // The same key with and without notes before it goes down in the same frame.
+    auto backFrame = [&](const char* text) {
+        Input::Reset();
+        Play(text);
+        for (int frame = 1; frame <= 10; ++frame) {
+            loop.Step();
+            if (Input::BackPressed()) return frame;
+        }
+        return 0;
+    };
+    const int plain = backFrame(R"([{"key": "A"}, {"key": "Escape"}])");
+    EXPECT_NE(plain, 0);
+    EXPECT_EQ(backFrame(R"([{"key": "A"}, {"comment": "a"}, {"comment": "b"}, {"key": "Escape"}])"), plain);
+    EXPECT_EQ(backFrame(R"([{"comment": "a"}, {"after": 0.1, "key": "Escape"}])"),
+              backFrame(R"([{"after": 0.1, "key": "Escape"}])"));
     EXPECT_EQ(InputScriptPlayer::ErrorCount(), 0);
 }
 
