@@ -81,9 +81,11 @@
 #include "game/combat/SuperFireHandler.h"
 #include "game/combat/ToxicGrenade.h"
 #include "game/combat/VisionBuff.h"
+#include "game/hud/ActiveSkillBar.h"
 #include "game/hud/AmmoBar.h"
 #include "game/hud/BattleHUDPanel.h"
 #include "game/hud/CrossHairHandler.h"
+#include "game/hud/GrenadeBar.h"
 #include "game/hud/HitEnemyNumberHandler.h"
 #include "game/menu/GameMenu.h"
 #include "game/world/BossShowHandler.h"
@@ -112,6 +114,8 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<EnemySpawner>("EnemySpawner");
     ComponentRegistry::Register<Door>("Door");
     ComponentRegistry::Register<Trigger>("Trigger");
+    ComponentRegistry::Register<GrenadeBar>("GrenadeBar");
+    ComponentRegistry::Register<ActiveSkillBar>("ActiveSkillBar");
     ComponentRegistry::Register<SceneChangeController>("SceneChangeController");
     ComponentRegistry::Register<BossShowHideGameObjects>("BossShowHideGameObjects");
     ComponentRegistry::Register<BossShowHandler>("BossShowHandler");

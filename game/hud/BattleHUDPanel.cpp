@@ -9,4 +9,7 @@ AmmoBar* BattleHUDPanel::WeaponAmmoBar(int slotId) const {
     return WeaponAmmoBars[static_cast<size_t>(slotId)].Get();
 }
 
+// The displays it resets come with the HUD work.
+void BattleHUDPanel::InitImage() {}
+
 }  // namespace game

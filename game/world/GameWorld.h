@@ -39,6 +39,7 @@ class BattleRandomEventManager;
 class BigMapInfo;
 class BossShowHandler;
 class BossShowHideGameObjects;
+class CharacterMotor;
 class Cover;
 class EnemySpawner;
 class PropBase;
@@ -416,6 +417,9 @@ public:
     float lastSummonTime = 0.0f;
     /// Drones set up in this battle.
     int DroneCount = 0;
+    /// The player motor's weapon-changed handler, so a player object taken again from its pool gets one.
+    ComponentHandle<CharacterMotor> weaponChangedMotor;
+    int weaponChangedHandler = 0;
 
     // ================================================================================================
     // Frame work, culling and crosshair (GameWorldFrame.cpp)
