@@ -288,7 +288,8 @@ void InfluenceRules::InitBuffInfluenceData(IBattleWorld& world, int bigMapIndex)
 void InfluenceRules::ApplyTalentTraining(TalentInfluenceData& record) {
     for (const auto& [id, level] : UserData::TalentLevelDic) {
         if (level <= 0) continue;
-        if (auto talent = GameDataManager::GetTalentTrainingInfoById(id)) ApplyTraining(record, *talent, level);
+        if (auto talent = GameDataManager::GetTalentTrainingInfoById(id))
+            ApplyTraining(record, *talent, level);
     }
 }
 

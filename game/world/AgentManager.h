@@ -26,7 +26,8 @@ public:
             engine::Log::Warning("Actor Add Failed {} -- {}", entity->GetNode()->Name(), id);
             return;
         }
-        if (Entities.contains(id)) engine::Log::Debug("Actor Add exists {} -- {}", entity->GetNode()->Name(), id);
+        if (Entities.contains(id))
+            engine::Log::Debug("Actor Add exists {} -- {}", entity->GetNode()->Name(), id);
         Entities[id] = entity;
     }
     /// The actor of that id, or none.

@@ -269,16 +269,17 @@ bool BattleManager::IsPlayerVisible(glm::vec3, float) {
 
 // --- one-shot bullets ---------------------------------------------------------------------------------
 
-bool BattleManager::ShotOnce(const std::string& path, Actor* target, Actor* owner, int damage, glm::vec3 position,
-                             glm::quat rotation, float life, float speed) {
+bool BattleManager::ShotOnce(const std::string& path, Actor* target, Actor* owner, int damage,
+                             glm::vec3 position, glm::quat rotation, float life, float speed) {
     engine::Node* object = GameFxSpawner(path, position, rotation);
     if (!object) return false;
     ShotOnce(object, target, owner, life, damage, speed);
     return true;
 }
 
-bool BattleManager::ShotOnce(const std::shared_ptr<const engine::Template>& prefab, Actor* target, Actor* owner,
-                             int damage, glm::vec3 position, glm::quat rotation, float life, float speed) {
+bool BattleManager::ShotOnce(const std::shared_ptr<const engine::Template>& prefab, Actor* target,
+                             Actor* owner, int damage, glm::vec3 position, glm::quat rotation, float life,
+                             float speed) {
     engine::Node* object = GameFxSpawner(prefab, position, rotation);
     if (!object) return false;
     ShotOnce(object, target, owner, life, damage, speed);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 #include <deque>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,12 +175,13 @@ public:
     /// the game calls these yet: bullets are a ready facility.
     bool ShotOnce(const std::string& path, Actor* target, Actor* owner, int damage, glm::vec3 position,
                   glm::quat rotation, float life, float speed);
-    bool ShotOnce(const std::shared_ptr<const engine::Template>& prefab, Actor* target, Actor* owner, int damage,
-                  glm::vec3 position, glm::quat rotation, float life, float speed);
+    bool ShotOnce(const std::shared_ptr<const engine::Template>& prefab, Actor* target, Actor* owner,
+                  int damage, glm::vec3 position, glm::quat rotation, float life, float speed);
     /// Launches a bullet entity from a spawned object: a one-round `Repeat` bullet of that damage along the
     /// object's forward at speed, turning 180 degrees a second, passing the owner's group by, radius 0.1,
     /// for life seconds (forever when not above 0). Returns the entity.
-    BulletFX* ShotOnce(engine::Node* object, Actor* target, Actor* owner, float life, int damage, float speed);
+    BulletFX* ShotOnce(engine::Node* object, Actor* target, Actor* owner, float life, int damage,
+                       float speed);
 
 private:
     std::vector<std::unique_ptr<BulletFX>> bulletStore_;

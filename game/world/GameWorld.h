@@ -1,9 +1,9 @@
 #pragma once
 
+#include <deque>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-#include <deque>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -68,9 +68,8 @@ using ZoneList = std::vector<std::shared_ptr<ZoneTemplateInfo>>;
 /// shipped ones); a chain that cannot be built, or a player that cannot be made, stops `Play` with an
 /// error line and spawns nothing.
 ///
-/// Template fields: "HitEnemyNumberPrefab" (resource path of the floating damage number's template),
-/// "SuperFireHandler" (path of the node below the world that carries the super-fire driver; the world's
-/// own node when empty).
+/// Template fields: "HitEnemyNumberPrefab" (resource path of the floating damage number's template). The
+/// super-fire driver is the `SuperFireHandler` beside the world on its node.
 class GameWorld : public engine::ComponentOf<GameWorld>, public IBattleWorld, public BattleProgress {
 public:
     static inline GameWorld* Instance = nullptr;
@@ -387,7 +386,8 @@ public:
     /// A pooled effect by resource path (spawned by its template name when the pool knows it already), at
     /// the position and rotation, active, returned to its pool after life seconds (at once for life <= 0);
     /// null for an empty path or a missing resource.
-    engine::Node* SpawnEffect(const std::string& prefabName, glm::vec3 position, glm::quat rotation, float life);
+    engine::Node* SpawnEffect(const std::string& prefabName, glm::vec3 position, glm::quat rotation,
+                              float life);
     /// The player's hit reached the armour's end; isAromrBroken: some armour was left.
     void OnPlayerHurt(bool isAromrBroken);
     /// Ends the hurt slow motion at once.
@@ -502,7 +502,6 @@ private:
     int FirstCoverIndex() const;
 
     bool _hasFoundPlayer = false;
-    std::string _superFireHandlerPath;
     ComponentHandle<engine::Camera> _mainCamera;
     float _crossHairAlpha = 0.0f;
     bool _hasCrossHairPosition = false;

@@ -148,8 +148,6 @@ void GameWorld::FixedUpdate() {
     BattleManager::Current->OnDestroyUpdate();
 }
 
-void GameWorld::ResetCameraCull() {}
-
 void GameWorld::LateUpdate() {
     if (!IsSuspended && BattleManager::Current) BattleManager::Current->OnLateUpdate();
 }

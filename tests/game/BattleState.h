@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/game/BattleState.h"
 #include "engine/scene/Node.h"
 #include "game/menu/GameMenu.h"
+#include "tests/game/BattleState.h"
 
 namespace game::test {
 

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/resource/Resources.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/template/SceneLoader.h"
+#include "engine/template/TemplateLibrary.h"
+#include "game/actors/Actor.h"
+#include "game/actors/CharacterMotor.h"
+#include "game/actors/ThirdPersonCamera.h"
+#include "game/boot/GameplayComponentTypes.h"
+#include "game/combat/SuperFireHandler.h"
+#include "game/core/EventController.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GamePoolManager.h"
+#include "game/core/SpawnPool.h"
+#include "game/core/Texts.h"
+#include "game/core/audio/AudioManager.h"
+#include "game/data/BigMapInfo.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/StaticDatas.h"
+#include "game/data/profile/UserData.h"
+#include "game/menu/GameMenu.h"
+#include "game/world/BattleManager.h"
+#include "game/world/EnemySpawner.h"
+#include "game/world/GameWorld.h"
+#include "tests/game/BattleState.h"
+#include "tests/game/ScratchApp.h"
+
+namespace game::test {
+namespace {
+
+/// The shipped tables, templates and battle scenes, with the battle world of the boot scene and a menu:
+/// a battle set up on a map as the menu does it (reset, scene loaded and made active, set-up, obstacles)
+/// and torn down again.
+class ShippedBattleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scratch = std::make_unique<ScratchApp>();
+        engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
+        GameplayComponentTypes::Register();
+        CharacterMotor::RegisterComponentType();
+        engine::NavMesh::RegisterComponentTypes();
+        GameDataManager::Clear();
+        GameDataManager::LoadStaticDatas();
+        UserData::LoadUserData();
+        UserData::SelectedActorId = 101;
+        UserData::CharacterInventorys.clear();
+        UserData::CharacterInventorys[1] = 1021;
+        previousHub = BattleManager::Current;
+        BattleManager::Current = std::make_shared<BattleManager>();
+        menu = SetBattleRunning(false);
+        engine::Node* node = engine::Node::Create("GameWorld");
+        world = node->AddComponent<GameWorld>();
+        node->AddComponent<SuperFireHandler>();
+        engine::Node::Create("AudioManager")->AddComponent<AudioManager>();
+        Step();
+    }
+    void TearDown() override {
+        UserData::CharacterInventorys.clear();
+        UserData::SelectedBigMapIndex = 0;
+        BattleManager::Current = previousHub;
+        engine::TemplateLibrary::Clear();
+        scratch.reset();
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) scratch->app->Step();
+    }
+
+    /// The menu's side of a battle's start: reset, the map's scene loaded and made active, set-up,
+    /// obstacles; then the state is Playing.
+    engine::Scene* Start(const std::shared_ptr<BigMapInfo>& map) {
+        menu->CurrentBigMapInfo = map;
+        world->NewPlay();
+        engine::Scene* scene = engine::SceneLoader::LoadScene("Scenes/" + map->SceneName, true);
+        if (!scene) return nullptr;
+        engine::SceneLoader::SetActiveScene(scene);
+        world->Play(map, false);
+        if (!map->UnitInfos.empty()) world->LoadObstacles(map->UnitInfos);
+        menu->state = GameState::Playing;
+        return scene;
+    }
+    void Leave(engine::Scene* scene) {
+        world->OnExitBattle();
+        menu->state = GameState::Ready;
+        engine::SceneLoader::UnloadScene(scene);
+        Step(2);
+    }
+
+    std::unique_ptr<ScratchApp> scratch;
+    std::shared_ptr<BattleManager> previousHub;
+    GameMenu* menu = nullptr;
+    GameWorld* world = nullptr;
+};
+
+TEST_F(ShippedBattleTest, EveryShippedMapSetsUpABattleAndLeavesNothingBehindWhenLeft) {
+    const auto& maps = GameDataManager::BigMapInfos();
+    ASSERT_TRUE(maps && !maps->empty());
+    for (size_t index = 0; index < maps->size(); ++index) {
+        const std::shared_ptr<BigMapInfo> map = (*maps)[index];
+        SCOPED_TRACE(map->SceneName);
+        UserData::SelectedBigMapIndex = static_cast<int>(index);
+        engine::LogCapture log;
+        engine::Scene* scene = Start(map);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_FALSE(log.Contains("", engine::LogLevel::Error)) << "no error while setting up";
+
+        // The set-up: a chain of one zone per wave, the first zone's points, the player in it, a spawner.
+        int zones = 0;
+        for (const ZoneList& area : world->zoneTemplateInfos) zones += static_cast<int>(area.size());
+        EXPECT_EQ(zones, map->SubLayerCount);
+        EXPECT_TRUE(world->playStarted);
+        EXPECT_FALSE(world->Anchors.empty());
+        EXPECT_FALSE(world->PlayerCovers.empty());
+        Actor* player = world->CurrentPlayer.Get();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->GetNode()->Tag(), "Player");
+        ASSERT_NE(world->enemySpawner.Get(), nullptr);
+        EXPECT_EQ(world->enemySpawner->EnemySpawnInfos.size() > 0, true);
+        ASSERT_NE(world->CurrentCamera.Get(), nullptr);
+        EXPECT_EQ(world->CurrentCamera->Target.Get(), player->Motor());
+        EXPECT_NE(world->CrossHairRoot.Get(), nullptr);
+        EXPECT_NE(world->Boundary.Get(), nullptr);
+        EXPECT_NE(world->MainCamera(), nullptr);
+        Step(30);
+        EXPECT_EQ(world->CurrentPlayer.Get(), player) << "the player stands a second of battle";
+
+        world->ContinueGame();
+        world->ContinueGame();
+        EXPECT_EQ(world->SuperFireEnergy, 2 * StaticDatas::ShowSuperFireMinEnergy);
+        EXPECT_EQ(world->ReliveTimes, 2);
+
+        // A level-up wait under way when the battle is left never fires.
+        int levelUps = 0;
+        EventToken token;
+        EventDispatcher::AddEventListener<bool>(Texts::EventOnPlayerLevelUp, token,
+                                                [&levelUps](bool) { ++levelUps; });
+        world->StartRoutine(world->TriggerPlayerLevelUpDelay(0.5f, true));
+        engine::Handle<engine::Node> playerNode = player->GetNode();
+        const std::string playerPool = playerNode->Name();
+
+        Leave(scene);
+        Step(60);
+        EXPECT_EQ(levelUps, 0);
+        EXPECT_FALSE(world->playStarted);
+        EXPECT_TRUE(world->currentEnemies.empty());
+        EXPECT_TRUE(world->currentFriends.empty());
+        EXPECT_TRUE(world->PlayerDrones.empty());
+        EXPECT_EQ(world->enemySpawner.Get(), nullptr);
+        EXPECT_EQ(world->enemySpawnerGameObject.Get(), nullptr);
+        EXPECT_TRUE(BattleManager::Current->FXItems.empty());
+        EXPECT_TRUE(BattleManager::Current->BulletItems.empty());
+        EXPECT_TRUE(BattleManager::Current->DestroyItems.empty());
+        EXPECT_EQ(playerNode.Get(), nullptr) << "the pool keeps no despawned player";
+        SpawnPool* pool = GamePoolManager::Instance().entityPool();
+        ASSERT_NE(pool, nullptr);
+        EXPECT_EQ(pool->PendingDespawnCount(), 0u);
+        EXPECT_EQ(world->CurrentPlayer.Get(), nullptr)
+            << "the kept player reads as none once its object is gone";
+    }
+}
+
+}  // namespace
+}  // namespace game::test
