@@ -248,5 +248,30 @@ TEST_F(BattleControllerTest, TheTeardownRunsWithNothingToTearDownAndClearsTheGam
     EXPECT_EQ(world->enemySpawner.Get(), nullptr);
 }
 
+TEST_F(BattleControllerTest, AMapWhoseAnchorsCannotBeReadSpawnsNothingButTheTrialLevelIsSet) {
+    StaticDatas::WeaponLevelStarLibrary = {20, 40, 60, 80, 100};
+    auto map = std::make_shared<BigMapInfo>();
+    map->Id = 99;
+    map->SubLayerCount = 3;
+    map->SceneAnchorPath = "SceneAnchors/Missing";
+    menu->CurrentBigMapInfo = map;
+    struct Case {
+        std::vector<int> levels;
+        int trial;
+    };
+    for (const Case& c : std::vector<Case>{{{}, 20}, {{19}, 20}, {{3, 45}, 60}, {{80}, 80}, {{100}, 100}}) {
+        UserData::WeaponLevelDic.clear();
+        for (size_t i = 0; i < c.levels.size(); ++i)
+            UserData::WeaponLevelDic[static_cast<int>(i) + 1] = c.levels[i];
+        engine::LogCapture log;
+        world->Play(map, false);
+        EXPECT_EQ(world->BattleWeaponTrialLevel, c.trial);
+        EXPECT_TRUE(log.Contains("nothing spawns", engine::LogLevel::Error));
+        EXPECT_EQ(world->CurrentPlayer.Get(), nullptr);
+        EXPECT_EQ(world->enemySpawner.Get(), nullptr);
+        EXPECT_FALSE(world->playStarted);
+    }
+}
+
 }  // namespace
 }  // namespace game::test
