@@ -25,6 +25,7 @@
 #include "game/data/BigMapInfo.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/StaticDatas.h"
+#include "game/data/profile/BattleSnapshot.h"
 #include "game/data/profile/UserData.h"
 #include "game/menu/GameMenu.h"
 #include "game/world/BattleManager.h"
@@ -164,6 +165,47 @@ TEST_F(ShippedBattleTest, EveryShippedMapSetsUpABattleAndLeavesNothingBehindWhen
         EXPECT_EQ(world->CurrentPlayer.Get(), nullptr)
             << "the kept player reads as none once its object is gone";
     }
+}
+
+TEST_F(ShippedBattleTest, AResumedBattleRebuildsItsSavedChainAndClampsAPositionBeyondIt) {
+    const std::shared_ptr<BigMapInfo> map = (*GameDataManager::BigMapInfos())[0];
+    UserData::SelectedBigMapIndex = 1;  // the tutorial map's index would keep the snapshot from saving
+    engine::Scene* scene = Start(map);
+    ASSERT_NE(scene, nullptr);
+    const std::vector<ZoneLinkInfo> chain = world->ZoneChain();
+    ASSERT_GE(chain.size(), 2u);
+    Leave(scene);
+
+    auto snapshot = std::make_shared<BattleSnapshot>();
+    snapshot->ZoneLinkNames = chain;
+    snapshot->CurrentAreaIndex = 7;
+    snapshot->StartZone = 5;
+    UserData::battleSnapshot = snapshot;
+    engine::LogCapture log;
+    menu->CurrentBigMapInfo = map;
+    world->NewPlay();
+    scene = engine::SceneLoader::LoadScene("Scenes/" + map->SceneName, true);
+    ASSERT_NE(scene, nullptr);
+    engine::SceneLoader::SetActiveScene(scene);
+    world->Play(map, true);
+    const int areas = static_cast<int>(chain.size());
+    const int zones = static_cast<int>(chain.back().Zones.size());
+    EXPECT_TRUE(log.Contains("CurrentAreaIndex 0->? => Index was out of range,7:" + std::to_string(areas),
+                             engine::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("StartZone 0->? => Index was out of range,5:" + std::to_string(zones),
+                             engine::LogLevel::Error));
+    EXPECT_EQ(world->CurrentAreaIndex, areas - 1);
+    EXPECT_EQ(world->StartZone, zones - 1);
+    EXPECT_EQ(snapshot->CurrentAreaIndex, areas - 1) << "the clamped position is written back";
+    EXPECT_EQ(snapshot->StartZone, zones - 1);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        EXPECT_EQ(world->ZoneChain()[i].AFName, chain[i].AFName);
+        EXPECT_EQ(world->ZoneChain()[i].Zones, chain[i].Zones);
+    }
+    ASSERT_NE(world->CurrentPlayer.Get(), nullptr);
+    EXPECT_TRUE(world->PlayerDrones.empty()) << "a resumed battle brings its drones back from the snapshot";
+    Leave(scene);
+    UserData::battleSnapshot.reset();
 }
 
 }  // namespace
