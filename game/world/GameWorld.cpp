@@ -498,12 +498,7 @@ void GameWorld::OnExitBattle() {
     if (Actor* player = CurrentPlayer.Get(); player && BattleManager::Current)
         BattleManager::Current->GameFxDespawner(player->GetNode(), 0.0f);
     StopAllRoutines();
-    DespawnActors(currentEnemies);
-    DespawnActors(currentFriends);
-    DespawnActors(PlayerDrones);
-    AliveEnemiesBySpawnPointHead.clear();
-    AliveEnemyCountFromPreset = 0;
-    AliveEnemyCountFromEnemySpawnerReserve = 0;
+    DespawnRegistries();
     if (engine::Node* fire = SceneSuperFire.Get()) engine::Object::Destroy(fire);
     SceneSuperFire.Reset();
     SuperFireId = 0;
@@ -635,13 +630,17 @@ void GameWorld::DespawnActors(OrderedMap<int, ComponentHandle<Actor>>& table) {
     table.clear();
 }
 
-void GameWorld::OnDestroy() {
+void GameWorld::DespawnRegistries() {
     DespawnActors(currentEnemies);
     DespawnActors(currentFriends);
     DespawnActors(PlayerDrones);
     AliveEnemiesBySpawnPointHead.clear();
     AliveEnemyCountFromPreset = 0;
     AliveEnemyCountFromEnemySpawnerReserve = 0;
+}
+
+void GameWorld::OnDestroy() {
+    DespawnRegistries();
     if (BattleManager::Current) BattleManager::Current->OnDestroy();
     GamePoolManager::Instance().Release();
     if (IBattleWorld::Current == this) IBattleWorld::Current = nullptr;

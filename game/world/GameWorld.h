@@ -496,6 +496,8 @@ private:
     engine::Routine DelayBuffRelive(float health);
     /// Despawns every actor of the table whose object still exists and empties it.
     static void DespawnActors(OrderedMap<int, ComponentHandle<Actor>>& table);
+    /// The enemies, friends and drones despawned, their tables and the alive counters emptied.
+    void DespawnRegistries();
     /// The anchor the player enters a zone at: "100" spawn point, else cover point "100", "101", the first.
     static engine::Node* ZoneEntryAnchor(const ZoneTemplateInfo& levelInfo);
     /// The index of the last cover point named "101", 0 when none.

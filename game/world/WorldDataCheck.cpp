@@ -150,8 +150,11 @@ void CheckMap(Checker& check, const BigMapInfo& map, const std::string& table, s
             if (!placement || placement->BossAreaName.empty()) continue;
             if (std::find(bossAreas.begin(), bossAreas.end(), placement->BossAreaName) != bossAreas.end())
                 continue;
-            check.Problem("Datas/BossGroup", std::to_string(groupId),
-                          "[" + std::to_string(i) + "].BossAreaName",
+            // Built by appending: g++ 12's Release inliner warns falsely about "[" + std::to_string(i).
+            std::string field = "[";
+            field += std::to_string(i);
+            field += "].BossAreaName";
+            check.Problem("Datas/BossGroup", std::to_string(groupId), field,
                           "'" + placement->BossAreaName + "' is no boss area of '" + path + "' (" + table +
                               " " + key + ")");
         }
