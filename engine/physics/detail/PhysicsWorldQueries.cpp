@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/Finite.h"
 #include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/scene/Node.h"
 
@@ -45,6 +46,8 @@ struct HitBuffer {
         hit.normal = ToGlm(world.normalized());
         hit.point = point;
         hit.distance = fraction * length;
+        // Shapes and starts near the float's end can give a hit at infinity or NaN: it is no hit.
+        if (!IsFinite(hit.point) || !IsFinite(hit.normal) || !IsFinite(hit.distance)) return closest;
         InsertHit(out, count, hit);
         return count > 0 && count == static_cast<int>(out.size()) ? out[count - 1].distance / length
                                                                   : closest;
