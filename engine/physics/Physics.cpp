@@ -349,6 +349,19 @@ void Physics::ForEachStaticCollider(const std::function<void(Collider&)>& visit)
     }
 }
 
+uint64_t Physics::StaticCollidersVersion() {
+    auto world = PhysicsWorld::Current(false);
+    if (!world) return 0;
+    world->SyncIfStale();
+    return world->staticVersion;
+}
+
+bool Physics::AnyMovingColliderIn(glm::vec3 min, glm::vec3 max, uint32_t layerMask, QueryTriggers triggers,
+                                  const Node* ignore) {
+    auto world = PhysicsWorld::Current(false);
+    return world && world->AnyMovingIn(min, max, MakeFilter(*world, layerMask, triggers), ignore);
+}
+
 int Physics::ColliderCount() {
     auto world = PhysicsWorld::Current(false);
     return world ? static_cast<int>(world->colliders.size()) : 0;

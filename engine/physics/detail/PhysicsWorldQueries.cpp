@@ -367,6 +367,22 @@ struct OverlapCollector : btDbvt::ICollide {
     bool overflowed = false;
 };
 
+/// Looks for a collider that is not static among the leaves of a box walk.
+struct MovingFinder {
+    void Process(const btDbvtNode* leaf) {
+        if (found) return;
+        auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+        Collider* collider = filter.Accept(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (!collider || !collider->AttachedRigidbody()) return;
+        const Node* node = collider->GetNode();
+        if (ignore && (node == ignore || node->IsChildOf(*ignore))) return;
+        found = true;
+    }
+    const QueryFilter& filter;
+    const Node* ignore;
+    bool found = false;
+};
+
 }  // namespace
 
 Collider* QueryFilter::Accept(const btCollisionObject* object) const {
@@ -448,6 +464,17 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, glm::vec3 position, glm::q
     };
     OverlapCollector<decltype(test)> collector(filter, results, position, firstOnly, overlapDistances_, test);
     return run(collector);
+}
+
+bool PhysicsWorld::AnyMovingIn(glm::vec3 min, glm::vec3 max, const QueryFilter& filter, const Node* ignore) {
+    SyncIfStale();
+    if (!IsFinite(min) || !IsFinite(max)) return true;
+    const btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(glm::min(min, max)), ToBt(glm::max(min, max)));
+    MovingFinder finder{filter, ignore};
+    for (btDbvt& set : broadphase.m_sets) {
+        if (set.m_root && !finder.found) WalkBox(set.m_root, volume, dbvtStack_, finder);
+    }
+    return finder.found;
 }
 
 }  // namespace engine

@@ -477,5 +477,72 @@ TEST_F(QueryTest, QueriesWithBadNumbersFindNothingOrFiniteHits) {
     EXPECT_NEAR(hit.distance, 4.5f, 1e-2f);
 }
 
+// What a kept answer to a query relies on: the static colliders' version moves with every change to
+// them and with nothing else, and the moving check sees bodies (and colliders under bodies) in a box.
+TEST_F(QueryTest, TheStaticVersionFollowsStaticCollidersAndTheMovingCheckSeesBodies) {
+    engine::BoxCollider* floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    engine::RigidBody* ball = Ball("ball", {5, 3, 0});
+    ball->SetUseGravity(false);
+    Step();
+    uint64_t version = Physics::StaticCollidersVersion();
+    auto changed = [&] {
+        const uint64_t now = Physics::StaticCollidersVersion();
+        const bool moved = now != version;
+        version = now;
+        return moved;
+    };
+    EXPECT_FALSE(changed());
+    ball->GetNode()->SetPosition({6, 3, 0});
+    Step();
+    EXPECT_FALSE(changed()) << "a body moving";
+    // A move and a layer are read when the world next takes in its nodes (as queries see them).
+    floor->GetNode()->SetPosition({0, -0.4f, 0});
+    Step();
+    EXPECT_TRUE(changed()) << "moved";
+    floor->SetSize({20, 2, 20});
+    EXPECT_TRUE(changed()) << "resized";
+    floor->SetIsTrigger(true);
+    EXPECT_TRUE(changed()) << "made a trigger";
+    floor->SetIsTrigger(false);
+    EXPECT_TRUE(changed());
+    floor->GetNode()->SetLayer(1);
+    Step();
+    EXPECT_TRUE(changed()) << "another layer";
+    floor->SetEnabled(false);
+    EXPECT_TRUE(changed()) << "disabled";
+    floor->SetEnabled(true);
+    EXPECT_TRUE(changed()) << "enabled";
+    floor->GetNode()->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
+    EXPECT_TRUE(changed()) << "a body's now";
+    engine::BoxCollider* wall = Box("wall", {0, 1, 5});
+    EXPECT_TRUE(changed()) << "added";
+    engine::Object::Destroy(wall->GetNode());
+    loop.RunDestruction();
+    EXPECT_TRUE(changed()) << "destroyed";
+
+    // The ball (a body) is found in a box round it, the static wall never; layers, triggers and the ignored
+    // subtree count as in queries.
+    Box("still", {-5, 3, 0});
+    engine::Node* holder = engine::Node::Create("holder");
+    holder->SetPosition({0, 3, -6});
+    holder->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
+    engine::Node* part = engine::Node::Create("part", holder);
+    auto* partBox = part->AddComponent<engine::BoxCollider>();
+    partBox->SetIsTrigger(true);
+    Step();
+    EXPECT_TRUE(Physics::AnyMovingColliderIn({5, 2, -1}, {7, 4, 1}));
+    EXPECT_FALSE(Physics::AnyMovingColliderIn({-6, 2, -1}, {-4, 4, 1})) << "only a static box there";
+    EXPECT_FALSE(Physics::AnyMovingColliderIn({5, 2, -1}, {7, 4, 1}, 1u << 1)) << "another layer";
+    EXPECT_FALSE(Physics::AnyMovingColliderIn({5, 2, -1}, {7, 4, 1}, Physics::kAllLayers,
+                                              QueryTriggers::UseGlobal, ball->GetNode()))
+        << "ignored";
+    EXPECT_TRUE(Physics::AnyMovingColliderIn({-1, 2, -7}, {1, 4, -5})) << "a trigger under a body";
+    EXPECT_FALSE(
+        Physics::AnyMovingColliderIn({-1, 2, -7}, {1, 4, -5}, Physics::kAllLayers, QueryTriggers::Ignore));
+    EXPECT_FALSE(Physics::AnyMovingColliderIn({-1, 2, -7}, {1, 4, -5}, Physics::kAllLayers,
+                                              QueryTriggers::Collide, holder));
+    EXPECT_TRUE(Physics::AnyMovingColliderIn({0, 0, 0}, {std::numeric_limits<float>::quiet_NaN(), 1, 1}));
+}
+
 }  // namespace
 }  // namespace physicstest
