@@ -388,8 +388,10 @@ struct MovingFinder {
 Collider* QueryFilter::Accept(const btCollisionObject* object) const {
     Collider* collider = PhysicsWorld::ColliderOf(object);
     if (!collider) return nullptr;
-    if (!((layerMask >> collider->GetNode()->Layer()) & 1u)) return nullptr;
+    // The trigger flag first: it is on the collider, the layer on its node, and a query that skips
+    // triggers mostly meets body parts.
     if (!hitTriggers && collider->IsTrigger()) return nullptr;
+    if (!((layerMask >> collider->GetNode()->Layer()) & 1u)) return nullptr;
     return collider;
 }
 
