@@ -549,6 +549,28 @@ TEST_P(GroundProbeTest, AKeptProbeAnswersAsAFreshOne) {
     }
 }
 
+// A soldier standing still on a platform keeps its probe; the platform lowered a little is followed down,
+// and the platform gone leaves it falling to the floor below.
+TEST_P(GroundProbeTest, AKeptProbeGoesWhenTheGroundUnderItChanges) {
+    engine::Node* platform = engine::Node::Create("Platform");
+    platform->SetLayer(engine::LayerMask::NameToLayer("Ground"));
+    platform->SetPosition({30, 0.5f, -20});
+    platform->AddComponent<engine::BoxCollider>()->SetSize({4, 1, 4});
+    ASSERT_NE(Spawn("Flat"), nullptr);
+    motor->GetNode()->SetPosition({30, 1.0f, -20});
+    Frames(90);
+    ASSERT_TRUE(motor->IsGrounded());
+    EXPECT_NEAR(Position().y, 1.0f, 0.05f);
+    platform->SetPosition({30, 0.3f, -20});
+    Frames(90);
+    EXPECT_TRUE(motor->IsGrounded());
+    EXPECT_NEAR(Position().y, 0.8f, 0.05f) << "followed the platform down";
+    engine::Object::Destroy(platform);
+    Frames(120);
+    EXPECT_NEAR(Position().y, 0.0f, 0.05f) << "fell to the floor";
+    EXPECT_TRUE(motor->IsGrounded());
+}
+
 INSTANTIATE_TEST_SUITE_P(Soldier, GroundProbeTest, ::testing::Values("Enemy_Soldier_Rifle"));
 
 }  // namespace
