@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   nlohmann-json3-dev libglm-dev libbullet-dev librecast-dev
   libsqlite3-dev libcurl4-openssl-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev

@@ -2,14 +2,20 @@
 // Physics: 1,000 ray casts and 1,000 sphere overlaps in a scene of 2,000 static colliders (boxes and spheres
 // on a 100 x 100 field), through engine::Physics and through a Bullet collision world built alike.
 // Navigation: one frame of 50 agents walking one navmesh, beside a bare dtCrowd of 50 on the same mesh.
-// Behaviour trees: one frame of 50 runners of a ten-node graph. A steady frame allocates nothing
+// Behaviour trees: one frame of 50 runners of a ten-node graph. The motor scene: BM_MotorFrame30's physics
+// (30 capsule bodies stepped among the actor test scene's boxes, a sphere sweep to the ground each) in plain
+// Bullet, the reference for the engine's motor frame. A steady frame allocates nothing
 // ("allocs" per iteration).
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cmath>
+#include <fstream>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -447,6 +453,119 @@ BENCHMARK(BM_OverlapSphere1000_RawBullet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Agents50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Agents50_RawDetour)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BehaviourTrees50)->Unit(benchmark::kMicrosecond);
+
+// The motor frame's essential physics in plain Bullet, the reference the engine's cost is taken against
+// in one run: the actor test scene's static boxes, 30 capsule bodies (rotation held, no gravity: the
+// soldier's body) driven on the same slow circles as BM_MotorFrame30's walkers, one step of 1/60 s, and one
+// sphere sweep to the ground per character. The static boxes are read from the scene file itself.
+namespace {
+
+constexpr int kWalkers = 30;
+
+struct RawMotorScene {
+    RawMotorScene() : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        std::ifstream file(std::string(REDOUBT_SOURCE_DIR) + "/assets/Scenes/ActorTest.json");
+        const nlohmann::json scene = nlohmann::json::parse(file, nullptr, false);
+        if (scene.is_object()) {
+            for (const auto& root : scene.value("nodes", nlohmann::json::array())) AddBoxes(root);
+        }
+        for (int i = 0; i < kWalkers; ++i) {
+            const btVector3 at(-18.0f + 4.0f * static_cast<float>(i % 10), 1.0f,
+                               -30.0f + 5.0f * static_cast<float>(i / 10));
+            auto body = std::make_unique<btRigidBody>(1.0f, nullptr, &capsule, btVector3(0, 0, 0));
+            body->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+            body->setAngularFactor(0.0f);
+            body->setActivationState(DISABLE_DEACTIVATION);
+            world.addRigidBody(body.get());
+            body->setGravity(btVector3(0, 0, 0));
+            walkers.push_back(std::move(body));
+        }
+    }
+    ~RawMotorScene() {
+        for (auto& body : walkers) world.removeRigidBody(body.get());
+        for (auto& body : statics) world.removeRigidBody(body.get());
+    }
+
+    void AddBoxes(const nlohmann::json& node) {
+        auto vec = [&](const char* key, glm::vec3 fallback) {
+            const auto it = node.find(key);
+            if (it == node.end() || !it->is_array() || it->size() != 3) return fallback;
+            return glm::vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+        };
+        for (const auto& component : node.value("components", nlohmann::json::array())) {
+            if (component.value("type", "") != "BoxCollider") continue;
+            const auto size = component.value("size", std::vector<float>{1, 1, 1});
+            const glm::vec3 position = vec("position", glm::vec3(0.0f));
+            const glm::quat rotation(glm::radians(vec("rotation", glm::vec3(0.0f))));
+            auto shape = std::make_unique<btBoxShape>(btVector3(size[0], size[1], size[2]) * 0.5f);
+            auto body = std::make_unique<btRigidBody>(0.0f, nullptr, shape.get());
+            body->setWorldTransform(btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w),
+                                                btVector3(position.x, position.y, position.z)));
+            world.addRigidBody(body.get());
+            boxes.push_back(std::move(shape));
+            statics.push_back(std::move(body));
+        }
+        for (const auto& child : node.value("children", nlohmann::json::array())) AddBoxes(child);
+    }
+
+    void Frame() {
+        ++frame;
+        const bool pause = frame % 240 >= 180;
+        for (int i = 0; i < kWalkers; ++i) {
+            btRigidBody& body = *walkers[static_cast<size_t>(i)];
+            const float heading = 0.01f * static_cast<float>(frame) + 0.7f * static_cast<float>(i);
+            const float speed = pause ? 0.0f : (i % 2 ? 3.5f : 1.75f);
+            const btVector3 velocity = body.getLinearVelocity();
+            body.setLinearVelocity(btVector3(std::sin(heading) * speed, velocity.y() - 9.81f / 60.0f,
+                                             std::cos(heading) * speed));
+        }
+        world.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f);
+        for (auto& body : walkers) {
+            const btVector3 from = body->getWorldTransform().getOrigin() + btVector3(0, -0.25f, 0);
+            const btVector3 to = from - btVector3(0, 0.7f, 0);
+            btCollisionWorld::ClosestConvexResultCallback callback(from, to);
+            callback.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
+            world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), from),
+                                  btTransform(btQuaternion::getIdentity(), to), callback);
+            grounded += callback.hasHit() ? 1 : 0;
+        }
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    btCapsuleShape capsule{0.35f, 1.3f};
+    btSphereShape probe{0.35f};
+    std::vector<std::unique_ptr<btBoxShape>> boxes;
+    std::vector<std::unique_ptr<btRigidBody>> statics;
+    std::vector<std::unique_ptr<btRigidBody>> walkers;
+    long frame = 0;
+    long grounded = 0;
+};
+
+void BM_MotorScene30_RawBullet(benchmark::State& state) {
+    RawMotorScene scene;
+    if (scene.statics.empty()) {
+        state.SkipWithError("the actor test scene's boxes did not load");
+        return;
+    }
+    for (int i = 0; i < 900; ++i) scene.Frame();
+    scene.grounded = 0;
+    {
+        benchsupport::CountAllocations allocs(state);
+        for (auto _ : state) scene.Frame();
+    }
+    state.counters["grounded"] =
+        benchmark::Counter(static_cast<double>(scene.grounded), benchmark::Counter::kAvgIterations);
+    state.counters["boxes"] = static_cast<double>(scene.statics.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_MotorScene30_RawBullet)->Unit(benchmark::kMillisecond);
 
 // Animation: one frame of 50 animators, each a humanoid rig of 12 bones playing a two-layer controller whose
 // base layer walks between idle, walk and run on a float, so transitions, pose blending and events all run.

@@ -144,6 +144,54 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     if (rig_.value) rig_.value->controller = nullptr;
 }
 
+// --- receivers ----------------------------------------------------------------------------------------
+
+bool Animator::ReceiversBound(const Node& node) const {
+    const int count = node.ComponentCount();
+    return count == receiversCount_ &&
+           (count == 0 || node.ComponentAtIndex(count - 1)->InstanceId() == receiversLast_);
+}
+
+void Animator::BindReceivers(const Node& node) {
+    if (ReceiversBound(node)) return;
+    receivers_.clear();
+    for (int i = 0; i < node.ComponentCount(); ++i) {
+        Component* component = node.ComponentAtIndex(i);
+        auto* ik = dynamic_cast<AnimatorIKReceiver*>(component);
+        auto* move = dynamic_cast<AnimatorMoveReceiver*>(component);
+        if (ik || move) receivers_.push_back({i, ik, move});
+    }
+    receiversCount_ = node.ComponentCount();
+    receiversLast_ = receiversCount_ > 0 ? node.ComponentAtIndex(receiversCount_ - 1)->InstanceId() : 0;
+}
+
+template <typename Call>
+bool Animator::CallReceivers(bool ik, Call&& call) {
+    Node* node = GetNode();
+    BindReceivers(*node);
+    bool any = false;
+    for (size_t k = 0; k < receivers_.size(); ++k) {
+        const Receiver receiver = receivers_[k];
+        if (!(ik ? receiver.ik != nullptr : receiver.move != nullptr)) continue;
+        if (!node->ComponentAtIndex(receiver.index)->IsActiveAndEnabled()) continue;
+        call(receiver);
+        any = true;
+        if (ReceiversBound(*node)) continue;
+        // A receiver added or removed components: the rest are walked as the node now holds them, from
+        // the component after this one on, as a walk without the bound list would.
+        for (int i = receiver.index + 1; i < node->ComponentCount(); ++i) {
+            Component* component = node->ComponentAtIndex(i);
+            auto* ikReceiver = dynamic_cast<AnimatorIKReceiver*>(component);
+            auto* moveReceiver = dynamic_cast<AnimatorMoveReceiver*>(component);
+            if (!(ik ? ikReceiver != nullptr : moveReceiver != nullptr) || !component->IsActiveAndEnabled())
+                continue;
+            call(Receiver{i, ikReceiver, moveReceiver});
+        }
+        return true;
+    }
+    return any;
+}
+
 // --- parameters ---------------------------------------------------------------------------------------
 
 int Animator::ParameterIndex(std::string_view name, bool warn) const {
@@ -249,7 +297,11 @@ void Animator::SetFloat(std::string_view name, float value) {
 }
 
 void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
-    const int index = ParameterIndex(name, true);
+    SetFloatById(ParameterIndex(name, true), value, dampTime, deltaTime);
+}
+
+void Animator::SetFloatById(int id, float value, float dampTime, float deltaTime) {
+    const int index = ValidId(id) ? id : -1;
     Playing* playing = EnsurePlaying();
     if (index < 0 || !playing) return;
     if (!Settable(index, AnimatorParameterType::Float, AnimatorParameterType::Float, "SetFloat")) return;
@@ -281,7 +333,11 @@ int Animator::GetInteger(std::string_view name) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-    const int index = ParameterIndex(name, true);
+    SetIntegerById(ParameterIndex(name, true), value);
+}
+
+void Animator::SetIntegerById(int id, int value) {
+    const int index = ValidId(id) ? id : -1;
     Playing* playing = EnsurePlaying();
     if (index < 0 || !playing) return;
     if (!Settable(index, AnimatorParameterType::Int, AnimatorParameterType::Int, "SetInteger")) return;
@@ -295,8 +351,8 @@ bool Animator::GetBool(std::string_view name) const {
                           : controller_->Parameters()[static_cast<size_t>(index)].defaultBool;
 }
 
-void Animator::SetFlag(std::string_view name, bool value, const char* setter) {
-    const int index = ParameterIndex(name, true);
+void Animator::SetFlag(int id, bool value, const char* setter) {
+    const int index = ValidId(id) ? id : -1;
     Playing* playing = EnsurePlaying();
     if (index < 0 || !playing) return;
     // Bools and triggers share their storage and their conditions (If, IfNot): either setter serves both.
@@ -305,15 +361,43 @@ void Animator::SetFlag(std::string_view name, bool value, const char* setter) {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    SetFlag(name, value, "SetBool");
+    SetFlag(ParameterIndex(name, true), value, "SetBool");
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    SetFlag(name, true, "SetTrigger");
+    SetFlag(ParameterIndex(name, true), true, "SetTrigger");
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    SetFlag(name, false, "ResetTrigger");
+    SetFlag(ParameterIndex(name, true), false, "ResetTrigger");
+}
+
+void Animator::SetBoolById(int id, bool value) {
+    SetFlag(id, value, "SetBool");
+}
+
+void Animator::SetTriggerById(int id) {
+    SetFlag(id, true, "SetTrigger");
+}
+
+void Animator::ResetTriggerById(int id) {
+    SetFlag(id, false, "ResetTrigger");
+}
+
+int Animator::ParameterId(std::string_view name) const {
+    return ParameterIndex(name, false);
+}
+
+bool Animator::ValidId(int id) const {
+    return controller_ && id >= 0 && id < static_cast<int>(controller_->Parameters().size());
+}
+
+void Animator::SetFloatById(int id, float value) {
+    Playing* playing = EnsurePlaying();
+    if (!ValidId(id) || !playing) return;
+    if (!Settable(id, AnimatorParameterType::Float, AnimatorParameterType::Float, "SetFloat")) return;
+    AssignFinite(playing->values[static_cast<size_t>(id)].f, value, this, "Animator",
+                 controller_->Parameters()[static_cast<size_t>(id)].name);
 }
 
 bool Animator::HasParameter(std::string_view name) const {
@@ -803,14 +887,7 @@ void Animator::ApplyRootMotion(float deltaTime) {
         playing.deltaRotation = Quat::Identity();
     }
     playing.lastStep = deltaTime;
-    bool received = false;
-    for (int i = 0; i < node->ComponentCount(); ++i) {
-        Component* component = node->ComponentAtIndex(i);
-        auto* receiver = dynamic_cast<AnimatorMoveReceiver*>(component);
-        if (!receiver || !component->IsActiveAndEnabled()) continue;
-        receiver->OnAnimatorMove();
-        received = true;
-    }
+    const bool received = CallReceivers(false, [](const Receiver& r) { r.move->OnAnimatorMove(); });
     if (received || !applyRootMotion_) return;
     if (playing.deltaPosition == glm::vec3(0.0f) && playing.deltaRotation == Quat::Identity()) return;
     // The turn is a product of unit rotations; only the position can still overflow (a node near the
@@ -959,21 +1036,14 @@ void Animator::SolveIK() {
     if (!visible_ && cullingMode_ != AnimatorCullingMode::AlwaysAnimate) return;
     Rig* rig = EnsureRig();
     if (!rig || !rig->human) return;
-    Node* node = GetNode();
     const auto& layers = controller_->Layers();
     for (size_t l = 0; l < layers.size(); ++l) {
         if (!layers[l].ikPass) continue;
         Playing* playing = EnsurePlaying();
         for (auto& goal : playing->goals) goal = Playing::Goal{};
         playing->lookWeight = 0.0f;
-        bool any = false;
-        for (int i = 0; i < node->ComponentCount(); ++i) {
-            Component* component = node->ComponentAtIndex(i);
-            auto* receiver = dynamic_cast<AnimatorIKReceiver*>(component);
-            if (!receiver || !component->IsActiveAndEnabled()) continue;
-            receiver->OnAnimatorIK(static_cast<int>(l));
-            any = true;
-        }
+        const bool any =
+            CallReceivers(true, [l](const Receiver& r) { r.ik->OnAnimatorIK(static_cast<int>(l)); });
         if (!any || playing_.value.get() != playing) continue;
         if (playing->lookWeight > 0.0f) {
             const float maxDegrees = 180.0f * (1.0f - playing->lookClamp);

@@ -120,6 +120,23 @@ public:
     /// True when the controller has a parameter of the name (asks without warning).
     bool HasParameter(std::string_view name) const;
 
+    /// A parameter's id in the controller played (-1, quietly, when it has none of the name), for callers
+    /// that set the same parameters every frame: the by-id setters skip the name's look-up. An id holds
+    /// until the controller changes (Controller() tells); the setters ignore an id out of range.
+    int ParameterId(std::string_view name) const;
+    /// SetFloat by id.
+    void SetFloatById(int id, float value);
+    /// The damped SetFloat by id.
+    void SetFloatById(int id, float value, float dampTime, float deltaTime);
+    /// SetInteger by id.
+    void SetIntegerById(int id, int value);
+    /// SetBool by id.
+    void SetBoolById(int id, bool value);
+    /// SetTrigger by id.
+    void SetTriggerById(int id);
+    /// ResetTrigger by id.
+    void ResetTriggerById(int id);
+
     /// The controller's layer count, 0 without a controller.
     int LayerCount() const;
     /// A layer's name, empty for an index out of range.
@@ -255,7 +272,17 @@ private:
     /// True when the parameter has one of the setter's types; otherwise warns once per parameter.
     bool Settable(int index, AnimatorParameterType type, AnimatorParameterType other, const char* setter);
     void WarnWrongType(const AnimatorParameterDef& def, const char* setter);
-    void SetFlag(std::string_view name, bool value, const char* setter);
+    void SetFlag(int index, bool value, const char* setter);
+    /// True when id names a parameter of the controller played.
+    bool ValidId(int id) const;
+    /// The node's IK and root motion receivers, found again only when its components change.
+    void BindReceivers(const Node& node);
+    /// True while the node's components are those the receivers were found among.
+    bool ReceiversBound(const Node& node) const;
+    /// Calls each active and enabled receiver of the kind (IK or move) in component order; true when one
+    /// was called.
+    template <typename Call>
+    bool CallReceivers(bool ik, Call&& call);
     Playing* EnsurePlaying();
     Rig* EnsureRig();
     void StartState(int layer, int state, float normalizedTime);
@@ -285,6 +312,17 @@ private:
     bool playback_ = false;
     bool visible_ = true;
     std::vector<int> wrongTypeWarned_;  ///< hashes of the parameters a wrong-type setter was warned about
+    /// The node's components that receive IK or root motion, by component index. A node's components are
+    /// only ever appended or taken out, so the list holds while the node has as many components as when it
+    /// was bound and the last is the same object (any component appended since would be the last).
+    struct Receiver {
+        int index;
+        AnimatorIKReceiver* ik;
+        AnimatorMoveReceiver* move;
+    };
+    std::vector<Receiver> receivers_;
+    int receiversCount_ = -1;
+    int receiversLast_ = 0;
     Fresh<Rig> rig_;
     Fresh<Playing> playing_;
 };

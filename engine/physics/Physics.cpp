@@ -38,7 +38,8 @@ bool CastLine(glm::vec3 origin, glm::vec3& direction, float& distance, std::span
     if (results.empty() || direction == glm::vec3(0.0f) || !(distance > 0.0f) || !IsFinite(origin))
         return false;
     distance = std::min(distance, Physics::kMaxCastDistance);
-    return true;
+    // A start near the float's end may put the end past it.
+    return IsFinite(origin + direction * distance);
 }
 
 int CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
@@ -53,7 +54,8 @@ int CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t l
 int Sweep(glm::vec3 point1, glm::vec3 point2, float radius, glm::vec3 direction, float maxDistance,
           uint32_t layerMask, QueryTriggers triggers, std::span<RaycastHit> results) {
     auto world = PhysicsWorld::Current(false);
-    if (!world || !CastLine(point1, direction, maxDistance, results) || !(radius > 0.0f) || !IsFinite(point2))
+    if (!world || !CastLine(point1, direction, maxDistance, results) || !(radius > 0.0f) ||
+        !IsFinite(radius) || !IsFinite(point2) || !IsFinite(point2 + direction * maxDistance))
         return 0;
     glm::vec3 axis = point2 - point1;
     float length = glm::length(axis);
@@ -262,7 +264,7 @@ std::vector<RaycastHit> Physics::CapsuleCastAll(glm::vec3 point1, glm::vec3 poin
 int Physics::OverlapSphereNonAlloc(glm::vec3 center, float radius, std::span<Collider*> results,
                                    uint32_t layerMask, QueryTriggers triggers) {
     auto world = PhysicsWorld::Current(false);
-    if (!world || !(radius >= 0.0f)) return 0;
+    if (!world || !(radius >= 0.0f) || !IsFinite(radius) || !IsFinite(center)) return 0;
     btSphereShape sphere(std::max(radius, 1e-6f));
     return world->Overlap(sphere, center, glm::quat(1, 0, 0, 0), MakeFilter(*world, layerMask, triggers),
                           results);
@@ -272,9 +274,10 @@ int Physics::OverlapCapsuleNonAlloc(glm::vec3 point0, glm::vec3 point1, float ra
                                     std::span<Collider*> results, uint32_t layerMask,
                                     QueryTriggers triggers) {
     auto world = PhysicsWorld::Current(false);
-    if (!world || !(radius >= 0.0f)) return 0;
+    if (!world || !(radius >= 0.0f) || !IsFinite(radius) || !IsFinite(point0) || !IsFinite(point1)) return 0;
     glm::vec3 axis = point1 - point0;
     float length = glm::length(axis);
+    if (!IsFinite(length)) return 0;
     if (length < 1e-6f) return OverlapSphereNonAlloc(point0, radius, results, layerMask, triggers);
     btCapsuleShape capsule(std::max(radius, 1e-6f), length);
     glm::quat rotation = Quat::FromToRotation(glm::vec3(0, 1, 0), axis / length);
@@ -285,7 +288,8 @@ int Physics::OverlapCapsuleNonAlloc(glm::vec3 point0, glm::vec3 point1, float ra
 int Physics::OverlapBoxNonAlloc(glm::vec3 center, glm::vec3 halfExtents, std::span<Collider*> results,
                                 glm::quat rotation, uint32_t layerMask, QueryTriggers triggers) {
     auto world = PhysicsWorld::Current(false);
-    if (!world) return 0;
+    // An infinite extent would be kept in the shape limits and find whatever lies near.
+    if (!world || !IsFinite(center) || !IsFinite(halfExtents) || !IsFinite(rotation)) return 0;
     ColliderShape shape;
     shape.halfExtents = glm::abs(halfExtents);
     ShapeStorage storage;
@@ -297,7 +301,7 @@ int Physics::OverlapBoxNonAlloc(glm::vec3 center, glm::vec3 halfExtents, std::sp
 
 bool Physics::CheckSphere(glm::vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers) {
     auto world = PhysicsWorld::Current(false);
-    if (!world || !(radius >= 0.0f)) return false;
+    if (!world || !(radius >= 0.0f) || !IsFinite(radius) || !IsFinite(center)) return false;
     btSphereShape sphere(std::max(radius, 1e-6f));
     Collider* found = nullptr;
     return world->Overlap(sphere, center, glm::quat(1, 0, 0, 0), MakeFilter(*world, layerMask, triggers),
@@ -343,6 +347,19 @@ void Physics::ForEachStaticCollider(const std::function<void(Collider&)>& visit)
         auto* collider = static_cast<Collider*>(Object::Resolve(id));
         if (collider && collider->impl_ && !collider->impl_->attached) visit(*collider);
     }
+}
+
+uint64_t Physics::StaticCollidersVersion() {
+    auto world = PhysicsWorld::Current(false);
+    if (!world) return 0;
+    world->SyncIfStale();
+    return world->staticVersion;
+}
+
+bool Physics::AnyMovingColliderIn(glm::vec3 min, glm::vec3 max, uint32_t layerMask, QueryTriggers triggers,
+                                  const Node* ignore) {
+    auto world = PhysicsWorld::Current(false);
+    return world && world->AnyMovingIn(min, max, MakeFilter(*world, layerMask, triggers), ignore);
 }
 
 int Physics::ColliderCount() {

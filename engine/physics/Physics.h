@@ -150,6 +150,19 @@ public:
     /// scene's fixed geometry), in the world's order. Navigation builds its mesh from these. The visitor may
     /// disable or destroy colliders: one gone (or no longer static) by its turn is skipped.
     static void ForEachStaticCollider(const std::function<void(Collider&)>& visit);
+    /// A number that changes whenever the static colliders (those ForEachStaticCollider visits) change:
+    /// one added, removed or disabled, resized, made a trigger or solid, or a collider that starts or stops
+    /// being static (at once); one moved or put on another layer (when the world next takes in its nodes,
+    /// as queries see the move). A query whose answer came from static colliders alone answers the same
+    /// again while this holds, its collider's layer still passes and AnyMovingColliderIn finds nothing in
+    /// its reach.
+    static uint64_t StaticCollidersVersion();
+    /// True when the world box of a collider that is not static (a body's, or one under a body) of the
+    /// layers, triggers as the query takes them, meets the box min..max; colliders of ignore and its
+    /// subtree do not count. A box that is not finite counts as meeting one.
+    static bool AnyMovingColliderIn(glm::vec3 min, glm::vec3 max, uint32_t layerMask = kAllLayers,
+                                    QueryTriggers triggers = QueryTriggers::UseGlobal,
+                                    const Node* ignore = nullptr);
     /// Number of colliders in the world.
     static int ColliderCount();
     /// Number of collider pairs whose boxes overlap and that the pair rules let the world test for contact

@@ -26,6 +26,7 @@
 
 namespace engine {
 class CapsuleCollider;
+class Collider;
 class RigidBody;
 }  // namespace engine
 
@@ -719,7 +720,8 @@ private:
     /// The animator parameters the motor sets, resolved once per controller.
     struct AnimatorParameters {
         bool present[ParamCount] = {};
-        int hash[ParamCount] = {};
+        /// The parameters' ids in the controller they were resolved for (Animator::ParameterId).
+        int id[ParamCount] = {};
         int aimState = 0;
         int moveCoverOffsetState = 0;
         int fireState = 0;
@@ -776,6 +778,8 @@ private:
     // Animation (CharacterMotorAnimation.cpp).
     void resolveAnimatorParameters();
     void updateAnimator();
+    /// The animator's id of a motor parameter (-1 when its controller has none).
+    int parameterId(int index);
     void setFloat(int index, float value);
     void setFloatDamped(int index, float value, float dampTime, float dt);
     void setBool(int index, bool value);
@@ -994,6 +998,23 @@ private:
     float _noMovementTimer = 0.0f;
     float _ignoreFallTimer = 0.0f;
     int64_t _groundProbeFrame = -1;
+    /// The last ground probe and its answer, when only static colliders gave it: while the probe would be
+    /// cast from the same place into static colliders that have not changed, and nothing that moves comes
+    /// within its reach, casting it again would find the same.
+    struct GroundProbe {
+        bool valid = false;
+        bool sphere = false;
+        glm::vec3 origin{0.0f};
+        float radius = 0.0f;
+        float reach = 0.0f;
+        uint32_t mask = 0;
+        uint64_t scenery = 0;
+        /// The static collider found (valid while scenery holds: removing one changes the version).
+        const engine::Collider* collider = nullptr;
+        glm::vec3 point{0.0f};
+        glm::vec3 normal{0.0f};
+    };
+    GroundProbe _groundProbe;
     bool _isJumping = false;
     bool _isIntendingToJump = false;
     float _jumpAngle = 0.0f;

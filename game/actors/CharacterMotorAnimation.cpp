@@ -147,8 +147,8 @@ void CharacterMotor::resolveAnimatorParameters() {
     _paramsController = controller;
     const std::string path = controller ? controller->Path() : std::string();
     for (int i = 0; i < ParamCount; ++i) {
-        _params->hash[i] = engine::Animator::StringToHash(kParameters[i].name);
-        _params->present[i] = controller && animator_->HasParameter(kParameters[i].name);
+        _params->id[i] = controller ? animator_->ParameterId(kParameters[i].name) : -1;
+        _params->present[i] = _params->id[i] >= 0;
         if (controller && !_params->present[i] && Reported().emplace(path, kParameters[i].name).second) {
             Log::Warning(
                 "Animator controller '{}' has no parameter '{}' that the character motor sets; it is "
@@ -168,30 +168,43 @@ void CharacterMotor::resolveAnimatorParameters() {
     reportReloadStates();
 }
 
+// The setters go by the ids resolved for the controller played; one swapped since is resolved first.
+int CharacterMotor::parameterId(int index) {
+    if (!_params || !animator_) return -1;
+    if (_paramsController != animator_->Controller()) resolveAnimatorParameters();
+    return _params->present[index] ? _params->id[index] : -1;
+}
+
 void CharacterMotor::setFloat(int index, float value) {
-    if (_params && _params->present[index]) animator_->SetFloat(_params->hash[index], value);
+    const int id = parameterId(index);
+    if (id >= 0) animator_->SetFloatById(id, value);
 }
 
 void CharacterMotor::setFloatDamped(int index, float value, float dampTime, float dt) {
-    if (_params && _params->present[index]) animator_->SetFloat(kParameters[index].name, value, dampTime, dt);
+    const int id = parameterId(index);
+    if (id >= 0) animator_->SetFloatById(id, value, dampTime, dt);
 }
 
 void CharacterMotor::setBool(int index, bool value) {
-    if (_params && _params->present[index]) animator_->SetBool(kParameters[index].name, value);
+    const int id = parameterId(index);
+    if (id >= 0) animator_->SetBoolById(id, value);
 }
 
 void CharacterMotor::setInt(int index, int value) {
-    if (_params && _params->present[index]) animator_->SetInteger(kParameters[index].name, value);
+    const int id = parameterId(index);
+    if (id >= 0) animator_->SetIntegerById(id, value);
 }
 
 void CharacterMotor::setTrigger(int index) {
     if (!_params) resolveAnimatorParameters();
-    if (_params->present[index]) animator_->SetTrigger(kParameters[index].name);
+    const int id = parameterId(index);
+    if (id >= 0) animator_->SetTriggerById(id);
 }
 
 void CharacterMotor::resetTrigger(int index) {
     if (!_params) resolveAnimatorParameters();
-    if (_params->present[index]) animator_->ResetTrigger(kParameters[index].name);
+    const int id = parameterId(index);
+    if (id >= 0) animator_->ResetTriggerById(id);
 }
 
 float CharacterMotor::animationSpeed() const {

@@ -167,19 +167,48 @@ bool CharacterMotor::findGroundAndSlope(float threshold) {
     const uint32_t mask = static_cast<uint32_t>(Layers::Get().SceneLayerMasks);
     const float reach = threshold + 0.4f;
     engine::RaycastHit hits[8];
-    int count = 0;
-    if (useSphereDetectSlope) {
-        count = engine::Physics::SphereCastNonAlloc(origin + kUp * radius, radius, -kUp, hits, reach, mask,
-                                                    engine::QueryTriggers::Ignore);
-    } else {
-        count =
-            engine::Physics::RaycastNonAlloc(origin, -kUp, hits, reach, mask, engine::QueryTriggers::Ignore);
-    }
     const engine::RaycastHit* ground = nullptr;
-    for (int i = 0; i < count; ++i) {
-        if (!OwnNode(hits[i].GetNode(), node)) {
-            ground = &hits[i];
-            break;
+    // What the probe could meet: static colliders (unchanged while their version holds) and anything that
+    // moves within the cast's box.
+    const float side = useSphereDetectSlope ? radius : 0.0f;
+    const glm::vec3 start = useSphereDetectSlope ? origin + kUp * radius : origin;
+    const uint64_t scenery = engine::Physics::StaticCollidersVersion();
+    GroundProbe& probe = _groundProbe;
+    if (probe.valid && probe.origin == origin && probe.sphere == useSphereDetectSlope &&
+        probe.radius == radius && probe.reach == reach && probe.mask == mask && probe.scenery == scenery &&
+        ((mask >> probe.collider->GetNode()->Layer()) & 1u) &&
+        !engine::Physics::AnyMovingColliderIn(start - glm::vec3(side, reach + side, side),
+                                              start + glm::vec3(side), mask, engine::QueryTriggers::Ignore,
+                                              node)) {
+        hits[0].point = probe.point;
+        hits[0].normal = probe.normal;
+        ground = &hits[0];
+    } else {
+        int count = 0;
+        if (useSphereDetectSlope) {
+            count = engine::Physics::SphereCastNonAlloc(start, radius, -kUp, hits, reach, mask,
+                                                        engine::QueryTriggers::Ignore);
+        } else {
+            count = engine::Physics::RaycastNonAlloc(origin, -kUp, hits, reach, mask,
+                                                     engine::QueryTriggers::Ignore);
+        }
+        for (int i = 0; i < count; ++i) {
+            if (!OwnNode(hits[i].GetNode(), node)) {
+                ground = &hits[i];
+                break;
+            }
+        }
+        probe.valid = ground && ground->collider && !ground->collider->AttachedRigidbody();
+        probe.sphere = useSphereDetectSlope;
+        probe.origin = origin;
+        probe.radius = radius;
+        probe.reach = reach;
+        probe.mask = mask;
+        probe.scenery = scenery;
+        probe.collider = ground ? ground->collider : nullptr;
+        if (ground) {
+            probe.point = ground->point;
+            probe.normal = ground->normal;
         }
     }
     if (!ground) return false;

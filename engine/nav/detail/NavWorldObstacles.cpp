@@ -51,7 +51,9 @@ void NavWorld::UpdateAvoidance(NavMeshObstacle& obstacle) {
             : std::abs(obstacle.radius_) * std::max(scale.x, scale.z);
     const float height = (box ? std::abs(obstacle.size_.y) : std::abs(obstacle.height_)) * scale.y;
     if (!IsFinite(position) || !IsFinite(radius) || !IsFinite(height)) {
-        WarnNonFinite(&obstacle, "NavMeshObstacle", "worldShape");  // it stays where it stood
+        // Refused: where it stood before is no longer where it is, so the agents no longer steer round it.
+        WarnNonFinite(&obstacle, "NavMeshObstacle", "worldShape");
+        RemoveAvoidance(obstacle);
         return;
     }
     // As wide as the crowd's largest agent at most, like the agents themselves.

@@ -123,6 +123,7 @@ void PhysicsWorld::SyncTransforms() {
         unsigned listener = node.ContactCallbacks() & kCallbackTrigger;
         if (node.Layer() != impl.layer || listener != impl.triggerListener) {
             // Pairs the old layer kept apart, or trigger pairs nobody listened to, must be found again.
+            if (node.Layer() != impl.layer && !impl.attached) ++staticVersion;
             impl.layer = node.Layer();
             impl.triggerListener = listener;
             if (impl.object) Refilter(*impl.object);

@@ -196,6 +196,9 @@ public:
     /// ends the query.
     int Overlap(const btConvexShape& shape, glm::vec3 position, glm::quat rotation, const QueryFilter& filter,
                 std::span<Collider*> results, bool firstOnly = false);
+    /// Whether a collider that is not static, accepted by the filter and outside ignore's subtree, has its
+    /// broadphase box in min..max.
+    bool AnyMovingIn(glm::vec3 min, glm::vec3 max, const QueryFilter& filter, const Node* ignore);
     /// A collider's world shape as the world last placed it.
     static const ColliderShape& PlacedShape(const Collider& collider) { return collider.impl_->placed; }
     /// Refilters every object (after the collision matrix changed).
@@ -216,6 +219,8 @@ public:
     uint32_t layerMatrix[32];
     /// Pairs of collider instance ids (smaller first) that ignore each other.
     std::vector<uint64_t> ignoredPairs;
+    /// Changes with every change of the static colliders (Physics::StaticCollidersVersion).
+    uint64_t staticVersion = 1;
     std::vector<Collider*> colliders;
     std::vector<RigidBody*> bodies;
     std::vector<Joint*> joints;

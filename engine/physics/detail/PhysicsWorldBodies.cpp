@@ -76,6 +76,7 @@ btConvexShape* PhysicsWorld::BuildShape(const ColliderShape& placed, ShapeStorag
 void PhysicsWorld::RebuildShape(Collider& collider, glm::vec3 scale) {
     Collider::Impl& impl = *collider.impl_;
     impl.scale = scale;
+    if (!impl.attached) ++staticVersion;
     impl.placed = collider.ShapeAt(impl.nodePosition, impl.nodeRotation, scale);
     if (impl.shape) impl.shape->~btConvexShape();
     impl.shape = BuildShape(impl.placed, impl.storage);
@@ -104,6 +105,7 @@ void PhysicsWorld::PlaceOwn(Collider& collider, glm::vec3 position, glm::quat ro
         return;
     }
     Collider::Impl& impl = *collider.impl_;
+    if (!impl.attached) ++staticVersion;
     impl.nodePosition = position;
     impl.nodeRotation = rotation;
     impl.placed = collider.ShapeAt(position, rotation, impl.scale);
@@ -141,6 +143,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool deliverExits) {
         std::erase_if(contacts_, [&](const Contact& c) { return c.a == &collider || c.b == &collider; });
     }
     if (!collider.impl_) return;  // an exit callback already took it out
+    if (!collider.impl_->attached) ++staticVersion;
     Detach(collider);
     uint32_t id = static_cast<uint32_t>(collider.InstanceId());
     std::erase_if(ignoredPairs,
@@ -158,6 +161,7 @@ void PhysicsWorld::ColliderChanged(Collider& collider, bool flagsChanged) {
     Collider::Impl& impl = *collider.impl_;
     RebuildShape(collider, impl.scale);
     if (!flagsChanged) return;
+    if (!impl.attached) ++staticVersion;
     if (impl.body) {
         BodyChanged(*impl.body, true);
     } else if (impl.object) {
@@ -197,6 +201,7 @@ void PhysicsWorld::Detach(Collider& collider) {
             UpdateBodyShape(*body, true);
         }
     } else {
+        if (!impl.attached) ++staticVersion;
         world.removeCollisionObject(impl.own.get());
     }
 }
@@ -236,6 +241,7 @@ void PhysicsWorld::UpdateAttached(Node& node) {
                 }
             }
         }
+        if (collider->impl_->attached != attached) ++staticVersion;
         collider->impl_->attached = attached;
     }
 }

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/Finite.h"
 #include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/scene/Node.h"
 
@@ -45,6 +46,8 @@ struct HitBuffer {
         hit.normal = ToGlm(world.normalized());
         hit.point = point;
         hit.distance = fraction * length;
+        // Shapes and starts near the float's end can give a hit at infinity or NaN: it is no hit.
+        if (!IsFinite(hit.point) || !IsFinite(hit.normal) || !IsFinite(hit.distance)) return closest;
         InsertHit(out, count, hit);
         return count > 0 && count == static_cast<int>(out.size()) ? out[count - 1].distance / length
                                                                   : closest;
@@ -364,13 +367,31 @@ struct OverlapCollector : btDbvt::ICollide {
     bool overflowed = false;
 };
 
+/// Looks for a collider that is not static among the leaves of a box walk.
+struct MovingFinder {
+    void Process(const btDbvtNode* leaf) {
+        if (found) return;
+        auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+        Collider* collider = filter.Accept(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (!collider || !collider->AttachedRigidbody()) return;
+        const Node* node = collider->GetNode();
+        if (ignore && (node == ignore || node->IsChildOf(*ignore))) return;
+        found = true;
+    }
+    const QueryFilter& filter;
+    const Node* ignore;
+    bool found = false;
+};
+
 }  // namespace
 
 Collider* QueryFilter::Accept(const btCollisionObject* object) const {
     Collider* collider = PhysicsWorld::ColliderOf(object);
     if (!collider) return nullptr;
-    if (!((layerMask >> collider->GetNode()->Layer()) & 1u)) return nullptr;
+    // The trigger flag first: it is on the collider, the layer on its node, and a query that skips
+    // triggers mostly meets body parts.
     if (!hitTriggers && collider->IsTrigger()) return nullptr;
+    if (!((layerMask >> collider->GetNode()->Layer()) & 1u)) return nullptr;
     return collider;
 }
 
@@ -445,6 +466,17 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, glm::vec3 position, glm::q
     };
     OverlapCollector<decltype(test)> collector(filter, results, position, firstOnly, overlapDistances_, test);
     return run(collector);
+}
+
+bool PhysicsWorld::AnyMovingIn(glm::vec3 min, glm::vec3 max, const QueryFilter& filter, const Node* ignore) {
+    SyncIfStale();
+    if (!IsFinite(min) || !IsFinite(max)) return true;
+    const btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(glm::min(min, max)), ToBt(glm::max(min, max)));
+    MovingFinder finder{filter, ignore};
+    for (btDbvt& set : broadphase.m_sets) {
+        if (set.m_root && !finder.found) WalkBox(set.m_root, volume, dbvtStack_, finder);
+    }
+    return finder.found;
 }
 
 }  // namespace engine

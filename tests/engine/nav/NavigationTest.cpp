@@ -243,6 +243,46 @@ TEST_F(NavigationTest, AgentsSteerAroundAnObstacleThatDoesNotCarve) {
     EXPECT_EQ(path.Corners().size(), 2u);
 }
 
+// An obstacle whose shape overflows in the world (a huge size under a huge scale) is refused: it
+// stands nowhere in the crowd, also when it stood somewhere before, and the agents walk as without it.
+TEST_F(NavigationTest, AnObstacleWhoseShapeOverflowsIsRefusedAndAgentsWalkAsWithoutIt) {
+    Bake();
+    auto walk = [&](NavMeshObstacle* obstacle, bool overflowFirst) {
+        NavMeshAgent* agent = Agent({-5, 0, -5});
+        agent->GetNode()->SetName("walker");
+        Steps(1);
+        if (obstacle && overflowFirst) obstacle->GetNode()->SetLocalScale(glm::vec3(1e30f));
+        EXPECT_TRUE(agent->SetDestination({-5, 0, 5}));
+        float closest = 100.0f;  // to the post's line
+        for (int i = 0; i < 60 * 6; ++i) {
+            Steps(1);
+            if (obstacle && !overflowFirst && i == 1) obstacle->GetNode()->SetLocalScale(glm::vec3(1e30f));
+            const glm::vec3 now = agent->GetNode()->Position();
+            closest = std::min(closest, glm::distance(glm::vec2(now.x, now.z), glm::vec2(-5, 0)));
+        }
+        EXPECT_LT(closest, 0.2f) << "steered round something that is not there";
+        const glm::vec3 at = agent->GetNode()->Position();
+        Object::Destroy(agent->GetNode());
+        Steps(1);
+        return at;
+    };
+    const glm::vec3 alone = walk(nullptr, false);
+    EXPECT_NEAR(glm::distance(alone, glm::vec3(-5, 0, 5)), 0.0f, 0.3f);
+    for (bool overflowFirst : {true, false}) {
+        Node* post = Node::Create("post");
+        post->SetPosition({-5, 1, 0});
+        auto* obstacle = post->AddComponent<NavMeshObstacle>();
+        obstacle->SetShape(NavMeshObstacle::Shape::Capsule);
+        obstacle->SetRadius(1e10f);
+        obstacle->SetHeight(1e10f);
+        Steps(1);
+        const glm::vec3 at = walk(obstacle, overflowFirst);
+        EXPECT_NEAR(glm::distance(at, alone), 0.0f, 0.05f) << overflowFirst;
+        Object::Destroy(post);
+        Steps(1);
+    }
+}
+
 TEST(NavigationColliders, StaticSolidCollidersAreWalkableAndMovingOrTriggerOnesAreNot) {
     FrameLoop loop;
     auto box = [](const char* name, glm::vec3 position, glm::vec3 size) {

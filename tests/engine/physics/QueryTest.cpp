@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/core/Finite.h"
 #include "engine/core/Quat.h"
 
 namespace physicstest {
@@ -387,6 +390,158 @@ TEST_F(QueryTest, TheStaticColliderWalkSurvivesTheVisitorDestroyingColliders) {
     });
     EXPECT_EQ(visited.size(), 1u);
     EXPECT_EQ(Physics::ColliderCount(), 1);
+}
+
+// Each collider still there when its turn comes is visited once, whatever the visitor destroys or
+// disables of the rest: a destroy before their turn used to end the walk for the others.
+TEST_F(QueryTest, TheStaticColliderWalkVisitsEveryRemainingColliderOnce) {
+    std::vector<engine::BoxCollider*> boxes;
+    for (int i = 0; i < 6; ++i) boxes.push_back(Box(Named("s", i), {3.0f * i, 0, 0}));
+    std::vector<std::string> visited;
+    bool acted = false;
+    Physics::ForEachStaticCollider([&](Collider& c) {
+        visited.push_back(c.GetNode()->Name());
+        if (acted) return;
+        acted = true;
+        // The visited one and one later one go; another later one is switched off and on again; a
+        // third later one is switched off for good.
+        engine::Node* self = c.GetNode();
+        std::vector<engine::BoxCollider*> others;
+        for (auto* box : boxes) {
+            if (box->GetNode() != self) others.push_back(box);
+        }
+        engine::Object::Destroy(others[0]->GetNode());
+        others[1]->SetEnabled(false);
+        others[1]->SetEnabled(true);
+        others[2]->SetEnabled(false);
+        engine::Object::Destroy(self);
+        loop.RunDestruction();
+    });
+    ASSERT_FALSE(visited.empty());
+    std::vector<std::string> sorted = visited;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "visited twice";
+    // Six less the destroyed other and the disabled one.
+    EXPECT_EQ(visited.size(), 4u);
+}
+
+// Bad numbers in a query's shape: an infinite box or sphere found every collider; a cast from a point
+// far away, or with an infinite or huge radius, gave hits at infinity or NaN.
+TEST_F(QueryTest, QueriesWithBadNumbersFindNothingOrFiniteHits) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    Box("far", {1e30f, 0, 0});
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::array<Collider*, 4> found{};
+    // Beside the floor's top: with the infinite extent taken as the largest box it found the floor.
+    for (glm::vec3 extent : {glm::vec3(inf, 1.5f, 1), glm::vec3(1, nan, 1), glm::vec3(1, 1.5f, -inf)}) {
+        EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 1, 0}, extent, found), 0) << extent.x << extent.y;
+    }
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({nan, 5, 0}, {1, 1, 1}, found), 0);
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 5, 0}, {1, 1, 1}, found, {nan, 0, 0, 0}), 0);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 5, 0}, inf, found), 0);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, nan, 0}, 1.0f, found), 0);
+    EXPECT_EQ(Physics::OverlapCapsuleNonAlloc({0, 5, 0}, {0, 6, 0}, inf, found), 0);
+    EXPECT_EQ(Physics::OverlapCapsuleNonAlloc({0, 5, 0}, {inf, 6, 0}, 1.0f, found), 0);
+    EXPECT_FALSE(Physics::CheckSphere({0, 5, 0}, inf));
+    // The same queries with sound numbers find the floor.
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, {1, 1, 1}, found), 1);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 1.0f, found), 1);
+
+    auto finite = [](const RaycastHit& hit) {
+        return engine::IsFinite(hit.point) && engine::IsFinite(hit.normal) && std::isfinite(hit.distance);
+    };
+    RaycastHit hit;
+    std::array<RaycastHit, 4> hits{};
+    EXPECT_FALSE(Physics::SphereCast({0, 5, 0}, inf, {0, -1, 0}, hit));
+    EXPECT_EQ(Physics::SphereCastNonAlloc({0, 5, 0}, inf, {0, -1, 0}, hits), 0);
+    EXPECT_FALSE(Physics::CapsuleCast({0, 5, 0}, {0, 6, 0}, inf, {0, -1, 0}, hit));
+    const glm::vec3 origins[] = {{0, 1e30f, 0}, {0, 3e38f, 0}, {1e30f, 5, 0}, {0, 5, -3e38f}};
+    for (glm::vec3 origin : origins) {
+        for (glm::vec3 direction : {glm::vec3(0, -1, 0), glm::vec3(1, 0, 0), glm::vec3(0, 0, 1)}) {
+            const int rays = Physics::RaycastNonAlloc(origin, direction, hits);
+            for (int i = 0; i < rays; ++i) EXPECT_TRUE(finite(hits[i])) << origin.y << " ray";
+            const int spheres = Physics::SphereCastNonAlloc(origin, 1e30f, direction, hits);
+            for (int i = 0; i < spheres; ++i) EXPECT_TRUE(finite(hits[i])) << origin.y << " sphere";
+            if (Physics::CapsuleCast(origin, origin + glm::vec3(0, 1, 0), 0.5f, direction, hit)) {
+                EXPECT_TRUE(finite(hit)) << origin.y << " capsule";
+            }
+        }
+    }
+    for (float radius : {1e30f, 3e38f}) {
+        const int n = Physics::SphereCastNonAlloc({0, 5, 0}, radius, {0, -1, 0}, hits);
+        for (int i = 0; i < n; ++i) EXPECT_TRUE(finite(hits[i])) << radius;
+    }
+    // Sound casts still land where they should.
+    ASSERT_TRUE(Physics::SphereCast({0, 5, 0}, 0.5f, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-2f);
+}
+
+// What a kept answer to a query relies on: the static colliders' version moves with every change to
+// them and with nothing else, and the moving check sees bodies (and colliders under bodies) in a box.
+TEST_F(QueryTest, TheStaticVersionFollowsStaticCollidersAndTheMovingCheckSeesBodies) {
+    engine::BoxCollider* floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    engine::RigidBody* ball = Ball("ball", {5, 3, 0});
+    ball->SetUseGravity(false);
+    Step();
+    uint64_t version = Physics::StaticCollidersVersion();
+    auto changed = [&] {
+        const uint64_t now = Physics::StaticCollidersVersion();
+        const bool moved = now != version;
+        version = now;
+        return moved;
+    };
+    EXPECT_FALSE(changed());
+    ball->GetNode()->SetPosition({6, 3, 0});
+    Step();
+    EXPECT_FALSE(changed()) << "a body moving";
+    // A move and a layer are read when the world next takes in its nodes (as queries see them).
+    floor->GetNode()->SetPosition({0, -0.4f, 0});
+    Step();
+    EXPECT_TRUE(changed()) << "moved";
+    floor->SetSize({20, 2, 20});
+    EXPECT_TRUE(changed()) << "resized";
+    floor->SetIsTrigger(true);
+    EXPECT_TRUE(changed()) << "made a trigger";
+    floor->SetIsTrigger(false);
+    EXPECT_TRUE(changed());
+    floor->GetNode()->SetLayer(1);
+    Step();
+    EXPECT_TRUE(changed()) << "another layer";
+    floor->SetEnabled(false);
+    EXPECT_TRUE(changed()) << "disabled";
+    floor->SetEnabled(true);
+    EXPECT_TRUE(changed()) << "enabled";
+    floor->GetNode()->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
+    EXPECT_TRUE(changed()) << "a body's now";
+    engine::BoxCollider* wall = Box("wall", {0, 1, 5});
+    EXPECT_TRUE(changed()) << "added";
+    engine::Object::Destroy(wall->GetNode());
+    loop.RunDestruction();
+    EXPECT_TRUE(changed()) << "destroyed";
+
+    // The ball (a body) is found in a box round it, the static wall never; layers, triggers and the ignored
+    // subtree count as in queries.
+    Box("still", {-5, 3, 0});
+    engine::Node* holder = engine::Node::Create("holder");
+    holder->SetPosition({0, 3, -6});
+    holder->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
+    engine::Node* part = engine::Node::Create("part", holder);
+    auto* partBox = part->AddComponent<engine::BoxCollider>();
+    partBox->SetIsTrigger(true);
+    Step();
+    EXPECT_TRUE(Physics::AnyMovingColliderIn({5, 2, -1}, {7, 4, 1}));
+    EXPECT_FALSE(Physics::AnyMovingColliderIn({-6, 2, -1}, {-4, 4, 1})) << "only a static box there";
+    EXPECT_FALSE(Physics::AnyMovingColliderIn({5, 2, -1}, {7, 4, 1}, 1u << 1)) << "another layer";
+    EXPECT_FALSE(Physics::AnyMovingColliderIn({5, 2, -1}, {7, 4, 1}, Physics::kAllLayers,
+                                              QueryTriggers::UseGlobal, ball->GetNode()))
+        << "ignored";
+    EXPECT_TRUE(Physics::AnyMovingColliderIn({-1, 2, -7}, {1, 4, -5})) << "a trigger under a body";
+    EXPECT_FALSE(
+        Physics::AnyMovingColliderIn({-1, 2, -7}, {1, 4, -5}, Physics::kAllLayers, QueryTriggers::Ignore));
+    EXPECT_FALSE(Physics::AnyMovingColliderIn({-1, 2, -7}, {1, 4, -5}, Physics::kAllLayers,
+                                              QueryTriggers::Collide, holder));
+    EXPECT_TRUE(Physics::AnyMovingColliderIn({0, 0, 0}, {std::numeric_limits<float>::quiet_NaN(), 1, 1}));
 }
 
 }  // namespace

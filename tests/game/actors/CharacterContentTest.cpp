@@ -17,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/game/BattleState.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Log.h"
@@ -26,6 +25,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
@@ -48,6 +48,7 @@
 #include "game/data/GameDataManager.h"
 #include "game/world/BattleManager.h"
 #include "game/world/GameWorld.h"
+#include "tests/game/BattleState.h"
 #include "tests/game/ScratchApp.h"
 #include "tests/game/data/FakeBattleWorld.h"
 
@@ -488,6 +489,89 @@ TEST_P(ShippedCharacterTest, WalksOffTheLedgeFallsAndLands) {
 
 INSTANTIATE_TEST_SUITE_P(Records, ShippedCharacterTest, ::testing::ValuesIn(ShippedPrefabs()),
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
+
+// The motor's ground probe is not cast again while nothing it could meet has changed. On the slopes, the
+// step and the ledge a soldier standing, walking and standing again goes exactly as one whose probe is
+// cast afresh every frame (a static collider far off moves every frame, so nothing probed is kept).
+class GroundProbeTest : public ShippedCharacterTest {};
+
+TEST_P(GroundProbeTest, AKeptProbeAnswersAsAFreshOne) {
+    struct Sample {
+        glm::vec3 position;
+        bool grounded;
+        bool onSlope;
+        float slope;
+    };
+    const std::vector<std::string> markers = {"Slope20", "Slope30", "Slope45", "Slope70", "Step", "LedgeTop"};
+    auto run = [&](bool fresh) {
+        std::vector<std::vector<Sample>> samples(markers.size());
+        TearDown();
+        engine::AppConfig config;
+        config.dataDir = app.dir;
+        config.inMemorySettings = true;
+        config.seed = 1;
+        app.app = std::make_unique<engine::App>(config);
+        SetUp();
+        engine::Node* ticker = engine::Node::Create("Ticker");
+        ticker->SetPosition({500, -50, 500});
+        ticker->AddComponent<engine::BoxCollider>();
+        std::vector<CharacterMotor*> motors;
+        for (const std::string& marker : markers) motors.push_back(Spawn(marker));
+        for (int frame = 0; frame < 240; ++frame) {
+            if (fresh) ticker->SetPosition({500, -50, 500.0f + 0.001f * static_cast<float>(frame % 2)});
+            for (CharacterMotor* m : motors) {
+                if (m && frame >= 60 && frame < 150)
+                    m->InputMovement(CharacterMovement(m->GetNode()->Forward(), 0.5f));
+            }
+            app.app->Step();
+            for (size_t i = 0; i < motors.size(); ++i) {
+                if (!motors[i]) continue;
+                samples[i].push_back({motors[i]->GetNode()->Position(), motors[i]->IsGrounded(),
+                                      motors[i]->IsOnSlope(), motors[i]->Slope()});
+            }
+        }
+        return samples;
+    };
+    const auto kept = run(false);
+    const auto fresh = run(true);
+    for (size_t m = 0; m < markers.size(); ++m) {
+        SCOPED_TRACE(markers[m]);
+        ASSERT_EQ(kept[m].size(), fresh[m].size());
+        ASSERT_FALSE(kept[m].empty());
+        for (size_t f = 0; f < kept[m].size(); ++f) {
+            const Sample& a = kept[m][f];
+            const Sample& b = fresh[m][f];
+            ASSERT_LT(glm::distance(a.position, b.position), 1e-4f) << "frame " << f;
+            ASSERT_EQ(a.grounded, b.grounded) << "frame " << f;
+            ASSERT_EQ(a.onSlope, b.onSlope) << "frame " << f;
+            ASSERT_NEAR(a.slope, b.slope, 1e-3f) << "frame " << f;
+        }
+    }
+}
+
+// A soldier standing still on a platform keeps its probe; the platform lowered a little is followed down,
+// and the platform gone leaves it falling to the floor below.
+TEST_P(GroundProbeTest, AKeptProbeGoesWhenTheGroundUnderItChanges) {
+    engine::Node* platform = engine::Node::Create("Platform");
+    platform->SetLayer(engine::LayerMask::NameToLayer("Ground"));
+    platform->SetPosition({30, 0.5f, -20});
+    platform->AddComponent<engine::BoxCollider>()->SetSize({4, 1, 4});
+    ASSERT_NE(Spawn("Flat"), nullptr);
+    motor->GetNode()->SetPosition({30, 1.0f, -20});
+    Frames(90);
+    ASSERT_TRUE(motor->IsGrounded());
+    EXPECT_NEAR(Position().y, 1.0f, 0.05f);
+    platform->SetPosition({30, 0.3f, -20});
+    Frames(90);
+    EXPECT_TRUE(motor->IsGrounded());
+    EXPECT_NEAR(Position().y, 0.8f, 0.05f) << "followed the platform down";
+    engine::Object::Destroy(platform);
+    Frames(120);
+    EXPECT_NEAR(Position().y, 0.0f, 0.05f) << "fell to the floor";
+    EXPECT_TRUE(motor->IsGrounded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Soldier, GroundProbeTest, ::testing::Values("Enemy_Soldier_Rifle"));
 
 }  // namespace
 }  // namespace game::test
