@@ -2,14 +2,9 @@
 
 namespace game {
 
-/// Registers the gameplay library's scene components for templates and scene files: "GameWorld",
-/// "Actor", "CharacterHealth", "CharacterEffects", "BodyPart", "ThirdPersonInput", "FlockEntity",
-/// "RagdollController", "BaseGun", "Gun", "BaseMelee", "Tool", "Phone", "Radio", "Flashlight", "Grenade",
-/// "GunEffects", "MeleeEffects", "EffectHandler", "CharacterInventory", "CharacterGrenade",
-/// "CharacterActiveSkill", "Cover", "AIMovement", "BaseBrain", "GrassZone", "LightZone", "DarkZone",
-/// "HitEnemyNumberHandler", "PropWormhole", "PropBase", "PropDamageArea", "PropLaya", "PropAdsorption",
-/// "ActorMovement", "BaseActorController", and the navigation types
-/// ("NavMeshSurface", "NavMeshSource", "NavMeshAgent", "NavMeshObstacle").
+/// Registers every scene component of the gameplay folders under its class name (the one list is in the
+/// .cpp: actors, combat, world, AI and HUD components, "GameWorld" first), and the navigation types
+/// ("NavMeshSurface", "NavMeshSource", "NavMeshAgent", "NavMeshObstacle"), for templates and scene files.
 class GameplayComponentTypes {
 public:
     static void Register();
