@@ -67,4 +67,13 @@ inline std::unique_ptr<engine::App> ScratchApp(const char* assetsFolder) {
     return std::make_unique<engine::App>(config);
 }
 
+/// Copies the project's layer names (assets/Settings/Layers.json) into the scratch assets root, so what a
+/// target builds sits on the layers the game casts on. Call before `ScratchApp`.
+inline void CopyProjectLayers() {
+    const std::filesystem::path layers = ScratchFolder() / "assets" / "Settings" / "Layers.json";
+    std::filesystem::create_directories(layers.parent_path());
+    std::filesystem::copy_file(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets" / "Settings" / "Layers.json",
+                               layers, std::filesystem::copy_options::overwrite_existing);
+}
+
 }  // namespace fuzz

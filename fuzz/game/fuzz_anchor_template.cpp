@@ -70,12 +70,7 @@ void LoadChain() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
-    // The project's layer names, so the covers sit on the layer the game casts on.
-    const std::filesystem::path layers = fuzz::ScratchFolder() / "assets" / "Settings" / "Layers.json";
-    std::filesystem::create_directories(layers.parent_path());
-    std::filesystem::copy_file(
-        std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets" / "Settings" / "Layers.json", layers,
-        std::filesystem::copy_options::overwrite_existing);
+    fuzz::CopyProjectLayers();
     app = fuzz::ScratchApp("SceneAnchors");
     game::GameplayComponentTypes::Register();
     world = engine::Node::Create("World")->AddComponent<game::GameWorld>();

@@ -18,6 +18,7 @@
 #include "engine/scene/Object.h"
 #include "engine/template/TemplateLibrary.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/game/BattleState.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterHealth.h"
 #include "game/actors/CharacterMotor.h"
@@ -41,8 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     game::GameplayComponentTypes::Register();
     game::CharacterMotor::RegisterComponentType();
     game::BattleManager::Current = std::make_shared<game::BattleManager>();
-    auto* world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
-    world->BattleRunning = true;
+    engine::Node::Create("World")->AddComponent<game::GameWorld>();
+    game::test::SetBattleRunning(true);
 
     engine::Node* ground = engine::Node::Create("Ground");
     ground->SetLayer(engine::LayerMask::NameToLayer("Ground"));

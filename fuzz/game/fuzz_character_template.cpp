@@ -11,6 +11,7 @@
 #include "engine/scene/Object.h"
 #include "engine/template/TemplateLibrary.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/game/BattleState.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/boot/GameplayComponentTypes.h"
@@ -30,8 +31,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     game::GameplayComponentTypes::Register();
     game::CharacterMotor::RegisterComponentType();
     game::BattleManager::Current = std::make_shared<game::BattleManager>();
-    auto* world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
-    world->BattleRunning = true;
+    engine::Node::Create("World")->AddComponent<game::GameWorld>();
+    game::test::SetBattleRunning(true);
     app->Step();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "engine/scene/Time.h"
 #include "engine/template/TemplateLibrary.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/game/BattleState.h"
 #include "game/actors/Actor.h"
 #include "game/boot/GameplayComponentTypes.h"
 #include "game/combat/BaseGun.h"
@@ -43,13 +44,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     game::GameplayComponentTypes::Register();
     game::BattleManager::Current = std::make_shared<game::BattleManager>();
     auto* world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
-    world->BattleRunning = true;
+    game::test::SetBattleRunning(true);
     // A battle camera for the facing effects, and a running battle.
     engine::Node* rig = engine::Node::Create("SceneCamera");
     engine::Node::Create("Camera", rig)->AddComponent<engine::Camera>();
     rig->SetEulerAngles(glm::vec3(10.0f, 30.0f, 0.0f));
     world->CameraBase = rig;
-    engine::Node::Create("Menu")->AddComponent<game::GameMenu>()->state = game::GameState::Playing;
     point = engine::Node::Create("ef_00");
     point->SetPosition(glm::vec3(1.0f, 1.5f, 0.0f));
     app->Step();

@@ -22,6 +22,7 @@
 #include "engine/template/SceneLoader.h"
 #include "engine/template/TemplateLibrary.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/game/BattleState.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/ai/Cover.h"
@@ -63,18 +64,13 @@ std::shared_ptr<const engine::AnimatorController> MoverController() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
-    // The project's layer names, so covers, characters and walls sit on the layers the game casts on.
-    const std::filesystem::path layers = fuzz::ScratchFolder() / "assets" / "Settings" / "Layers.json";
-    std::filesystem::create_directories(layers.parent_path());
-    std::filesystem::copy_file(
-        std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets" / "Settings" / "Layers.json", layers,
-        std::filesystem::copy_options::overwrite_existing);
+    fuzz::CopyProjectLayers();
     app = fuzz::ScratchApp("Scenes");
     game::GameplayComponentTypes::Register();
     engine::SceneLoader::SetNodesPerFrame(1 << 20);
     game::BattleManager::Current = std::make_shared<game::BattleManager>();
-    auto* world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
-    world->BattleRunning = true;
+    engine::Node::Create("World")->AddComponent<game::GameWorld>();
+    game::test::SetBattleRunning(true);
     controller = MoverController();
     engine::TemplateLibrary::RegisterTemplate("Fuzz/Mover", [](engine::Node& root) {
         root.SetLayer(engine::LayerMask::NameToLayer("Character"));
