@@ -59,6 +59,20 @@ void DrawRenderer(engine::Renderer& renderer) {
         renderer.SetShadowCasting(engine::ShadowCastingMode::On);
 }
 
+/// Calls visit on every renderer of a culling table; an entry whose renderer was destroyed while its scenery
+/// still had it registered leaves the table instead.
+template <typename Visit>
+void ForEachLiveRenderer(std::unordered_map<int, engine::Handle<engine::Renderer>>& table, Visit&& visit) {
+    for (auto it = table.begin(); it != table.end();) {
+        if (engine::Renderer* renderer = it->second.Get()) {
+            visit(*renderer);
+            ++it;
+        } else {
+            it = table.erase(it);
+        }
+    }
+}
+
 }  // namespace
 
 // --- the three callbacks -------------------------------------------------------------------------------
@@ -195,51 +209,30 @@ void GameWorld::UpdateCameraCull() {
     const float cullDistance = std::max(StaticDatas::CameraCullDistance, mapCull);
     const float farAngle = fov * 0.5f + StaticDatas::CameraCullAngleExtend;
 
-    // A renderer destroyed while its scenery still had it registered leaves the table here.
-    for (auto it = Renderers.begin(); it != Renderers.end();) {
-        engine::Renderer* r = it->second.Get();
-        if (!r) {
-            it = Renderers.erase(it);
-            continue;
-        }
-        glm::vec3 v = r->GetNode()->Position() - p;
+    ForEachLiveRenderer(Renderers, [&](engine::Renderer& r) {
+        glm::vec3 v = r.GetNode()->Position() - p;
         v.y = 0.0f;
         if (glm::length(v) <= cullDistance &&
-            engine::GeometryUtility::TestPlanesAABB(planes, r->WorldBounds()))
-            DrawRenderer(*r);
+            engine::GeometryUtility::TestPlanesAABB(planes, r.WorldBounds()))
+            DrawRenderer(r);
         else
-            r->SetShadowCasting(engine::ShadowCastingMode::ShadowsOnly);
-        ++it;
-    }
+            r.SetShadowCasting(engine::ShadowCastingMode::ShadowsOnly);
+    });
     // The far table keeps what lies ahead, however far and however high.
-    for (auto it = FarRenderers.begin(); it != FarRenderers.end();) {
-        engine::Renderer* r = it->second.Get();
-        if (!r) {
-            it = FarRenderers.erase(it);
-            continue;
-        }
-        glm::vec3 v = r->GetNode()->Position() - p;
+    ForEachLiveRenderer(FarRenderers, [&](engine::Renderer& r) {
+        glm::vec3 v = r.GetNode()->Position() - p;
         v.y = 0.0f;
         if (AngleBetween(f, v) > farAngle)
-            r->SetShadowCasting(engine::ShadowCastingMode::ShadowsOnly);
+            r.SetShadowCasting(engine::ShadowCastingMode::ShadowsOnly);
         else
-            DrawRenderer(*r);
-        ++it;
-    }
+            DrawRenderer(r);
+    });
 }
 
 void GameWorld::ResetCameraCull() {
     if (!playStarted || !StaticDatas::IsCameraCull || (Renderers.empty() && FarRenderers.empty())) return;
-    for (auto* table : {&Renderers, &FarRenderers}) {
-        for (auto it = table->begin(); it != table->end();) {
-            if (engine::Renderer* r = it->second.Get()) {
-                DrawRenderer(*r);
-                ++it;
-            } else {
-                it = table->erase(it);
-            }
-        }
-    }
+    ForEachLiveRenderer(Renderers, DrawRenderer);
+    ForEachLiveRenderer(FarRenderers, DrawRenderer);
 }
 
 // --- the crosshair -------------------------------------------------------------------------------------

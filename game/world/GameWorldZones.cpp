@@ -538,18 +538,25 @@ void EnterZone(GameWorld& world, const ZoneTemplateInfo& levelInfo, engine::Node
     engine::Log::Debug("Init Next Zone:{}", levelInfo.AFName);
 }
 
+/// A small-boss wave that needs the replacement area goes there, and the wave after it comes back; true
+/// when either started, and the zone change in hand ends.
+bool TakeSmallBossDetour(GameWorld& world) {
+    if (world.CheckReplaceSmallBossLevelInfo()) {
+        world.DoReplaceSmallBossLevelInfo();
+        return true;
+    }
+    if (world.IsInReplacedSmallBossArea) {
+        world.TransportBackFromSmallBossArea();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 engine::Routine GameWorld::InitNextZone(bool clearArea, bool isElevator, bool nextIsBoss) {
     if (!nextIsBoss) {
-        if (CheckReplaceSmallBossLevelInfo()) {
-            DoReplaceSmallBossLevelInfo();
-            co_return;
-        }
-        if (IsInReplacedSmallBossArea) {
-            TransportBackFromSmallBossArea();
-            co_return;
-        }
+        if (TakeSmallBossDetour(*this)) co_return;
     }
     std::shared_ptr<ZoneTemplateInfo> levelInfo;
     if (nextIsBoss) {
@@ -619,14 +626,7 @@ engine::Routine GameWorld::InitNextZone(bool clearArea, bool isElevator, bool ne
 }
 
 engine::Routine GameWorld::RestartZone() {
-    if (CheckReplaceSmallBossLevelInfo()) {
-        DoReplaceSmallBossLevelInfo();
-        co_return;
-    }
-    if (IsInReplacedSmallBossArea) {
-        TransportBackFromSmallBossArea();
-        co_return;
-    }
+    if (TakeSmallBossDetour(*this)) co_return;
     engine::Log::Debug("Restart Zone");
     ClearWaveCaches();
     co_await engine::WaitSeconds(0.1f);

@@ -74,6 +74,18 @@ inline Json Root(std::vector<Json> areas) {
     return {{"name", "Anchors_Test"}, {"components", {{{"type", "ScenePointHandler"}}}}, {"children", areas}};
 }
 
+/// The names of the nodes, "(none)" for one that is gone.
+inline std::vector<std::string> Names(const std::vector<engine::Handle<engine::Node>>& nodes) {
+    std::vector<std::string> names;
+    for (const auto& node : nodes) names.push_back(node.Get() ? node->Name() : "(none)");
+    return names;
+}
+
+/// The node's name, "(none)" when it is unset or gone.
+inline std::string NameOf(const engine::Handle<engine::Node>& node) {
+    return node.Get() ? node->Name() : "(none)";
+}
+
 }  // namespace anchors
 
 /// A headless battle world on an anchors tree of its own, with the map record and the area connections

@@ -17,16 +17,6 @@ namespace {
 
 using namespace anchors;
 
-std::vector<std::string> Names(const std::vector<engine::Handle<engine::Node>>& nodes) {
-    std::vector<std::string> names;
-    for (const auto& node : nodes) names.push_back(node.Get() ? node->Name() : "(none)");
-    return names;
-}
-
-std::string NameOf(const engine::Handle<engine::Node>& node) {
-    return node.Get() ? node->Name() : "(none)";
-}
-
 /// The handler's own error lines (a cover without its box says so too, as it wakes).
 int HandlerErrors(const engine::LogCapture& log) {
     int count = 0;

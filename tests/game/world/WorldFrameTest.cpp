@@ -60,6 +60,20 @@ public:
     }
 };
 
+/// A kinematic character template: capsule, body, animator, actor, health and motor, with AI movement when
+/// asked.
+void RegisterKinematicCharacter(const std::string& path, bool withMovement) {
+    engine::TemplateLibrary::RegisterTemplate(path, [withMovement](engine::Node& root) {
+        root.AddComponent<engine::CapsuleCollider>();
+        root.AddComponent<engine::RigidBody>()->SetIsKinematic(true);
+        root.AddComponent<engine::Animator>();
+        root.AddComponent<Actor>();
+        root.AddComponent<CharacterHealth>();
+        root.AddComponent<CharacterMotor>();
+        if (withMovement) root.AddComponent<AIMovement>();
+    });
+}
+
 /// The battle of BattleFixture with a counting hub, the shipped component types and a kinematic
 /// character "Test/Walker" with AI movement, which the frame reads the path of.
 class WorldFrameTest : public BattleFixture {
@@ -70,15 +84,7 @@ protected:
         counting = std::make_shared<CountingHub>();
         counting->OnAwake();
         BattleManager::Current = counting;
-        engine::TemplateLibrary::RegisterTemplate("Test/Walker", [](engine::Node& root) {
-            root.AddComponent<engine::CapsuleCollider>();
-            root.AddComponent<engine::RigidBody>()->SetIsKinematic(true);
-            root.AddComponent<engine::Animator>();
-            root.AddComponent<Actor>();
-            root.AddComponent<CharacterHealth>();
-            root.AddComponent<CharacterMotor>();
-            root.AddComponent<AIMovement>();
-        });
+        RegisterKinematicCharacter("Test/Walker", true);
     }
 
     void TearDown() override {
@@ -200,14 +206,7 @@ TEST_F(WorldFrameTest, SummonsLeaveTheQueueOneAFrameAtTheIntervalAfterTheHubsUpd
     friendInfo->SpawnIgnoreNav = true;
     infos[900] = friendInfo;
     GameDataManager::ActorInfos = infos;
-    engine::TemplateLibrary::RegisterTemplate("Avatars/Test/Friend", [](engine::Node& root) {
-        root.AddComponent<engine::CapsuleCollider>();
-        root.AddComponent<engine::RigidBody>()->SetIsKinematic(true);
-        root.AddComponent<engine::Animator>();
-        root.AddComponent<Actor>();
-        root.AddComponent<CharacterHealth>();
-        root.AddComponent<CharacterMotor>();
-    });
+    RegisterKinematicCharacter("Avatars/Test/Friend", false);
     Actor* player = Walker(glm::vec3(0.0f), 0);
     world->CurrentPlayer = player;
 

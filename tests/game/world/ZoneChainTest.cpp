@@ -27,12 +27,6 @@ namespace {
 
 using namespace anchors;
 
-std::vector<std::string> Names(const std::vector<engine::Handle<engine::Node>>& nodes) {
-    std::vector<std::string> names;
-    for (const auto& node : nodes) names.push_back(node.Get() ? node->Name() : "(none)");
-    return names;
-}
-
 std::vector<std::string> ZoneNames(const ZoneList& zones) {
     std::vector<std::string> names;
     for (const auto& zone : zones) names.push_back(zone ? zone->AFName : "(none)");
