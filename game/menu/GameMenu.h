@@ -58,6 +58,28 @@ public:
 
     /// Adds coins to the current wave's coin cache.
     void AddWaveCacheCoin(int coin);
+    /// Adds diamonds to the current wave's diamond cache.
+    void AddWaveCacheDiamond(int amount);
+    /// Adds coins to the battle wallet.
+    void AddCoin(int count);
+    /// Adds a kill's coins to the head-kill or the normal-kill cache and to the wallet (the report comes
+    /// with the menu's analytics).
+    void AddLevelCacheCoin(int count, bool isHeadKill, bool report);
+    /// Adds diamonds to the battle's diamond cache (the wallet and the report come with the menu's own
+    /// work).
+    void AddLevelCacheDiamond(int count, bool report);
+
+    // The battle's end, as far as the battle needs it so far: the panels, sounds, experience and saves of
+    // each come with the menu's own work.
+    /// The battle is lost: state Lost, the hurt slow motion ended (time scale 1).
+    void ToLost();
+    /// The battle is won: state LevelUp.
+    void ToWin();
+    /// After a defeat: the relive offer or the lose panel. So far it counts the calls.
+    void ShowLosePanel();
+    int ShowLosePanelCount = 0;
+    /// The return to the main menu: the battle world's teardown, then state Ready.
+    void DoBackToMain();
 
     /// The profile's centred-crosshair option (`UserData::IsCenterCrosshair`), read and written.
     bool IsCenterCrosshair() const { return UserData::IsCenterCrosshair; }

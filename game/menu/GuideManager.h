@@ -19,6 +19,8 @@ public:
 
     /// The events reported in the current frame, in order, each once.
     std::vector<GuideEvent> frameGuideEvents;
+    /// True while a tutorial step is shown (the steps come with the tutorial's own work).
+    bool IsGuiding = false;
 
     /// The entry of every tutorial event: an event already reported in this frame is ignored, otherwise
     /// it is added to `frameGuideEvents`.

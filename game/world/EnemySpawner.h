@@ -7,45 +7,128 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
 #include "game/actors/Actor.h"
+#include "game/core/OrderedMap.h"
+#include "game/data/EnemySpawnInfo.h"
 
 namespace game {
 
 class AIConfig;
-class EnemySpawnInfo;
 
 /// One enemy waiting in the spawner's queue.
 struct EnemySpawnQueueInfo {
-    int ActorId = 0;
-    std::shared_ptr<const game::AIConfig> AIConfig;
+    /// Actor id (key of the actor table).
+    int ActorName = 0;
+    glm::vec3 Position{0.0f};
+    /// The spawn point's rotation, and the other one (facing the player for placed enemies).
+    glm::quat PointRot{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    /// The behaviour override, or none.
+    std::shared_ptr<const game::AIConfig> AiConfig;
+    /// The preset anchor the enemy belongs to, 0 for none.
     int PresetAnchorId = 0;
     bool IsRelevanced = false;
     game::SpawnOrigin SpawnOrigin = game::SpawnOrigin::Undefined;
-    glm::vec3 Position{0.0f};
-    glm::quat PointRot{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-/// The wave spawner of a battle, made by the battle world's `Play` on a node of its own. So far it holds
-/// the wave list of the map, the queue that summoned enemies join, and the boss area of the battle; the
-/// wave loop that spawns and releases the queue (and draws the boss group) comes with the wave work.
+/// The wave spawner of a battle, made by the battle world's `Play` on a node of its own ("EnemySpawner")
+/// and destroyed by its `OnExitBattle` after `ExitBattle`. `Init` builds the battle's waves from the map's
+/// spawn list (one wave per zone template, or the map's fixed placements; a drawn boss group replaces the
+/// last wave) and starts the wave loop: each wave waits for its trigger, one of the two batch rules
+/// releases its enemies, then the wave clear (experience, sub-level, zone change, diamonds, boss chest or
+/// supply drone, scene change, zone completion, random event or weapon trial, doors).
+///
+/// Enemies are never made directly: the batch rules and the world's summons queue them, and the frame
+/// releases the queue's head at most every `EnemySpawnIntervalMin` seconds while fewer enemies live than
+/// the zone has spawn points (boss waves are exempt). A queued enemy that cannot be made (an id the actor
+/// table lacks, a pool at its cap) is dropped with a warning and every counter raised for it is given back,
+/// so its wave still ends.
 class EnemySpawner : public engine::ComponentOf<EnemySpawner> {
 public:
-    /// The waves of the running map (its spawn list), in order.
-    std::vector<std::shared_ptr<EnemySpawnInfo>> EnemySpawnInfos;
-    /// The area name of the battle's boss group (empty until one is drawn).
+    /// The boss group drawn by `Init` (0 = none) and its area name (read by the zone chain).
+    int BossGroupId = 0;
     std::string BossAreaName;
-    /// Enemies waiting to be placed, oldest first.
+    /// The waves of this battle, owned copies, in order.
+    std::vector<EnemySpawnInfo> EnemySpawnInfos;
+    /// The wave being fought (read by the summon tasks).
+    EnemySpawnInfo CurrentEnemySpawnInfo;
+    /// Enemies of the wave not yet handed to the queue.
+    int enemySpawnRemain = 0;
+    /// The wave loop and the placement routine started last.
+    engine::RoutineHandle enemySpawner;
+    engine::RoutineHandle placeEnemiesSpawner;
+    /// Actor ids drawn for the current wave (old rule).
+    std::vector<int> enemyIds;
+    /// Preset triggers and triggers received in this battle.
+    OrderedMap<int, bool> presetTriggerDic;
+    OrderedMap<int, bool> triggerDic;
+    /// The current limit of enemies alive at once (recomputed where used).
+    int spawnPointCount = 0;
+    /// Game time of the last release from the queue.
+    float lastSpawnTime = 0.0f;
+    /// The spawn queue, oldest first.
     std::vector<EnemySpawnQueueInfo> waitToSpawned;
+    /// Enemies released from the queue whose spawn has not finished.
+    int spawningEnemyCount = 0;
+    /// The current wave uses the new rule.
+    bool waveNewSpawn = false;
+    /// The two trigger listeners are registered.
+    bool addedEventOnTrigger = false;
 
-    /// The set-up at the battle's start: the queue emptied, the map's waves read.
+    // --- the battle's waves (EnemySpawner.cpp) -------------------------------------------------------
+    /// Registers the listeners if not yet done, builds the wave list and starts the wave loop.
     void Init();
-    /// The battle is left: the queue is emptied.
+    /// Stops the wave loop and the last placement routine, empties the queue.
     void ExitBattle();
-    /// Queues an enemy to be placed when the wave loop releases it.
+    /// The wave loop over waves (resumable).
+    engine::Routine SpawnEnemies(std::vector<EnemySpawnInfo>& waves);
+    /// "EventOnTrigger" and "EventOnPresetTrigger": the trigger is remembered until the next `Init`.
+    void OnStartSpawn(int triggerId);
+    void OnStartSpawnPreset(int triggerId);
+    /// Queues an enemy to be placed when the frame releases it.
     void AddEnemyToWorldQueue(int actorName, std::shared_ptr<const AIConfig> aiConfig, int presetAnchorId,
                               bool isRelevanced, game::SpawnOrigin spawnOrigin, glm::vec3 position,
                               glm::quat pointRot, glm::quat rotation);
+    /// A released enemy: its spawn effects, an optional delay, then `AddEnemyToWorld`.
+    engine::Routine AddEnemyToWorldWithEffect(EnemySpawnQueueInfo spawnQueueInfo);
+    /// Makes the enemy and registers it with the world; none (with a warning) when it cannot be made.
+    Actor* AddEnemyToWorld(int actorName, std::shared_ptr<const AIConfig> aiConfig, int presetAnchorId,
+                           bool isRelevanced, game::SpawnOrigin spawnOrigin, glm::vec3 position,
+                           glm::quat pointRot, glm::quat rotation);
+    /// True when no enemy lives, no summon waits, the queue is empty and no spawn is under way.
+    bool IsFieldClear() const;
+
+    // --- the batch rules (EnemySpawnerBatch.cpp) -----------------------------------------------------
+    /// The old rule: fixed groups, or kinds drawn per spawn-point group and released under its free points.
+    engine::Routine SpawnBatchEnemies(EnemySpawnInfo& enemySpawnInfo);
+    /// The new rule: preset points, then the reserve once the player is found.
+    engine::Routine SpawnBatchEnemiesNewRule(EnemySpawnInfo& enemySpawnInfo);
+    /// One weighted draw over the table (with the world's overrides); 0 when nothing is drawn. The drawn
+    /// kind's count in enemySpawnCount is raised.
+    int GetRandomSpawnEnemyId(OrderedMap<int, int>& enemySpawnCount, const OrderedMap<int, float>& probDic);
+    /// Queues one enemy facing the player (waits while the battle is lost).
+    engine::Routine SpawnPlaceEnemy(int enemyId, glm::vec3 spawnPos, glm::quat spawnRot,
+                                    game::SpawnOrigin spawnOrigin, std::shared_ptr<const AIConfig> aiConfig,
+                                    bool isRelevanced, int presetAnchorId);
+
+    // --- component callbacks ------------------------------------------------------------------------
+    EnemySpawner();
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    /// A wait of the batch, honoured after the lose check (the player dead while the battle is played).
+    engine::Routine BatchWait(float seconds);
+    /// The lose sequence: lost, slow motion for 2 real seconds, then the relive offer or the lose panel.
+    engine::Routine LoseSequence();
+    /// The battle is being left: the batch under way is abandoned (its wave counts as cleared).
+    static bool BatchAbandoned();
+    /// A random pause between two releases.
+    static float RandomSpawnInterval();
+    /// Builds the wave list of the running map; false (with an error line) without a spawn list.
+    bool BuildWaves();
 };
 
 }  // namespace game

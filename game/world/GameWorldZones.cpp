@@ -688,9 +688,8 @@ bool GameWorld::CheckReplaceSmallBossLevelInfo() {
     }
     const EnemySpawner* spawner = enemySpawner.Get();
     if (!spawner || subLevel >= static_cast<int>(spawner->EnemySpawnInfos.size())) return false;
-    const auto& wave = spawner->EnemySpawnInfos[static_cast<size_t>(subLevel)];
-    if (!wave) return false;
-    return std::none_of(ids.begin(), ids.end(), [&](int id) { return wave->EnemyProbDic.contains(id); });
+    const EnemySpawnInfo& wave = spawner->EnemySpawnInfos[static_cast<size_t>(subLevel)];
+    return std::none_of(ids.begin(), ids.end(), [&](int id) { return wave.EnemyProbDic.contains(id); });
 }
 
 void GameWorld::DoReplaceSmallBossLevelInfo() {

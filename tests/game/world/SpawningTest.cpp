@@ -280,8 +280,8 @@ TEST_F(SpawningTest, WithoutAFriendlyMasterASummonIsQueuedAsAnEnemy) {
         EXPECT_EQ(world->SpawnActor(master, kZombieRecord, at, facing, true), nullptr);
         ASSERT_EQ(spawner->waitToSpawned.size(), 1u);
         const EnemySpawnQueueInfo& queued = spawner->waitToSpawned.front();
-        EXPECT_EQ(queued.ActorId, kZombieRecord);
-        EXPECT_EQ(queued.AIConfig, nullptr);
+        EXPECT_EQ(queued.ActorName, kZombieRecord);
+        EXPECT_EQ(queued.AiConfig, nullptr);
         EXPECT_EQ(queued.PresetAnchorId, 0);
         EXPECT_FALSE(queued.IsRelevanced);
         EXPECT_EQ(queued.SpawnOrigin, SpawnOrigin::Undefined);

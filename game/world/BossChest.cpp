@@ -1,0 +1,7 @@
+#include "game/world/BossChest.h"
+
+namespace game {
+
+void BossChest::Init() {}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/world/SupportDrone.h"
+
+namespace game {
+
+void SupportDrone::Init() {}
+
+}  // namespace game
