@@ -34,9 +34,11 @@ constexpr float kCloseSeconds = 0.3f;
 constexpr float kTimeTolerance = 1e-4f;
 
 /// The position of the point, else of the player, else where the drone stands.
-glm::vec3 PointOrPlayer(const engine::Handle<engine::Node>& point, const GameWorld* world, glm::vec3 fallback) {
+glm::vec3 PointOrPlayer(const engine::Handle<engine::Node>& point, const GameWorld* world,
+                        glm::vec3 fallback) {
     if (const engine::Node* node = point.Get()) return node->Position();
-    if (const Actor* player = world ? world->CurrentPlayer.Get() : nullptr) return player->GetNode()->Position();
+    if (const Actor* player = world ? world->CurrentPlayer.Get() : nullptr)
+        return player->GetNode()->Position();
     return fallback;
 }
 
