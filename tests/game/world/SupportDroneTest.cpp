@@ -109,6 +109,19 @@ TEST_F(SupportDroneTest, TheDroneFliesInOpensTheShopAndLeavesWhenItCloses) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
+TEST_F(SupportDroneTest, AShopClosedAsSoonAsItOpensStillEndsTheVisit) {
+    EventDispatcher::AddEventListener(Texts::EventOnAreaClear, token,
+                                      [] { EventDispatcher::TriggerEvent(Texts::EventCloseAreaClear); });
+    SupportDrone* drone = SpawnAndInit();
+    RunTo(2.7f + kFrame);
+    ASSERT_EQ(shopOpened->size(), 1u);
+    RunTo(2.7f + 0.3f + 2.0f * kFrame);
+    EXPECT_FALSE(world->IsSupporting);
+    RunTo(2.7f + 2.3f + 2.0f * kFrame);
+    EXPECT_TRUE(InPool(drone->GetNode()));
+    EXPECT_LT(Distance(drone, kSpawn), 1e-3f);
+}
+
 TEST_F(SupportDroneTest, WithoutDronePointsTheDroneOpensWhereThePlayerStands) {
     const glm::vec3 player(3.0f, 0.0f, 5.0f);
     Player(player);
