@@ -99,7 +99,8 @@ void EnemySpawner::OnDestroy() {
     }
     if (!addedEventOnTrigger) return;
     EventDispatcher::RemoveEventListener(Texts::EventOnTrigger, this, &EnemySpawner::OnStartSpawn);
-    EventDispatcher::RemoveEventListener(Texts::EventOnPresetTrigger, this, &EnemySpawner::OnStartSpawnPreset);
+    EventDispatcher::RemoveEventListener(Texts::EventOnPresetTrigger, this,
+                                         &EnemySpawner::OnStartSpawnPreset);
     addedEventOnTrigger = false;
 }
 
@@ -227,8 +228,9 @@ void EnemySpawner::AddBossGroupWave(const BigMapInfo& map, int templatesWalked) 
             if (handler) {
                 if (GameWorld* world = GameWorld::Instance) world->BossShowHandler = handler;
             } else {
-                Log::Warning("EnemySpawner.Init: boss show \"{0}\" of boss group {1} gives no BossShowHandler",
-                             first.BossShowPrefabPath, BossGroupId);
+                Log::Warning(
+                    "EnemySpawner.Init: boss show \"{0}\" of boss group {1} gives no BossShowHandler",
+                    first.BossShowPrefabPath, BossGroupId);
                 if (show) engine::Object::Destroy(show);
             }
         }
@@ -304,11 +306,11 @@ engine::Routine EnemySpawner::SpawnEnemies(std::vector<EnemySpawnInfo>& waves) {
         if ((world = GameWorld::Instance) == nullptr) co_return;
 
         // 7-9. The batch; one abandoned on the way out of the battle counts as cleared.
-        world->WaveStandardDuration = StaticDatas::TimeIsCoinFactor * static_cast<float>(wave.TotalEnemyCount);
+        world->WaveStandardDuration =
+            StaticDatas::TimeIsCoinFactor * static_cast<float>(wave.TotalEnemyCount);
         world->WaveStartTime = GameHelper::GameTime();
-        const bool newRule =
-            (world->BigMapInfo && world->BigMapInfo->UseNewSpawnRule) ||
-            (world->CurrentTemplateInfo && world->CurrentTemplateInfo->NewSpawnMode);
+        const bool newRule = (world->BigMapInfo && world->BigMapInfo->UseNewSpawnRule) ||
+                             (world->CurrentTemplateInfo && world->CurrentTemplateInfo->NewSpawnMode);
         waveNewSpawn = newRule;
         if (!BatchAbandoned()) {
             if (newRule)
@@ -369,7 +371,8 @@ engine::Routine EnemySpawner::SpawnEnemies(std::vector<EnemySpawnInfo>& waves) {
             if (wave.IsBossWave) {
                 SpawnWaveClearUnit<BossChest>(Texts::BossChestPath, world->IsBossChesting);
             } else {
-                const int r = StaticDatas::SpecialWaveDan == 0 ? i + 1 : (i + 1) % StaticDatas::SpecialWaveDan;
+                const int r =
+                    StaticDatas::SpecialWaveDan == 0 ? i + 1 : (i + 1) % StaticDatas::SpecialWaveDan;
                 if (StaticDatas::BattleShopRemainder == r)
                     SpawnWaveClearUnit<SupportDrone>(Texts::SupportDronePath, world->IsSupporting);
             }
@@ -382,7 +385,8 @@ engine::Routine EnemySpawner::SpawnEnemies(std::vector<EnemySpawnInfo>& waves) {
         }
 
         // 18-19. The tutorial.
-        if (CurrentSubLevel() == 1) GuideManager::Instance().OnGuideEvent(GuideEvent::OnBattleGuideWave1Clear);
+        if (CurrentSubLevel() == 1)
+            GuideManager::Instance().OnGuideEvent(GuideEvent::OnBattleGuideWave1Clear);
         while (GuideManager::Instance().IsGuiding) co_await engine::WaitSeconds(0.1f);
         if ((world = GameWorld::Instance) == nullptr) co_return;
 
@@ -483,7 +487,8 @@ void EnemySpawner::Update() {
             spawnPointCount += static_cast<int>(points.size());
     }
     // Boss waves bring their whole group whatever lives.
-    if (static_cast<int>(world->currentEnemies.size()) >= spawnPointCount && !CurrentEnemySpawnInfo.IsBossWave)
+    if (static_cast<int>(world->currentEnemies.size()) >= spawnPointCount &&
+        !CurrentEnemySpawnInfo.IsBossWave)
         return;
     EnemySpawnQueueInfo head = std::move(waitToSpawned.front());
     waitToSpawned.erase(waitToSpawned.begin());
@@ -497,7 +502,8 @@ engine::Routine EnemySpawner::AddEnemyToWorldWithEffect(EnemySpawnQueueInfo spaw
         if (const std::shared_ptr<BattleManager> hub = BattleManager::Current)
             for (const EffectInfo& effect : record->SpawnEffects)
                 if (!effect.Path.empty())
-                    hub->GameFxSpawner(effect.Path, spawnQueueInfo.Position, spawnQueueInfo.PointRot, effect.Life);
+                    hub->GameFxSpawner(effect.Path, spawnQueueInfo.Position, spawnQueueInfo.PointRot,
+                                       effect.Life);
         if (record->SpawnDisableMeshTime > 0.0f) co_await engine::WaitSeconds(record->SpawnDisableMeshTime);
     }
     AddEnemyToWorld(spawnQueueInfo.ActorName, spawnQueueInfo.AiConfig, spawnQueueInfo.PresetAnchorId,
@@ -521,9 +527,9 @@ void EnemySpawner::ReleaseUnmadeEnemy(const ActorInfo* record, game::SpawnOrigin
         world->AliveEnemyCountFromPreset = std::max(0, world->AliveEnemyCountFromPreset - 1);
 }
 
-Actor* EnemySpawner::AddEnemyToWorld(int actorName, std::shared_ptr<const AIConfig> aiConfig, int presetAnchorId,
-                                     bool isRelevanced, game::SpawnOrigin spawnOrigin, glm::vec3 position,
-                                     glm::quat pointRot, glm::quat rotation) {
+Actor* EnemySpawner::AddEnemyToWorld(int actorName, std::shared_ptr<const AIConfig> aiConfig,
+                                     int presetAnchorId, bool isRelevanced, game::SpawnOrigin spawnOrigin,
+                                     glm::vec3 position, glm::quat pointRot, glm::quat rotation) {
     GameWorld* world = GameWorld::Instance;
     const std::shared_ptr<const ActorInfo> record = FindActorInfo(actorName);
     if (!record) {
@@ -540,7 +546,8 @@ Actor* EnemySpawner::AddEnemyToWorld(int actorName, std::shared_ptr<const AIConf
     Actor* actor = node ? node->GetComponent<Actor>() : nullptr;
     if (!actor) {
         // A missing template or its pool at its cap.
-        Log::Warning("AddEnemyToWorld: \"{0}\" gives no character for actor {1}: not spawned", path, actorName);
+        Log::Warning("AddEnemyToWorld: \"{0}\" gives no character for actor {1}: not spawned", path,
+                     actorName);
         if (node && hub) hub->GameFxDespawner(node, 0.0f);
         ReleaseUnmadeEnemy(record.get(), spawnOrigin);
         return nullptr;

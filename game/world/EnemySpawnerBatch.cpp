@@ -97,8 +97,8 @@ std::shared_ptr<const AIConfig> ShareConfig(const std::optional<AIConfig>& confi
 }  // namespace
 
 // A wait of a batch routine: after it the batch ends when the battle is being left (or the world is gone).
-#define BATCH_WAIT(seconds)          \
-    co_await BatchWait(seconds);     \
+#define BATCH_WAIT(seconds)      \
+    co_await BatchWait(seconds); \
     if (BatchAbandoned() || (world = GameWorld::Instance) == nullptr) co_return
 
 // --- waits and pacing -------------------------------------------------------------------------------
@@ -129,7 +129,8 @@ engine::Routine EnemySpawner::LoseSequence() {
     loseSlowMotion = false;
     const GameWorld* world = GameWorld::Instance;
     const Actor* player = world ? world->CurrentPlayer.Get() : nullptr;
-    if ((!player || !player->IsAliving()) && MenuState() == GameState::Lost) GameMenu::Instance->ShowLosePanel();
+    if ((!player || !player->IsAliving()) && MenuState() == GameState::Lost)
+        GameMenu::Instance->ShowLosePanel();
 }
 
 // --- draws and placement ----------------------------------------------------------------------------
@@ -158,10 +159,11 @@ engine::Routine EnemySpawner::SpawnPlaceEnemy(int enemyId, glm::vec3 spawnPos, g
     enemySpawnRemain -= 1;
 }
 
-void EnemySpawner::PlaceEnemy(int enemyId, glm::vec3 spawnPos, glm::quat spawnRot, game::SpawnOrigin spawnOrigin,
-                              std::shared_ptr<const AIConfig> aiConfig, bool isRelevanced, int presetAnchorId) {
-    placeEnemiesSpawner = StartRoutine(
-        SpawnPlaceEnemy(enemyId, spawnPos, spawnRot, spawnOrigin, std::move(aiConfig), isRelevanced, presetAnchorId));
+void EnemySpawner::PlaceEnemy(int enemyId, glm::vec3 spawnPos, glm::quat spawnRot,
+                              game::SpawnOrigin spawnOrigin, std::shared_ptr<const AIConfig> aiConfig,
+                              bool isRelevanced, int presetAnchorId) {
+    placeEnemiesSpawner = StartRoutine(SpawnPlaceEnemy(enemyId, spawnPos, spawnRot, spawnOrigin,
+                                                       std::move(aiConfig), isRelevanced, presetAnchorId));
 }
 
 // --- the old rule -----------------------------------------------------------------------------------
@@ -275,7 +277,8 @@ engine::Routine EnemySpawner::SpawnBatchEnemiesNewRule(EnemySpawnInfo& enemySpaw
         if (!enemySpawnInfo.FixedPresetEnemys.empty()) {
             for (const AssignEnemyAnchor& entry : enemySpawnInfo.FixedPresetEnemys) {
                 const engine::Node* anchor = world->GetAnchorById(std::to_string(entry.AnchorId));
-                PlaceEnemy(entry.ActorId, Snapped(entry.ActorId, anchor ? anchor->Position() : glm::vec3(0.0f)),
+                PlaceEnemy(entry.ActorId,
+                           Snapped(entry.ActorId, anchor ? anchor->Position() : glm::vec3(0.0f)),
                            anchor ? anchor->Rotation() : engine::Quat::Identity(), SpawnOrigin::FromPreset,
                            ShareConfig(entry.AIConfig), entry.IsRelevanced, entry.AnchorId);
                 world->AliveEnemyCountFromPreset += 1;
@@ -292,10 +295,10 @@ engine::Routine EnemySpawner::SpawnBatchEnemiesNewRule(EnemySpawnInfo& enemySpaw
         if (world->HasFoundPlayer()) {
             for (const AssignEnemyAnchor& entry : enemySpawnInfo.FixedReserveEnemys) {
                 const engine::Node* anchor = world->GetAnchorById(std::to_string(entry.AnchorId));
-                PlaceEnemy(entry.ActorId, Snapped(entry.ActorId, anchor ? anchor->Position() : glm::vec3(0.0f)),
-                           anchor ? anchor->Rotation() : engine::Quat::Identity(),
-                           SpawnOrigin::FromEnemySpawnerReserve, ShareConfig(entry.AIConfig), false,
-                           entry.AnchorId);
+                PlaceEnemy(
+                    entry.ActorId, Snapped(entry.ActorId, anchor ? anchor->Position() : glm::vec3(0.0f)),
+                    anchor ? anchor->Rotation() : engine::Quat::Identity(),
+                    SpawnOrigin::FromEnemySpawnerReserve, ShareConfig(entry.AIConfig), false, entry.AnchorId);
                 world->AliveEnemyCountFromEnemySpawnerReserve += 1;
                 BATCH_WAIT(RandomSpawnInterval());
                 while (reserveFull()) {
@@ -309,13 +312,15 @@ engine::Routine EnemySpawner::SpawnBatchEnemiesNewRule(EnemySpawnInfo& enemySpaw
         OrderedMap<int, int> enemySpawnCount;
         int reserve = enemySpawnInfo.TotalEnemyCount;
         if (!enemySpawnInfo.PresetEnemyProbDic.empty()) {
-            const int m = std::min(static_cast<int>(world->PresetPointDic.size()), enemySpawnInfo.TotalEnemyCount);
+            const int m =
+                std::min(static_cast<int>(world->PresetPointDic.size()), enemySpawnInfo.TotalEnemyCount);
             reserve = enemySpawnInfo.TotalEnemyCount - m;
             bool mark = false;
             if (m >= 2) {
-                const float chance = StaticDatas::RelevancedProbBase +
-                                     StaticDatas::RelevancedProbGrowFactor *
-                                         static_cast<float>(GameMenu::Instance ? GameMenu::Instance->CurrentSubLevel : 0);
+                const float chance =
+                    StaticDatas::RelevancedProbBase +
+                    StaticDatas::RelevancedProbGrowFactor *
+                        static_cast<float>(GameMenu::Instance ? GameMenu::Instance->CurrentSubLevel : 0);
                 for (int t = 0; t < m && !mark; ++t) mark = engine::Random::Value() <= chance;
             }
             std::vector<int> kinds;
@@ -336,8 +341,8 @@ engine::Routine EnemySpawner::SpawnBatchEnemiesNewRule(EnemySpawnInfo& enemySpaw
                 if (point) {
                     const bool marked = std::find(relevancedIndexs.begin(), relevancedIndexs.end(), slot) !=
                                         relevancedIndexs.end();
-                    PlaceEnemy(kind, Snapped(kind, point->Position()), point->Rotation(), SpawnOrigin::FromPreset,
-                               nullptr, marked, PointId(*point));
+                    PlaceEnemy(kind, Snapped(kind, point->Position()), point->Rotation(),
+                               SpawnOrigin::FromPreset, nullptr, marked, PointId(*point));
                     world->AliveEnemyCountFromPreset += 1;
                 } else {
                     // No kind with a positive weight, or no point: nothing to place.

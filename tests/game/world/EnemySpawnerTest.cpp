@@ -41,7 +41,8 @@ namespace {
 
 constexpr int kSpawnList = 9;
 
-AssignEnemyAnchor Entry(int actorId, int anchorId, const std::string& area = "", const std::string& show = "") {
+AssignEnemyAnchor Entry(int actorId, int anchorId, const std::string& area = "",
+                        const std::string& show = "") {
     AssignEnemyAnchor entry;
     entry.ActorId = actorId;
     entry.AnchorId = anchorId;
@@ -105,7 +106,8 @@ protected:
     }
     void SpawnList(const std::vector<EnemySpawnInfo>& records) {
         DataTable<EnemySpawnInfo> table;
-        for (const EnemySpawnInfo& record : records) table.push_back(std::make_shared<EnemySpawnInfo>(record));
+        for (const EnemySpawnInfo& record : records)
+            table.push_back(std::make_shared<EnemySpawnInfo>(record));
         (*GameDataManager::EnemySpawnInfos)[kSpawnList] = table;
     }
     /// A spawner on its own node, registered with the world and set up.
@@ -130,7 +132,8 @@ protected:
         }
     }
     void Run(int frames, bool raiseTriggers = true) {
-        Run(frames, [] {}, raiseTriggers);
+        Run(
+            frames, [] {}, raiseTriggers);
     }
 
     ScratchApp scratch;
@@ -152,7 +155,8 @@ TEST_F(EnemySpawnerTest, TemplateWavesGrowEveryThreeTemplatesUpToSubLayerCountPl
         std::vector<int> counts;
     };
     EnemySpawner* spawner = nullptr;
-    for (const Case& c : {Case{3, 1, {3, 3}}, Case{7, 7, {3, 3, 3, 4, 4, 4, 5}}, Case{9, 5, {3, 3, 3, 4, 4, 4}}}) {
+    for (const Case& c :
+         {Case{3, 1, {3, 3}}, Case{7, 7, {3, 3, 3, 4, 4, 4, 5}}, Case{9, 5, {3, 3, 3, 4, 4, 4}}}) {
         SCOPED_TRACE(testing::Message() << c.templates << " templates, " << c.subLayers << " sub-layers");
         map->SubLayerCount = c.subLayers;
         Templates(c.templates);
@@ -180,7 +184,8 @@ TEST_F(EnemySpawnerTest, TheLastRecordServesLaterTemplatesAndBossRecordsMakeSmal
     EnemySpawnInfo boss;
     boss.IsBossWave = true;
     SpawnList({preset, boss});
-    map->UseNewSpawnRule = true;  // keeps the first wave's preset trigger (the old rule turns it into a trigger)
+    map->UseNewSpawnRule =
+        true;  // keeps the first wave's preset trigger (the old rule turns it into a trigger)
     map->SubLayerCount = 3;
     Templates(4);
     EnemySpawner* spawner = MakeSpawner();
@@ -235,11 +240,13 @@ TEST_F(EnemySpawnerTest, FixedPlacementWavesCountTheirEntriesAndOpenByTheirOwnTr
 }
 
 TEST_F(EnemySpawnerTest, ADrawnBossGroupReplacesTheLastWaveWithItsShow) {
-    engine::TemplateLibrary::RegisterTemplate("Test/BossShow",
-                                              [](engine::Node& root) { root.AddComponent<BossShowHandler>(); });
-    (*GameDataManager::BossGroupInfos)[5] = {std::make_shared<AssignEnemyAnchor>(Entry(401, 7, "B1F1", "Test/BossShow")),
-                                             std::make_shared<AssignEnemyAnchor>(Entry(213, 8))};
-    (*GameDataManager::BossGroupInfos)[6] = {std::make_shared<AssignEnemyAnchor>(Entry(402, 7, "B2F1", "Test/NoShow"))};
+    engine::TemplateLibrary::RegisterTemplate(
+        "Test/BossShow", [](engine::Node& root) { root.AddComponent<BossShowHandler>(); });
+    (*GameDataManager::BossGroupInfos)[5] = {
+        std::make_shared<AssignEnemyAnchor>(Entry(401, 7, "B1F1", "Test/BossShow")),
+        std::make_shared<AssignEnemyAnchor>(Entry(213, 8))};
+    (*GameDataManager::BossGroupInfos)[6] = {
+        std::make_shared<AssignEnemyAnchor>(Entry(402, 7, "B2F1", "Test/NoShow"))};
     SpawnList({EnemySpawnInfo{}});
     map->SubLayerCount = 2;
     Templates(3);
@@ -349,7 +356,8 @@ TEST_F(EnemySpawnerTest, TheDroneComesOnItsWavesTheChestAfterABossWaveAndNeither
         std::vector<int> drones;
         std::vector<int> chests;
     };
-    for (const Case& c : {Case{26, 10, 5, 14, {5, 25}, {15}}, Case{3, 0, 3, -1, {}, {}}, Case{3, 0, 2, 2, {2}, {}}}) {
+    for (const Case& c :
+         {Case{26, 10, 5, 14, {5, 25}, {15}}, Case{3, 0, 3, -1, {}, {}}, Case{3, 0, 2, 2, {2}, {}}}) {
         SCOPED_TRACE(testing::Message() << c.waves << " waves, " << c.dan << "/" << c.remainder);
         menu->state = GameState::Playing;
         menu->CurrentSubLevel = 0;
