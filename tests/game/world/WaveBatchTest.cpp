@@ -15,6 +15,7 @@
 #include "engine/core/Quat.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/Time.h"
 #include "engine/template/TemplateLibrary.h"
 #include "game/actors/Actor.h"
@@ -394,6 +395,37 @@ TEST_F(WaveBatchTest, NewRuleReleasesTheReserveOnlyOnceThePlayerIsFoundAndUnderT
     EXPECT_TRUE(batch.IsRunning()) << "the field is not clear";
 }
 
+TEST_F(WaveBatchTest, FixedReserveEnemiesComeOneByOneEvenWithoutPresetPointsOrBarracks) {
+    menu->state = GameState::LevelUp;  // the queue stays as placed
+    map->UseAssignEnemy = true;
+    engine::Node* anchors = engine::Node::Create("Anchors");
+    for (const char* name : {"31", "32"})
+        engine::Node::Create(name, anchors)->SetPosition(glm::vec3(4.0f, 0.0f, 0.0f));
+    world->Anchors["31"] = anchors->Find("31");
+    world->Anchors["32"] = anchors->Find("32");
+    EnemySpawnInfo wave;
+    wave.TotalEnemyCount = 2;
+    wave.FixedReserveEnemys = {AssignEnemyAnchor{}, AssignEnemyAnchor{}};
+    wave.FixedReserveEnemys[0].ActorId = kRifleSoldier;
+    wave.FixedReserveEnemys[0].AnchorId = 31;
+    wave.FixedReserveEnemys[1].ActorId = kZombie;
+    wave.FixedReserveEnemys[1].AnchorId = 32;
+    engine::RoutineHandle batch = StartBatch(wave, true);
+    Step(60);
+    EXPECT_TRUE(world->HasFoundPlayer()) << "no presets: the player counts as found";
+    ASSERT_EQ(spawner->waitToSpawned.size(), 1u) << "one reserve enemy alive at a time";
+    EXPECT_EQ(spawner->waitToSpawned[0].ActorName, kRifleSoldier);
+    EXPECT_EQ(spawner->waitToSpawned[0].PresetAnchorId, 31);
+    EXPECT_EQ(spawner->waitToSpawned[0].SpawnOrigin, SpawnOrigin::FromEnemySpawnerReserve);
+    EXPECT_EQ(spawner->waitToSpawned[0].Position, glm::vec3(4.0f, 0.0f, 0.0f));
+    world->AliveEnemyCountFromEnemySpawnerReserve = 0;
+    Step(30);
+    ASSERT_EQ(spawner->waitToSpawned.size(), 2u);
+    EXPECT_EQ(spawner->waitToSpawned[1].PresetAnchorId, 32);
+    EXPECT_EQ(spawner->enemySpawnRemain, 0);
+    EXPECT_TRUE(batch.IsRunning());
+}
+
 TEST_F(WaveBatchTest, NewRuleDrawOfNothingQueuesNothingAndTheWaveEnds) {
     PresetPoints(2);
     EnemySpawnInfo wave;
@@ -449,6 +481,26 @@ TEST_F(WaveBatchTest, ThePlayersDeathSlowsTimeForTwoRealSecondsThenOffersTheReli
     EXPECT_EQ(menu->ShowLosePanelCount, 1);
     EXPECT_EQ(spawner->waitToSpawned.size(), 1u);
     EXPECT_EQ(menu->state, GameState::Playing);
+}
+
+TEST_F(WaveBatchTest, LeavingTheBattleDuringTheSlowMotionPutsTheTimeScaleBack) {
+    ASSERT_TRUE(world->SpawnPlayer(false));
+    EnemySpawnInfo wave;
+    wave.TotalEnemyCount = 1;
+    wave.AssignEnemyAnchors = {{AssignEnemyAnchor{}}};
+    wave.AssignEnemyAnchors[0][0].ActorId = kRifleSoldier;
+    StartBatch(wave, false);
+    Step(10);
+    Hit hit;
+    hit.Damage = 1e7f;
+    world->CurrentPlayer->GetNode()->GetComponent<CharacterHealth>()->Deal(hit);
+    Step(20);
+    ASSERT_FLOAT_EQ(engine::Time::TimeScale(), 0.4f);
+    spawner->ExitBattle();
+    engine::Object::Destroy(spawner->GetNode());
+    Step(150);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(menu->ShowLosePanelCount, 0);
 }
 
 }  // namespace
