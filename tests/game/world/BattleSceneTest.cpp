@@ -17,7 +17,10 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/resource/Resources.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -45,6 +48,8 @@ bool IsEnemyStart(const std::string& name) {
     if (name.size() == 4 &&
         (name.compare(0, 2, "21") == 0 || name.compare(0, 2, "22") == 0 || name.compare(0, 2, "23") == 0))
         return true;
+    // Fixed placements and boss groups stand at the 6xxx points.
+    if (name.size() == 4 && name[0] == '6') return true;
     return (name.size() == 3 && name[0] == '8') || name == "1000";
 }
 
@@ -68,6 +73,8 @@ struct ZonePoints {
     std::string name;
     std::vector<NamedPoint> points;
     std::vector<NamedPoint> coverStands;
+    /// From half the cover's height above each stand point along the cover's facing.
+    std::vector<std::pair<NamedPoint, glm::vec3>> coverShots;
     const NamedPoint* Find(const std::string& point) const {
         for (const auto& p : points)
             if (p.name == point) return &p;
@@ -99,7 +106,10 @@ std::vector<ZonePoints> ZonesOf(engine::Node& anchors) {
                         if (!cover || !cover->IsValid()) continue;
                         const glm::vec3 at(node->Position().x, cover->Bottom(), node->Position().z);
                         // Half a unit behind the middle of the box, as the corner stand points are.
-                        zone.coverStands.push_back({node->Name(), cover->ClosestPointTo(at, 0.0f, 0.25f)});
+                        const glm::vec3 stand = cover->ClosestPointTo(at, 0.0f, 0.25f);
+                        zone.coverStands.push_back({node->Name(), stand});
+                        const glm::vec3 eye = stand + glm::vec3(0.0f, 0.5f * cover->Height(), 0.0f);
+                        zone.coverShots.push_back({{node->Name(), eye}, cover->Forward()});
                         node->SetActive(false);
                     }
                 zones.push_back(std::move(zone));
@@ -154,6 +164,18 @@ TEST_F(BattleSceneTest, EveryGroundPointIsOnTheNavmeshAndTheBattleWalksAreWholeP
         ASSERT_NE(anchors, nullptr) << anchorsPath;
         const std::vector<ZonePoints> zones = ZonesOf(*anchors);
         EXPECT_FALSE(zones.empty());
+
+        // A shot from behind a cover toward the enemy stops at its block.
+        std::ostringstream open;
+        const uint32_t solid = engine::LayerMask::GetMask({"Default"});
+        for (const ZonePoints& zone : zones)
+            for (const auto& [from, forward] : zone.coverShots) {
+                engine::RaycastHit hit;
+                if (!engine::Physics::Raycast(from.position, forward, hit, 1.0f, solid,
+                                              engine::QueryTriggers::Ignore))
+                    open << " " << zone.name << ":" << from.name;
+            }
+        EXPECT_EQ(open.str(), "") << "covers without a solid block in " << sceneName;
 
         std::ostringstream off;
         std::ostringstream broken;
