@@ -75,6 +75,8 @@ struct ZonePoints {
     std::vector<NamedPoint> coverStands;
     /// From half the cover's height above each stand point along the cover's facing.
     std::vector<std::pair<NamedPoint, glm::vec3>> coverShots;
+    /// The middle of each cover's top.
+    std::vector<NamedPoint> coverTops;
     const NamedPoint* Find(const std::string& point) const {
         for (const auto& p : points)
             if (p.name == point) return &p;
@@ -110,6 +112,7 @@ std::vector<ZonePoints> ZonesOf(engine::Node& anchors) {
                         zone.coverStands.push_back({node->Name(), stand});
                         const glm::vec3 eye = stand + glm::vec3(0.0f, 0.5f * cover->Height(), 0.0f);
                         zone.coverShots.push_back({{node->Name(), eye}, cover->Forward()});
+                        zone.coverTops.push_back({node->Name(), glm::vec3(at.x, cover->Top(), at.z)});
                         node->SetActive(false);
                     }
                 zones.push_back(std::move(zone));
@@ -176,6 +179,15 @@ TEST_F(BattleSceneTest, EveryGroundPointIsOnTheNavmeshAndTheBattleWalksAreWholeP
                     open << " " << zone.name << ":" << from.name;
             }
         EXPECT_EQ(open.str(), "") << "covers without a solid block in " << sceneName;
+        // Nobody walks on a cover: its top is no part of the mesh.
+        std::ostringstream walkable;
+        for (const ZonePoints& zone : zones)
+            for (const NamedPoint& top : zone.coverTops) {
+                engine::NavMeshHit hit;
+                if (engine::NavMesh::SamplePosition(top.position, hit, 0.3f, engine::NavMesh::AllAreas))
+                    walkable << " " << zone.name << ":" << top.name;
+            }
+        EXPECT_EQ(walkable.str(), "") << "covers walked on in " << sceneName;
 
         std::ostringstream off;
         std::ostringstream broken;
