@@ -21,11 +21,9 @@ sum of the positions of the nodes above them. For every scene the script writes 
     scripts/world/scenes.py --check    write nothing; exit 1 naming each file that is out of date
 """
 
-import glob
 import json
 import math
 import os
-import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
