@@ -5,6 +5,8 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 FRAMES ?= 600
+# The shipped map whose battle `make test` plays after the tests (1000 to 1005).
+BATTLE_MAP ?= 1001
 FUZZ_SECONDS ?= 60
 MAKEFLAGS += --no-print-directory
 
@@ -62,6 +64,8 @@ play: deps
 test: build release
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
 	cd $(RELEASE_BUILD) && ctest -j $(JOBS) --output-on-failure
+	@echo "make test: a headless battle of map $(BATTLE_MAP) (Release build)"
+	rm -rf $(RELEASE_BUILD)/battle-data && $(RELEASE_BUILD)/app/redoubt --battle $(BATTLE_MAP) --data-dir $(RELEASE_BUILD)/battle-data
 
 # Measurements are taken of the Release build (the one `make test` also builds); the reports go to
 # $(BUILD)/bench-results/<program>.json.

@@ -107,7 +107,8 @@ void BattleDriver::ResetCounters() {
     outcome = Outcome::Undecided;
     enemySeen.clear();
     waitingSince = -1.0f;
-    playerHit = closeAreaClear = wasWon = false;
+    PlayerHits = 0;
+    closeAreaClear = wasWon = false;
     lastLostState = false;
 }
 
@@ -216,9 +217,10 @@ void BattleDriver::PlayPlayer(GameWorld& world, GameMenu& menu) {
     if (!player || !player->IsAlive()) return;
     const bool toDie = Mode == Autoplay::Lose || (Mode == Autoplay::Relive && Relives == 0);
     if (toDie) {
-        // One killing hit in the first wave, once an enemy is there to deal it.
-        if (!playerHit && menu.CurrentSubLevel == 0 && !world.currentEnemies.empty()) {
-            playerHit = true;
+        // A killing hit in the first wave, once an enemy is there to deal it; again in the next frames
+        // while something (a grace time at the wave's start, say) lets the player stand it.
+        if (menu.CurrentSubLevel == 0 && !world.currentEnemies.empty()) {
+            ++PlayerHits;
             Actor* enemy = world.currentEnemies.begin()->second.Get();
             KillingHit(player->GetNode(), enemy ? enemy->GetNode() : nullptr);
         }
@@ -240,6 +242,8 @@ void BattleDriver::KillingHit(engine::Node* target, engine::Node* attacker) {
     hit.Attacker = attacker;
     hit.Position = target->Position();
     hit.Damage = 1.0e9f;
+    // A blast reaches a player crouching in cover too.
+    hit.IsAreaOfEffect = true;
     target->SendMessage("OnHit", hit);
 }
 

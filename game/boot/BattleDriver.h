@@ -75,6 +75,8 @@ public:
     int Teleports = 0;
     int Relives = 0;
     int SuperFires = 0;
+    /// Killing hits dealt to the player.
+    int PlayerHits = 0;
 
     void Awake() override;
     void Update() override;
@@ -98,7 +100,6 @@ private:
     std::unordered_map<int, float> enemySeen;
     /// Game time the world began waiting for the current wave's trigger (negative while it is not).
     float waitingSince = -1.0f;
-    bool playerHit = false;
     bool closeAreaClear = false;
     bool lastLostState = false;
     int lastLosePanels = 0;

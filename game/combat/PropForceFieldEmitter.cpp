@@ -49,8 +49,7 @@ void PropForceFieldEmitter::Load(const nlohmann::json& fields) {
 void PropForceFieldEmitter::Start() {
     animPlayer = GetComponent<engine::Animation>();
     if (engine::Node* hp = EmitterHP.Get())
-        if (auto* renderer = hp->GetComponent<engine::ParticleSystemRenderer>())
-            EmitterHPMaterial = renderer->GetMaterial();
+        emitterHPRenderer = hp->GetComponent<engine::ParticleSystemRenderer>();
     StartRoutine(rebirth());
 }
 
@@ -154,9 +153,11 @@ void PropForceFieldEmitter::Deal(const Hit& hit) {
 }
 
 void PropForceFieldEmitter::UpdateHP() {
-    if (!EmitterHPMaterial) return;
+    engine::ParticleSystemRenderer* renderer = emitterHPRenderer.Get();
+    engine::Material* material = renderer ? renderer->GetMaterial() : nullptr;
+    if (!material) return;
     const float dissolve = MaxHealth > 0.0f ? std::clamp(1.0f - Health / MaxHealth, 0.0f, 1.0f) : 1.0f;
-    EmitterHPMaterial->SetFloat("_Dissolve", dissolve);
+    material->SetFloat("_Dissolve", dissolve);
 }
 
 }  // namespace game

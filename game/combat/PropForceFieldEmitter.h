@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Routine.h"
@@ -77,7 +78,9 @@ private:
     float clipLength(const std::string& name) const;
 
     engine::Animation* animPlayer = nullptr;
-    engine::Material* EmitterHPMaterial = nullptr;
+    /// The health effect's renderer; its material is asked for at each use, since a look change of the
+    /// owner (a dissolve, a frozen or see-through material) replaces the renderer's materials.
+    engine::Handle<engine::ParticleSystemRenderer> emitterHPRenderer;
     bool alive_ = false;
     bool reborn_ = false;
 };

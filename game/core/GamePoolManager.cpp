@@ -50,6 +50,10 @@ void GamePoolManager::DespawnPendingNow() {
     if (SpawnPool* pool = entityPool_.Get()) pool->DespawnPendingNow();
 }
 
+void GamePoolManager::DespawnAllNow() {
+    if (SpawnPool* pool = entityPool_.Get()) pool->DespawnAllNow();
+}
+
 bool GamePoolManager::IsPrefabExists(const std::string& prefabName) const {
     SpawnPool* pool = entityPool_.Get();
     return pool && pool->HasPrefab(prefabName);

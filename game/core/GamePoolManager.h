@@ -43,6 +43,8 @@ public:
     void RecyleDespawnedObjects();
     /// Despawns now every instance whose timed despawn is still counting down.
     void DespawnPendingNow();
+    /// Despawns now every instance still handed out, the timed ones included.
+    void DespawnAllNow();
     /// Registers a template pool preloading limit instances; maxLimit > 0 caps them, recycling the oldest.
     void CreatePrefabPool(const std::shared_ptr<const engine::Template>& prefab, int limit, int maxLimit);
 

@@ -331,6 +331,18 @@ void SpawnPool::DespawnPendingNow() {
     }
 }
 
+void SpawnPool::DespawnAllNow() {
+    DespawnPendingNow();
+    std::vector<engine::Handle<engine::Node>> out;
+    out.reserve(spawnedInfos_.size());
+    for (const auto& [name, pool] : prefabPools_)
+        for (const auto& [id, handle] : pool->spawned_.Entries()) out.push_back(handle);
+    for (const auto& pool : unnamedPools_)
+        for (const auto& [id, handle] : pool->spawned_.Entries()) out.push_back(handle);
+    for (const engine::Handle<engine::Node>& handle : out)
+        if (engine::Node* instance = handle.Get(); instance && IsSpawned(instance)) DespawnNow(instance);
+}
+
 void SpawnPool::LateUpdate() {
     const float delta = engine::Time::DeltaTime();
     for (auto& [id, item] : despawnItems_) {

@@ -168,6 +168,9 @@ public:
     void RecycleDespawned();
     /// Carries out every timed despawn still counting down now (under its parent when it has one).
     void DespawnPendingNow();
+    /// Every instance still handed out goes back at once (the timed ones first, to their parents): the
+    /// end of what the pool served, such as a battle left with bodies, numbers and effects still out.
+    void DespawnAllNow();
 
     /// True when the instance was spawned by this pool and not despawned since.
     bool IsSpawned(const engine::Node* instance) const;

@@ -509,9 +509,10 @@ void GameWorld::OnExitBattle() {
     }
     SceneChangeGO.Reset();
     if (BattleManager::Current) BattleManager::Current->OnDestroy();
-    // Effects left counting down (footsteps, impacts) belong to the battle: they go with it, so the
-    // recycle below leaves no instance of the battle in the pool.
-    GamePoolManager::Instance().DespawnPendingNow();
+    // What the pool still has out belongs to the battle: effects counting down (footsteps, impacts),
+    // damage numbers, bodies of the dead waiting to fade. It goes with the battle, so the recycle below
+    // leaves no instance of the battle in the pool.
+    GamePoolManager::Instance().DespawnAllNow();
     GamePoolManager::Instance().RecyleDespawnedObjects();
     AudioManager::CleanupAudioSources();
 

@@ -149,6 +149,15 @@ TEST_F(PoolTest, PendingTimedDespawnsCanAllBeCarriedOutAtOnce) {
     EXPECT_TRUE(kept->ActiveSelf()) << "an instance without a timer stays out";
     EXPECT_FALSE(pools.IsSpawned(held));
     EXPECT_TRUE(pools.IsSpawned(kept));
+
+    // The end of the pool's service takes back what is still out, without a timer too.
+    engine::Node* timed = Spawn();
+    pools.Despawn(timed, 3.0f, true);
+    pools.DespawnAllNow();
+    EXPECT_FALSE(pools.IsSpawned(kept));
+    EXPECT_FALSE(kept->ActiveSelf());
+    EXPECT_EQ(timed->Parent(), pools.despawnObjects()) << "a timed one goes to its parent as its timer would";
+    EXPECT_EQ(pools.entityPool()->PendingDespawnCount(), 0u);
 }
 
 TEST_F(PoolTest, PendingTimedDespawnDoesNotOutliveAnImmediateOne) {

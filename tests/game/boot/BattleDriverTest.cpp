@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "engine/core/Log.h"
+#include "engine/resource/Resources.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/template/SceneLoader.h"
+#include "engine/template/TemplateLibrary.h"
+#include "game/actors/Actor.h"
+#include "game/boot/BattleDriver.h"
+#include "game/boot/GameLauncher.h"
+#include "game/boot/GameLoader.h"
+#include "game/core/GamePoolManager.h"
+#include "game/core/SpawnPool.h"
+#include "game/data/BigMapInfo.h"
+#include "game/data/GameDataManager.h"
+#include "game/menu/GameMenu.h"
+#include "game/world/BattleManager.h"
+#include "game/world/EnemySpawner.h"
+#include "game/world/GameWorld.h"
+#include "tests/game/ScratchApp.h"
+
+namespace game::test {
+namespace {
+
+using Autoplay = BattleDriver::Autoplay;
+using Outcome = BattleDriver::Outcome;
+
+/// The game booted from its boot scene on the shipped assets, with a battle driver beside it: what
+/// `redoubt --battle` runs, in the test's process.
+class BattleDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameLauncher::ResetForTests();
+        scratch = std::make_unique<ScratchApp>();
+        engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
+        GameLoader::RegisterComponents();
+        engine::SceneLoader::LoadSceneAsync("Scenes/Boot", false);
+        for (int frame = 0; frame < 600 && !GameLauncher::IsStarted; ++frame) Step();
+        ASSERT_TRUE(GameLauncher::IsStarted);
+        driver = engine::Node::Create("BattleDriver")->AddComponent<BattleDriver>();
+        Step();
+    }
+    void TearDown() override {
+        scratch.reset();
+        engine::TemplateLibrary::Clear();
+        GameLauncher::ResetForTests();
+    }
+    void Step() { scratch->app->Step(); }
+    int NodeCount() { return scratch->app->Loop().Scenes().NodeCount(); }
+
+    /// Plays the battle to its decision (at most an hour of game time), then leaves it.
+    Outcome Play(int mapId, Autoplay mode) {
+        driver->Mode = mode;
+        std::string error;
+        EXPECT_TRUE(driver->StartBattle(mapId, error)) << error;
+        for (int frame = 0; frame < 216000 && driver->Result() == Outcome::Undecided; ++frame) Step();
+        const Outcome outcome = driver->Result();
+        driver->LeaveBattle();
+        Step();
+        Step();
+        return outcome;
+    }
+
+    /// Nothing of the battle is left: registries, routines, hub items, pooled objects, nodes.
+    void ExpectNothingLeft(int nodesBefore) {
+        GameWorld* world = GameWorld::Instance;
+        ASSERT_NE(world, nullptr);
+        EXPECT_FALSE(world->playStarted);
+        EXPECT_FALSE(GameWorld::IsRunning());
+        EXPECT_TRUE(world->currentEnemies.empty());
+        EXPECT_TRUE(world->currentFriends.empty());
+        EXPECT_TRUE(world->PlayerDrones.empty());
+        EXPECT_TRUE(world->WaitToSummoned.empty());
+        EXPECT_EQ(world->enemySpawner.Get(), nullptr);
+        EXPECT_EQ(world->CurrentPlayer.Get(), nullptr) << "the pool keeps no despawned player";
+        EXPECT_TRUE(BattleManager::Current->FXItems.empty());
+        EXPECT_TRUE(BattleManager::Current->BulletItems.empty());
+        EXPECT_TRUE(BattleManager::Current->DestroyItems.empty());
+        SpawnPool* pool = GamePoolManager::Instance().entityPool();
+        ASSERT_NE(pool, nullptr);
+        EXPECT_EQ(pool->PendingDespawnCount(), 0u);
+        EXPECT_EQ(NodeCount(), nodesBefore);
+    }
+
+    std::unique_ptr<ScratchApp> scratch;
+    BattleDriver* driver = nullptr;
+};
+
+/// Every shipped map, each way the player can play it.
+class ShippedMapBattle : public BattleDriverTest,
+                         public ::testing::WithParamInterface<std::tuple<int, Autoplay>> {};
+
+TEST_P(ShippedMapBattle, IsDecidedAsPlayedAndLeavesNothingBehind) {
+    const auto [mapId, mode] = GetParam();
+    const int nodesBefore = NodeCount();
+    const Outcome outcome = Play(mapId, mode);
+    // The tutorial map's player cannot die: every way of playing it wins.
+    const bool wins = mode != Autoplay::Lose || mapId == 1000;
+    EXPECT_EQ(outcome, wins ? Outcome::Won : Outcome::Lost) << driver->Summary(0, 0.0);
+    if (wins) {
+        EXPECT_EQ(driver->WinCount, 1);
+        EXPECT_EQ(driver->WavesCleared, driver->WavesTotal);
+        EXPECT_GT(driver->Kills, 0);
+    } else {
+        EXPECT_EQ(driver->WinCount, 0);
+        EXPECT_EQ(driver->LostCount, 1);
+        EXPECT_EQ(driver->LosePanelCount, 1);
+        EXPECT_EQ(driver->WavesCleared, 0);
+    }
+    if (mode == Autoplay::Relive && mapId != 1000) {
+        EXPECT_EQ(driver->Relives, 1);
+        EXPECT_EQ(driver->LostCount, 1);
+    }
+    ExpectNothingLeft(nodesBefore);
+}
+
+std::string BattleName(const ::testing::TestParamInfo<std::tuple<int, Autoplay>>& info) {
+    const auto [mapId, mode] = info.param;
+    const char* how = mode == Autoplay::Win ? "Win" : mode == Autoplay::Lose ? "Lose" : "Relive";
+    return "Map" + std::to_string(mapId) + how;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMap, ShippedMapBattle,
+                         ::testing::Combine(::testing::Values(1000, 1001, 1002, 1003, 1004, 1005),
+                                            ::testing::Values(Autoplay::Win, Autoplay::Lose,
+                                                              Autoplay::Relive)),
+                         BattleName);
+
+TEST_F(BattleDriverTest, ASecondBattleRunsInTheSameProcess) {
+    const int nodesBefore = NodeCount();
+    EXPECT_EQ(Play(1001, Autoplay::Lose), Outcome::Lost);
+    ExpectNothingLeft(nodesBefore);
+    EXPECT_EQ(Play(1001, Autoplay::Win), Outcome::Won);
+    EXPECT_EQ(driver->WinCount, 1);
+    ExpectNothingLeft(nodesBefore);
+}
+
+TEST_F(BattleDriverTest, AnUnknownMapStartsNoBattle) {
+    const int nodesBefore = NodeCount();
+    std::string error;
+    EXPECT_FALSE(driver->StartBattle(4242, error));
+    EXPECT_EQ(error, "map 4242 is not in the map table");
+    EXPECT_FALSE(driver->InBattle());
+    EXPECT_EQ(NodeCount(), nodesBefore);
+}
+
+TEST(BattleDriverAutoplay, ReadsTheThreeModesOnly) {
+    EXPECT_EQ(BattleDriver::ParseAutoplay("win"), Autoplay::Win);
+    EXPECT_EQ(BattleDriver::ParseAutoplay("lose"), Autoplay::Lose);
+    EXPECT_EQ(BattleDriver::ParseAutoplay("relive"), Autoplay::Relive);
+    EXPECT_FALSE(BattleDriver::ParseAutoplay("Win"));
+    EXPECT_FALSE(BattleDriver::ParseAutoplay(""));
+}
+
+}  // namespace
+}  // namespace game::test
