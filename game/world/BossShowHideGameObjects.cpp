@@ -12,9 +12,10 @@ void BossShowHideGameObjects::Load(const nlohmann::json& fields) {
     auto list = fields.find("HideGameObjects");
     if (list == fields.end() || list->is_null()) return;
     if (!list->is_array()) {
-        engine::Log::Warning("Field 'HideGameObjects' of BossShowHideGameObjects in '{}' is not a list; it is "
-                             "left empty",
-                             engine::FieldReader::CurrentSource());
+        engine::Log::Warning(
+            "Field 'HideGameObjects' of BossShowHideGameObjects in '{}' is not a list; it is "
+            "left empty",
+            engine::FieldReader::CurrentSource());
         return;
     }
     // Each entry is its own reference field, resolved once the tree or scene is built: the list is sized

@@ -41,8 +41,8 @@ bool ObjectChunk::CanSummon() const {
 
 void ObjectChunk::OnDestroy() {
     if (!CanSummon()) return;
-    GameWorld::Instance->SpawnActor(Owner.Get(), SummonActorId, GetNode()->Position(), engine::Quat::Identity(),
-                                    true);
+    GameWorld::Instance->SpawnActor(Owner.Get(), SummonActorId, GetNode()->Position(),
+                                    engine::Quat::Identity(), true);
 }
 
 }  // namespace game

@@ -49,8 +49,7 @@ void ObjectChunkExploder::Explode(float x, float y, float z) {
         node->SetPosition(node->Position() + engine::Random::InsideUnitSphere());
         engine::RigidBody* body = chunk->rigidBody.Get();
         if (!body) body = node->GetComponent<engine::RigidBody>();  // a chunk not woken yet
-        if (body)
-            body->AddExplosionForce(ExplosionForce, point, ExplosionRadius, UpwardsModifier);
+        if (body) body->AddExplosionForce(ExplosionForce, point, ExplosionRadius, UpwardsModifier);
         engine::Object::Destroy(node, chunk->SummonTime);
     }
     m_bExploded = true;

@@ -120,7 +120,8 @@ void SceneChangeController::OnShowSceneChange() {
 
 void SceneChangeController::SetTransparency(float value) {
     for (const std::weak_ptr<engine::Material>& kept : deactiveGOMaterials)
-        if (std::shared_ptr<engine::Material> material = kept.lock()) material->SetFloat(kTransparency, value);
+        if (std::shared_ptr<engine::Material> material = kept.lock())
+            material->SetFloat(kTransparency, value);
 }
 
 void SceneChangeController::Update() {

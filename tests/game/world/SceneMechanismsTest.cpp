@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/Collision.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
@@ -153,7 +155,8 @@ TEST_F(SceneMechanismsTest, DoorsOpenOnTheirOwnIdAndCloseOnTheTriggerThatClosesT
 TEST_F(SceneMechanismsTest, ATriggerSetOffByThePlayerRaisesItsIdOnceAndIsGone) {
     std::vector<int> raised;
     EventToken token;
-    EventDispatcher::AddEventListener<int>(Texts::EventOnTrigger, token, [&raised](int id) { raised.push_back(id); });
+    EventDispatcher::AddEventListener<int>(Texts::EventOnTrigger, token,
+                                           [&raised](int id) { raised.push_back(id); });
     engine::Node* volume = Box("Trigger", glm::vec3(0.0f), true, false);
     engine::Handle<engine::Node> volumeHandle = volume;
     Trigger* trigger = volume->AddComponent<Trigger>();
@@ -182,6 +185,40 @@ TEST_F(SceneMechanismsTest, ATriggerSetOffByThePlayerRaisesItsIdOnceAndIsGone) {
     hero->SetPosition(glm::vec3(0.0f));
     Step(2);
     EXPECT_EQ(raised, std::vector<int>{12});
+}
+
+TEST_F(SceneMechanismsTest, TheShippedDoorAndBarricadeLoadCleanlyAndTheDoorWorksWherePlaced) {
+    engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
+    engine::LogCapture log;
+    UnitInfo door = Unit(4, UnitType::Door, 9);
+    door.ObstaclePath = "Units/Door_01";
+    door.CloseByAreaClear = true;
+    UnitInfo barricade = Unit(2, UnitType::Default);
+    barricade.ObstaclePath = "Units/Barricade_01";
+    world->LoadObstacles({door, barricade});
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    ASSERT_EQ(world->AreaObstacles.size(), 1u);
+    engine::Node* placed = world->AreaObstacles[0].Get();
+    ASSERT_NE(placed, nullptr);
+    ASSERT_NE(placed->GetComponent<Door>(), nullptr);
+    auto* clips = placed->GetComponent<engine::Animation>();
+    ASSERT_NE(clips, nullptr);
+    EXPECT_FALSE(clips->IsPlaying()) << "a door stands closed until its wave is cleared";
+
+    EventDispatcher::TriggerEvent(Texts::EventOpenDoor, 4);
+    EXPECT_TRUE(clips->IsPlaying("OpenDoor"));
+    Step(70);
+    EXPECT_GT(placed->Find("Leaf")->LocalPosition().x, 2.0f) << "the leaf slid aside";
+    EventDispatcher::TriggerEvent(Texts::EventOnTrigger, 9);
+    EXPECT_TRUE(clips->IsPlaying("CloseDoor"));
+
+    engine::Node* block = engine::SceneManager::Current()->FindNode("Barricade_01(Clone)");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->Layer(), 0);
+    auto* solid = block->GetComponent<engine::BoxCollider>();
+    ASSERT_NE(solid, nullptr);
+    EXPECT_FALSE(solid->IsTrigger());
 }
 
 // --- the first-area test hook ------------------------------------------------------------------------
@@ -227,7 +264,8 @@ TEST_F(SceneMechanismsTest, TheElevatorKnowsWhereThePlayerCameFrom) {
     out->Controller = elevator;
     Step();
     engine::Collider& hero = PlayerCollider();
-    engine::Collider& crate = *Box("Crate", glm::vec3(0.0f, 0.0f, -30.0f), false, true)->GetComponent<engine::Collider>();
+    engine::Collider& crate =
+        *Box("Crate", glm::vec3(0.0f, 0.0f, -30.0f), false, true)->GetComponent<engine::Collider>();
 
     // Found in the cab first: the doors open; then out through the landing: both flags cleared.
     out->OnTriggerEnter(crate);
@@ -408,7 +446,8 @@ TEST_F(SceneMechanismsTest, AChunkIsDestroyedAtOnceOnlyByCollidersOnLayerTwoAndU
 
 TEST_F(SceneMechanismsTest, ChunksDestroyedWhileTheBattleIsTornDownOrTheirSceneUnloadsSummonNothing) {
     enum class Ending { Summons, BattleLeft, WorldTornDown, SceneUnloaded };
-    const Ending endings[] = {Ending::Summons, Ending::BattleLeft, Ending::WorldTornDown, Ending::SceneUnloaded};
+    const Ending endings[] = {Ending::Summons, Ending::BattleLeft, Ending::WorldTornDown,
+                              Ending::SceneUnloaded};
     EnemySpawner* spawner = Spawner();
     Actor* boss = Spawn(2);
     engine::SceneManager& scenes = *engine::SceneManager::Current();
