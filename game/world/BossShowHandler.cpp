@@ -48,4 +48,10 @@ void BossShowHandler::Update() {
     }
 }
 
+void BossShowHandler::OnDestroy() {
+    if (!isShowing) return;
+    isShowing = false;
+    if (GameWorld* world = GameWorld::Instance) world->IsBossShowing = false;
+}
+
 }  // namespace game

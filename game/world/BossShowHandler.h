@@ -32,6 +32,8 @@ public:
 
     void Load(const nlohmann::json& fields);
     void Update() override;
+    /// Gone in the middle of the show (the battle left): the enemies no longer wait for it.
+    void OnDestroy() override;
 };
 
 }  // namespace game

@@ -11,7 +11,8 @@ void CameraSwitcher::OnTriggerEnter(engine::Collider& other) {
     GameWorld* world = GameWorld::Instance;
     Actor* player = world ? world->CurrentPlayer.Get() : nullptr;
     engine::Node* node = other.GetNode();
-    if (!player || !node || node != player->GetNode()) return;
+    // The player's own body or one of its parts.
+    if (!player || !node || !node->IsChildOf(*player->GetNode())) return;
     if (ThirdPersonCamera* camera = world->CurrentCamera.Get())
         camera->HorizontalTarget = GetNode()->EulerAngles().y;
     SetEnabled(false);

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
 #include "engine/template/SceneLoader.h"
@@ -89,6 +90,15 @@ TEST_F(BossShowTest, TheShowRunsOnRealTimeEvenWhileTheGameIsSlowed) {
     EXPECT_TRUE(hud->ActiveSelf());
     EXPECT_FALSE(node->ActiveSelf());
     EXPECT_NEAR(engine::Time::GameTime() - gameStart, 1.0f, 0.05f) << "a fifth of it in game time";
+
+    // A show cut short by the battle's teardown holds nobody.
+    world->IsBossShowing = true;
+    show->Init();
+    node->SetActive(true);
+    Step(10);
+    engine::Object::Destroy(node);
+    Step();
+    EXPECT_FALSE(world->IsBossShowing);
 }
 
 TEST_F(BossShowTest, WithoutAShowTheBossZoneOnlyHidesAndShowsItsScenery) {
