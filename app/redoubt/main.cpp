@@ -1,6 +1,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -21,6 +23,7 @@
 #include "engine/template/SceneLoadOperation.h"
 #include "engine/template/SceneLoader.h"
 #include "engine/ui/UiDump.h"
+#include "game/boot/BattleDriver.h"
 #include "game/boot/GameLauncher.h"
 #include "game/boot/GameLoader.h"
 #include "game/data/DataCheck.h"
@@ -53,6 +56,9 @@ void PrintSummary(engine::App& app, int frames) {
 /// What the game's own flags set.
 struct GameOptions {
     bool checkData = false;
+    /// The map of a headless battle ("--battle"), none for the normal run.
+    std::optional<int> battleMap;
+    game::BattleDriver::Autoplay autoplay = game::BattleDriver::Autoplay::Win;
     /// Publisher-protocol messages the platform sends after the first frame, in order.
     std::vector<std::string> bridgeMessages;
 };
@@ -64,6 +70,29 @@ std::vector<engine::CommandLineFlag> GameFlags(GameOptions& options) {
             "--check-data",
             "verify every cross-reference of the game data (the tables of the assets folder in use) and exit",
             options.checkData),
+        {"--battle", "", engine::CommandLineFlag::Takes::Value, "<map>",
+         "play one battle of the map with this id headless (the player played by --autoplay), print its "
+         "line and exit; --frames caps the battle (default 216000, an hour of game time)",
+         [&options](const std::string& text) {
+             try {
+                 size_t used = 0;
+                 const int id = std::stoi(text, &used);
+                 if (used != text.size()) return false;
+                 options.battleMap = id;
+                 return true;
+             } catch (const std::exception&) {
+                 return false;
+             }
+         }},
+        {"--autoplay", "", engine::CommandLineFlag::Takes::Value, "win|lose|relive",
+         "how --battle plays the player: win (default), lose (dies in the first wave and declines the "
+         "relive) or relive (dies once, relives, then wins)",
+         [&options](const std::string& text) {
+             auto mode = game::BattleDriver::ParseAutoplay(text);
+             if (!mode) return false;
+             options.autoplay = *mode;
+             return true;
+         }},
         {"--bridge-message", "", engine::CommandLineFlag::Takes::Value, "<json>",
          "after the first frame, the platform sends this message to the game (repeatable, in order)",
          [&options](const std::string& json) {
@@ -112,6 +141,37 @@ int RunFrames(engine::App& app, int frames, const std::vector<std::string>& brid
                 sdk::Activity::Current().Bridge().DeliverJson(json);
     }
     return stepped;
+}
+
+/// The headless battle of --battle: the boot runs until the game has started, then the driver plays the
+/// map's battle until it is decided (or the frames run out), leaves it and unloads its scene. Returns the
+/// battle's frames; error is set when no battle could start.
+int RunBattle(engine::App& app, const GameOptions& options, int maxFrames, std::string& line,
+              std::string& error) {
+    for (int boot = 0; boot < 600 && !game::GameLauncher::IsStarted; ++boot) {
+        app.Step();
+        if (!game::GameLoader::StartUpFailure.empty()) return 0;
+    }
+    if (!game::GameLauncher::IsStarted) {
+        error = "the game did not start";
+        return 0;
+    }
+    auto* driver = engine::Node::Create("BattleDriver")->AddComponent<game::BattleDriver>();
+    driver->Mode = options.autoplay;
+    if (!driver->StartBattle(*options.battleMap, error)) return 0;
+    const auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    while (frames < maxFrames && driver->Result() == game::BattleDriver::Outcome::Undecided &&
+           !engine::Application::QuitRequested() && endingSignal == 0) {
+        app.Step();
+        ++frames;
+    }
+    driver->LeaveBattle();
+    app.Step();
+    app.Step();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    line = driver->Summary(frames, wall);
+    return driver->Result() == game::BattleDriver::Outcome::Undecided ? -frames - 1 : frames;
 }
 
 }  // namespace
@@ -169,7 +229,25 @@ int main(int argc, char** argv) {
     game::GameLoader::RegisterComponents();
     if (script) engine::InputScriptPlayer::Start(std::move(*script));
     auto boot = engine::SceneLoader::LoadSceneAsync(kBootScene, false);
-    int frames = RunFrames(app, config->frames, options.bridgeMessages);
+    std::string battleLine;
+    bool battleUnfinished = false;
+    int frames = 0;
+    if (options.battleMap) {
+        const bool framesGiven = std::find_if(args.begin(), args.end(), [](const std::string& arg) {
+                                     return arg == "--frames" || arg.rfind("--frames=", 0) == 0;
+                                 }) != args.end();
+        std::string battleError;
+        frames = RunBattle(app, options, framesGiven ? config->frames : 216000, battleLine, battleError);
+        if (!game::GameLoader::StartUpFailure.empty()) return 1;
+        if (!battleError.empty()) {
+            std::fprintf(stderr, "redoubt: %s\n", battleError.c_str());
+            return 1;
+        }
+        battleUnfinished = frames < 0;
+        if (battleUnfinished) frames = -frames - 1;
+    } else {
+        frames = RunFrames(app, config->frames, options.bridgeMessages);
+    }
     // A start-up that stopped has said which step failed and why; nothing after it runs: no save, no quit
     // callbacks, no dump, and the stored profile stays as it was.
     if (!game::GameLoader::StartUpFailure.empty()) return 1;
@@ -190,7 +268,10 @@ int main(int argc, char** argv) {
     if (game::GameLauncher::IsAwaked) game::UserData::SaveUserData();
     const bool dumped = config->uiDump.empty() || engine::UiDump::WriteFile(config->uiDump);
     const bool saved = app.Quit();
-    PrintSummary(app, frames);
+    if (options.battleMap)
+        std::printf("%s\n", battleLine.c_str());
+    else
+        PrintSummary(app, frames);
     if (!saved) {
         std::fprintf(stderr, "redoubt: the last changes of this run could not be written to %s\n",
                      app.Settings().File().string().c_str());
@@ -204,5 +285,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "redoubt: the boot scene %s did not load\n", kBootScene);
         return 1;
     }
-    return 0;
+    return battleUnfinished ? 1 : 0;
 }

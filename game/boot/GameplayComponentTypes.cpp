@@ -88,6 +88,7 @@
 #include "game/hud/GrenadeBar.h"
 #include "game/hud/HitEnemyNumberHandler.h"
 #include "game/menu/GameMenu.h"
+#include "game/world/BossChest.h"
 #include "game/world/BossShowHandler.h"
 #include "game/world/BossShowHideGameObjects.h"
 #include "game/world/CameraBase.h"
@@ -105,6 +106,7 @@
 #include "game/world/GameWorld.h"
 #include "game/world/SceneChangeController.h"
 #include "game/world/ScenePointHandler.h"
+#include "game/world/SupportDrone.h"
 #include "game/world/Trigger.h"
 #include "game/world/PropEquipHandler.h"
 #include "game/world/PropHandler.h"
@@ -135,6 +137,8 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<Shrink>("Shrink");
     ComponentRegistry::Register<TestBattleArea>("TestBattleArea");
     ComponentRegistry::Register<ScenePointHandler>("ScenePointHandler");
+    ComponentRegistry::Register<BossChest>("BossChest");
+    ComponentRegistry::Register<SupportDrone>("SupportDrone");
     ComponentRegistry::Register<Actor>("Actor");
     ComponentRegistry::Register<CharacterHealth>("CharacterHealth");
     ComponentRegistry::Register<CharacterEffects>("CharacterEffects");

@@ -15,6 +15,8 @@
 namespace game {
 
 class AIConfig;
+class ActorInfo;
+class BigMapInfo;
 
 /// One enemy waiting in the spawner's queue.
 struct EnemySpawnQueueInfo {
@@ -129,6 +131,23 @@ private:
     static float RandomSpawnInterval();
     /// Builds the wave list of the running map; false (with an error line) without a spawn list.
     bool BuildWaves();
+    /// The boss group drawn for the map becomes the last wave (with its entrance show, when it has one).
+    void AddBossGroupWave(const BigMapInfo& map, int templatesWalked);
+    /// Subscribes `OnStartSpawn` and `OnStartSpawnPreset` once.
+    void AddTriggerListeners();
+    /// The boss chest or the supply drone after a wave; a unit that cannot be made clears its flag.
+    template <typename Unit>
+    void SpawnWaveClearUnit(const char* path, bool& flag);
+    /// Gives back what was counted for an enemy that could not be made, as its death would.
+    void ReleaseUnmadeEnemy(const ActorInfo* record, game::SpawnOrigin spawnOrigin);
+    /// Starts `SpawnPlaceEnemy` and keeps its handle.
+    void PlaceEnemy(int enemyId, glm::vec3 spawnPos, glm::quat spawnRot, game::SpawnOrigin spawnOrigin,
+                    std::shared_ptr<const AIConfig> aiConfig, bool isRelevanced, int presetAnchorId);
+    /// The limit of enemies alive at once under the new rule: the barracks and the preset points.
+    static int NewRulePointCount();
+
+    /// The lose sequence's slow motion is on (put back when the battle is left meanwhile).
+    bool loseSlowMotion = false;
 };
 
 }  // namespace game

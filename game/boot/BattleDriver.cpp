@@ -1,0 +1,254 @@
+#include "game/boot/BattleDriver.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+#include "engine/template/SceneLoader.h"
+#include "game/actors/Actor.h"
+#include "game/actors/CharacterHealth.h"
+#include "game/actors/CharacterMotor.h"
+#include "game/ai/Cover.h"
+#include "game/combat/Hit.h"
+#include "game/combat/SuperFireHandler.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/Texts.h"
+#include "game/data/BigMapInfo.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/profile/UserData.h"
+#include "game/hud/WaveResultHandler.h"
+#include "game/menu/GameMenu.h"
+#include "game/world/EnemySpawner.h"
+#include "game/world/GameWorld.h"
+
+namespace game {
+
+using engine::Log;
+
+namespace {
+
+/// Seconds of game time an enemy lives before the driver's killing hit.
+constexpr float kEnemyLife = 1.0f;
+/// Seconds of game time a player may take to reach the next wave's cover by itself.
+constexpr float kReachCoverTime = 3.0f;
+
+}  // namespace
+
+std::optional<BattleDriver::Autoplay> BattleDriver::ParseAutoplay(const std::string& text) {
+    if (text == "win") return Autoplay::Win;
+    if (text == "lose") return Autoplay::Lose;
+    if (text == "relive") return Autoplay::Relive;
+    return std::nullopt;
+}
+
+void BattleDriver::Awake() {
+    EventDispatcher::AddEventListener(Texts::EventOnAreaClear, this, &BattleDriver::OnAreaClear);
+    EventDispatcher::AddEventListener(Texts::EventOpenBossChestRewardPanel, this,
+                                      &BattleDriver::OnOpenBossChestRewardPanel);
+    // Until the main menu and the HUD are part of the game, the driver brings the two pieces a battle
+    // needs of them.
+    if (!GameMenu::Instance) engine::Node::Create("GameMenu")->AddComponent<GameMenu>();
+    if (!GetNode()->GetComponent<WaveResultHandler>()) GetNode()->AddComponent<WaveResultHandler>();
+}
+
+void BattleDriver::OnDestroy() {
+    EventDispatcher::RemoveEventListener(Texts::EventOnAreaClear, this, &BattleDriver::OnAreaClear);
+    EventDispatcher::RemoveEventListener(Texts::EventOpenBossChestRewardPanel, this,
+                                         &BattleDriver::OnOpenBossChestRewardPanel);
+}
+
+bool BattleDriver::StartBattle(int mapId, std::string& error) {
+    GameWorld* world = GameWorld::Instance;
+    GameMenu* menu = GameMenu::Instance;
+    if (!world || !menu) {
+        error = "no battle world to play map " + std::to_string(mapId) + " in";
+        return false;
+    }
+    const auto& maps = GameDataManager::BigMapInfos();
+    int index = -1;
+    if (maps)
+        for (size_t i = 0; i < maps->size(); ++i)
+            if ((*maps)[i] && (*maps)[i]->Id == mapId) index = static_cast<int>(i);
+    if (index < 0) {
+        error = "map " + std::to_string(mapId) + " is not in the map table";
+        return false;
+    }
+    map = (*maps)[static_cast<size_t>(index)];
+
+    ResetCounters();
+    MapId = mapId;
+    UserData::SelectedBigMapIndex = index;
+    menu->CurrentBigMapInfo = map;
+    menu->CurrentSubLevel = 0;
+    world->NewPlay();
+    engine::Scene* scene = engine::SceneLoader::LoadScene("Scenes/" + map->SceneName, true);
+    if (!scene) {
+        error = "the scene Scenes/" + map->SceneName + " of map " + std::to_string(mapId) + " does not load";
+        return false;
+    }
+    battleScene = scene;
+    engine::SceneLoader::SetActiveScene(scene);
+    world->Play(map, false);
+    if (!map->UnitInfos.empty()) world->LoadObstacles(map->UnitInfos);
+    menu->state = GameState::Playing;
+    if (EnemySpawner* spawner = world->enemySpawner.Get())
+        WavesTotal = static_cast<int>(spawner->EnemySpawnInfos.size());
+    lastLosePanels = menu->ShowLosePanelCount;
+    return true;
+}
+
+void BattleDriver::ResetCounters() {
+    WavesCleared = WavesTotal = Kills = Coins = 0;
+    WinCount = LostCount = LosePanelCount = 0;
+    Teleports = Relives = SuperFires = 0;
+    outcome = Outcome::Undecided;
+    enemySeen.clear();
+    waitingSince = -1.0f;
+    playerHit = closeAreaClear = wasWon = false;
+    lastLostState = false;
+}
+
+void BattleDriver::LeaveBattle() {
+    if (!battleScene) return;
+    if (GameMenu* menu = GameMenu::Instance) {
+        WavesCleared = std::min(menu->CurrentSubLevel, WavesTotal);
+        Coins = menu->Coin;
+        menu->DoBackToMain();
+    }
+    engine::SceneLoader::UnloadScene(battleScene);
+    battleScene = nullptr;
+    enemySeen.clear();
+}
+
+std::string BattleDriver::Summary(int frames, double wallSeconds) const {
+    const char* result = outcome == Outcome::Won ? "won" : outcome == Outcome::Lost ? "lost" : "unfinished";
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "battle %d waves %d/%d kills %d coins %d result %s frames %d wall %.2f s", MapId,
+                  WavesCleared, WavesTotal, Kills, Coins, result, frames, wallSeconds);
+    return line;
+}
+
+void BattleDriver::Update() {
+    GameWorld* world = GameWorld::Instance;
+    GameMenu* menu = GameMenu::Instance;
+    if (!battleScene || !world || !menu || outcome != Outcome::Undecided) return;
+    if (closeAreaClear) {
+        // The shop opened by the drone is closed the frame after it opened, as a player would.
+        closeAreaClear = false;
+        EventDispatcher::TriggerEvent(Texts::EventCloseAreaClear);
+    }
+    WatchMenu(*menu);
+    if (outcome != Outcome::Undecided) return;
+    KillDueEnemies(*world);
+    MovePlayerOn(*world);
+    PlayPlayer(*world, *menu);
+}
+
+void BattleDriver::WatchMenu(GameMenu& menu) {
+    Kills = menu.LevelCacheNormalKillCount + menu.LevelCacheHeadKillCount;
+    const bool lost = menu.state == GameState::Lost;
+    if (lost && !lastLostState) ++LostCount;
+    lastLostState = lost;
+    if (menu.state == GameState::LevelUp) {
+        if (!wasWon) ++WinCount;
+        wasWon = true;
+        outcome = Outcome::Won;
+        Coins = menu.Coin;
+        return;
+    }
+    if (menu.ShowLosePanelCount == lastLosePanels) return;
+    lastLosePanels = menu.ShowLosePanelCount;
+    ++LosePanelCount;
+    if (Mode == Autoplay::Relive && Relives == 0) {
+        // The relive offer taken: the battle goes on from the same wave.
+        ++Relives;
+        if (GameWorld* world = GameWorld::Instance) world->ContinueGame();
+        menu.state = GameState::Playing;
+        return;
+    }
+    outcome = Outcome::Lost;
+    Coins = menu.Coin;
+}
+
+void BattleDriver::KillDueEnemies(GameWorld& world) {
+    const float now = engine::Time::GameTime();
+    Actor* player = world.CurrentPlayer.Get();
+    engine::Node* attacker = player ? player->GetNode() : nullptr;
+    // The enemies due this frame are collected first: a killing hit changes the table being walked.
+    std::vector<engine::Handle<engine::Node>> due;
+    for (const auto& [id, handle] : world.currentEnemies) {
+        Actor* enemy = handle.Get();
+        if (!enemy || !enemy->IsAlive()) continue;
+        auto [seen, added] = enemySeen.try_emplace(id, now);
+        if (!added && now - seen->second >= kEnemyLife) due.emplace_back(enemy->GetNode());
+    }
+    for (const auto& node : due)
+        if (node.Get()) KillingHit(node.Get(), attacker);
+    for (auto it = enemySeen.begin(); it != enemySeen.end();)
+        it = world.currentEnemies.contains(it->first) ? std::next(it) : enemySeen.erase(it);
+}
+
+void BattleDriver::MovePlayerOn(GameWorld& world) {
+    if (!world.IsWaitingEnemySpawn || world.NextAreaTargetUsed) {
+        waitingSince = -1.0f;
+        return;
+    }
+    const float now = engine::Time::GameTime();
+    if (waitingSince < 0.0f) waitingSince = now;
+    if (now - waitingSince < kReachCoverTime) return;
+    Actor* player = world.CurrentPlayer.Get();
+    CharacterMotor* motor = player && player->IsAlive() ? player->Motor() : nullptr;
+    if (!motor) return;
+    if (Cover* cover = world.NextAreaTargetCover.Get())
+        motor->InputTeleportCover(cover);
+    else
+        motor->InputTeleportPosition(world.NextAreaTargetPos);
+    ++Teleports;
+    waitingSince = now;
+}
+
+void BattleDriver::PlayPlayer(GameWorld& world, GameMenu& menu) {
+    Actor* player = world.CurrentPlayer.Get();
+    if (!player || !player->IsAlive()) return;
+    const bool toDie = Mode == Autoplay::Lose || (Mode == Autoplay::Relive && Relives == 0);
+    if (toDie) {
+        // One killing hit in the first wave, once an enemy is there to deal it.
+        if (!playerHit && menu.CurrentSubLevel == 0 && !world.currentEnemies.empty()) {
+            playerHit = true;
+            Actor* enemy = world.currentEnemies.begin()->second.Get();
+            KillingHit(player->GetNode(), enemy ? enemy->GetNode() : nullptr);
+        }
+        return;
+    }
+    if (CharacterHealth* health = player->CharacterHealth(); health && health->Health < health->MaxHealth)
+        health->Heal(health->MaxHealth - health->Health);
+    if (SuperFires == 0 && menu.CurrentSubLevel == 1 && !world.currentEnemies.empty()) {
+        if (SuperFireHandler* fire = world.SuperFireHandler.Get()) {
+            ++SuperFires;
+            fire->StartSuperFire(nullptr);
+        }
+    }
+}
+
+void BattleDriver::KillingHit(engine::Node* target, engine::Node* attacker) {
+    Hit hit;
+    hit.Target = target;
+    hit.Attacker = attacker;
+    hit.Position = target->Position();
+    hit.Damage = 1.0e9f;
+    target->SendMessage("OnHit", hit);
+}
+
+void BattleDriver::OnAreaClear() {
+    closeAreaClear = true;
+}
+
+void BattleDriver::OnOpenBossChestRewardPanel() {
+    if (GameWorld* world = GameWorld::Instance) world->IsBossChesting = false;
+}
+
+}  // namespace game
