@@ -46,6 +46,10 @@ void GamePoolManager::Despawn(engine::Node* instance, float seconds, bool usePar
         pool->Despawn(instance, seconds);
 }
 
+void GamePoolManager::DespawnPendingNow() {
+    if (SpawnPool* pool = entityPool_.Get()) pool->DespawnPendingNow();
+}
+
 bool GamePoolManager::IsPrefabExists(const std::string& prefabName) const {
     SpawnPool* pool = entityPool_.Get();
     return pool && pool->HasPrefab(prefabName);

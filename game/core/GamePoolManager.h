@@ -41,6 +41,8 @@ public:
     bool IsSpawned(const engine::Node* instance) const;
     /// Destroys the despawned instances of every template.
     void RecyleDespawnedObjects();
+    /// Despawns now every instance whose timed despawn is still counting down.
+    void DespawnPendingNow();
     /// Registers a template pool preloading limit instances; maxLimit > 0 caps them, recycling the oldest.
     void CreatePrefabPool(const std::shared_ptr<const engine::Template>& prefab, int limit, int maxLimit);
 

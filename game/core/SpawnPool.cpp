@@ -317,6 +317,20 @@ void SpawnPool::Despawn(engine::Node* instance, float seconds) {
     despawnItems_.emplace(id, DespawnItem{instance, seconds, false, {}});
 }
 
+void SpawnPool::DespawnPendingNow() {
+    std::vector<DespawnItem> due;
+    due.reserve(despawnItems_.size());
+    for (auto& [id, item] : despawnItems_) due.push_back(item);
+    despawnItems_.clear();
+    cleanupItems_.clear();
+    for (const DespawnItem& item : due) {
+        engine::Node* instance = item.Instance.Get();
+        if (!instance || !IsSpawned(instance)) continue;
+        if (item.UseParent && item.Parent) instance->SetParent(item.Parent.Get());
+        DespawnNow(instance);
+    }
+}
+
 void SpawnPool::LateUpdate() {
     const float delta = engine::Time::DeltaTime();
     for (auto& [id, item] : despawnItems_) {

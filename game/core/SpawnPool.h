@@ -166,6 +166,8 @@ public:
     PrefabPool* CreatePrefabPool(std::unique_ptr<PrefabPool> pool);
     /// Destroys the despawned instances of every template.
     void RecycleDespawned();
+    /// Carries out every timed despawn still counting down now (under its parent when it has one).
+    void DespawnPendingNow();
 
     /// True when the instance was spawned by this pool and not despawned since.
     bool IsSpawned(const engine::Node* instance) const;

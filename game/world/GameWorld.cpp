@@ -509,6 +509,9 @@ void GameWorld::OnExitBattle() {
     }
     SceneChangeGO.Reset();
     if (BattleManager::Current) BattleManager::Current->OnDestroy();
+    // Effects left counting down (footsteps, impacts) belong to the battle: they go with it, so the
+    // recycle below leaves no instance of the battle in the pool.
+    GamePoolManager::Instance().DespawnPendingNow();
     GamePoolManager::Instance().RecyleDespawnedObjects();
     AudioManager::CleanupAudioSources();
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "game/boot/GameplayComponentTypes.h"
 #include "game/data/AssignEnemyAnchor.h"
 #include "game/data/BigMapInfo.h"
+#include "game/data/EnemySpawnInfo.h"
 #include "game/data/GameDataManager.h"
 #include "game/world/GameWorld.h"
 #include "game/world/ScenePointHandler.h"
@@ -104,6 +106,240 @@ void CheckCoverPoints(Checker& check, const ZoneTemplateInfo& zone, const std::s
         if (Cover* c = cover.Get()) c->GetNode()->SetActive(false);
 }
 
+/// The names a zone's points answer to when a placement looks its anchor up (`GameWorld::GetAnchorById`
+/// over the table `InitPoints` fills: patrol points are not in it).
+std::set<std::string> AnchorNames(const ZoneTemplateInfo& zone) {
+    std::set<std::string> names;
+    auto add = [&names](const engine::Handle<engine::Node>& node) {
+        if (const engine::Node* n = node.Get()) names.insert(n->Name());
+    };
+    add(zone.SpawnPoint);
+    add(zone.ExitPoint);
+    add(zone.BarracksPoint);
+    add(zone.BossChestPoint);
+    add(zone.SupportDroneSpawnPoint);
+    add(zone.SupportDroneStopPoint);
+    for (const auto& point : zone.CoverPoints) add(point);
+    for (const auto& point : zone.PresetPoints) add(point);
+    for (const auto& point : zone.EnemyPoints) add(point);
+    return names;
+}
+
+/// An old-rule spawn point: a group "21" to "24" point (4 characters) or a "5" point (3 characters).
+bool IsOldRuleSpawnPoint(const std::string& name) {
+    if (name.size() == 4 && name[0] == '2' && name[1] >= '1' && name[1] <= '4') return true;
+    return name.size() == 3 && name[0] == '5';
+}
+
+/// A zone with no point for its batch rule releases no enemy: the release limit is the number of such
+/// points, so a wave there never ends. Boss areas are fought by their group's fixed placements.
+void CheckSpawnPoints(Checker& check, const BigMapInfo& map, const ZoneTemplateInfo& zone,
+                      const std::string& table, const std::string& key) {
+    if (map.UseNewSpawnRule || zone.NewSpawnMode) {
+        if (!zone.PresetPoints.empty() || zone.BarracksPoint.Get()) return;
+        check.Problem(table, key, "SceneAnchorPath",
+                      "zone '" + zone.AFName +
+                          "' spawns by the new rule but has neither a preset point (8xx) nor a barracks "
+                          "point (1000)");
+        return;
+    }
+    for (const auto& point : zone.EnemyPoints)
+        if (point.Get() && IsOldRuleSpawnPoint(point->Name())) return;
+    check.Problem(
+        table, key, "SceneAnchorPath",
+        "zone '" + zone.AFName + "' spawns by the old rule but has no spawn point (21xx to 24xx or 5xx)");
+}
+
+using Zones = std::vector<const ZoneTemplateInfo*>;
+
+/// The zone chains a battle on the map can build (`GameWorld::GetTemplateInfos` for a new battle): every
+/// choice among several connected areas, and every area a random pick could take, is followed, up to
+/// kMaxChains chains.
+class ChainSearch {
+public:
+    static constexpr size_t kMaxChains = 64;
+
+    ChainSearch(const AnchorPointData& datas, const OrderedMap<std::string, std::vector<std::string>>& links,
+                int layers)
+        : links_(links), layers_(layers) {
+        for (size_t i = 0; i < datas.Names.size() && i < datas.InfoLists.size(); ++i) {
+            Zones zones;
+            if (datas.InfoLists[i])
+                for (const auto& zone : datas.InfoLists[i]->Infos)
+                    if (zone) zones.push_back(zone.get());
+            areas_.emplace_back(datas.Names[i], std::move(zones));
+        }
+    }
+
+    std::vector<Zones> Run(const std::string& start) {
+        std::vector<std::string> left;
+        for (const auto& [name, zones] : areas_) left.push_back(name);
+        State state{left, links_, {}, 0};
+        if (layers_ > 0) Extend(state, start);
+        return std::move(chains_);
+    }
+
+private:
+    struct State {
+        std::vector<std::string> left;  // areas not taken yet, in the anchors' order
+        OrderedMap<std::string, std::vector<std::string>> links;
+        Zones chain;
+        int total;
+    };
+
+    const Zones* AreaZones(const std::string& name) const {
+        for (const auto& [area, zones] : areas_)
+            if (area == name) return &zones;
+        return nullptr;
+    }
+
+    void Extend(State state, std::string key) {
+        if (chains_.size() >= kMaxChains) return;
+        if (state.total >= layers_) {
+            chains_.push_back(std::move(state.chain));
+            return;
+        }
+        const bool taken = std::find(state.left.begin(), state.left.end(), key) == state.left.end();
+        const Zones* zones = AreaZones(key);
+        if (taken || !zones || zones->empty()) {
+            // A random pick among the areas left outside the boss areas.
+            std::erase(state.left, key);
+            bool any = false;
+            for (const std::string& name : state.left) {
+                if (IsBossArea(name)) continue;
+                any = true;
+                Take(state, name);
+            }
+            if (!any) chains_.push_back(std::move(state.chain));
+            return;
+        }
+        Take(std::move(state), key);
+    }
+
+    void Take(State state, const std::string& key) {
+        if (chains_.size() >= kMaxChains) return;
+        const Zones& zones = *AreaZones(key);
+        std::erase(state.left, key);
+        const int before = state.total;
+        state.total += static_cast<int>(zones.size());
+        const size_t keep = std::min(zones.size(), static_cast<size_t>(std::max(0, layers_ - before)));
+        state.chain.insert(state.chain.end(), zones.begin(),
+                           zones.begin() + static_cast<std::ptrdiff_t>(keep));
+        if (state.total >= layers_) {
+            chains_.push_back(std::move(state.chain));
+            return;
+        }
+        auto link = state.links.find(key);
+        if (link == state.links.end()) {
+            Extend(std::move(state), key);  // used already: the next round picks at random
+            return;
+        }
+        std::vector<std::string> next = link->second;
+        state.links.erase(key);
+        std::erase_if(next, [&state](const std::string& name) {
+            return std::find(state.left.begin(), state.left.end(), name) == state.left.end();
+        });
+        if (next.empty()) {
+            Extend(std::move(state), key);
+            return;
+        }
+        for (const std::string& name : next) Extend(state, name);
+    }
+
+    std::vector<std::pair<std::string, Zones>> areas_;
+    const OrderedMap<std::string, std::vector<std::string>>& links_;
+    int layers_;
+    std::vector<Zones> chains_;
+};
+
+template <typename List>
+void CheckPlacementsIn(Checker& check, const List& placements, const ZoneTemplateInfo& zone,
+                       const std::set<std::string>& names, const std::string& table, const std::string& key,
+                       const std::string& field, const std::string& where) {
+    for (size_t i = 0; i < placements.size(); ++i) {
+        const std::string anchor = std::to_string(placements[i].AnchorId);
+        if (names.contains(anchor)) continue;
+        std::string name = field;
+        name += "[";
+        name += std::to_string(i);
+        name += "].AnchorId";
+        check.Problem(table, key, name,
+                      "anchor '" + anchor + "' is not in zone '" + zone.AFName + "', " + where);
+    }
+}
+
+/// Maps with fixed placements: wave j is fought in the zone the chain has reached by then (the zone
+/// changes after every `ChangeAreaWaveCount` waves), and each placement's anchor must be a point of it,
+/// else the enemy appears at the world's origin.
+void CheckFixedPlacements(Checker& check, const BigMapInfo& map, const AnchorPointData& datas,
+                          const std::string& table, const std::string& key) {
+    if (!map.UseAssignEnemy || !GameDataManager::EnemySpawnInfos || !GameDataManager::AreaConnectionDic)
+        return;
+    auto waves = GameDataManager::EnemySpawnInfos->find(map.EnemiesId);
+    auto links = GameDataManager::AreaConnectionDic->find(map.ConnectionId);
+    if (waves == GameDataManager::EnemySpawnInfos->end() ||
+        links == GameDataManager::AreaConnectionDic->end())
+        return;  // the table check reports them
+    ChainSearch search(datas, links->second, map.SubLayerCount);
+    const std::vector<Zones> chains = search.Run(map.AssignStartArea);
+    const int every = map.ChangeAreaWaveCount;
+    for (size_t j = 0; j < waves->second.size(); ++j) {
+        const EnemySpawnInfo* wave = waves->second[j].get();
+        if (!wave) continue;
+        std::set<const ZoneTemplateInfo*> zones;
+        for (const Zones& chain : chains) {
+            if (chain.empty()) continue;
+            const size_t at = every > 0 ? j / static_cast<size_t>(every) : 0;
+            zones.insert(chain[std::min(at, chain.size() - 1)]);
+        }
+        const std::string waveKey = std::to_string(map.EnemiesId) + "[" + std::to_string(j) + "]";
+        const std::string where =
+            "where wave " + std::to_string(j + 1) + " of " + table + " " + key + " is fought";
+        for (const ZoneTemplateInfo* zone : zones) {
+            const std::set<std::string> names = AnchorNames(*zone);
+            const std::string spawns = "Datas/SpawnInfos";
+            CheckPlacementsIn(check, wave->FixedPresetEnemys, *zone, names, spawns, waveKey,
+                              "FixedPresetEnemys", where);
+            CheckPlacementsIn(check, wave->FixedReserveEnemys, *zone, names, spawns, waveKey,
+                              "FixedReserveEnemys", where);
+            for (size_t g = 0; g < wave->AssignEnemyAnchors.size(); ++g) {
+                std::string field = "AssignEnemyAnchors[";
+                field += std::to_string(g);
+                field += "]";
+                CheckPlacementsIn(check, wave->AssignEnemyAnchors[g], *zone, names, spawns, waveKey, field,
+                                  where);
+            }
+        }
+    }
+}
+
+/// A boss group is fought in the first zone of its boss area: each of its placements stands at a point
+/// of that zone.
+void CheckBossPlacements(Checker& check, const std::vector<std::shared_ptr<AssignEnemyAnchor>>& group,
+                         int groupId, const AnchorPointData& bosses, const std::string& path,
+                         const std::string& table, const std::string& key) {
+    if (group.empty() || !group[0]) return;
+    const std::string& area = group[0]->BossAreaName;
+    for (size_t i = 0; i < bosses.Names.size() && i < bosses.InfoLists.size(); ++i) {
+        if (bosses.Names[i] != area || !bosses.InfoLists[i] || bosses.InfoLists[i]->Infos.empty()) continue;
+        const ZoneTemplateInfo* zone = bosses.InfoLists[i]->Infos.front().get();
+        if (!zone) return;
+        const std::set<std::string> names = AnchorNames(*zone);
+        for (size_t p = 0; p < group.size(); ++p) {
+            if (!group[p]) continue;
+            const std::string anchor = std::to_string(group[p]->AnchorId);
+            if (names.contains(anchor)) continue;
+            std::string field = "[";
+            field += std::to_string(p);
+            field += "].AnchorId";
+            check.Problem("Datas/BossGroup", std::to_string(groupId), field,
+                          "anchor '" + anchor + "' is not in zone '" + zone->AFName + "' of '" + path +
+                              "' (" + table + " " + key + ")");
+        }
+        return;
+    }
+}
+
 void CheckMap(Checker& check, const BigMapInfo& map, const std::string& table, size_t index) {
     const std::string key = std::to_string(index);
     const std::string& path = map.SceneAnchorPath;
@@ -132,8 +368,10 @@ void CheckMap(Checker& check, const BigMapInfo& map, const std::string& table, s
                               "zone '" + zone->AFName + "' has neither a point \"100\" nor a cover point");
             }
             CheckCoverPoints(check, *zone, table, key);
+            if (!IsBossArea(datas.Names[i])) CheckSpawnPoints(check, map, *zone, table, key);
         }
     }
+    CheckFixedPlacements(check, map, datas, table, key);
     if (zones < map.SubLayerCount) {
         check.Problem(table, key, "SubLayerCount",
                       std::to_string(map.SubLayerCount) + " waves, but '" + path + "' holds " +
@@ -145,6 +383,7 @@ void CheckMap(Checker& check, const BigMapInfo& map, const std::string& table, s
     for (int groupId : map.BossGroupIds) {
         auto group = GameDataManager::BossGroupInfos->find(groupId);
         if (group == GameDataManager::BossGroupInfos->end()) continue;  // the table check reports it
+        CheckBossPlacements(check, group->second, groupId, handler->BossDatas, path, table, key);
         for (size_t i = 0; i < group->second.size(); ++i) {
             const auto& placement = group->second[i];
             if (!placement || placement->BossAreaName.empty()) continue;

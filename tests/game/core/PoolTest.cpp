@@ -134,6 +134,23 @@ TEST_F(PoolTest, TimedDespawnKeepsTheNearerTimeAndStandsStillWhilePaused) {
     EXPECT_EQ(pools.entityPool()->PendingDespawnCount(), 0u);
 }
 
+TEST_F(PoolTest, PendingTimedDespawnsCanAllBeCarriedOutAtOnce) {
+    engine::Node* held = Spawn();
+    engine::Node* loose = Spawn();
+    engine::Node* kept = Spawn();
+    pools.Despawn(held, 3.0f, true);
+    pools.entityPool()->Despawn(loose, 2.0f);
+    pools.DespawnPendingNow();
+    EXPECT_EQ(pools.entityPool()->PendingDespawnCount(), 0u);
+    EXPECT_FALSE(held->ActiveSelf());
+    EXPECT_EQ(held->Parent(), pools.despawnObjects());
+    EXPECT_FALSE(loose->ActiveSelf());
+    EXPECT_NE(loose->Parent(), pools.despawnObjects());
+    EXPECT_TRUE(kept->ActiveSelf()) << "an instance without a timer stays out";
+    EXPECT_FALSE(pools.IsSpawned(held));
+    EXPECT_TRUE(pools.IsSpawned(kept));
+}
+
 TEST_F(PoolTest, PendingTimedDespawnDoesNotOutliveAnImmediateOne) {
     engine::Node* instance = Spawn();
     pools.Despawn(instance, 1.0f, true);
