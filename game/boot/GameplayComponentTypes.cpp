@@ -95,6 +95,13 @@
 #include "game/world/CameraCulling.h"
 #include "game/world/CameraSwitcher.h"
 #include "game/world/Door.h"
+#include "game/world/ElevatorController.h"
+#include "game/world/ElevatorInTrigger.h"
+#include "game/world/ElevatorOutTrigger.h"
+#include "game/world/ObjectChunk.h"
+#include "game/world/ObjectChunkExploder.h"
+#include "game/world/Shrink.h"
+#include "game/world/TestBattleArea.h"
 #include "game/world/EnemySpawner.h"
 #include "game/world/GameWorld.h"
 #include "game/world/SceneChangeController.h"
@@ -122,6 +129,13 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<BossShowHideGameObjects>("BossShowHideGameObjects");
     ComponentRegistry::Register<BossShowHandler>("BossShowHandler");
     ComponentRegistry::Register<CameraSwitcher>("CameraSwitcher");
+    ComponentRegistry::Register<ElevatorController>("ElevatorController");
+    ComponentRegistry::Register<ElevatorInTrigger>("ElevatorInTrigger");
+    ComponentRegistry::Register<ElevatorOutTrigger>("ElevatorOutTrigger");
+    ComponentRegistry::Register<ObjectChunk>("ObjectChunk");
+    ComponentRegistry::Register<ObjectChunkExploder>("ObjectChunkExploder");
+    ComponentRegistry::Register<Shrink>("Shrink");
+    ComponentRegistry::Register<TestBattleArea>("TestBattleArea");
     ComponentRegistry::Register<ScenePointHandler>("ScenePointHandler");
     ComponentRegistry::Register<BossChest>("BossChest");
     ComponentRegistry::Register<SupportDrone>("SupportDrone");

@@ -1,11 +1,24 @@
 #include "game/world/Trigger.h"
 
-#include "game/data/UnitInfo.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Object.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/Texts.h"
 
 namespace game {
 
 void Trigger::Init(const UnitInfo& unit) {
-    UnitId = unit.Id;
+    unitInfo = unit;
+    hasUnitInfo = true;
+}
+
+void Trigger::OnTriggerEnter(engine::Collider& other) {
+    if (!hasUnitInfo || isTriggered) return;
+    engine::Node* node = other.GetNode();
+    if (!node || !node->CompareTag(Texts::TagPlayer)) return;
+    isTriggered = true;
+    EventDispatcher::TriggerEvent(Texts::EventOnTrigger, unitInfo.Id);
+    engine::Object::Destroy(GetNode());
 }
 
 }  // namespace game
