@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Time.h"
@@ -53,7 +56,11 @@ AssignEnemyAnchor Entry(int actorId, int anchorId, const std::string& area = "",
 
 class EnemySpawnerTest : public ::testing::Test {
 protected:
+    std::filesystem::path savedRoot;
     void SetUp() override {
+        // A bare world: no shipped unit template (drone, chest) answers the wave clear.
+        savedRoot = engine::Resources::Root();
+        engine::Resources::SetRoot(scratch.dir);
         GameplayComponentTypes::Register();
         savedSpawnInfos = GameDataManager::EnemySpawnInfos;
         savedBossGroups = GameDataManager::BossGroupInfos;
@@ -87,6 +94,7 @@ protected:
         engine::TemplateLibrary::Clear();
         BattleManager::Current = previousHub;
         EventDispatcher::Cleanup();
+        engine::Resources::SetRoot(savedRoot);
     }
 
     void Step(int frames = 1) {
