@@ -581,16 +581,6 @@ void GameWorld::TriggerWeaponTrial() {
     }
 }
 
-void GameWorld::RefreshBattleShopRewardProb(AcceptType acceptType) {
-    // The rules that fill the weight tables come with the intervention work; until then the tables a
-    // ShowSkill evaluation rebuilds are emptied and the profile is saved, as every evaluation ends.
-    if (acceptType == AcceptType::ShowSkill) {
-        OverrideBattleShopRewardProbInfoDic.clear();
-        OverrideBattleShopRewardProbDic.clear();
-    }
-    UserData::SaveUserData();
-}
-
 void GameWorld::Load(const nlohmann::json& fields) {
     engine::FieldReader::Read(fields, "HitEnemyNumberPrefab", HitEnemyNumberPrefab);
 }

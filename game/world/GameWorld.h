@@ -118,9 +118,6 @@ public:
     /// `OnEnterFoundTarget` one second of game time later if the player is still there (and the tutorial
     /// hears it on wave 7); turning false, `OnExitFoundTarget` at once.
     void SetHasFoundPlayer(bool value);
-    /// Runs the intervention rules of that moment (filled by the intervention work to come: so far it
-    /// empties the weight tables it would rebuild and saves the profile).
-    void RefreshBattleShopRewardProb(AcceptType acceptType);
 
     // --- world objects and cached resources ---------------------------------------------------------
     /// Materials of the actors' transparent, camouflage, frozen and hologram looks, loaded when the world
@@ -281,6 +278,24 @@ public:
     void InitEquipInfluenceData();
     /// A new, all-zero attachment record (the weapon id is not used).
     void InitWeaponWidgetInfluenceData(int weaponId);
+
+    // ================================================================================================
+    // Intervention rules (GameWorldIntervene.cpp)
+    // ================================================================================================
+
+    /// Runs the intervention rules armed by that moment (OnStartPlay at the end of `Play`, OnRelive from
+    /// `ContinueGame`, WaveEnemySpawn when a wave starts drawing its kinds, ShowSkill before an offer
+    /// panel draws): ShowSkill first empties the two offer tables, WaveEnemySpawn the enemy table; then,
+    /// with a player, every rule of that moment in table order whose conditions all hold and whose
+    /// `InterveneTimes` is not used up in this battle (`InterveneTimesDic`) applies its effects in order
+    /// and counts one use. ShowSkill ends by turning each offer override into its final weight (0 or
+    /// more) in `OverrideBattleShopRewardProbDic`; a reward id the reward table lacks gets none.
+    /// Condition kinds beyond the known ones hold, unknown effect kinds do nothing. Only the new-weapon
+    /// effect saves the profile. Allocates nothing once its tables have held their entries.
+    void RefreshBattleShopRewardProb(AcceptType acceptType);
+    /// The weight an offer panel draws the reward with: its final weight of the last level-up offer
+    /// evaluation when it has one, else the reward's `Prob`.
+    float OfferWeight(const RewardInfo& reward) const;
 
     // ================================================================================================
     // Zone chain, anchors and points (GameWorldZones.cpp)
