@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocationCount.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
@@ -556,6 +557,44 @@ TEST_F(InterventionTest, SilentRewardsApplyAtOnceWithoutStatisticsAndMissingOnes
         EXPECT_TRUE(world->SelectedRewards.empty());
         EXPECT_TRUE(world->LevelUpRewardStatisticsInfoDic.empty());
     }
+}
+
+// --- cost ---------------------------------------------------------------------------------------------
+
+TEST_F(InterventionTest, WarmEvaluationsAllocateNothing) {
+    // The shipped rules with every condition holding (each kind measured, none of them saving).
+    GameDataManager::BattleInterveneDatas.reset();
+    GameDataManager::LoadStaticDatas();
+    for (auto& rule : *GameDataManager::BattleInterveneDatas) {
+        for (Condition& c : rule->Conditions) c.CompareType = CompareType::NotEqual;
+        for (InterveneReward& e : rule->InterveneRewards)
+            if (e.RewardType == RewardType::AddSkillSilent) e.RewardType = RewardType::EnemySpawnProb;
+    }
+    menu->CurrentBigMapInfo = std::make_shared<BigMapInfo>();
+    world->CurrentTemplateInfos = {std::make_shared<ZoneTemplateInfo>()};
+    world->CurrentTemplateInfos[0]->AFName = "A1F1_1";
+    UserData::TalentLevelDic[1] = 1;
+    lastRuleId = 100;  // past the shipped ids
+    std::vector<Condition> everyKind;
+    for (int kind = 0; kind <= 23; ++kind) {
+        const bool text = kind == 15 || kind == 16;
+        everyKind.push_back(Cond(static_cast<Trigger>(kind),
+                                 text ? CompareType::Equal : CompareType::NotEqual, -7.0f, kind == 22 ? 5 : 1,
+                                 "A1", {kRifle}));
+    }
+    const auto offers =
+        Rule(AcceptType::ShowSkill, everyKind, {Offer(kBuff, 1.0f), Offer(kThreeStar, 0.5f, 1.0f)});
+    const auto enemies = Rule(AcceptType::WaveEnemySpawn, everyKind, {Enemy(kProbeActor, 1.0f, 3)});
+    const AcceptType moments[] = {AcceptType::OnStartPlay, AcceptType::ShowSkill, AcceptType::WaveEnemySpawn,
+                                  AcceptType::OnRelive};
+    for (AcceptType moment : moments) world->RefreshBattleShopRewardProb(moment);
+    ASSERT_TRUE(world->InterveneTimesDic.contains(offers->Id)) << "every condition kind held";
+    ASSERT_TRUE(world->InterveneTimesDic.contains(enemies->Id));
+    const uint64_t before = benchsupport::AllocationCount();
+    for (int round = 0; round < 10; ++round)
+        for (AcceptType moment : moments) world->RefreshBattleShopRewardProb(moment);
+    EXPECT_EQ(benchsupport::AllocationCount() - before, 0u);
+    EXPECT_FALSE(world->OverrideEnemySpawnProbInfoDic.empty());
 }
 
 // --- bad input -----------------------------------------------------------------------------------------
