@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
@@ -31,6 +32,9 @@ glm::vec3 PickupFlight::Target(const engine::Image* icon) {
 }
 
 engine::Tween PickupFlight::Fly(engine::Node* node, glm::vec3 target, std::function<void()> arrived) {
+    // The flight carries the pick-up: its body stops falling, so the physics step does not pull it off
+    // the path between two tween steps.
+    if (engine::RigidBody* body = node->GetComponent<engine::RigidBody>()) body->SetIsKinematic(true);
     engine::Tween::Scale(node, node->LocalScale() * EndScale, Duration);
     return engine::Tween::Move(node, target, Duration).OnComplete(std::move(arrived));
 }
