@@ -36,7 +36,8 @@ void FirstWeaponPickup::Update() {
 
 int FirstWeaponPickup::ChooseWeapon() {
     for (int id : UserData::UnlockedWeaponIds)
-        if (id != UserData::CurrentSelectedWeaponId && engine::TemplateLibrary::Load(PickupPath(id))) return id;
+        if (id != UserData::CurrentSelectedWeaponId && engine::TemplateLibrary::Load(PickupPath(id)))
+            return id;
     return 0;
 }
 

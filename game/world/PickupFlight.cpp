@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
@@ -32,9 +33,11 @@ glm::vec3 PickupFlight::Target(const engine::Image* icon) {
 }
 
 engine::Tween PickupFlight::Fly(engine::Node* node, glm::vec3 target, std::function<void()> arrived) {
-    // The flight carries the pick-up: its body stops falling, so the physics step does not pull it off
-    // the path between two tween steps.
+    // The flight carries the pick-up over the scene to the HUD: its body stops falling, so the physics
+    // step does not pull it off the path between two tween steps, and its collider goes, so that it
+    // pushes nobody on the way (a kinematic body would shove the characters it passes through).
     if (engine::RigidBody* body = node->GetComponent<engine::RigidBody>()) body->SetIsKinematic(true);
+    if (engine::Collider* collider = node->GetComponent<engine::Collider>()) collider->SetEnabled(false);
     engine::Tween::Scale(node, node->LocalScale() * EndScale, Duration);
     return engine::Tween::Move(node, target, Duration).OnComplete(std::move(arrived));
 }

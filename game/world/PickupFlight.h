@@ -31,8 +31,9 @@ struct PickupFlight {
     /// The world point the pick-up flies to: the icon's screen point (through the menu's UI camera) 5
     /// units in front of the battle camera; the world origin without an icon or a battle camera.
     static glm::vec3 Target(const engine::Image* icon);
-    /// Starts the flight: the node's body (if any) turns kinematic, the node shrinks to 0.3 of its scale and moves to target over 0.6 s; the move's
-    /// end calls arrived. Both tweens end quietly with the node.
+    /// Starts the flight: the node's body (if any) turns kinematic and its collider off, the node shrinks to
+    /// 0.3 of its scale and moves to target over 0.6 s; the move's end calls arrived. Both tweens end quietly
+    /// with the node.
     static engine::Tween Fly(engine::Node* node, glm::vec3 target, std::function<void()> arrived);
     /// The show of a credit at the icon: effectPath spawned at it (2 s), parented to it, scaled 50 and put
     /// on the "UI" layer with its children; then "Audio/coin" once. Without an icon only the sound.

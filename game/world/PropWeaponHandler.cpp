@@ -57,9 +57,10 @@ void PropWeaponHandler::Reward() {
         std::string(Texts::PropWeaponPath) + Texts::PropWeaponPrefix + std::to_string(previous);
     std::shared_ptr<const engine::Template> drop = engine::TemplateLibrary::Load(path);
     if (!drop) {
-        engine::Log::Warning("PropWeaponHandler: no pick-up template '{0}' for the weapon in hand; weapon {1} "
-                             "stays where it lies",
-                             path, cacheWeaponId);
+        engine::Log::Warning(
+            "PropWeaponHandler: no pick-up template '{0}' for the weapon in hand; weapon {1} "
+            "stays where it lies",
+            path, cacheWeaponId);
         return;
     }
     UserData::UpdateSelectedWeapon(cacheWeaponId);

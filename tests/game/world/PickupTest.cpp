@@ -88,7 +88,8 @@ protected:
 
     /// A shipped pick-up template instantiated at the position, lying still (as on the ground).
     static engine::Node* Lay(const std::string& path, glm::vec3 at = glm::vec3(3.0f, 0.0f, 0.0f)) {
-        engine::Node* node = engine::TemplateLibrary::Instantiate(path, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        engine::Node* node =
+            engine::TemplateLibrary::Instantiate(path, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         EXPECT_NE(node, nullptr) << path;
         if (node)
             if (auto* body = node->GetComponent<engine::RigidBody>()) body->SetIsKinematic(true);
@@ -109,9 +110,8 @@ protected:
     }
 
     PropWeaponHandler* WeaponPickup(int weaponId, glm::vec3 at) {
-        engine::Node* node = Lay(std::string(Texts::PropWeaponPath) + Texts::PropWeaponPrefix +
-                                     std::to_string(weaponId),
-                                 at);
+        engine::Node* node =
+            Lay(std::string(Texts::PropWeaponPath) + Texts::PropWeaponPrefix + std::to_string(weaponId), at);
         PropWeaponHandler* pickup = node->GetComponent<PropWeaponHandler>();
         pickup->Init(weaponId);
         return pickup;
@@ -185,8 +185,7 @@ TEST_F(PickupTest, EachDropTypeCreditsItsOwnCacheAndTheOthersNothing) {
         EXPECT_EQ(menu->LevelCacheHeadKillCoin, c.head);
         EXPECT_EQ(menu->LevelCacheDiamond, c.diamond);
         if (c.effect) {
-            engine::Node* icon =
-                (c.type == DropType::Diamond ? menu->ImgDiamond : menu->ImgCoin)->GetNode();
+            engine::Node* icon = (c.type == DropType::Diamond ? menu->ImgDiamond : menu->ImgCoin)->GetNode();
             ASSERT_GE(icon->ChildCount(), 1);
             EXPECT_EQ(icon->GetChild(icon->ChildCount() - 1)->Name().rfind(c.effect, 0), 0u);
         }
@@ -390,10 +389,7 @@ TEST_F(PickupTest, TheFirstWeaponPickUpOfABattleCarriesAnOwnedWeaponOtherThanThe
         int laid;  // 0: none
     };
     const std::vector<Case> cases = {
-        {{1001, 1021}, 1001, 1021},
-        {{1001, 1021}, 1021, 1001},
-        {{1001}, 1001, 0},
-        {{}, 1001, 0},
+        {{1001, 1021}, 1001, 1021},   {{1001, 1021}, 1021, 1001}, {{1001}, 1001, 0}, {{}, 1001, 0},
         {{424242, 1031}, 1001, 1031},  // an owned weapon without a pick-up template is passed over
     };
     for (const Case& c : cases) {
@@ -401,6 +397,15 @@ TEST_F(PickupTest, TheFirstWeaponPickUpOfABattleCarriesAnOwnedWeaponOtherThanThe
         UserData::CurrentSelectedWeaponId = c.chosen;
         EXPECT_EQ(FirstWeaponPickup::ChooseWeapon(), c.laid);
     }
+
+    // The harbour's battle scene holds the source, beside its generated geometry.
+    std::optional<nlohmann::json> harbour = engine::Resources::LoadJson("Scenes/Battle_Harbor");
+    ASSERT_TRUE(harbour.has_value());
+    int sources = 0;
+    for (const nlohmann::json& node : harbour->at("nodes"))
+        for (const nlohmann::json& component : node.value("components", nlohmann::json::array()))
+            sources += component.value("type", "") == "FirstWeaponPickup";
+    EXPECT_EQ(sources, 1);
 
     // Armed once, when the battle has started with a player at the zone's entry.
     UserData::UnlockedWeaponIds = {1001, 1021};
@@ -447,9 +452,9 @@ TEST_F(PickupTest, EveryWeaponAPlayerCanChooseHasAPickUpThatSwapsAndFlashes) {
         }
     }
     EXPECT_GT(checked, 0);
-    for (const char* path : {"Effects/RawArts/common/effects_reward_01_03",
-                             "Effects/RawArts/common/effects_reward_02_03",
-                             "Effects/RawArts/common/effects_reward_03_03"})
+    for (const char* path :
+         {"Effects/RawArts/common/effects_reward_01_03", "Effects/RawArts/common/effects_reward_02_03",
+          "Effects/RawArts/common/effects_reward_03_03"})
         EXPECT_NE(engine::TemplateLibrary::Load(path), nullptr) << path;
     EXPECT_TRUE(engine::Resources::LoadClip(Texts::SoundPathCoin).has_value());
 }
