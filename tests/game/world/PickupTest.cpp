@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <glm/geometric.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 
 #include "bench/support/AllocationCount.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -20,16 +22,23 @@
 #include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/template/SceneLoader.h"
 #include "engine/template/Template.h"
 #include "engine/template/TemplateLibrary.h"
 #include "engine/ui/Image.h"
+#include "game/actors/CharacterMotor.h"
 #include "game/boot/GameplayComponentTypes.h"
+#include "game/combat/SuperFireHandler.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameHelper.h"
 #include "game/core/Layers.h"
 #include "game/core/Texts.h"
 #include "game/core/audio/AudioController.h"
+#include "game/core/audio/AudioManager.h"
+#include "game/data/BigMapInfo.h"
 #include "game/data/EquipLevelUpItem.h"
+#include "game/data/GameDataManager.h"
 #include "game/data/RoleEquipInfo.h"
 #include "game/data/profile/UserData.h"
 #include "game/hud/BattleHUDPanel.h"
@@ -41,6 +50,7 @@
 #include "game/world/PropHandler.h"
 #include "game/world/PropItemHandler.h"
 #include "game/world/PropWeaponHandler.h"
+#include "tests/game/BattleState.h"
 #include "tests/game/actors/BattleFixture.h"
 
 namespace game::test {
@@ -471,6 +481,71 @@ TEST_F(PickupTest, AFlightOnceWarmAllocatesNothing) {
     EXPECT_EQ(benchsupport::AllocationCount() - before, 0u);
     Wait(1.0f);
     EXPECT_EQ(menu->LevelCacheNormalKillCoin, 2);
+}
+
+/// The harbour's battle on the shipped tables, templates and scene, set up and left as the menu does it.
+TEST(ShippedPickupTest, TheHarbourLaysAFirstWeaponPickUpAtBattleStartThatGoesWithTheBattle) {
+    auto scratch = std::make_unique<ScratchApp>();
+    engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
+    GameplayComponentTypes::Register();
+    CharacterMotor::RegisterComponentType();
+    engine::NavMesh::RegisterComponentTypes();
+    GameDataManager::Clear();
+    GameDataManager::LoadStaticDatas();
+    UserData::LoadUserData();
+    UserData::SelectedActorId = 101;
+    const int chosen = UserData::CurrentSelectedWeaponId;
+    const int expected = FirstWeaponPickup::ChooseWeapon();
+    ASSERT_NE(expected, 0) << "a new profile owns more weapons than the chosen one";
+    std::shared_ptr<BattleManager> previousHub = BattleManager::Current;
+    BattleManager::Current = std::make_shared<BattleManager>();
+    GameMenu* menu = SetBattleRunning(false);
+    engine::Node* node = engine::Node::Create("GameWorld");
+    GameWorld* world = node->AddComponent<GameWorld>();
+    node->AddComponent<SuperFireHandler>();
+    engine::Node::Create("AudioManager")->AddComponent<AudioManager>();
+    scratch->app->Step();
+
+    const auto& maps = GameDataManager::BigMapInfos();
+    ASSERT_TRUE(maps);
+    for (size_t index = 0; index < maps->size(); ++index) {
+        const std::shared_ptr<BigMapInfo> map = (*maps)[index];
+        SCOPED_TRACE(map->SceneName);
+        UserData::SelectedBigMapIndex = static_cast<int>(index);
+        menu->CurrentBigMapInfo = map;
+        world->NewPlay();
+        engine::Scene* scene = engine::SceneLoader::LoadScene("Scenes/" + map->SceneName, true);
+        ASSERT_NE(scene, nullptr);
+        engine::SceneLoader::SetActiveScene(scene);
+        world->Play(map, false);
+        if (!map->UnitInfos.empty()) world->LoadObstacles(map->UnitInfos);
+        menu->state = GameState::Playing;
+        for (int i = 0; i < 2; ++i) scratch->app->Step();
+        std::vector<PropWeaponHandler*> laid;
+        for (engine::Node* root : scene->RootNodes())
+            for (PropWeaponHandler* pickup : root->GetComponentsInChildren<PropWeaponHandler>(true))
+                laid.push_back(pickup);
+        if (map->SceneName != "Battle_Harbor") {
+            EXPECT_TRUE(laid.empty());
+        } else {
+            ASSERT_EQ(laid.size(), 1u);
+            EXPECT_EQ(laid[0]->cacheWeaponId, expected);
+            ASSERT_NE(world->PlayerSpawnAnchor.Get(), nullptr);
+            const glm::vec3 ahead = world->PlayerSpawnAnchor->TransformPoint(glm::vec3(0.0f, 0.0f, 2.0f));
+            EXPECT_LT(glm::distance(laid[0]->GetNode()->Position(), ahead), 0.5f);
+        }
+        engine::Handle<engine::Node> pickup(laid.empty() ? nullptr : laid[0]->GetNode());
+        world->OnExitBattle();
+        menu->state = GameState::Ready;
+        engine::SceneLoader::UnloadScene(scene);
+        for (int i = 0; i < 2; ++i) scratch->app->Step();
+        EXPECT_FALSE(pickup);
+    }
+    EXPECT_EQ(UserData::CurrentSelectedWeaponId, chosen);
+    UserData::SelectedBigMapIndex = 0;
+    BattleManager::Current = previousHub;
+    engine::TemplateLibrary::Clear();
+    scratch.reset();
 }
 
 }  // namespace
