@@ -23,9 +23,11 @@ class PropFlashHandler;
 /// Template fields: those of `PropBase`; the flashing is the `PropFlashHandler` on its node or below.
 class PropWeaponHandler : public engine::ComponentOf<PropWeaponHandler, PropBase> {
 public:
-    /// How long from `Init` until it may be collected, flashes and is gone; how near the player must be.
+    /// How near the player must come to collect it.
     static constexpr float CollectRadius = 1.0f;
+    /// The flashing of its mesh; when empty, `Init` takes the first `PropFlashHandler` on its node or below.
     ComponentHandle<PropFlashHandler> flashHandler;
+    /// Seconds from `Init` until it flashes, is gone, may be collected.
     float warningTime = 6.0f;
     float life = 10.0f;
     float delay = 0.5f;
