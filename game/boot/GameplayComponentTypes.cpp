@@ -109,9 +109,12 @@
 #include "game/world/ScenePointHandler.h"
 #include "game/world/SupportDrone.h"
 #include "game/world/Trigger.h"
+#include "game/world/FirstWeaponPickup.h"
 #include "game/world/PropEquipHandler.h"
+#include "game/world/PropFlashHandler.h"
 #include "game/world/PropHandler.h"
 #include "game/world/PropItemHandler.h"
+#include "game/world/PropWeaponHandler.h"
 
 namespace game {
 
@@ -223,6 +226,9 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<PropHandler>("PropHandler");
     ComponentRegistry::Register<PropEquipHandler>("PropEquipHandler");
     ComponentRegistry::Register<PropItemHandler>("PropItemHandler");
+    ComponentRegistry::Register<PropWeaponHandler>("PropWeaponHandler");
+    ComponentRegistry::Register<PropFlashHandler>("PropFlashHandler");
+    ComponentRegistry::Register<FirstWeaponPickup>("FirstWeaponPickup");
     ComponentRegistry::Register<AmmoBar>("AmmoBar");
     ComponentRegistry::Register<BattleHUDPanel>("BattleHUDPanel");
     ComponentRegistry::Register<GameMenu>("GameMenu");

@@ -34,6 +34,9 @@ public:
 
     /// The scope overlay; the player's controller shows and hides it and sets its material's "_Alpha".
     engine::Handle<engine::Image> ImgScope;
+    /// The drop icon the equipment and material pick-ups fly to (its count display comes with the HUD
+    /// work).
+    engine::Handle<engine::Image> ImgDrop;
 };
 
 }  // namespace game

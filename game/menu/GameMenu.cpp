@@ -30,6 +30,14 @@ void GameMenu::AddLevelCacheDiamond(int count, bool /*report*/) {
     LevelCacheDiamond += count;
 }
 
+void GameMenu::AddLevelCacheEquip(std::shared_ptr<const RoleEquipInfo> equip) {
+    LevelCacheEquips.push_back(std::move(equip));
+}
+
+void GameMenu::AddLevelCacheItem(std::shared_ptr<const EquipLevelUpItem> item) {
+    LevelCacheItems.push_back(std::move(item));
+}
+
 void GameMenu::ToLost() {
     state = GameState::Lost;
     // The hurt slow motion must not outlive the battle.

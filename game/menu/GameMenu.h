@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/ui/Image.h"
 #include "game/actors/ComponentHandle.h"
 #include "game/data/IBattleWorld.h"
 #include "game/menu/GameState.h"
@@ -18,6 +20,8 @@ namespace game {
 
 class BattleHUDPanel;
 class BigMapInfo;
+class EquipLevelUpItem;
+class RoleEquipInfo;
 
 /// The main-menu controller, a component that lives for the whole run. What it holds so far is what the
 /// battle's characters read and write: the game state, the running map and its wave, the battle coins and
@@ -75,6 +79,18 @@ public:
     /// Adds diamonds to the battle's diamond cache (the wallet and the report come with the menu's own
     /// work).
     void AddLevelCacheDiamond(int count, bool report);
+
+    // The battle's loot as the pick-ups bring it in (the HUD images and the result lists that hand the
+    // cached pieces to the profile come with the menu's and the result panels' own work).
+    /// The HUD coin and diamond images the coin and diamond pick-ups fly to; none until the HUD is made.
+    engine::Handle<engine::Image> ImgCoin;
+    engine::Handle<engine::Image> ImgDiamond;
+    /// The equipment and materials picked up in this battle, in the order they came in.
+    std::vector<std::shared_ptr<const RoleEquipInfo>> LevelCacheEquips;
+    std::vector<std::shared_ptr<const EquipLevelUpItem>> LevelCacheItems;
+    /// Appends a piece of equipment or a material to the battle's cache.
+    void AddLevelCacheEquip(std::shared_ptr<const RoleEquipInfo> equip);
+    void AddLevelCacheItem(std::shared_ptr<const EquipLevelUpItem> item);
 
     // The battle's end, as far as the battle needs it so far: the panels, sounds, experience and saves of
     // each come with the menu's own work.

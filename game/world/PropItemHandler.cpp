@@ -1,15 +1,57 @@
 #include "game/world/PropItemHandler.h"
 
+#include "engine/scene/Object.h"
+#include "game/core/EventDispatcher.h"
 #include "game/core/GameHelper.h"
+#include "game/core/Texts.h"
 #include "game/data/EquipLevelUpItem.h"
+#include "game/hud/BattleHUDPanel.h"
+#include "game/menu/GameMenu.h"
+#include "game/world/PickupFlight.h"
 
 namespace game {
+
+namespace {
+
+engine::Image* DropIcon() {
+    GameMenu* menu = GameMenu::Instance;
+    BattleHUDPanel* hud = menu ? menu->BattleHUDPanel.Get() : nullptr;
+    return hud ? hud->ImgDrop.Get() : nullptr;
+}
+
+}  // namespace
 
 void PropItemHandler::Init(std::shared_ptr<const EquipLevelUpItem> info) {
     dropInfo = std::move(info);
     startTime = GameHelper::GameTime();
     life = 3.0f;
     isRewarding = false;
+}
+
+void PropItemHandler::OnUpdate() {
+    PropBase::OnUpdate();
+    if (PickupFlight::BackInMenu()) {
+        PickupFlight::End(GetNode(), flight);
+        return;
+    }
+    if (GameHelper::GameTime() - startTime >= life) Reward();
+}
+
+void PropItemHandler::Reward() {
+    if (isRewarding) return;
+    isRewarding = true;
+    flight = PickupFlight::Fly(GetNode(), PickupFlight::Target(DropIcon()), [this] { credit(); });
+}
+
+void PropItemHandler::credit() {
+    if (PickupFlight::BackInMenu()) {
+        PickupFlight::End(GetNode(), flight);
+        return;
+    }
+    if (GameMenu* menu = GameMenu::Instance) menu->AddLevelCacheItem(dropInfo);
+    EventDispatcher::TriggerEvent(Texts::EventUpdateLevelCacheDropCount);
+    PickupFlight::ShowCredit("Effects/RawArts/common/effects_reward_01_03", DropIcon());
+    engine::Object::Destroy(GetNode());
 }
 
 }  // namespace game
