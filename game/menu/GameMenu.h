@@ -8,12 +8,15 @@
 #include "game/actors/ComponentHandle.h"
 #include "game/data/IBattleWorld.h"
 #include "game/menu/GameState.h"
+#include "game/menu/LevelDropCache.h"
 #include "game/data/profile/UserData.h"
 
 namespace game {
 
 class BattleHUDPanel;
 class BigMapInfo;
+class EquipLevelUpItem;
+class RoleEquipInfo;
 
 /// The main-menu controller, a component that lives for the whole run. What it holds so far is what the
 /// battle's characters read and write: the game state, the running map and its wave, the battle coins and
@@ -52,6 +55,12 @@ public:
     bool IsSnapshotRestoring = false;
     /// The battle HUD; none until the HUD is made.
     ComponentHandle<game::BattleHUDPanel> BattleHUDPanel;
+
+    // ---- Drop rolls and result drop lists: the battle's loot caches ----
+    /// Equipment and materials picked up in this battle, one entry per pickup; the result lists show and
+    /// grant them (`GameHelper::UpdateDropEquips`, `GameHelper::UpdateDropItems`).
+    LevelDropCache<RoleEquipInfo> LevelCacheEquips;
+    LevelDropCache<EquipLevelUpItem> LevelCacheItems;
 
     /// The battle counters as the snapshot reads them.
     MenuBattleState& BattleState() { return *this; }
