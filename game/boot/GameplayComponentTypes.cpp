@@ -87,6 +87,7 @@
 #include "game/hud/CrossHairHandler.h"
 #include "game/hud/DropItem.h"
 #include "game/hud/DropWeaponItem.h"
+#include "game/hud/ExpHandler.h"
 #include "game/hud/GrenadeBar.h"
 #include "game/hud/HitEnemyNumberHandler.h"
 #include "game/menu/GameMenu.h"
@@ -217,6 +218,7 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
     ComponentRegistry::Register<DropItem>("DropItem");
     ComponentRegistry::Register<DropWeaponItem>("DropWeaponItem");
+    ComponentRegistry::Register<ExpHandler>("ExpHandler");
     ComponentRegistry::Register<PropWormhole>("PropWormhole");
     ComponentRegistry::Register<PropBase>("PropBase");
     ComponentRegistry::Register<PropDamageArea>("PropDamageArea");

@@ -116,19 +116,6 @@ void GameWorld::SetHasFoundPlayer(bool value) {
     _hasFoundPlayer = value;
 }
 
-void GameWorld::StatisticsAllGunReward(StatisticsParmType parmType, int weaponId) {
-    if (parmType == StatisticsParmType::ADSelectedTimes) return;
-    StatisticsBattleRewardSelectedInfo& info = AllGunRewardStatisticsInfoDic[weaponId];
-    if (parmType == StatisticsParmType::ShowTimes) ++info.ShowTimes;
-    if (parmType == StatisticsParmType::SelectedTimes) ++info.ChooseTimes;
-    if (parmType == StatisticsParmType::ReplaceTimes) ++info.ReplacedTimes;
-}
-
-void GameWorld::PlayerAddExp(int exp, bool isEnemyDeadExp) {
-    (void)exp;
-    (void)isEnemyDeadExp;
-}
-
 // --- the battle's reset, set-up and teardown -----------------------------------------------------------
 
 void GameWorld::NewPlay() {

@@ -265,9 +265,39 @@ public:
     /// Adds one to the weapon's shown (ShowTimes), chosen (SelectedTimes) or replaced (ReplaceTimes)
     /// count, making its record on first use; a video choice counts nothing here.
     void StatisticsAllGunReward(StatisticsParmType parmType, int weaponId);
-    /// Adds battle experience for a kill (true) or a wave clear (false); the experience and levels come
-    /// with the battle world's experience work.
+
+    // ================================================================================================
+    // Battle experience, reward levels and reward statistics (GameWorldExperience.cpp)
+    // ================================================================================================
+
+    /// Adds battle experience for a kill (true) or a wave clear (false) to `SurplusExp`, `SceneLevelExp`
+    /// and the menu's `WaveCacheExp`. On a wave the map gives fixed experience (`AssignBattleWaveExpDic`)
+    /// kills give none and the clear gives the fixed amount; on other waves the clear gives none. Raises
+    /// nothing: the experience display picks the change up at the next "EventUpdateExp".
     void PlayerAddExp(int exp, bool isEnemyDeadExp);
+    /// One battle level more (exp: the experience gathered toward it): heals the player by the talents'
+    /// level-up recovery, keeps the map's best level, sets the analytics header, sends "gt_scene_levup",
+    /// then raises "EventUpdateExp" (whose display may take a further level at once).
+    void ExpLevelUp(int exp);
+    /// When a level is still unrewarded: "EventShowGroupLevelUp", the menu's level animation and, 1.2 s of
+    /// game time later, "EventOnPlayerLevelUp"(true). A level whose announcement is still waiting is not
+    /// announced again.
+    void CheckRewardLevel();
+    /// The level-up reward panel rewarded one level: the next pending level is announced at once, then
+    /// the battle snapshot is saved.
+    void RewardedLevel();
+    /// Adds one to the level-up reward's shown (ShowTimes) or chosen (SelectedTimes) count, making its
+    /// record on first use.
+    void StatisticsLevelUpReward(StatisticsParmType parmType, int id);
+    /// Adds one to the area-clear shop reward's shown, bought (SelectedTimes) or bought-by-video
+    /// (ADSelectedTimes) count, making its record on first use.
+    void StatisticsAreaClearReward(StatisticsParmType parmType, int id);
+    /// The report when the battle is left: "gt_get_skills", "gt_get_props" and "gt_get_weapons", one per
+    /// record of the three statistics tables in their order; then the tables are emptied.
+    void ReportRewardStatistics();
+    /// The wait of the last level announcement, and the rewarded count it was made at.
+    engine::RoutineHandle LevelUpAnnouncement;
+    int AnnouncedRewardedExpLevel = -1;
 
     // ================================================================================================
     // Per-battle stat modifiers (GameWorldInfluences.cpp)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocationCount.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Random.h"
@@ -269,6 +270,21 @@ TEST_F(DropRollTest, MaterialsAreUniformAndAChestStackHoldsTwoToTenBothIncluded)
     EXPECT_EQ(counts.begin()->first, 2);
     EXPECT_EQ(counts.rbegin()->first, 10);
     EXPECT_EQ(counts.size(), 9u) << "every count from 2 to 10 comes up";
+}
+
+TEST_F(DropRollTest, TheBattlesRollsAllocateNothing) {
+    EquipTable({{40, {0, 1, 2}}, {41, {0, 1, 2}}});
+    const std::vector<float> weights = {0.6f, 0.3f, 0.1f};
+    const BattleDropInfo& info = *StaticDatas::BattleItemDropInfo;
+    int drops = 0;
+    const uint64_t before = benchsupport::AllocationCount();
+    for (int i = 0; i < 200; ++i) {
+        drops += GameHelper::HaveBattleDrop(info, i) ? 1 : 0;
+        drops += GameHelper::GetDropEquip(weights) ? 1 : 0;
+        drops += GameHelper::GetDropItem() ? 1 : 0;
+    }
+    EXPECT_EQ(benchsupport::AllocationCount() - before, 0u);
+    EXPECT_GT(drops, 400);
 }
 
 // --- chest equipment --------------------------------------------------------------------------------------
