@@ -85,6 +85,8 @@
 #include "game/hud/AmmoBar.h"
 #include "game/hud/BattleHUDPanel.h"
 #include "game/hud/CrossHairHandler.h"
+#include "game/hud/DropItem.h"
+#include "game/hud/DropWeaponItem.h"
 #include "game/hud/ExpHandler.h"
 #include "game/hud/GrenadeBar.h"
 #include "game/hud/HitEnemyNumberHandler.h"
@@ -217,6 +219,8 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<LightZone>("LightZone");
     ComponentRegistry::Register<DarkZone>("DarkZone");
     ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
+    ComponentRegistry::Register<DropItem>("DropItem");
+    ComponentRegistry::Register<DropWeaponItem>("DropWeaponItem");
     ComponentRegistry::Register<ExpHandler>("ExpHandler");
     ComponentRegistry::Register<PropWormhole>("PropWormhole");
     ComponentRegistry::Register<PropBase>("PropBase");

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ class BoxCollider;
 class ConfigurableJoint;
 class Node;
 class RigidBody;
+class Template;
 }  // namespace engine
 namespace sdk {
 class Analytics;
@@ -36,6 +38,10 @@ enum class WeaponFeatureType : int;
 enum class WeaponPowerType : int;
 class Actor;
 class WeaponInfo;
+class BattleDropInfo;
+class EquipLevelUpItem;
+class QualityInfo;
+class RoleEquipInfo;
 struct Hit;
 struct AdError;
 struct AdPlacement;
@@ -332,6 +338,43 @@ public:
     /// player, not of the spawn groups "23" and "5", with an AI movement) steps away from the position
     /// along rotation x forward at speed 1.
     static void FreeActorSpawnRadius(glm::vec3 position, glm::quat rotation, float radius);
+
+    // ---- Drop rolls and result drop lists (defined with the battle world, game/world/GameHelperDrops.cpp)
+
+    /// The chance of a battle drop on a wave (0-based): BaseRate x SceneGrow ^ (m - 1) x WaveGrow ^
+    /// floor(wave / GrowWidth), m being the selected map index (1 for 0). A GrowWidth that is not above 0
+    /// gives no wave steps.
+    static float BattleDropChance(const BattleDropInfo& info, int wave);
+    /// True when a uniform draw in [0, 1] is at most `BattleDropChance`.
+    static bool HaveBattleDrop(const BattleDropInfo& info, int wave);
+    /// A random piece of equipment: the id uniform over the equipment table, then the quality drawn by the
+    /// weights (index = quality); none when the chosen id lacks that quality or a table is empty. Allocates
+    /// nothing.
+    static std::shared_ptr<const RoleEquipInfo> GetDropEquip(const std::vector<float>& qualityWeights);
+    /// A level-up material uniform over the material table; none when it is empty. Allocates nothing.
+    static std::shared_ptr<const EquipLevelUpItem> GetDropItem();
+    /// A chest's material (as `GetDropItem`) with a count from `StaticDatas::ChestMinDropItemCount` to
+    /// `ChestMaxDropItemCount`, both included.
+    static std::shared_ptr<const EquipLevelUpItem> GetChestDropItem(int& count);
+    /// A chest's equipment: `GetDropEquip` with the weights BaseRate x GrowRate ^ min(ChestMaxDropAdCount,
+    /// adCount) (a missing quality record weighs 0); a piece of quality `ChestResetQuality` or better sets
+    /// adCount to 0, which the caller otherwise counts up.
+    static std::shared_ptr<const RoleEquipInfo> GetChestDropEquip(
+        const std::vector<std::shared_ptr<QualityInfo>>& qualities, int& adCount);
+    /// Fills a result panel's material list under parent from the battle's caches: a diamond entry first
+    /// when diamonds were gathered, then one entry per material id with its count, at its first position
+    /// in the cache (after the diamond entry). Grants each cached material the profile does not hold yet
+    /// (`GameMenu::LevelCacheItems`), one unit at a time; diamonds were granted when picked up. Without a
+    /// template or parent no entry is made, the grants still happen.
+    static void UpdateDropItems(const std::shared_ptr<const engine::Template>& itemTemplate,
+                                engine::Node* parent);
+    /// Fills a result panel's equipment list under parent: one entry per cached piece at scale 0.75, and
+    /// grants each piece the profile does not hold yet as new equipment of level 1 (`GameMenu::
+    /// LevelCacheEquips`). Without a template or parent no entry is made, the grants still happen.
+    static void UpdateDropEquips(const std::shared_ptr<const engine::Template>& itemTemplate,
+                                 engine::Node* parent);
+    /// Hides the description popup ("GroupDesc") of every entry of the list.
+    static void ClearDropEquipDesc(engine::Node* parent);
 
     // ---- Ads --------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "game/actors/ComponentHandle.h"
 #include "game/data/IBattleWorld.h"
 #include "game/menu/GameState.h"
+#include "game/menu/LevelDropCache.h"
 #include "game/data/profile/UserData.h"
 
 namespace engine {
@@ -63,6 +64,12 @@ public:
     /// The animation of a battle level-up's announcement; none until the battle info is made (the
     /// experience bar and texts around it come with the menu's screens).
     ComponentHandle<engine::Animation> GroupExpLevelAnim;
+
+    // ---- Drop rolls and result drop lists: the battle's loot caches ----
+    /// Equipment and materials picked up in this battle, one entry per pickup; the result lists show and
+    /// grant them (`GameHelper::UpdateDropEquips`, `GameHelper::UpdateDropItems`).
+    LevelDropCache<RoleEquipInfo> LevelCacheEquips;
+    LevelDropCache<EquipLevelUpItem> LevelCacheItems;
 
     /// The battle counters as the snapshot reads them.
     MenuBattleState& BattleState() { return *this; }

@@ -556,6 +556,18 @@ Actor* EnemySpawner::AddEnemyToWorld(int actorName, std::shared_ptr<const AIConf
     actor->SpawnPresetPointId = presetAnchorId;
     actor->IsRelevanced = isRelevanced;
     actor->Init(record, aiConfig.get());
+    // Random battle loot, while the battle's quotas last: a rolled piece rides on the enemy and falls
+    // where it dies. A roll spends the quota even when its quality draw gives nothing.
+    if (world->BattleEquipDropCount > 0 && StaticDatas::BattleEquipDropInfo &&
+        GameHelper::HaveBattleDrop(*StaticDatas::BattleEquipDropInfo, CurrentSubLevel())) {
+        actor->DropEquipInfo = GameHelper::GetDropEquip(world->BattleEquipQualityRates);
+        --world->BattleEquipDropCount;
+    }
+    if (world->BattleItemDropCount > 0 && StaticDatas::BattleItemDropInfo &&
+        GameHelper::HaveBattleDrop(*StaticDatas::BattleItemDropInfo, CurrentSubLevel())) {
+        actor->DropItemInfo = GameHelper::GetDropItem();
+        --world->BattleItemDropCount;
+    }
     world->currentEnemies[actor->UniqueId] = actor;
     actor->SpawnOrigin = spawnOrigin;
     return actor;
