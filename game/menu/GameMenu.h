@@ -92,9 +92,6 @@ public:
     /// The HUD coin and diamond images the coin and diamond pick-ups fly to; none until the HUD is made.
     engine::Handle<engine::Image> ImgCoin;
     engine::Handle<engine::Image> ImgDiamond;
-    /// The equipment and materials picked up in this battle, in the order they came in.
-    std::vector<std::shared_ptr<const RoleEquipInfo>> LevelCacheEquips;
-    std::vector<std::shared_ptr<const EquipLevelUpItem>> LevelCacheItems;
     /// Appends a piece of equipment or a material to the battle's cache.
     void AddLevelCacheEquip(std::shared_ptr<const RoleEquipInfo> equip);
     void AddLevelCacheItem(std::shared_ptr<const EquipLevelUpItem> item);
