@@ -104,9 +104,11 @@ void ApplyBuff(const RewardInfo& reward, GameWorld* world, Actor* player, bool& 
             if (player) player->UpdateHealthByGetSkill(c, g, true);
             return;
         case BuffType::RecoverHP: {
-            const float f = 1.0f + (influences.EquipProperty ? influences.EquipProperty->RecoverHPFactor : 0.0f);
+            const float f =
+                1.0f + (influences.EquipProperty ? influences.EquipProperty->RecoverHPFactor : 0.0f);
             if (player)
-                player->UpdateHealthByGetSkill(GameHelper::FloorToInt(f * static_cast<float>(c)), g * f, false);
+                player->UpdateHealthByGetSkill(GameHelper::FloorToInt(f * static_cast<float>(c)), g * f,
+                                               false);
             return;
         }
         case BuffType::Armor:
@@ -136,7 +138,8 @@ void ApplyBuff(const RewardInfo& reward, GameWorld* world, Actor* player, bool& 
                 if (reward.BuffType == BuffType::FillUpGrenade) {
                     grenade->ReplaceThrowItem(w, 0, true);
                 } else {
-                    const bool twice = influences.TalentProperty && influences.TalentProperty->StudyDoubleThrowProp;
+                    const bool twice =
+                        influences.TalentProperty && influences.TalentProperty->StudyDoubleThrowProp;
                     grenade->ReplaceThrowItem(w, twice ? 2 : 1, false);
                 }
             }
