@@ -19,6 +19,7 @@
 #include "game/data/BigMapInfo.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/profile/UserData.h"
+#include "game/hud/ExpHandler.h"
 #include "game/hud/WaveResultHandler.h"
 #include "game/menu/GameMenu.h"
 #include "game/world/EnemySpawner.h"
@@ -48,10 +49,11 @@ void BattleDriver::Awake() {
     EventDispatcher::AddEventListener(Texts::EventOnAreaClear, this, &BattleDriver::OnAreaClear);
     EventDispatcher::AddEventListener(Texts::EventOpenBossChestRewardPanel, this,
                                       &BattleDriver::OnOpenBossChestRewardPanel);
-    // Until the main menu and the HUD are part of the game, the driver brings the two pieces a battle
+    // Until the main menu and the HUD are part of the game, the driver brings the pieces a battle
     // needs of them.
     if (!GameMenu::Instance) engine::Node::Create("GameMenu")->AddComponent<GameMenu>();
     if (!GetNode()->GetComponent<WaveResultHandler>()) GetNode()->AddComponent<WaveResultHandler>();
+    if (!GetNode()->GetComponent<ExpHandler>()) GetNode()->AddComponent<ExpHandler>();
 }
 
 void BattleDriver::OnDestroy() {

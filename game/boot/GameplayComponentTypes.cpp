@@ -85,6 +85,7 @@
 #include "game/hud/AmmoBar.h"
 #include "game/hud/BattleHUDPanel.h"
 #include "game/hud/CrossHairHandler.h"
+#include "game/hud/ExpHandler.h"
 #include "game/hud/GrenadeBar.h"
 #include "game/hud/HitEnemyNumberHandler.h"
 #include "game/menu/GameMenu.h"
@@ -230,6 +231,7 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<LightZone>("LightZone");
     ComponentRegistry::Register<DarkZone>("DarkZone");
     ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
+    ComponentRegistry::Register<ExpHandler>("ExpHandler");
     ComponentRegistry::Register<PropWormhole>("PropWormhole");
     ComponentRegistry::Register<PropBase>("PropBase");
     ComponentRegistry::Register<PropDamageArea>("PropDamageArea");

@@ -48,7 +48,10 @@ void GameMenu::ShowLosePanel() {
 }
 
 void GameMenu::DoBackToMain() {
-    if (GameWorld* world = GameWorld::Instance) world->OnExitBattle();
+    if (GameWorld* world = GameWorld::Instance) {
+        world->OnExitBattle();
+        world->ReportRewardStatistics();
+    }
     state = GameState::Ready;
 }
 

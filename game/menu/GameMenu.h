@@ -10,6 +10,10 @@
 #include "game/menu/GameState.h"
 #include "game/data/profile/UserData.h"
 
+namespace engine {
+class Animation;
+}
+
 namespace game {
 
 class BattleHUDPanel;
@@ -52,6 +56,9 @@ public:
     bool IsSnapshotRestoring = false;
     /// The battle HUD; none until the HUD is made.
     ComponentHandle<game::BattleHUDPanel> BattleHUDPanel;
+    /// The animation of a battle level-up's announcement; none until the battle info is made (the
+    /// experience bar and texts around it come with the menu's screens).
+    ComponentHandle<engine::Animation> GroupExpLevelAnim;
 
     /// The battle counters as the snapshot reads them.
     MenuBattleState& BattleState() { return *this; }
@@ -78,7 +85,8 @@ public:
     /// After a defeat: the relive offer or the lose panel. So far it counts the calls.
     void ShowLosePanel();
     int ShowLosePanelCount = 0;
-    /// The return to the main menu: the battle world's teardown, then state Ready.
+    /// The return to the main menu: the battle world's teardown, its reward statistics reported, then
+    /// state Ready.
     void DoBackToMain();
 
     /// The profile's centred-crosshair option (`UserData::IsCenterCrosshair`), read and written.

@@ -40,13 +40,8 @@ float EffectiveWeight(int id, float base, const OrderedMap<int, int>& picks) {
     if (!world) return base;
     auto found = world->OverrideEnemySpawnProbInfoDic.find(id);
     if (found == world->OverrideEnemySpawnProbInfoDic.end()) return base;
-    const OverrideProbInfo& o = found->second;
-    if (o.EnemyMaxCount >= 0) {
-        auto picked = picks.find(id);
-        if (picked != picks.end() && picked->second >= o.EnemyMaxCount) return 0.0f;
-    }
-    if (o.AssignFactor >= 0.0f) return o.AssignFactor;
-    return base * (1.0f + o.MultiplyFactor) + o.PlusFactor;
+    auto picked = picks.find(id);
+    return found->second.EnemyWeight(base, picked == picks.end() ? 0 : picked->second);
 }
 
 /// One weighted draw over candidates (each visited as (id, base weight), the same order both times); the

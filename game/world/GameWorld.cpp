@@ -116,19 +116,6 @@ void GameWorld::SetHasFoundPlayer(bool value) {
     _hasFoundPlayer = value;
 }
 
-void GameWorld::StatisticsAllGunReward(StatisticsParmType parmType, int weaponId) {
-    if (parmType == StatisticsParmType::ADSelectedTimes) return;
-    StatisticsBattleRewardSelectedInfo& info = AllGunRewardStatisticsInfoDic[weaponId];
-    if (parmType == StatisticsParmType::ShowTimes) ++info.ShowTimes;
-    if (parmType == StatisticsParmType::SelectedTimes) ++info.ChooseTimes;
-    if (parmType == StatisticsParmType::ReplaceTimes) ++info.ReplacedTimes;
-}
-
-void GameWorld::PlayerAddExp(int exp, bool isEnemyDeadExp) {
-    (void)exp;
-    (void)isEnemyDeadExp;
-}
-
 // --- the battle's reset, set-up and teardown -----------------------------------------------------------
 
 void GameWorld::NewPlay() {
@@ -579,16 +566,6 @@ void GameWorld::TriggerWeaponTrial() {
         HasTrialWeapon = true;
         EventDispatcher::TriggerEvent(Texts::EventOnShowWeaponTrialPanel);
     }
-}
-
-void GameWorld::RefreshBattleShopRewardProb(AcceptType acceptType) {
-    // The rules that fill the weight tables come with the intervention work; until then the tables a
-    // ShowSkill evaluation rebuilds are emptied and the profile is saved, as every evaluation ends.
-    if (acceptType == AcceptType::ShowSkill) {
-        OverrideBattleShopRewardProbInfoDic.clear();
-        OverrideBattleShopRewardProbDic.clear();
-    }
-    UserData::SaveUserData();
 }
 
 void GameWorld::Load(const nlohmann::json& fields) {

@@ -118,9 +118,6 @@ public:
     /// `OnEnterFoundTarget` one second of game time later if the player is still there (and the tutorial
     /// hears it on wave 7); turning false, `OnExitFoundTarget` at once.
     void SetHasFoundPlayer(bool value);
-    /// Runs the intervention rules of that moment (filled by the intervention work to come: so far it
-    /// empties the weight tables it would rebuild and saves the profile).
-    void RefreshBattleShopRewardProb(AcceptType acceptType);
 
     // --- world objects and cached resources ---------------------------------------------------------
     /// Materials of the actors' transparent, camouflage, frozen and hologram looks, loaded when the world
@@ -265,9 +262,39 @@ public:
     /// Adds one to the weapon's shown (ShowTimes), chosen (SelectedTimes) or replaced (ReplaceTimes)
     /// count, making its record on first use; a video choice counts nothing here.
     void StatisticsAllGunReward(StatisticsParmType parmType, int weaponId);
-    /// Adds battle experience for a kill (true) or a wave clear (false); the experience and levels come
-    /// with the battle world's experience work.
+
+    // ================================================================================================
+    // Battle experience, reward levels and reward statistics (GameWorldExperience.cpp)
+    // ================================================================================================
+
+    /// Adds battle experience for a kill (true) or a wave clear (false) to `SurplusExp`, `SceneLevelExp`
+    /// and the menu's `WaveCacheExp`. On a wave the map gives fixed experience (`AssignBattleWaveExpDic`)
+    /// kills give none and the clear gives the fixed amount; on other waves the clear gives none. Raises
+    /// nothing: the experience display picks the change up at the next "EventUpdateExp".
     void PlayerAddExp(int exp, bool isEnemyDeadExp);
+    /// One battle level more (exp: the experience gathered toward it): heals the player by the talents'
+    /// level-up recovery, keeps the map's best level, sets the analytics header, sends "gt_scene_levup",
+    /// then raises "EventUpdateExp" (whose display may take a further level at once).
+    void ExpLevelUp(int exp);
+    /// When a level is still unrewarded: "EventShowGroupLevelUp", the menu's level animation and, 1.2 s of
+    /// game time later, "EventOnPlayerLevelUp"(true). A level whose announcement is still waiting is not
+    /// announced again.
+    void CheckRewardLevel();
+    /// The level-up reward panel rewarded one level: the next pending level is announced at once, then
+    /// the battle snapshot is saved.
+    void RewardedLevel();
+    /// Adds one to the level-up reward's shown (ShowTimes) or chosen (SelectedTimes) count, making its
+    /// record on first use.
+    void StatisticsLevelUpReward(StatisticsParmType parmType, int id);
+    /// Adds one to the area-clear shop reward's shown, bought (SelectedTimes) or bought-by-video
+    /// (ADSelectedTimes) count, making its record on first use.
+    void StatisticsAreaClearReward(StatisticsParmType parmType, int id);
+    /// The report when the battle is left: "gt_get_skills", "gt_get_props" and "gt_get_weapons", one per
+    /// record of the three statistics tables in their order; then the tables are emptied.
+    void ReportRewardStatistics();
+    /// The wait of the last level announcement, and the rewarded count it was made at.
+    engine::RoutineHandle LevelUpAnnouncement;
+    int AnnouncedRewardedExpLevel = -1;
 
     // ================================================================================================
     // Per-battle stat modifiers (GameWorldInfluences.cpp)
@@ -281,6 +308,24 @@ public:
     void InitEquipInfluenceData();
     /// A new, all-zero attachment record (the weapon id is not used).
     void InitWeaponWidgetInfluenceData(int weaponId);
+
+    // ================================================================================================
+    // Intervention rules (GameWorldIntervene.cpp)
+    // ================================================================================================
+
+    /// Runs the intervention rules armed by that moment (OnStartPlay at the end of `Play`, OnRelive from
+    /// `ContinueGame`, WaveEnemySpawn when a wave starts drawing its kinds, ShowSkill before an offer
+    /// panel draws): ShowSkill first empties the two offer tables, WaveEnemySpawn the enemy table; then,
+    /// with a player, every rule of that moment in table order whose conditions all hold and whose
+    /// `InterveneTimes` is not used up in this battle (`InterveneTimesDic`) applies its effects in order
+    /// and counts one use. ShowSkill ends by turning each offer override into its final weight (0 or
+    /// more) in `OverrideBattleShopRewardProbDic`; a reward id the reward table lacks gets none.
+    /// Condition kinds beyond the known ones hold, unknown effect kinds do nothing. Only the new-weapon
+    /// effect saves the profile. Allocates nothing once its tables have held their entries.
+    void RefreshBattleShopRewardProb(AcceptType acceptType);
+    /// The weight an offer panel draws the reward with: its final weight of the last level-up offer
+    /// evaluation when it has one, else the reward's `Prob`.
+    float OfferWeight(const RewardInfo& reward) const;
 
     // ================================================================================================
     // Zone chain, anchors and points (GameWorldZones.cpp)

@@ -13,6 +13,8 @@ enum class StatisticsParmType : int {
 
 /// The battle's counts of one reward (or weapon), reported when the battle is left.
 struct StatisticsBattleRewardSelectedInfo {
+    /// The reward id (level-up and area-clear tables) or the weapon id (all-weapon table).
+    int Id = 0;
     int ShowTimes = 0;
     int ChooseTimes = 0;
     int VideoTimes = 0;

@@ -27,6 +27,7 @@
 #include "game/core/SpawnPool.h"
 #include "game/core/audio/AudioManager.h"
 #include "game/data/ActorInfo.h"
+#include "game/data/BattleIntervene.h"
 #include "game/data/BigMapInfo.h"
 #include "game/data/EnemySpawnInfo.h"
 #include "game/data/GameDataManager.h"
@@ -198,9 +199,12 @@ TEST_F(WaveBatchTest, OldRuleDrawsNoMoreBigKindsThanBigPointsAndHonoursTheCapOve
     wave.EnemyProbDic[kRocketSoldier] = 1000.0f;
     wave.EnemyProbDic[kRifleSoldier] = 100.0f;
     wave.EnemyProbDic[kZombie] = 1.0f;
-    OverrideProbInfo capped;
-    capped.EnemyMaxCount = 2;
-    world->OverrideEnemySpawnProbInfoDic[kRifleSoldier] = capped;
+    // The cap comes from the rule the batch's own evaluation runs (it needs a player to run rules).
+    auto rule = std::make_shared<BattleIntervene>();
+    rule->AcceptType = AcceptType::WaveEnemySpawn;
+    rule->InterveneRewards.push_back({RewardType::EnemySpawnProb, kRifleSoldier, 0.0f, 0.0f, -1.0f, 2});
+    GameDataManager::BattleInterveneDatas = DataTable<BattleIntervene>{rule};
+    world->CurrentPlayer = engine::Node::Create("Player")->AddComponent<Actor>();
     StartBatch(wave, false);
     Step(400);  // twelve placements, a quarter of a second apart
     std::map<int, int> kinds = QueuedKinds();
