@@ -15,6 +15,8 @@
 #include "game/combat/Hit.h"
 #include "game/combat/SuperFireHandler.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameHelper.h"
+#include "game/data/RewardInfo.h"
 #include "game/core/Texts.h"
 #include "game/data/BigMapInfo.h"
 #include "game/data/GameDataManager.h"
@@ -49,6 +51,7 @@ void BattleDriver::Awake() {
     EventDispatcher::AddEventListener(Texts::EventOnAreaClear, this, &BattleDriver::OnAreaClear);
     EventDispatcher::AddEventListener(Texts::EventOpenBossChestRewardPanel, this,
                                       &BattleDriver::OnOpenBossChestRewardPanel);
+    EventDispatcher::AddEventListener(Texts::EventOnPlayerLevelUp, this, &BattleDriver::OnPlayerLevelUp);
     // Until the main menu and the HUD are part of the game, the driver brings the pieces a battle
     // needs of them.
     if (!GameMenu::Instance) engine::Node::Create("GameMenu")->AddComponent<GameMenu>();
@@ -60,6 +63,7 @@ void BattleDriver::OnDestroy() {
     EventDispatcher::RemoveEventListener(Texts::EventOnAreaClear, this, &BattleDriver::OnAreaClear);
     EventDispatcher::RemoveEventListener(Texts::EventOpenBossChestRewardPanel, this,
                                          &BattleDriver::OnOpenBossChestRewardPanel);
+    EventDispatcher::RemoveEventListener(Texts::EventOnPlayerLevelUp, this, &BattleDriver::OnPlayerLevelUp);
 }
 
 bool BattleDriver::StartBattle(int mapId, std::string& error) {
@@ -106,6 +110,7 @@ void BattleDriver::ResetCounters() {
     WavesCleared = WavesTotal = Kills = Coins = 0;
     WinCount = LostCount = LosePanelCount = 0;
     Teleports = Relives = SuperFires = 0;
+    LevelUps = RewardsTaken = 0;
     outcome = Outcome::Undecided;
     enemySeen.clear();
     waitingSince = -1.0f;
@@ -251,6 +256,25 @@ void BattleDriver::KillingHit(engine::Node* target, engine::Node* attacker) {
 
 void BattleDriver::OnAreaClear() {
     closeAreaClear = true;
+}
+
+void BattleDriver::OnPlayerLevelUp(bool isLevelUp) {
+    GameWorld* world = GameWorld::Instance;
+    GameMenu* menu = GameMenu::Instance;
+    // The panel opens only in a battle being played.
+    if (!battleScene || !world || !menu || menu->state != GameState::Playing) return;
+    ++LevelUps;
+    world->RefreshBattleShopRewardProb(AcceptType::ShowSkill);
+    for (const std::shared_ptr<RewardInfo>& reward : world->OpenRewards) {
+        if (!reward || world->OfferWeight(*reward) <= 0.0f) continue;
+        bool waitingForChooseSlot = false;
+        bool gambler = false;
+        bool waitingForWeaponLevelUp = false;
+        if (GameHelper::DoBuffRweward(*reward, waitingForChooseSlot, gambler, waitingForWeaponLevelUp, false))
+            ++RewardsTaken;
+        break;
+    }
+    if (isLevelUp) world->RewardedLevel();
 }
 
 void BattleDriver::OnOpenBossChestRewardPanel() {

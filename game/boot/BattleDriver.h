@@ -28,7 +28,10 @@ class GameWorld;
 /// The player's part (until the battle HUD takes input): every enemy dies by a killing hit ("OnHit") one
 /// second of game time after it joined the battle; a player that has not reached the next wave's cover a
 /// few seconds after the wave began waiting is teleported there; the area-clear shop is closed as soon as
-/// it opens and the boss chest's reward taken. `Win` heals the player after every hit and starts the
+/// it opens, the boss chest's reward taken, and each level-up answered as the level-up panel would be
+/// answered: the first reward the battle's pool offers (`OpenRewards`, by `GameWorld::OfferWeight`, after
+/// the rules' "ShowSkill" moment) is applied through `GameHelper::DoBuffRweward`, then the level counts as
+/// rewarded (`RewardedLevel`). `Win` heals the player after every hit and starts the
 /// super fire once in wave 2; `Lose` deals the player a killing hit in the first wave and declines the
 /// relive; `Relive` dies once, relives through `ContinueGame` and plays on to a win. A map where the
 /// player cannot die (the tutorial) is won whatever the mode.
@@ -77,6 +80,9 @@ public:
     int SuperFires = 0;
     /// Killing hits dealt to the player.
     int PlayerHits = 0;
+    /// Level-up offers answered and, of them, rewards that took effect at once.
+    int LevelUps = 0;
+    int RewardsTaken = 0;
 
     void Awake() override;
     void Update() override;
@@ -86,6 +92,7 @@ private:
     void ResetCounters();
     void OnAreaClear();
     void OnOpenBossChestRewardPanel();
+    void OnPlayerLevelUp(bool isLevelUp);
     void KillDueEnemies(GameWorld& world);
     void MovePlayerOn(GameWorld& world);
     void PlayPlayer(GameWorld& world, GameMenu& menu);

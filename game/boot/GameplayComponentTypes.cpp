@@ -117,6 +117,14 @@
 #include "game/world/PropHandler.h"
 #include "game/world/PropItemHandler.h"
 #include "game/world/PropWeaponHandler.h"
+#include "game/world/Floor.h"
+#include "game/world/Group.h"
+#include "game/world/ScrollUV.h"
+#include "game/world/SetRigidbodyVelocity.h"
+#include "game/world/SpriteFull.h"
+#include "game/world/AirConFan.h"
+#include "game/world/Visual.h"
+#include "game/world/NoOfBalls.h"
 
 namespace game {
 
@@ -145,6 +153,15 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<ScenePointHandler>("ScenePointHandler");
     ComponentRegistry::Register<BossChest>("BossChest");
     ComponentRegistry::Register<SupportDrone>("SupportDrone");
+    // The scene scripts of the battle and menu scenes.
+    ComponentRegistry::Register<Floor>("Floor");
+    ComponentRegistry::Register<Group>("Group");
+    ComponentRegistry::Register<ScrollUV>("ScrollUV");
+    ComponentRegistry::Register<SetRigidbodyVelocity>("SetRigidbodyVelocity");
+    ComponentRegistry::Register<SpriteFull>("SpriteFull");
+    ComponentRegistry::Register<AirConFan>("AirConFan");
+    ComponentRegistry::Register<Visual>("Visual");
+    ComponentRegistry::Register<NoOfBalls>("NoOfBalls");
     ComponentRegistry::Register<Actor>("Actor");
     ComponentRegistry::Register<CharacterHealth>("CharacterHealth");
     ComponentRegistry::Register<CharacterEffects>("CharacterEffects");

@@ -37,6 +37,7 @@ enum class EquipPartType : int;
 enum class WeaponFeatureType : int;
 enum class WeaponPowerType : int;
 class Actor;
+class RewardInfo;
 class WeaponInfo;
 class BattleDropInfo;
 class EquipLevelUpItem;
@@ -375,6 +376,26 @@ public:
                                  engine::Node* parent);
     /// Hides the description popup ("GroupDesc") of every entry of the list.
     static void ClearDropEquipDesc(engine::Node* parent);
+
+    // ---- Battle rewards (defined with the battle world, game/world/GameHelperRewards.cpp) ---------
+
+    /// Applies an in-battle reward to the running battle (`GameWorld::Instance`, its current player).
+    /// The three flags are cleared on entry and set when the reward waits for a panel: the weapon's slot
+    /// is taken by another weapon (or the weapon cannot merge, or is at the maximum level) and the
+    /// choose-slot panel was asked for; a gambler pick opened its panel; the held weapon can level up and
+    /// its panel was asked for. True when the reward took effect at once; false when it waits for a
+    /// panel, its weapon is not in the weapon table, or it is not a Weapon, Ammo or Buff reward.
+    /// In playback (the snapshot's replay of the rewards taken before) the one-off parts are skipped and
+    /// the lasting modifier and buff parts applied again: every Buff reward gives true, Weapon and Ammo
+    /// rewards false, and no effect shows. Outside playback the reward's `EffectPath` shows at the
+    /// player's effect point unless the reward returned early for a panel; an effect without a template
+    /// or that the pool cannot give is skipped with a warning and the result stands.
+    /// Panels are asked for with "EventOnOpenChooseSlotPanel" (int weapon id, bool
+    /// `StaticDatas::IsOpenGambler`) and "EventOnShowWeaponLevelUpPanel" (the weapon record as
+    /// `std::shared_ptr<WeaponInfo>`, bool `StaticDatas::IsOpenGambler`), the gambler panel with
+    /// "EventShowGamblerRewardPanel" (int count).
+    static bool DoBuffRweward(const RewardInfo& rewardInfo, bool& isWaitingForChooseSlot, bool& isGambler,
+                              bool& isWaitingForWeaponLevelUp, bool isPlayback);
 
     // ---- Ads --------------------------------------------------------------------------------
 

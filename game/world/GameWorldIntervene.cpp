@@ -55,28 +55,13 @@ std::string_view AreaName(const ZoneTemplateInfo& zone) {
     return f == std::string_view::npos ? std::string_view() : name.substr(0, f);
 }
 
-/// A silent reward goes through the reward application outside playback, its out flags dropped and
-/// nothing shown. The application takes the record by reference or by its shared pointer; a build
-/// without it grants nothing here.
-template <typename Helper = GameHelper>
-void ApplySilentReward(const std::shared_ptr<RewardInfo>& reward) {
+/// A silent reward goes through the reward application outside playback, its out flags dropped (a silent
+/// reward opens no panel the player would answer).
+void ApplySilentReward(const RewardInfo& reward) {
     bool waitingForChooseSlot = false;
     bool gambler = false;
     bool waitingForWeaponLevelUp = false;
-    if constexpr (requires {
-                      Helper::DoBuffRweward(*reward, waitingForChooseSlot, gambler, waitingForWeaponLevelUp,
-                                            false);
-                  }) {
-        Helper::DoBuffRweward(*reward, waitingForChooseSlot, gambler, waitingForWeaponLevelUp, false);
-    } else if constexpr (requires {
-                             Helper::DoBuffRweward(reward, waitingForChooseSlot, gambler,
-                                                   waitingForWeaponLevelUp, false);
-                         }) {
-        Helper::DoBuffRweward(reward, waitingForChooseSlot, gambler, waitingForWeaponLevelUp, false);
-    }
-    (void)waitingForChooseSlot;
-    (void)gambler;
-    (void)waitingForWeaponLevelUp;
+    GameHelper::DoBuffRweward(reward, waitingForChooseSlot, gambler, waitingForWeaponLevelUp, false);
 }
 
 /// For an enemy kind's fixed weight and cap: the smaller of two set values (0 or more), a new set value
@@ -224,7 +209,7 @@ void ApplyIntervention(GameWorld& world, const InterveneReward& effect) {
         case RewardType::AddSkillSilent: {
             auto found = GameDataManager::LevelUpRewardDic.find(effect.RewardId);
             if (found != GameDataManager::LevelUpRewardDic.end() && found->second)
-                ApplySilentReward(found->second);
+                ApplySilentReward(*found->second);
             return;
         }
         case RewardType::BattleShopNewWeaponProb: {

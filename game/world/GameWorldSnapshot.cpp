@@ -13,6 +13,7 @@
 #include "game/combat/CharacterActiveSkill.h"
 #include "game/combat/CharacterGrenade.h"
 #include "game/combat/CharacterInventory.h"
+#include "game/core/GameHelper.h"
 #include "game/data/ActiveSkillInfo.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/RewardInfo.h"
@@ -49,9 +50,12 @@ std::vector<ZoneLinkInfo> GameWorld::ZoneChain() const {
 }
 
 void GameWorld::ReplayReward(const RewardInfo& reward) {
-    // Playback re-applies a reward's lasting buff parts through the reward application, which comes with
-    // the battle's reward work; until then a resumed battle gets its buff values from the saved record only.
-    (void)reward;
+    // The restore overwrites the records and the player's values afterwards; what the replay leaves is
+    // the player's attached and passed-on buffs.
+    bool waitingForChooseSlot = false;
+    bool gambler = false;
+    bool waitingForWeaponLevelUp = false;
+    GameHelper::DoBuffRweward(reward, waitingForChooseSlot, gambler, waitingForWeaponLevelUp, true);
 }
 
 std::vector<int> GameWorld::PlayerDroneIds() const {

@@ -9,8 +9,9 @@
   while walking), lets the aim last a second after a shot, keeps the pump mode 0.6 s after a pump gun's
   shot (above 0: a pump mode that ends at once would send the step round Aim, Pump and Default), lifts a
   throw by 15 degrees up to 45, and waits 0.2 s after a landing before it aims.
-- "AIMovement" (the runs between cover points) and "CharacterInventory" (the weapon slots the input
-  switches through), added only when the template lacks them.
+- "AIMovement" (the runs between cover points), "CharacterInventory" (the weapon slots the input
+  switches through) and "CharacterActiveSkill" (the skill slot the skill button uses and the skill rewards
+  replace), added only when the template lacks them.
 - The grenade previews: "Effects/Previews/GrenadeExplosion" (a flat marker of unit size that the controller
   scales to the blast) and "Effects/Previews/GrenadePath" (a line in world space that takes the path).
 
@@ -58,6 +59,7 @@ CONTROLLER = {
 MOVEMENT = {"type": "AIMovement", "StoppingDistance": 0.15, "RollTriggerDistance": 0,
             "RollUnobstructedDistance": 3}
 INVENTORY = {"type": "CharacterInventory"}
+SKILL = {"type": "CharacterActiveSkill"}
 
 
 def explosion_preview():
@@ -105,5 +107,6 @@ def add(files):
         components.append(dict(INPUT))
         _add_missing(components, MOVEMENT)
         _add_missing(components, INVENTORY)
+        _add_missing(components, SKILL)
     files[EXPLOSION_PREVIEW] = explosion_preview()
     files[PATH_PREVIEW] = path_preview()

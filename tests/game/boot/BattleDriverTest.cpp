@@ -109,6 +109,10 @@ TEST_P(ShippedMapBattle, IsDecidedAsPlayedAndLeavesNothingBehind) {
         EXPECT_EQ(driver->WinCount, 1);
         EXPECT_EQ(driver->WavesCleared, driver->WavesTotal);
         EXPECT_GT(driver->Kills, 0);
+        // Every level the battle reached was offered and rewarded.
+        EXPECT_GT(driver->LevelUps, 0);
+        EXPECT_GT(GameWorld::Instance->ExpLevel, 0);
+        EXPECT_EQ(GameWorld::Instance->RewardedExpLevel, GameWorld::Instance->ExpLevel);
     } else {
         EXPECT_EQ(driver->WinCount, 0);
         EXPECT_EQ(driver->LostCount, 1);

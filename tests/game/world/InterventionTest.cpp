@@ -78,17 +78,6 @@ InterveneReward Enemy(int actorId, float assign = -1.0f, int cap = -1, float mul
     return {RewardType::EnemySpawnProb, actorId, multiply, 0.0f, assign, cap};
 }
 
-/// Whether the build has the reward application that silent rewards go through.
-template <typename Helper = GameHelper>
-constexpr bool HasRewardApplication() {
-    return requires(RewardInfo & reward, bool& flag) {
-        Helper::DoBuffRweward(reward, flag, flag, flag, false);
-    }
-    || requires(std::shared_ptr<RewardInfo> & reward, bool& flag) {
-        Helper::DoBuffRweward(reward, flag, flag, flag, false);
-    };
-}
-
 /// The shipped tables and profile, a battle world and its spawned player with a gun in each slot; the
 /// rule table starts empty.
 class InterventionTest : public ::testing::Test {
@@ -540,23 +529,19 @@ TEST_F(InterventionTest, SilentRewardsApplyAtOnceWithoutStatisticsAndMissingOnes
     EXPECT_EQ(world->InterveneTimesDic.at(1), 1);
     EXPECT_TRUE(world->SelectedRewards.empty());
 
-    if (!HasRewardApplication()) {
-        GTEST_SKIP() << "this build has no reward application";
-    } else {
-        auto ammo = std::make_shared<RewardInfo>();
-        ammo->Id = 90010;
-        ammo->Type = RewardType::Ammo;
-        ammo->BulletType = BulletType::Common;
-        ammo->Count = 10;
-        GameDataManager::LevelUpRewardDic[ammo->Id] = ammo;
-        SlotGun(1)->BulletInventory = 0;
-        GameDataManager::BattleInterveneDatas->clear();
-        Rule(AcceptType::OnRelive, {}, {{RewardType::AddSkillSilent, ammo->Id, 0.0f, 0.0f, -1.0f, -1}});
-        world->RefreshBattleShopRewardProb(AcceptType::OnRelive);
-        EXPECT_GT(SlotGun(1)->BulletInventory, 0);
-        EXPECT_TRUE(world->SelectedRewards.empty());
-        EXPECT_TRUE(world->LevelUpRewardStatisticsInfoDic.empty());
-    }
+    auto ammo = std::make_shared<RewardInfo>();
+    ammo->Id = 90010;
+    ammo->Type = RewardType::Ammo;
+    ammo->BulletType = BulletType::Common;
+    ammo->Count = 10;
+    GameDataManager::LevelUpRewardDic[ammo->Id] = ammo;
+    SlotGun(1)->BulletInventory = 0;
+    GameDataManager::BattleInterveneDatas->clear();
+    Rule(AcceptType::OnRelive, {}, {{RewardType::AddSkillSilent, ammo->Id, 0.0f, 0.0f, -1.0f, -1}});
+    world->RefreshBattleShopRewardProb(AcceptType::OnRelive);
+    EXPECT_GT(SlotGun(1)->BulletInventory, 0);
+    EXPECT_TRUE(world->SelectedRewards.empty());
+    EXPECT_TRUE(world->LevelUpRewardStatisticsInfoDic.empty());
 }
 
 // --- cost ---------------------------------------------------------------------------------------------
