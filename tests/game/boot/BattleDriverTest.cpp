@@ -109,10 +109,12 @@ TEST_P(ShippedMapBattle, IsDecidedAsPlayedAndLeavesNothingBehind) {
         EXPECT_EQ(driver->WinCount, 1);
         EXPECT_EQ(driver->WavesCleared, driver->WavesTotal);
         EXPECT_GT(driver->Kills, 0);
-        // Every level the battle reached was offered and rewarded.
+        // Every level reached while the battle was played was offered and rewarded; one reached with the
+        // last wave's clear is announced after the win, when no panel opens.
+        const GameWorld* world = GameWorld::Instance;
         EXPECT_GT(driver->LevelUps, 0);
-        EXPECT_GT(GameWorld::Instance->ExpLevel, 0);
-        EXPECT_EQ(GameWorld::Instance->RewardedExpLevel, GameWorld::Instance->ExpLevel);
+        EXPECT_EQ(world->RewardedExpLevel, driver->LevelUps);
+        EXPECT_GE(world->RewardedExpLevel, world->ExpLevel - 1);
     } else {
         EXPECT_EQ(driver->WinCount, 0);
         EXPECT_EQ(driver->LostCount, 1);
