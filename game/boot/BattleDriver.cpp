@@ -89,6 +89,10 @@ bool BattleDriver::StartBattle(int mapId, std::string& error) {
     UserData::SelectedBigMapIndex = index;
     menu->CurrentBigMapInfo = map;
     menu->CurrentSubLevel = 0;
+    // The menu empties the battle's loot caches when it starts a battle.
+    menu->LevelCacheDiamond = 0;
+    menu->LevelCacheEquips.clear();
+    menu->LevelCacheItems.clear();
     world->NewPlay();
     engine::Scene* scene = engine::SceneLoader::LoadScene("Scenes/" + map->SceneName, true);
     if (!scene) {
