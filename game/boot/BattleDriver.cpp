@@ -13,6 +13,7 @@
 #include "game/actors/CharacterMotor.h"
 #include "game/ai/Cover.h"
 #include "game/combat/Hit.h"
+#include "game/combat/PropForceFieldEmitter.h"
 #include "game/combat/SuperFireHandler.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameHelper.h"
@@ -198,8 +199,16 @@ void BattleDriver::KillDueEnemies(GameWorld& world) {
         auto [seen, added] = enemySeen.try_emplace(id, now);
         if (!added && now - seen->second >= kEnemyLife) due.emplace_back(enemy->GetNode());
     }
-    for (const auto& node : due)
-        if (node.Get()) KillingHit(node.Get(), attacker);
+    for (const auto& node : due) {
+        engine::Node* enemy = node.Get();
+        if (!enemy) continue;
+        // A shielded enemy (a force field its emitter keeps up) is hit through its emitter first, as a
+        // player would shoot it; the enemy falls to a later hit once the field is down.
+        if (PropForceFieldEmitter* emitter = enemy->GetComponentInChildren<PropForceFieldEmitter>();
+            emitter && emitter->IsAlive())
+            KillingHit(emitter->GetNode(), attacker);
+        KillingHit(enemy, attacker);
+    }
     for (auto it = enemySeen.begin(); it != enemySeen.end();)
         it = world.currentEnemies.contains(it->first) ? std::next(it) : enemySeen.erase(it);
 }

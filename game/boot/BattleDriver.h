@@ -26,15 +26,15 @@ class GameWorld;
 /// `DoBackToMain` once the battle is decided.
 ///
 /// The player's part (until the battle HUD takes input): every enemy dies by a killing hit ("OnHit") one
-/// second of game time after it joined the battle; a player that has not reached the next wave's cover a
-/// few seconds after the wave began waiting is teleported there; the area-clear shop is closed as soon as
-/// it opens, the boss chest's reward taken, and each level-up answered as the level-up panel would be
-/// answered: the first reward the battle's pool offers (`OpenRewards`, by `GameWorld::OfferWeight`, after
-/// the rules' "ShowSkill" moment) is applied through `GameHelper::DoBuffRweward`, then the level counts as
-/// rewarded (`RewardedLevel`). `Win` heals the player after every hit and starts the
-/// super fire once in wave 2; `Lose` deals the player a killing hit in the first wave and declines the
-/// relive; `Relive` dies once, relives through `ContinueGame` and plays on to a win. A map where the
-/// player cannot die (the tutorial) is won whatever the mode.
+/// second of game time after it joined the battle (a force field's emitter is hit first); a player that has
+/// not reached the next wave's cover a few seconds after the wave began waiting is teleported there; the
+/// area-clear shop is closed as soon as it opens, the boss chest's reward taken, and each level-up answered
+/// as the level-up panel would be answered: the first reward the battle's pool offers (`OpenRewards`, by
+/// `GameWorld::OfferWeight`, after the rules' "ShowSkill" moment) is applied through
+/// `GameHelper::DoBuffRweward`, then the level counts as rewarded (`RewardedLevel`). `Win` heals the player
+/// after every hit and starts the super fire once in wave 2; `Lose` deals the player a killing hit in the
+/// first wave and declines the relive; `Relive` dies once, relives through `ContinueGame` and plays on to a
+/// win. A map where the player cannot die (the tutorial) is won whatever the mode.
 ///
 /// It needs the boot scene's battle world; a missing menu or wave result (no main menu or HUD in this
 /// build) is made on its own node beside the driver.
