@@ -14,9 +14,11 @@
 #include "engine/template/SceneLoader.h"
 #include "engine/template/TemplateLibrary.h"
 #include "game/actors/Actor.h"
+#include "game/actors/CharacterMotor.h"
 #include "game/boot/BattleDriver.h"
 #include "game/boot/GameLauncher.h"
 #include "game/boot/GameLoader.h"
+#include "game/combat/PropForceFieldEmitter.h"
 #include "game/core/GamePoolManager.h"
 #include "game/core/SpawnPool.h"
 #include "game/data/BigMapInfo.h"
@@ -147,6 +149,32 @@ TEST_F(BattleDriverTest, ASecondBattleRunsInTheSameProcess) {
     EXPECT_EQ(Play(1001, Autoplay::Win), Outcome::Won);
     EXPECT_EQ(driver->WinCount, 1);
     ExpectNothingLeft(nodesBefore);
+}
+
+TEST_F(BattleDriverTest, AShieldedBossFallsOnceItsForceFieldIsShotDown) {
+    std::string error;
+    ASSERT_TRUE(driver->StartBattle(1001, error)) << error;
+    GameWorld* world = GameWorld::Instance;
+    EnemySpawner* spawner = world->enemySpawner.Get();
+    ASSERT_NE(spawner, nullptr);
+    const glm::vec3 at = world->CurrentPlayer->GetNode()->Position() + glm::vec3(0.0f, 0.0f, 8.0f);
+    Actor* boss =
+        spawner->AddEnemyToWorld(403, nullptr, 0, false, SpawnOrigin::Undefined, at,
+                                 glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    ASSERT_NE(boss, nullptr);
+    const int id = boss->UniqueId;
+    auto* field = boss->GetNode()->GetComponentInChildren<PropForceFieldEmitter>();
+    ASSERT_NE(field, nullptr);
+    // The driver looks away until the field is up.
+    driver->SetEnabled(false);
+    for (int frame = 0; frame < 600 && !boss->Motor()->IsInvincible; ++frame) Step();
+    ASSERT_TRUE(boss->Motor()->IsInvincible) << "the commander stands behind its field";
+    driver->SetEnabled(true);
+    for (int frame = 0; frame < 900 && world->currentEnemies.contains(id); ++frame) Step();
+    EXPECT_FALSE(world->currentEnemies.contains(id));
+    EXPECT_FALSE(field->IsAlive());
+    driver->LeaveBattle();
+    Step();
 }
 
 TEST_F(BattleDriverTest, AnUnknownMapStartsNoBattle) {
