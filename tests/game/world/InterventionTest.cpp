@@ -44,6 +44,7 @@
 #include "game/world/ZoneTemplateInfo.h"
 #include "tests/game/BattleState.h"
 #include "tests/game/ScratchApp.h"
+#include "tests/game/world/ShippedWorld.h"
 
 namespace game::test {
 namespace {
@@ -647,54 +648,20 @@ TEST_F(InterventionTest, ShippedRulesWithUnknownKindsAndIdsChangeNothing) {
 class InterventionBattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        scratch = std::make_unique<ScratchApp>();
-        engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
-        GameplayComponentTypes::Register();
-        CharacterMotor::RegisterComponentType();
-        engine::NavMesh::RegisterComponentTypes();
-        GameDataManager::Clear();
-        GameDataManager::LoadStaticDatas();
-        UserData::LoadUserData();
-        UserData::SelectedActorId = 101;
+        shipped = std::make_unique<ShippedWorld>();
         UserData::CharacterInventorys.clear();
         UserData::CharacterInventorys[1] = kRifle;
-        previousHub = BattleManager::Current;
-        BattleManager::Current = std::make_shared<BattleManager>();
-        menu = SetBattleRunning(false);
-        engine::Node* node = engine::Node::Create("GameWorld");
-        world = node->AddComponent<GameWorld>();
-        node->AddComponent<SuperFireHandler>();
-        engine::Node::Create("AudioManager")->AddComponent<AudioManager>();
-        scratch->app->Step();
+        menu = shipped->menu;
+        world = shipped->world;
     }
     void TearDown() override {
-        UserData::CharacterInventorys.clear();
-        UserData::SelectedBigMapIndex = 0;
-        BattleManager::Current = previousHub;
-        engine::TemplateLibrary::Clear();
-        scratch.reset();
+        shipped.reset();
         GameDataManager::Clear();
     }
-    engine::Scene* Start(const std::shared_ptr<BigMapInfo>& map) {
-        menu->CurrentBigMapInfo = map;
-        world->NewPlay();
-        engine::Scene* scene = engine::SceneLoader::LoadScene("Scenes/" + map->SceneName, true);
-        if (!scene) return nullptr;
-        engine::SceneLoader::SetActiveScene(scene);
-        world->Play(map, false);
-        menu->state = GameState::Playing;
-        return scene;
-    }
-    void Leave(engine::Scene* scene) {
-        world->OnExitBattle();
-        menu->state = GameState::Ready;
-        engine::SceneLoader::UnloadScene(scene);
-        scratch->app->Step();
-        scratch->app->Step();
-    }
+    engine::Scene* Start(const std::shared_ptr<BigMapInfo>& map) { return shipped->Start(map); }
+    void Leave(engine::Scene* scene) { shipped->Leave(scene); }
 
-    std::unique_ptr<ScratchApp> scratch;
-    std::shared_ptr<BattleManager> previousHub;
+    std::unique_ptr<ShippedWorld> shipped;
     GameMenu* menu = nullptr;
     GameWorld* world = nullptr;
 };

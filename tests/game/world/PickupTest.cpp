@@ -52,6 +52,7 @@
 #include "game/world/PropWeaponHandler.h"
 #include "tests/game/BattleState.h"
 #include "tests/game/actors/BattleFixture.h"
+#include "tests/game/world/ShippedWorld.h"
 
 namespace game::test {
 namespace {
@@ -485,26 +486,11 @@ TEST_F(PickupTest, AFlightOnceWarmAllocatesNothing) {
 
 /// The harbour's battle on the shipped tables, templates and scene, set up and left as the menu does it.
 TEST(ShippedPickupTest, TheHarbourLaysAFirstWeaponPickUpAtBattleStartThatGoesWithTheBattle) {
-    auto scratch = std::make_unique<ScratchApp>();
-    engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
-    GameplayComponentTypes::Register();
-    CharacterMotor::RegisterComponentType();
-    engine::NavMesh::RegisterComponentTypes();
-    GameDataManager::Clear();
-    GameDataManager::LoadStaticDatas();
-    UserData::LoadUserData();
-    UserData::SelectedActorId = 101;
+    ShippedWorld shipped;
     const int chosen = UserData::CurrentSelectedWeaponId;
     const int expected = FirstWeaponPickup::ChooseWeapon();
     ASSERT_NE(expected, 0) << "a new profile owns more weapons than the chosen one";
-    std::shared_ptr<BattleManager> previousHub = BattleManager::Current;
-    BattleManager::Current = std::make_shared<BattleManager>();
-    GameMenu* menu = SetBattleRunning(false);
-    engine::Node* node = engine::Node::Create("GameWorld");
-    GameWorld* world = node->AddComponent<GameWorld>();
-    node->AddComponent<SuperFireHandler>();
-    engine::Node::Create("AudioManager")->AddComponent<AudioManager>();
-    scratch->app->Step();
+    GameWorld* world = shipped.world;
 
     const auto& maps = GameDataManager::BigMapInfos();
     ASSERT_TRUE(maps);
@@ -512,15 +498,9 @@ TEST(ShippedPickupTest, TheHarbourLaysAFirstWeaponPickUpAtBattleStartThatGoesWit
         const std::shared_ptr<BigMapInfo> map = (*maps)[index];
         SCOPED_TRACE(map->SceneName);
         UserData::SelectedBigMapIndex = static_cast<int>(index);
-        menu->CurrentBigMapInfo = map;
-        world->NewPlay();
-        engine::Scene* scene = engine::SceneLoader::LoadScene("Scenes/" + map->SceneName, true);
+        engine::Scene* scene = shipped.Start(map);
         ASSERT_NE(scene, nullptr);
-        engine::SceneLoader::SetActiveScene(scene);
-        world->Play(map, false);
-        if (!map->UnitInfos.empty()) world->LoadObstacles(map->UnitInfos);
-        menu->state = GameState::Playing;
-        for (int i = 0; i < 2; ++i) scratch->app->Step();
+        shipped.Step(2);
         std::vector<PropWeaponHandler*> laid;
         for (engine::Node* root : scene->RootNodes())
             for (PropWeaponHandler* pickup : root->GetComponentsInChildren<PropWeaponHandler>(true))
@@ -535,17 +515,10 @@ TEST(ShippedPickupTest, TheHarbourLaysAFirstWeaponPickUpAtBattleStartThatGoesWit
             EXPECT_LT(glm::distance(laid[0]->GetNode()->Position(), ahead), 0.5f);
         }
         engine::Handle<engine::Node> pickup(laid.empty() ? nullptr : laid[0]->GetNode());
-        world->OnExitBattle();
-        menu->state = GameState::Ready;
-        engine::SceneLoader::UnloadScene(scene);
-        for (int i = 0; i < 2; ++i) scratch->app->Step();
+        shipped.Leave(scene);
         EXPECT_FALSE(pickup);
     }
     EXPECT_EQ(UserData::CurrentSelectedWeaponId, chosen);
-    UserData::SelectedBigMapIndex = 0;
-    BattleManager::Current = previousHub;
-    engine::TemplateLibrary::Clear();
-    scratch.reset();
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "game/world/GameWorld.h"
 #include "tests/game/BattleState.h"
 #include "tests/game/ScratchApp.h"
+#include "tests/game/world/ShippedWorld.h"
 
 namespace game::test {
 namespace {
@@ -43,59 +44,18 @@ namespace {
 class ShippedBattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        scratch = std::make_unique<ScratchApp>();
-        engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
-        GameplayComponentTypes::Register();
-        CharacterMotor::RegisterComponentType();
-        engine::NavMesh::RegisterComponentTypes();
-        GameDataManager::Clear();
-        GameDataManager::LoadStaticDatas();
-        UserData::LoadUserData();
-        UserData::SelectedActorId = 101;
+        shipped = std::make_unique<ShippedWorld>();
         UserData::CharacterInventorys.clear();
         UserData::CharacterInventorys[1] = 1021;
-        previousHub = BattleManager::Current;
-        BattleManager::Current = std::make_shared<BattleManager>();
-        menu = SetBattleRunning(false);
-        engine::Node* node = engine::Node::Create("GameWorld");
-        world = node->AddComponent<GameWorld>();
-        node->AddComponent<SuperFireHandler>();
-        engine::Node::Create("AudioManager")->AddComponent<AudioManager>();
-        Step();
+        menu = shipped->menu;
+        world = shipped->world;
     }
-    void TearDown() override {
-        UserData::CharacterInventorys.clear();
-        UserData::SelectedBigMapIndex = 0;
-        BattleManager::Current = previousHub;
-        engine::TemplateLibrary::Clear();
-        scratch.reset();
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) scratch->app->Step();
-    }
+    void TearDown() override { shipped.reset(); }
+    void Step(int frames = 1) { shipped->Step(frames); }
+    engine::Scene* Start(const std::shared_ptr<BigMapInfo>& map) { return shipped->Start(map); }
+    void Leave(engine::Scene* scene) { shipped->Leave(scene); }
 
-    /// The menu's side of a battle's start: reset, the map's scene loaded and made active, set-up,
-    /// obstacles; then the state is Playing.
-    engine::Scene* Start(const std::shared_ptr<BigMapInfo>& map) {
-        menu->CurrentBigMapInfo = map;
-        world->NewPlay();
-        engine::Scene* scene = engine::SceneLoader::LoadScene("Scenes/" + map->SceneName, true);
-        if (!scene) return nullptr;
-        engine::SceneLoader::SetActiveScene(scene);
-        world->Play(map, false);
-        if (!map->UnitInfos.empty()) world->LoadObstacles(map->UnitInfos);
-        menu->state = GameState::Playing;
-        return scene;
-    }
-    void Leave(engine::Scene* scene) {
-        world->OnExitBattle();
-        menu->state = GameState::Ready;
-        engine::SceneLoader::UnloadScene(scene);
-        Step(2);
-    }
-
-    std::unique_ptr<ScratchApp> scratch;
-    std::shared_ptr<BattleManager> previousHub;
+    std::unique_ptr<ShippedWorld> shipped;
     GameMenu* menu = nullptr;
     GameWorld* world = nullptr;
 };
