@@ -54,11 +54,11 @@ release: deps $(RELEASE_BUILD)/CMakeCache.txt
 # only its progress; its whole output is kept in $(BUILD)/play-build.log (the one before as
 # play-build.previous.log) and printed when it fails.
 play: deps
-	@echo "make play: building the game under $(BUILD)/ (a cold first build takes a good while, see README.md), then running it for $(FRAMES) frames"
+	@echo "make play: building the game under $(BUILD)/ (a cold first build takes a good while, see README.md), then running it $(if $(findstring --battle,$(ARGS)),for one battle,for $(FRAMES) frames)"
 	@test -f $(BUILD)/CMakeCache.txt || ./scripts/build-progress.sh $(BUILD)/configure.log \
 	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREDOUBT_WERROR=ON
 	@./scripts/build-progress.sh $(BUILD)/play-build.log cmake --build $(BUILD) -j $(JOBS) --target redoubt
-	@$(BUILD)/app/redoubt --frames $(FRAMES) $(ARGS)
+	@$(BUILD)/app/redoubt $(if $(findstring --battle,$(ARGS)),,--frames $(FRAMES)) $(ARGS)
 
 # Builds everything in both configurations and runs every test in each.
 test: build release
