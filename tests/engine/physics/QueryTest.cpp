@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Finite.h"
+#include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 
 namespace physicstest {
@@ -433,12 +435,20 @@ TEST_F(QueryTest, QueriesWithBadNumbersFindNothingOrFiniteHits) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::array<Collider*, 4> found{};
-    // Beside the floor's top: with the infinite extent taken as the largest box it found the floor.
-    for (glm::vec3 extent : {glm::vec3(inf, 1.5f, 1), glm::vec3(1, nan, 1), glm::vec3(1, 1.5f, -inf)}) {
-        EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 1, 0}, extent, found), 0) << extent.x << extent.y;
+    {
+        engine::LogCapture log;
+        // Beside the floor's top: with the infinite extent taken as the largest box it found the floor.
+        for (glm::vec3 extent : {glm::vec3(inf, 1.5f, 1), glm::vec3(1, nan, 1), glm::vec3(1, 1.5f, -inf)}) {
+            EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 1, 0}, extent, found), 0) << extent.x << extent.y;
+        }
+        EXPECT_EQ(Physics::OverlapBoxNonAlloc({nan, 1, 0}, {1, 1.5f, 1}, found), 0);
+        EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 1, 0}, {1, 1.5f, 1}, found, {nan, 0, 0, 0}), 0);
+        EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 1, 0}, {1, 1.5f, 1}, found, {1, inf, 0, 0}), 0);
+#if ENGINE_ASSERTS_ENABLED
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u) << "once for the world";
+        EXPECT_TRUE(log.Contains("Physics.overlapBox: refused a non-finite value"));
+#endif
     }
-    EXPECT_EQ(Physics::OverlapBoxNonAlloc({nan, 5, 0}, {1, 1, 1}, found), 0);
-    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 5, 0}, {1, 1, 1}, found, {nan, 0, 0, 0}), 0);
     EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 5, 0}, inf, found), 0);
     EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, nan, 0}, 1.0f, found), 0);
     EXPECT_EQ(Physics::OverlapCapsuleNonAlloc({0, 5, 0}, {0, 6, 0}, inf, found), 0);
