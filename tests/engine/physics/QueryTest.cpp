@@ -427,6 +427,31 @@ TEST_F(QueryTest, TheStaticColliderWalkVisitsEveryRemainingColliderOnce) {
     EXPECT_EQ(visited.size(), 4u);
 }
 
+// A later collider that the visitor puts under a body is no longer static by its turn and is skipped;
+// one the visitor adds waits for the next walk; the others are each visited once.
+TEST_F(QueryTest, TheStaticColliderWalkSkipsCollidersMadeMovingAndLeavesNewOnesToTheNextWalk) {
+    std::vector<engine::BoxCollider*> boxes;
+    for (int i = 0; i < 4; ++i) boxes.push_back(Box(Named("s", i), {3.0f * i, 0, 0}));
+    std::vector<std::string> visited;
+    Physics::ForEachStaticCollider([&](Collider& c) {
+        visited.push_back(c.GetNode()->Name());
+        if (visited.size() > 1) return;
+        for (auto* box : boxes) {
+            if (box != &c) {
+                box->GetNode()->AddComponent<engine::RigidBody>();
+                break;
+            }
+        }
+        Box("added", {0, 10, 0});
+    });
+    EXPECT_EQ(visited.size(), 3u);
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), "added"), 0);
+    visited.clear();
+    Physics::ForEachStaticCollider([&](Collider& c) { visited.push_back(c.GetNode()->Name()); });
+    EXPECT_EQ(visited.size(), 4u);
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), "added"), 1);
+}
+
 // Bad numbers in a query's shape: an infinite box or sphere found every collider; a cast from a point
 // far away, or with an infinite or huge radius, gave hits at infinity or NaN.
 TEST_F(QueryTest, QueriesWithBadNumbersFindNothingOrFiniteHits) {
