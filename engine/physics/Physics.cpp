@@ -288,8 +288,12 @@ int Physics::OverlapCapsuleNonAlloc(glm::vec3 point0, glm::vec3 point1, float ra
 int Physics::OverlapBoxNonAlloc(glm::vec3 center, glm::vec3 halfExtents, std::span<Collider*> results,
                                 glm::quat rotation, uint32_t layerMask, QueryTriggers triggers) {
     auto world = PhysicsWorld::Current(false);
+    if (!world) return 0;
     // An infinite extent would be kept in the shape limits and find whatever lies near.
-    if (!world || !IsFinite(center) || !IsFinite(halfExtents) || !IsFinite(rotation)) return 0;
+    if (!IsFinite(center) || !IsFinite(halfExtents) || !IsFinite(rotation)) {
+        WarnNonFinite(world.get(), "Physics", "overlapBox");
+        return 0;
+    }
     ColliderShape shape;
     shape.halfExtents = glm::abs(halfExtents);
     ShapeStorage storage;

@@ -268,18 +268,30 @@ TEST_F(NavigationTest, AnObstacleWhoseShapeOverflowsIsRefusedAndAgentsWalkAsWith
     };
     const glm::vec3 alone = walk(nullptr, false);
     EXPECT_NEAR(glm::distance(alone, glm::vec3(-5, 0, 5)), 0.0f, 0.3f);
-    for (bool overflowFirst : {true, false}) {
-        Node* post = Node::Create("post");
-        post->SetPosition({-5, 1, 0});
-        auto* obstacle = post->AddComponent<NavMeshObstacle>();
-        obstacle->SetShape(NavMeshObstacle::Shape::Capsule);
-        obstacle->SetRadius(1e10f);
-        obstacle->SetHeight(1e10f);
-        Steps(1);
-        const glm::vec3 at = walk(obstacle, overflowFirst);
-        EXPECT_NEAR(glm::distance(at, alone), 0.0f, 0.05f) << overflowFirst;
-        Object::Destroy(post);
-        Steps(1);
+    // A capsule and a box, each overflowing before the walk and during it.
+    for (bool box : {false, true}) {
+        for (bool overflowFirst : {true, false}) {
+            LogCapture log;
+            Node* post = Node::Create("post");
+            post->SetPosition({-5, 1, 0});
+            auto* obstacle = post->AddComponent<NavMeshObstacle>();
+            if (box) {
+                obstacle->SetShape(NavMeshObstacle::Shape::Box);
+                obstacle->SetSize(glm::vec3(1e10f));
+            } else {
+                obstacle->SetShape(NavMeshObstacle::Shape::Capsule);
+                obstacle->SetRadius(1e10f);
+                obstacle->SetHeight(1e10f);
+            }
+            Steps(1);
+            const glm::vec3 at = walk(obstacle, overflowFirst);
+            EXPECT_NEAR(glm::distance(at, alone), 0.0f, 0.05f) << box << overflowFirst;
+#if ENGINE_ASSERTS_ENABLED
+            EXPECT_TRUE(log.Contains("NavMeshObstacle.worldShape: refused a non-finite value")) << box;
+#endif
+            Object::Destroy(post);
+            Steps(1);
+        }
     }
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Finite.h"
+#include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 
 namespace physicstest {
@@ -425,6 +427,31 @@ TEST_F(QueryTest, TheStaticColliderWalkVisitsEveryRemainingColliderOnce) {
     EXPECT_EQ(visited.size(), 4u);
 }
 
+// A later collider that the visitor puts under a body is no longer static by its turn and is skipped;
+// one the visitor adds waits for the next walk; the others are each visited once.
+TEST_F(QueryTest, TheStaticColliderWalkSkipsCollidersMadeMovingAndLeavesNewOnesToTheNextWalk) {
+    std::vector<engine::BoxCollider*> boxes;
+    for (int i = 0; i < 4; ++i) boxes.push_back(Box(Named("s", i), {3.0f * i, 0, 0}));
+    std::vector<std::string> visited;
+    Physics::ForEachStaticCollider([&](Collider& c) {
+        visited.push_back(c.GetNode()->Name());
+        if (visited.size() > 1) return;
+        for (auto* box : boxes) {
+            if (box != &c) {
+                box->GetNode()->AddComponent<engine::RigidBody>();
+                break;
+            }
+        }
+        Box("added", {0, 10, 0});
+    });
+    EXPECT_EQ(visited.size(), 3u);
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), "added"), 0);
+    visited.clear();
+    Physics::ForEachStaticCollider([&](Collider& c) { visited.push_back(c.GetNode()->Name()); });
+    EXPECT_EQ(visited.size(), 4u);
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), "added"), 1);
+}
+
 // Bad numbers in a query's shape: an infinite box or sphere found every collider; a cast from a point
 // far away, or with an infinite or huge radius, gave hits at infinity or NaN.
 TEST_F(QueryTest, QueriesWithBadNumbersFindNothingOrFiniteHits) {
@@ -433,12 +460,20 @@ TEST_F(QueryTest, QueriesWithBadNumbersFindNothingOrFiniteHits) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::array<Collider*, 4> found{};
-    // Beside the floor's top: with the infinite extent taken as the largest box it found the floor.
-    for (glm::vec3 extent : {glm::vec3(inf, 1.5f, 1), glm::vec3(1, nan, 1), glm::vec3(1, 1.5f, -inf)}) {
-        EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 1, 0}, extent, found), 0) << extent.x << extent.y;
+    {
+        engine::LogCapture log;
+        // Beside the floor's top: with the infinite extent taken as the largest box it found the floor.
+        for (glm::vec3 extent : {glm::vec3(inf, 1.5f, 1), glm::vec3(1, nan, 1), glm::vec3(1, 1.5f, -inf)}) {
+            EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 1, 0}, extent, found), 0) << extent.x << extent.y;
+        }
+        EXPECT_EQ(Physics::OverlapBoxNonAlloc({nan, 1, 0}, {1, 1.5f, 1}, found), 0);
+        EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 1, 0}, {1, 1.5f, 1}, found, {nan, 0, 0, 0}), 0);
+        EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 1, 0}, {1, 1.5f, 1}, found, {1, inf, 0, 0}), 0);
+#if ENGINE_ASSERTS_ENABLED
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u) << "once for the world";
+        EXPECT_TRUE(log.Contains("Physics.overlapBox: refused a non-finite value"));
+#endif
     }
-    EXPECT_EQ(Physics::OverlapBoxNonAlloc({nan, 5, 0}, {1, 1, 1}, found), 0);
-    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 5, 0}, {1, 1, 1}, found, {nan, 0, 0, 0}), 0);
     EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 5, 0}, inf, found), 0);
     EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, nan, 0}, 1.0f, found), 0);
     EXPECT_EQ(Physics::OverlapCapsuleNonAlloc({0, 5, 0}, {0, 6, 0}, inf, found), 0);
