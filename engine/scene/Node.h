@@ -88,6 +88,8 @@ public:
     void DetachChildren();
     /// Number of children.
     int ChildCount() const { return static_cast<int>(children_.size()); }
+    /// Makes room for count children, so adding up to that many allocates nothing.
+    void ReserveChildren(int count) { children_.reserve(static_cast<size_t>(count > 0 ? count : 0)); }
     /// The child at index (null when out of range).
     Node* GetChild(int index) const;
     /// Position among the parent's children (or among the scene's roots).

@@ -1,5 +1,7 @@
 #include "game/core/GamePoolManager.h"
 
+#include <algorithm>
+
 #include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
 
@@ -22,6 +24,7 @@ void GamePoolManager::Release() {
     if (engine::Node* holder = despawnObjects_.Get()) engine::Object::Destroy(holder);
     despawnObjects_ = nullptr;
     entityPool_ = nullptr;
+    reserved_ = 0;
     isStarted_ = false;
 }
 
@@ -66,6 +69,23 @@ bool GamePoolManager::IsSpawned(const engine::Node* instance) const {
 
 void GamePoolManager::RecyleDespawnedObjects() {
     if (SpawnPool* pool = entityPool_.Get()) pool->RecycleDespawned();
+}
+
+// The reserved instances wait under the holder once despawned: it makes room for them as well.
+void GamePoolManager::Reserve(const std::shared_ptr<const engine::Template>& prefab, int count) {
+    SpawnPool* pool = entityPool_.Get();
+    if (!pool || !prefab || count <= 0) return;
+    pool->Reserve(prefab, count);
+    reserved_ += count;
+    if (engine::Node* holder = despawnObjects_.Get())
+        holder->ReserveChildren(holder->ChildCount() + reserved_);
+}
+
+void GamePoolManager::Unreserve(const std::shared_ptr<const engine::Template>& prefab, int count) {
+    SpawnPool* pool = entityPool_.Get();
+    if (!pool || !prefab || count <= 0) return;
+    pool->Unreserve(prefab, count);
+    reserved_ = std::max(0, reserved_ - count);
 }
 
 void GamePoolManager::CreatePrefabPool(const std::shared_ptr<const engine::Template>& prefab, int limit,
