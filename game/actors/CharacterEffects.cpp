@@ -1,5 +1,6 @@
 #include "game/actors/CharacterEffects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,7 @@
 #include "game/combat/EffectHandler.h"
 #include "game/combat/Hit.h"
 #include "game/core/GameHelper.h"
+#include "game/core/GamePoolManager.h"
 #include "game/core/Layers.h"
 #include "game/data/StaticDatas.h"
 #include "game/world/BattleManager.h"
@@ -61,6 +63,8 @@ void CharacterEffects::Load(const nlohmann::json& fields) {
         }
     }
     FieldReader::Read(fields, "BigDamageThreshold", BigDamageThreshold);
+    FieldReader::Read(fields, "HitsAlive", HitsAlive);
+    HitsAlive = std::max(0, HitsAlive);
 }
 
 namespace {
@@ -80,6 +84,44 @@ glm::quat TurnedTo(glm::vec3 direction) {
 
 void CharacterEffects::Awake() {
     _motor = GetComponent<CharacterMotor>();
+}
+
+namespace {
+
+/// Seconds a spawned effect of the template stays out: its handler's life, else the spawner's.
+float LifeOf(const engine::Template& prefab) {
+    const auto* handler = prefab.Prototype().GetComponent<EffectHandler>();
+    return handler && handler->Life > 0.0f ? handler->Life : kLife;
+}
+
+}  // namespace
+
+void CharacterEffects::reserve(bool hold) {
+    GamePoolManager& pools = GamePoolManager::Instance();
+    auto apply = [&](const TemplateRef& prefab, int count) {
+        if (hold)
+            pools.Reserve(prefab, count);
+        else
+            pools.Unreserve(prefab, count);
+    };
+    // One hurt effect every spacing at most, each out for its life.
+    if (Hurt) apply(Hurt, static_cast<int>(std::floor(LifeOf(*Hurt) / kHurtSpacing)) + 1);
+    apply(Hit, HitsAlive);
+    apply(BigHit, HitsAlive);
+}
+
+void CharacterEffects::Start() {
+    const SpawnPool* pool = GamePoolManager::Instance().entityPool();
+    if (_reservedIn != 0 || !pool) return;
+    reserve(true);
+    _reservedIn = pool->InstanceId();
+}
+
+// Only the pool that holds the room gives it back: a battle's pool made since starts without it.
+void CharacterEffects::OnDestroy() {
+    const SpawnPool* pool = GamePoolManager::Instance().entityPool();
+    if (_reservedIn != 0 && pool && pool->InstanceId() == _reservedIn) reserve(false);
+    _reservedIn = 0;
 }
 
 void CharacterEffects::LateUpdate() {

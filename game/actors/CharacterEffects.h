@@ -27,7 +27,11 @@ struct Hit;
 /// Template fields: "Step", "Land", "Death", "Resurrection", "Jump", "Hurt", "Block", "Hit", "BigHit",
 /// "Teleport", "Shutdown", "Madness" (resource paths of effect templates; none = no effect),
 /// "Recharges" (list of paths, by recharge level), "BigDamageThreshold" (hits of at least this damage use
-/// "BigHit").
+/// "BigHit"), "HitsAlive" (hit effects the character may have alive at once, >= 0, default 4).
+///
+/// When it starts in a battle it holds room in the battle's pool for the hit effects it can have alive at
+/// once (its hurt effects by their spacing and life, its hit and big hit effects by "HitsAlive"), so a
+/// steady battle takes them from the pool instead of making them; it gives the room back when destroyed.
 class CharacterEffects : public engine::ComponentOf<CharacterEffects>,
                          public ICharacterPhysicsListener,
                          public ICharacterHealthListener,
@@ -40,6 +44,8 @@ public:
     /// Recharge effects by level.
     std::vector<TemplateRef> Recharges;
     float BigDamageThreshold = 0.0f;
+    /// Hit effects (each of "Hit" and "BigHit") the character may have alive at once.
+    int HitsAlive = 4;
 
     /// The running state effects.
     engine::Handle<engine::Node> ShutdownInst, MadnessInst, RechargeInst;
@@ -48,7 +54,9 @@ public:
 
     void Load(const nlohmann::json& fields);
     void Awake() override;
+    void Start() override;
     void LateUpdate() override;
+    void OnDestroy() override;
 
     void OnLand() override;
     void OnFootstep(glm::vec3 position) override;
@@ -75,6 +83,11 @@ private:
     /// The same with the rotation given.
     engine::Node* instantiate(glm::vec3 position, glm::quat rotation, float life, const TemplateRef& prefab);
     bool isAlive() const;
+    /// Holds (or gives back) the room in the battle's pool for the hurt, hit and big hit effects.
+    void reserve(bool hold);
+
+    /// Instance id of the pool holding that room; 0 when none does.
+    int _reservedIn = 0;
 
     ComponentHandle<CharacterMotor> _motor;
     float _hurtSoundTimer = 0.0f;

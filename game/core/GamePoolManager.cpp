@@ -68,6 +68,18 @@ void GamePoolManager::RecyleDespawnedObjects() {
     if (SpawnPool* pool = entityPool_.Get()) pool->RecycleDespawned();
 }
 
+void GamePoolManager::Reserve(const std::shared_ptr<const engine::Template>& prefab, int count) {
+    SpawnPool* pool = entityPool_.Get();
+    if (!pool || !prefab || count <= 0) return;
+    pool->Reserve(prefab, count);
+}
+
+void GamePoolManager::Unreserve(const std::shared_ptr<const engine::Template>& prefab, int count) {
+    SpawnPool* pool = entityPool_.Get();
+    if (!pool || !prefab || count <= 0) return;
+    pool->Unreserve(prefab, count);
+}
+
 void GamePoolManager::CreatePrefabPool(const std::shared_ptr<const engine::Template>& prefab, int limit,
                                        int maxLimit) {
     SpawnPool* pool = entityPool_.Get();

@@ -45,6 +45,11 @@ public:
     void DespawnPendingNow();
     /// Despawns now every instance still handed out, the timed ones included.
     void DespawnAllNow();
+    /// Holds room in the pool for count more instances of the template alive at once, made now
+    /// (SpawnPool::Reserve); nothing before Initial.
+    void Reserve(const std::shared_ptr<const engine::Template>& prefab, int count);
+    /// Gives back room held by Reserve.
+    void Unreserve(const std::shared_ptr<const engine::Template>& prefab, int count);
     /// Registers a template pool preloading limit instances; maxLimit > 0 caps them, recycling the oldest.
     void CreatePrefabPool(const std::shared_ptr<const engine::Template>& prefab, int limit, int maxLimit);
 

@@ -2,6 +2,8 @@
 
 #include <spdlog/fmt/fmt.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
@@ -139,6 +141,13 @@ void PrefabPool::DestroyDespawned() {
     despawned_.Clear();
 }
 
+void PrefabPool::DestroyUnreserved() {
+    while (!despawned_.Empty() && static_cast<int>(TotalCount()) > reserved_) {
+        if (engine::Node* node = despawned_.Oldest().Get()) engine::Object::Destroy(node);
+        despawned_.PopOldest();
+    }
+}
+
 void PrefabPool::DestroyAll() {
     DestroyDespawned();
     for (const auto& [id, handle] : spawned_.Entries())
@@ -218,6 +227,13 @@ PrefabPool* SpawnPool::CreatePrefabPool(std::unique_ptr<PrefabPool> pool) {
     return target;
 }
 
+PrefabPool* SpawnPool::poolOf(const std::shared_ptr<const engine::Template>& prefab) const {
+    if (PrefabPool* pool = GetPrefabPool(prefab->Name()); pool && pool->prefab == prefab) return pool;
+    for (const auto& pool : unnamedPools_)
+        if (pool->prefab == prefab) return pool.get();
+    return nullptr;
+}
+
 PrefabPool* SpawnPool::GetPrefabPool(const std::string& name) const {
     auto found = prefabPools_.find(name);
     return found == prefabPools_.end() ? nullptr : found->second.get();
@@ -235,9 +251,9 @@ engine::Node* SpawnPool::Spawn(const std::string& prefabName, glm::vec3 position
 engine::Node* SpawnPool::Spawn(const std::shared_ptr<const engine::Template>& prefab, glm::vec3 position,
                                glm::quat rotation, bool autoActive) {
     if (!prefab) return nullptr;
-    PrefabPool* pool = GetPrefabPool(prefab->Name());
+    PrefabPool* pool = poolOf(prefab);
     engine::Node* instance = nullptr;
-    if (!pool || pool->prefab != prefab) {
+    if (!pool) {
         pool = CreatePrefabPool(std::make_unique<PrefabPool>(prefab));
         instance = pool->TakeInstance(position, rotation, autoActive);
         if (!instance) return nullptr;
@@ -378,10 +394,39 @@ void SpawnPool::LateUpdate() {
     const float step = engine::Time::FixedDeltaTime();
     for (auto& [name, pool] : prefabPools_) {
         if (now - pool->lastSpawnTime > pool->ExpiredTime + step && pool->DespawnedCount() > 0) {
-            pool->DestroyDespawned();
+            pool->DestroyUnreserved();
             pool->lastSpawnTime = now;
         }
     }
+}
+
+PrefabPool* SpawnPool::Reserve(const std::shared_ptr<const engine::Template>& prefab, int count) {
+    if (!prefab) return nullptr;
+    PrefabPool* pool = poolOf(prefab);
+    if (!pool) pool = CreatePrefabPool(std::make_unique<PrefabPool>(prefab));
+    pool->reserved_ += std::max(0, count);
+    reservedTotal_ += std::max(0, count);
+    while (static_cast<int>(pool->TotalCount()) < pool->reserved_) {
+        engine::Node* instance = pool->NewInstance(glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), true);
+        if (!instance) break;  // at the template's cap
+        pool->DespawnInstance(instance, false);
+    }
+    // The spawned list may take an entry for every reserved instance at once: its buckets and entries
+    // are made now too, under ids no instance has (they start at 1); the entries go back to the list's
+    // memory, where spawns find them.
+    spawnedInfos_.reserve(spawnedInfos_.size() + static_cast<size_t>(reservedTotal_));
+    for (int id = -1; id >= -reservedTotal_; --id) spawnedInfos_.emplace(id, pool);
+    for (int id = -1; id >= -reservedTotal_; --id) spawnedInfos_.erase(id);
+    return pool;
+}
+
+void SpawnPool::Unreserve(const std::shared_ptr<const engine::Template>& prefab, int count) {
+    if (!prefab) return;
+    PrefabPool* pool = poolOf(prefab);
+    if (!pool) return;
+    const int given = std::min(pool->reserved_, std::max(0, count));
+    pool->reserved_ -= given;
+    reservedTotal_ -= given;
 }
 
 void SpawnPool::RecycleDespawned() {

@@ -88,6 +88,8 @@ public:
     bool IsSpawned(int id) const { return spawned_.Contains(id); }
     /// True when the instance id waits in this pool.
     bool IsDespawned(int id) const { return despawned_.Contains(id); }
+    /// Instances its users hold room for (SpawnPool::Reserve): made up front and kept past the expiry.
+    int ReservedCount() const { return reserved_; }
 
 private:
     friend class SpawnPool;
@@ -97,12 +99,15 @@ private:
     /// Moves a spawned instance to the despawned ones; false when it was not spawned here.
     bool DespawnInstance(engine::Node* instance, bool sendMessages);
     void DestroyDespawned();
+    /// Destroys the despawned instances beyond the reserved ones, oldest first.
+    void DestroyUnreserved();
     void DestroyAll();
 
     std::pmr::unsynchronized_pool_resource memory_;
     InstanceList spawned_{&memory_};
     InstanceList despawned_{&memory_};
     bool preloaded_ = false;
+    int reserved_ = 0;
 };
 
 /// A pending despawn after some game time.
@@ -164,6 +169,13 @@ public:
     /// Registers a template pool under its template's name and preloads it; returns it (null without a
     /// template).
     PrefabPool* CreatePrefabPool(std::unique_ptr<PrefabPool> pool);
+    /// Holds room for count more instances of the template alive at once (pooling it on first use, as a
+    /// spawn does): the pool makes what it lacks now, so spawns up to the reserved figure take from the
+    /// pool instead of making instances mid-battle, and the expiry keeps them. Returns the template's
+    /// pool (null without a template).
+    PrefabPool* Reserve(const std::shared_ptr<const engine::Template>& prefab, int count);
+    /// Gives back room held by Reserve; the instances stay pooled for the next user.
+    void Unreserve(const std::shared_ptr<const engine::Template>& prefab, int count);
     /// Destroys the despawned instances of every template.
     void RecycleDespawned();
     /// Carries out every timed despawn still counting down now (under its parent when it has one).
@@ -188,7 +200,7 @@ public:
     /// taken name is an error line and the pool stays unregistered).
     void Awake() override;
     /// Counts down the timed despawns and despawns those due, then destroys the despawned instances of
-    /// the templates idle past their expiry time.
+    /// the templates idle past their expiry time (all but the reserved ones).
     void LateUpdate() override;
     /// Leaves the registry and destroys every instance it owns, spawned or not.
     void OnDestroy() override;
@@ -198,6 +210,8 @@ private:
     friend class SpawnPoolsDict;
     void DespawnNow(engine::Node* instance);
     engine::Node* Group() const;
+    /// The pool of exactly this template (registered or pooled apart), or null.
+    PrefabPool* poolOf(const std::shared_ptr<const engine::Template>& prefab) const;
 
     std::pmr::unsynchronized_pool_resource memory_;
     std::unordered_map<std::string, std::shared_ptr<const engine::Template>> prefabs_;
@@ -207,6 +221,8 @@ private:
     std::pmr::unordered_map<int, DespawnItem> despawnItems_{&memory_};
     std::vector<int> cleanupItems_;
     bool registered_ = false;
+    /// Instances held by Reserve, all templates together.
+    int reservedTotal_ = 0;
 };
 
 /// The registry of spawn pools by name.

@@ -221,5 +221,40 @@ TEST_F(PoolTest, CappedTemplateRecyclesTheOldestSpawned) {
     EXPECT_EQ(pools.entityPool()->GetPrefabPool("Bullet")->TotalCount(), 2u);
 }
 
+TEST_F(PoolTest, ReservedInstancesAreMadeUpFrontAndOutliveTheExpiry) {
+    pools.Reserve(bullet, 3);
+    pools.Reserve(bullet, 2);
+    PrefabPool* pool = pools.entityPool()->GetPrefabPool("Bullet");
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->TotalCount(), 5u) << "each user's room adds up";
+    EXPECT_EQ(pool->DespawnedCount(), 5u);
+    Messages().clear();
+
+    std::vector<engine::Node*> out;
+    for (int i = 0; i < 5; ++i) out.push_back(Spawn());
+    EXPECT_EQ(pool->TotalCount(), 5u) << "spawns up to the reserved figure make no instance";
+    for (engine::Node* instance : out) pools.Despawn(instance, 0.0f, true);
+    Seconds(31.0f);
+    EXPECT_EQ(pool->DespawnedCount(), 5u) << "the expiry keeps the reserved instances";
+
+    pools.Unreserve(bullet, 3);
+    pools.Reserve(bullet, 1);
+    EXPECT_EQ(pool->TotalCount(), 5u) << "room given back is there for the next user";
+    Seconds(31.0f);
+    EXPECT_EQ(pool->TotalCount(), 3u) << "past the room still held, the idle instances go";
+}
+
+TEST_F(PoolTest, AnotherTemplateUnderATakenNameKeepsOnePoolOfItsOwn) {
+    auto other = engine::TemplateLibrary::RegisterTemplate("Other/Bullet", [](engine::Node&) {});
+    ASSERT_EQ(other->Name(), bullet->Name());
+    engine::Node* first = pools.Spawn(bullet, glm::vec3(0), glm::quat(1, 0, 0, 0));
+    engine::Node* a = pools.Spawn(other, glm::vec3(0), glm::quat(1, 0, 0, 0));
+    pools.Despawn(a, 0.0f, true);
+    engine::Node* b = pools.Spawn(other, glm::vec3(0), glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(b, a) << "the template's own pool hands its instance out again";
+    EXPECT_NE(b, first);
+    engine::TemplateLibrary::Remove("Other/Bullet");
+}
+
 }  // namespace
 }  // namespace game
