@@ -66,6 +66,20 @@ TEST_F(ZoneTest, EachKindListsItsEnabledMarkersOnceAndMapsTheirObjects) {
     EXPECT_EQ(LightZone::Get(first->GetNode()), nullptr);
     EXPECT_EQ(DarkZone::Get(static_cast<const engine::Node*>(nullptr)), nullptr);
 
+    // Two markers of a kind on one object: the object keeps a marker while either is enabled.
+    DarkZone* twin = first->GetNode()->AddComponent<DarkZone>();
+    EXPECT_EQ(DarkZone::Get(first->GetNode()), twin);
+    twin->SetEnabled(false);
+    EXPECT_EQ(DarkZone::Get(first->GetNode()), first);
+    twin->SetEnabled(true);
+    first->SetEnabled(false);
+    EXPECT_EQ(DarkZone::Get(first->GetNode()), twin);
+    first->SetEnabled(true);
+    engine::Object::Destroy(twin);
+    Step();
+    EXPECT_EQ(DarkZone::Get(first->GetNode()), first);
+    ASSERT_EQ(DarkZone::Count(), 2);
+
     // Destroyed markers leave; so does a deactivated object's.
     second->GetNode()->SetActive(false);
     EXPECT_EQ(DarkZone::Count(), 1);
@@ -196,8 +210,12 @@ TEST_F(ZoneTest, DarkZonesTakeTheLeastLightZonesTheMostAndGrassTheLeastAgain) {
         EXPECT_FLOAT_EQ(Util::GetViewDistance(20.0f, d, l, g, c.alerted), c.expected) << c.name;
     }
 
-    // A zone destroyed meanwhile counts for nothing.
+    // A zone switched off, or destroyed meanwhile, counts for nothing.
     std::vector<ComponentHandle<DarkZone>> gone{dark[0]};
+    dark[0]->SetEnabled(false);
+    EXPECT_FLOAT_EQ(Util::GetViewDistance(20.0f, gone, {}, {}, false), 20.0f);
+    dark[0]->SetEnabled(true);
+    EXPECT_FLOAT_EQ(Util::GetViewDistance(20.0f, gone, {}, {}, false), 4.0f);
     engine::Object::Destroy(dark[0]->GetNode());
     Step();
     EXPECT_FLOAT_EQ(Util::GetViewDistance(20.0f, gone, {}, {}, false), 20.0f);
