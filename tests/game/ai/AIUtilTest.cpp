@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 #include <limits>
 
+#include "bench/support/AllocationCount.h"
 #include "engine/core/Quat.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshPath.h"
@@ -17,6 +18,9 @@
 #include "engine/scene/LayerMask.h"
 #include "game/ai/AIUtil.h"
 #include "game/ai/Cover.h"
+#include "game/ai/DarkZone.h"
+#include "game/ai/GrassZone.h"
+#include "game/ai/LightZone.h"
 #include "game/ai/Util.h"
 #include "game/core/Layers.h"
 #include "tests/game/actors/BattleFixture.h"
@@ -225,6 +229,60 @@ TEST_F(AIUtilTest, OnANavmeshPathsStartFromStandablePointsAndWallsBlockItsRays) 
     // Computing again into the same path replaces its corners.
     ASSERT_TRUE(AIUtil::Path(path, glm::vec3(3.0f, 0.0f, -3.0f), glm::vec3(3.0f, 0.0f, 3.0f)));
     EXPECT_EQ(path.Corners().size(), 2u);
+}
+
+TEST_F(AIUtilTest, WarmQueriesAllocateNothing) {
+    Actor* searcher = Standing(glm::vec3(0.0f));
+    for (int i = 0; i < 6; ++i) Standing(glm::vec3(static_cast<float>(i) - 3.0f, 0.0f, 3.0f));
+    Wall(glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(20.0f, 1.0f, 20.0f));
+    Wall(glm::vec3(0.0f, 1.0f, 6.0f), glm::vec3(6.0f, 2.0f, 0.2f));
+    ASSERT_TRUE(engine::Node::Create("Navmesh")->AddComponent<engine::NavMeshSurface>()->IsBuilt());
+    Cover* cover = MakeCover(glm::vec3(0.0f, 0.5f, -3.0f));
+    for (glm::vec3 center : {glm::vec3(0.0f), glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(-1.0f, 0.0f, 0.0f)}) {
+        engine::Node* node = engine::Node::Create("Zones");
+        node->SetLayer(Layers::Get().ZonesLayer);
+        node->SetPosition(center);
+        auto* box = node->AddComponent<engine::BoxCollider>();
+        box->SetSize(glm::vec3(4.0f));
+        box->SetIsTrigger(true);
+        node->AddComponent<DarkZone>();
+        node->AddComponent<LightZone>();
+        node->AddComponent<GrassZone>();
+    }
+    Step();
+    cover->RegisterUser(searcher, glm::vec3(0.0f, 0.0f, -3.5f));
+    engine::NavMeshPath path;
+    float sink = 0.0f;
+    auto round = [&] {
+        sink += static_cast<float>(AIUtil::FindActors(glm::vec3(0.0f), 8.0f, searcher->GetNode()));
+        sink += static_cast<float>(AIUtil::FindActorsIncludingDead(glm::vec3(0.0f), 8.0f, nullptr));
+        sink += AIUtil::FindClosestActor(glm::vec3(0.0f), 8.0f, searcher->GetNode()) ? 1.0f : 0.0f;
+        sink += AIUtil::Path(path, glm::vec3(-4.0f, 0.0f, 8.0f), glm::vec3(4.0f, 0.0f, -8.0f)) ? 1.0f : 0.0f;
+        sink += AIUtil::IsNavigationBlocked(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 8.0f)) ? 1.0f : 0.0f;
+        sink +=
+            AIUtil::IsInSight(searcher, glm::vec3(0.0f, 1.0f, 9.0f), 20.0f, 120.0f, 1.0f, true) ? 1.0f : 0.0f;
+        sink += AIUtil::IsCoverPositionFree(cover, glm::vec3(0.5f, 0.0f, -3.5f), 1.0f, nullptr) ? 1.0f : 0.0f;
+        sink += Util::IsFree(nullptr, glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0, 0, 1), 10.0f, true, true)
+                    ? 1.0f
+                    : 0.0f;
+        float angle = 0.0f;
+        sink += Util::TryUnobstructedAngle(searcher, glm::vec3(0.0f), angle, 60.0f, 8.0f, 4) ? angle : 0.0f;
+        sink += Util::RandomUnobstructedAngle(searcher->GetNode(), glm::vec3(0.0f, 1.0f, 0.0f), 8.0f, 8);
+        Cover* found = nullptr;
+        glm::vec3 point(0.0f);
+        sink += Util::GetClosestCover(glm::vec3(0.0f), 10.0f, found, point) ? point.x : 0.0f;
+        sink += Util::GetClosestHit(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 1.0f, 10.0f), 0.0f, nullptr,
+                                    static_cast<uint32_t>(Layers::Get().ObstacleLayerMasks))
+                    .z;
+        sink += Util::GetViewDistance(glm::vec3(0.0f), 20.0f, false);
+        sink += searcher->GetViewDistance(20.0f, true);
+    };
+    round();  // the zone lists take their room here
+    const uint64_t before = benchsupport::AllocationCount();
+    for (int i = 0; i < 3; ++i) round();
+    EXPECT_EQ(benchsupport::AllocationCount() - before, 0u);
+    EXPECT_TRUE(std::isfinite(sink));
+    EXPECT_EQ(Util::DarkZones().size(), 3u);
 }
 
 }  // namespace
