@@ -97,7 +97,7 @@ public:
     static bool IsFreeActorMove(glm::vec3 origin, glm::vec3 direction, float distance, const Actor* actor);
     /// A sphere of the actor's body radius cast from origin raised by that radius along direction over
     /// distance (character and scene layers, triggers ignored): true when every hit is the actor's own.
-    /// Without an actor there is no body to sweep: false.
+    /// Without an actor, or from or along no number, nothing can be vouched for: false.
     static bool IsSphereFree(const Actor* actor, glm::vec3 origin, glm::vec3 direction, float distance);
     /// Tests angle, then angle - k range/steps and angle + k range/steps for k = 1..steps, each with
     /// IsSphereFree along HorizontalVector; stores the first free one in angle and returns true.

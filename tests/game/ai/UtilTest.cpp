@@ -248,6 +248,12 @@ TEST_F(UtilQueryTest, TryUnobstructedAngleTriesTheAngleThenEachStepLeftBeforeRig
     float angle = 30.0f;
     EXPECT_FALSE(Util::TryUnobstructedAngle(actor, glm::vec3(0.0f), angle, 30.0f, 6.0f, 0));
     EXPECT_FALSE(Util::TryUnobstructedAngle(nullptr, glm::vec3(0.0f), angle, 30.0f, 6.0f, 3));
+    // Angles or origins that are not numbers are never free.
+    float broken = kNaN;
+    EXPECT_FALSE(Util::TryUnobstructedAngle(actor, glm::vec3(0.0f), broken, 30.0f, 6.0f, 3));
+    angle = 200.0f;
+    EXPECT_FALSE(Util::TryUnobstructedAngle(actor, glm::vec3(kNaN), angle, 30.0f, 6.0f, 3));
+    EXPECT_FLOAT_EQ(angle, 200.0f);
 }
 
 TEST_F(UtilQueryTest, RandomAnglesTryAroundTheHeadingForTheFirstHalfThenAllAround) {
@@ -278,6 +284,9 @@ TEST_F(UtilQueryTest, RandomAnglesTryAroundTheHeadingForTheFirstHalfThenAllAroun
         EXPECT_FLOAT_EQ(found, expected) << "seed " << seed;
         EXPECT_FALSE(blocked(found));
     }
+    // A heading that is not a number still gives a direction.
+    const float fallback = Util::RandomUnobstructedAngle(actor->GetNode(), origin, kNaN, 60.0f, 5.0f, 4);
+    EXPECT_TRUE(fallback >= 0.0f && fallback <= 360.0f) << fallback;
     // Open all around: the first draw, near the heading, is taken.
     for (uint32_t seed : {6u, 7u, 8u}) {
         engine::Random::Seed(seed);
