@@ -262,5 +262,23 @@ TEST_F(ZoneTest, ACharacterWalkingIntoADarkZoneInsideALightZoneKeepsItsFullSight
     EXPECT_FLOAT_EQ(walker->GetViewDistance(20.0f, false), 20.0f);
 }
 
+TEST_F(ZoneTest, ACharacterDespawnedInsideADarkZoneSeesFullyInItsNextLife) {
+    Marker<DarkZone>(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(6.0f, 2.0f, 6.0f));
+    Actor* walker = Spawn();
+    walker->GetNode()->GetComponent<engine::RigidBody>()->SetIsKinematic(true);
+    Step(2);
+    ASSERT_FLOAT_EQ(walker->GetViewDistance(20.0f, false), 4.0f);
+
+    engine::Node* node = walker->GetNode();
+    GamePoolManager::Instance().Despawn(node);
+    Step(2);
+    engine::Node* again = GamePoolManager::Instance().Spawn("Test/Soldier", glm::vec3(30.0f, 0.0f, 0.0f),
+                                                            glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    ASSERT_EQ(again, node);
+    again->GetComponent<engine::RigidBody>()->SetIsKinematic(true);
+    Step(2);
+    EXPECT_FLOAT_EQ(again->GetComponent<Actor>()->GetViewDistance(20.0f, false), 20.0f);
+}
+
 }  // namespace
 }  // namespace game::test
