@@ -79,8 +79,22 @@ void CloseToCover::Awake() {
 }
 
 void CloseToCover::OnDisable() {
-    // A character that is gone or put back in the pool holds no place behind its cover.
+    // A character that is gone or put back in the pool holds no place behind its cover, and its next
+    // life starts without the orders of this one.
     unregister();
+    _isRunning = true;
+    dropTarget();
+    _hasPivot = _isPivotThreat = false;
+    _askedToStopMoving = _hasTakenRightCover = false;
+    _hasMaxPivotDistance = true;
+    _maxPivotDistance = 0.0f;
+    _isTakingAnyCover = false;
+    _hasKeepCloseTo = false;
+    _enemiesValid = false;
+    _mode = TakeMode::none;
+    _wait = 0;
+    _unreachableCover.Reset();
+    _cache.Items.clear();
 }
 
 // --- orders ------------------------------------------------------------------------------------------
