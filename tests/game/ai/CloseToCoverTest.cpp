@@ -142,8 +142,10 @@ TEST_F(CloseToCoverTest, AnOrderIsAnsweredTwoFramesLaterWithTheNearestFreeCandid
     // Walking, "ToWalkTo" instead; the own entry hides the own place from the next list.
     Order(seeker, "ToWalkToCovers");
     near->UnregisterUser(other);
+    const glm::vec3 taken = seeker->TargetPosition();
     Order(seeker, "ToTakeCover");
-    for (const CoverItem& item : seeker->Candidates().Items) EXPECT_NE(item.Cover.Get(), far);
+    for (const CoverItem& item : seeker->Candidates().Items)
+        EXPECT_GT(glm::distance(item.Position, taken), 3.0f) << "listed at " << item.Position.x;
     Step(3);
     EXPECT_EQ(seeker->TargetCover(), near);
     EXPECT_EQ(log->Count("ToWalkTo"), 1);

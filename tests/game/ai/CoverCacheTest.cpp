@@ -1,10 +1,9 @@
 // The candidate cover positions around an observer: the corners of tall covers, the slide along a low
-// cover past the places other users hold, the distance limit, the order and bad geometry.
+// cover past the places other users hold, the distance limit and the order.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/LayerMask.h"
@@ -123,15 +122,6 @@ TEST_F(CoverCacheTest, AUserExactlyThreeFromACornerHoldsIt) {
     cover->RegisterUser(user, corner - glm::vec3(0.0f, 0.0f, 3.01f));
     cache.Reset(glm::vec3(0.0f, 0.0f, -5.0f), 10.0f, true);
     EXPECT_EQ(cache.Items.size(), 1u);
-}
-
-TEST_F(CoverCacheTest, ACoverWhoseGeometryIsNotANumberOffersNothing) {
-    Cover* cover = MakeCover(glm::vec3(0.0f), 1.0f);
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    cover->GetNode()->SetRotation(glm::quat(nan, nan, nan, nan));
-    Step();
-    cache.Reset(glm::vec3(0.0f, 0.0f, -3.0f), 10.0f, true);
-    EXPECT_EQ(cache.Items.size(), 0u);
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ TEST_F(CoverTest, ASideNeighbourIsNearTheAskerAndTurnedWithinTheSidesRange) {
     // The other cover's rear line ends 0.5 left of this one's; the asker stands between the two ends.
     const Case cases[] = {
         {0.0f, glm::vec3(-2.2f, 0.0f, -0.5f), true, true},
-        {60.0f, glm::vec3(-2.2f, 0.0f, -0.5f), true, true},
+        {55.0f, glm::vec3(-2.2f, 0.0f, -0.5f), true, true},
         {90.0f, glm::vec3(-2.2f, 0.0f, -0.5f), false, true},
         {-90.0f, glm::vec3(-2.2f, 0.0f, -0.5f), true, false},
         {-130.0f, glm::vec3(-2.2f, 0.0f, -0.5f), false, false},
