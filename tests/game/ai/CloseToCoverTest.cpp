@@ -152,6 +152,55 @@ TEST_F(CloseToCoverTest, AnOrderIsAnsweredTwoFramesLaterWithTheNearestFreeCandid
     EXPECT_EQ(far->UserCount(), 0) << "the registration followed the target";
 }
 
+TEST_F(CloseToCoverTest, AnUnreachableTargetIsSkippedAndAPlaceToStayCloseToNarrowsTheSearch) {
+    // Rear points at (0, 0, 2.5) and (6.3, 0, 2.5) for a seeker at the origin.
+    Cover* near = LowCover("Near", glm::vec3(0.0f, 0.0f, 3.0f));
+    Cover* far = LowCover("Far", glm::vec3(8.0f, 0.0f, 3.0f));
+    Step();
+    struct Case {
+        const char* what;
+        float reportedOff;  // how far from the target position the movement reports it unreachable
+        Cover* expected;
+    };
+    const Case cases[] = {{"the target unreachable", 0.15f, far}, {"some other point", 0.3f, near}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseToCover* seeker = Seeker(glm::vec3(0.0f));
+        Step();
+        Order(seeker, "ToTakeCover");
+        Step(3);
+        ASSERT_EQ(seeker->TargetCover(), near);
+        Order(seeker, "OnPositionUnreachable",
+              seeker->TargetPosition() + glm::vec3(c.reportedOff, 0.0f, 0.0f));
+        Order(seeker, "ToLeaveCover");
+        seeker->GetNode()->SetPosition(glm::vec3(0.0f));
+        Order(seeker, "ToTakeCover");
+        Step(3);
+        EXPECT_EQ(seeker->TargetCover(), c.expected);
+        engine::Object::Destroy(seeker->GetNode());
+        Step();
+    }
+
+    // Around a regrouping point within its radius, or around a place to keep close to.
+    engine::Node* point = engine::Node::Create("Regroup");
+    point->SetPosition(glm::vec3(7.0f, 0.0f, 0.0f));
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "keeping close" : "regrouping");
+        CloseToCover* seeker = Seeker(glm::vec3(0.0f));
+        Step();
+        if (keep) {
+            Order(seeker, "ToKeepCloseTo", KeepCloseTo{glm::vec3(7.0f, 0.0f, 0.0f), 3.0f});
+            Order(seeker, "ToTakeCover");
+        } else {
+            Order(seeker, "ToTakeCoverCloseTo", CloseToCover::RegroupPoint{point, 3.0f});
+        }
+        Step(3);
+        EXPECT_EQ(seeker->TargetCover(), far);
+        engine::Object::Destroy(seeker->GetNode());
+        Step();
+    }
+}
+
 TEST_F(CloseToCoverTest, AWeaponThatPreventsCoversAnswersEverySearchWithOnNoCover) {
     LowCover("Low", glm::vec3(0.0f, 0.0f, 3.0f));
     Step();
@@ -263,6 +312,31 @@ TEST_F(CloseToCoverTest, ASeekerWalksIntoItsCoverAndReportsSettlingOnce) {
     Step(3);
     EXPECT_FALSE(motor->IsInCover());
     EXPECT_EQ(cover->UserCount(), 0);
+}
+
+TEST_F(CloseToCoverTest, ASeekerPutBackInThePoolLeavesItsPlaceAndItsOrdersBehind) {
+    Cover* near = LowCover("Near", glm::vec3(0.0f, 0.0f, 3.0f));
+    LowCover("Far", glm::vec3(8.0f, 0.0f, 3.0f));
+    Step();
+    CloseToCover* seeker = Seeker(glm::vec3(0.0f));
+    Step();
+    Order(seeker, "ToKeepCloseTo", KeepCloseTo{glm::vec3(7.0f, 0.0f, 0.0f), 3.0f});
+    Order(seeker, "ToWalkToCovers");
+    Order(seeker, "ToTakeCover");
+    Step(3);
+    ASSERT_NE(seeker->RegisteredCover(), nullptr);
+    Cover* held = seeker->RegisteredCover();
+    GamePoolManager::Instance().Despawn(seeker->GetNode());
+    Step();
+    EXPECT_EQ(held->UserCount(), 0);
+
+    CloseToCover* again = Seeker(glm::vec3(0.0f));
+    ASSERT_EQ(again, seeker) << "the pool hands out the same character";
+    const int runs = Log(again)->Count("ToRunTo");
+    Order(again, "ToTakeCover");
+    Step(3);
+    EXPECT_EQ(again->TargetCover(), near) << "no place to keep close to any more";
+    EXPECT_EQ(Log(again)->Count("ToRunTo"), runs + 1) << "running again";
 }
 
 TEST_F(CloseToCoverTest, NegativeSettingsKeepTheirDefaultsWithAWarningNamingTemplateAndField) {
