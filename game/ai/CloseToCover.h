@@ -17,7 +17,6 @@ class Node;
 namespace game {
 
 class Actor;
-class AIUtil;
 class CharacterMotor;
 class Cover;
 
@@ -40,7 +39,13 @@ class Cover;
 ///
 /// A maximum pivot distance applies from the start with the value 0: until "OnMaxCoverPivotDistance"
 /// arrives (or "OnNoMaxCoverPivotDistance" lifts it) a search against a pivot accepts only positions at
-/// the pivot itself, so the graphs send one of them before such a search.
+/// the pivot itself, so the graphs send one of them before such a search. The enemies are gathered once a
+/// frame, around the first candidate that needs them, and serve every later candidate of that frame. The
+/// candidates are listed while the character is still registered at its previous target, so its own
+/// entry hides that place from the list (the validity test itself never counts the own entry). Its own
+/// "ToStopMoving" on settling is an order for the movement and keeps the target, even when the character
+/// settled in a neighbour of it. Disabled (gone, or back in the pool), it leaves its cover's user list and
+/// forgets its orders.
 ///
 /// Template fields (component "CloseToCover"; a negative value keeps its default with a warning naming
 /// the template and the field): MaxLowCoverThreatAngle (60), MaxTallCoverThreatAngle (40),
