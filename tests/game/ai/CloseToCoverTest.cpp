@@ -314,6 +314,36 @@ TEST_F(CloseToCoverTest, ASeekerWalksIntoItsCoverAndReportsSettlingOnce) {
     EXPECT_EQ(cover->UserCount(), 0);
 }
 
+TEST_F(CloseToCoverTest, SettlingInANeighbourOfTheTargetKeepsTheTarget) {
+    // Two low covers joined end to end at x = 0; the target is the right one's place by the junction.
+    Cover* left = LowCover("Left", glm::vec3(-2.0f, 0.0f, 0.0f));
+    Cover* right = LowCover("Right", glm::vec3(2.0f, 0.0f, 0.0f));
+    Step();
+    ASSERT_EQ(right->LeftAdjacent, left);
+    CloseToCover* seeker = Seeker(glm::vec3(0.05f, 0.0f, -3.0f));
+    CharacterMotor* motor = seeker->GetNode()->GetComponent<CharacterMotor>();
+    Step();
+    Order(seeker, "ToTakeCover");
+    Step(3);
+    ASSERT_EQ(seeker->TargetCover(), right);
+    // It gets into the left cover just short of the junction instead.
+    seeker->GetNode()->GetComponent<AIMovement>()->Stop();
+    motor->GetNode()->SetPosition(Behind(left, 1.85f));
+    Frames(3, [&] {
+        motor->InputTakeCover();
+        motor->InputImmediateCoverSearch();
+    });
+    ASSERT_EQ(motor->Cover(), left);
+    Step(10);
+    EXPECT_EQ(Log(seeker)->Count("OnFinishTakeCover"), 1);
+    EXPECT_EQ(Log(seeker)->Count("ToStopMoving"), 1);
+    EXPECT_EQ(seeker->TargetCover(), right) << "its own stop order is no order to give the target up";
+
+    // A stop ordered from outside while the character is not in the target gives it up.
+    seeker->GetNode()->SendMessage("ToStopMoving");
+    EXPECT_EQ(seeker->TargetCover(), nullptr);
+}
+
 TEST_F(CloseToCoverTest, ASeekerPutBackInThePoolLeavesItsPlaceAndItsOrdersBehind) {
     Cover* near = LowCover("Near", glm::vec3(0.0f, 0.0f, 3.0f));
     LowCover("Far", glm::vec3(8.0f, 0.0f, 3.0f));
