@@ -260,8 +260,8 @@ void CloseToCover::Update() {
                 _targetCover = potential;
                 _targetPosition = own;
                 target = potential;
+                motor->InputTakeCover();
             }
-            motor->InputTakeCover();
         } else if (inCover) {
             motor->InputLeaveCover();
         }

@@ -344,6 +344,25 @@ TEST_F(CloseToCoverTest, SettlingInANeighbourOfTheTargetKeepsTheTarget) {
     EXPECT_EQ(seeker->TargetCover(), nullptr);
 }
 
+TEST_F(CloseToCoverTest, HoldingPositionTakesTheCoverAtHandWhereTheCharacterStands) {
+    Cover* cover = LowCover("Low", glm::vec3(0.0f));
+    Step();
+    CloseToCover* seeker = Seeker(Behind(cover, 1.0f));
+    CharacterMotor* motor = seeker->GetNode()->GetComponent<CharacterMotor>();
+    Step();
+    Order(seeker, "OnHoldPosition", glm::vec3(0.0f));
+    // An idle character looks for covers at hand every 10 s.
+    for (int i = 0; i < 720 && !motor->IsInCover(); ++i) Step();
+    Step();
+    EXPECT_EQ(motor->Cover(), cover);
+    EXPECT_EQ(seeker->TargetCover(), cover);
+    ASSERT_EQ(cover->UserCount(), 1);
+    EXPECT_LT(glm::distance(cover->Users()[0].Position, seeker->GetNode()->Position()), 0.05f)
+        << "listed where it stands (as of its last update)";
+    EXPECT_EQ(Log(seeker)->Count("OnFinishTakeCover"), 1);
+    EXPECT_EQ(Log(seeker)->Count("ToRunTo"), 0) << "it stays where it is";
+}
+
 TEST_F(CloseToCoverTest, ASeekerPutBackInThePoolLeavesItsPlaceAndItsOrdersBehind) {
     Cover* near = LowCover("Near", glm::vec3(0.0f, 0.0f, 3.0f));
     LowCover("Far", glm::vec3(8.0f, 0.0f, 3.0f));
