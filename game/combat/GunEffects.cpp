@@ -1,6 +1,7 @@
 #include "game/combat/GunEffects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/render/ParticleSystem.h"
@@ -9,6 +10,10 @@
 #include "engine/template/FieldReader.h"
 #include "engine/template/Template.h"
 #include "game/combat/BaseGun.h"
+#include "game/combat/EffectHandler.h"
+#include "game/core/GamePoolManager.h"
+#include "game/core/SpawnPool.h"
+#include "game/data/StaticDatas.h"
 #include "game/world/BattleManager.h"
 
 namespace game {
@@ -29,6 +34,18 @@ void MakeOnce(const std::shared_ptr<const engine::Template>& prefab, engine::Nod
         go = made;
     }
     particles = go.Get()->GetComponentInChildren<engine::ParticleSystem>(true);
+}
+
+/// The most impact effects of one template a gun holds room for, whatever its rate says.
+constexpr int kMostImpactsAlive = 64;
+/// Seconds the hit character keeps an impact without a life of its own, and a projectile its scenery hit.
+constexpr float kActorImpactLife = 3.0f;
+constexpr float kSceneImpactLife = 0.5f;
+
+/// Seconds a spawned impact of the template stays out: its handler's life, else the spawner's.
+float LifeOf(const engine::Template& prefab, float spawnerLife) {
+    const auto* handler = prefab.Prototype().GetComponent<EffectHandler>();
+    return handler && handler->Life > 0.0f ? handler->Life : spawnerLife;
 }
 
 }  // namespace
@@ -74,6 +91,49 @@ void GunEffects::Awake() {
     _gun = GetComponent<BaseGun>();
     // Room for what a gun spawns within a life: reserved once, so a shot never grows the list.
     _spawned.reserve(16);
+}
+
+void GunEffects::Start() {
+    const SpawnPool* pool = GamePoolManager::Instance().entityPool();
+    if (_reservedIn != 0 || !pool) return;
+    reserveImpacts(true);
+    _reservedIn = pool->InstanceId();
+}
+
+// Only the pool that holds the room gives it back: a battle's pool made since starts without it.
+void GunEffects::OnDestroy() {
+    const SpawnPool* pool = GamePoolManager::Instance().entityPool();
+    if (_reservedIn != 0 && pool && pool->InstanceId() == _reservedIn) reserveImpacts(false);
+    _reservedIn = 0;
+}
+
+void GunEffects::reserveImpacts(bool hold) {
+    GamePoolManager& pools = GamePoolManager::Instance();
+    if (!hold) {
+        for (Reserved& held : _reserved) {
+            if (held.prefab && held.count > 0) pools.Unreserve(held.prefab, held.count);
+            held = Reserved{};
+        }
+        return;
+    }
+    const BaseGun* gun = _gun.Get();
+    if (!gun) return;
+    // One impact per ray of every volley, each out for its life.
+    auto alive = [gun](const engine::Template& prefab, float spawnerLife) {
+        const double volleys = std::floor(static_cast<double>(LifeOf(prefab, spawnerLife)) * gun->Rate) + 1.0;
+        const double count = volleys * std::max(1, gun->BulletsPerShot);
+        return static_cast<int>(std::min(count, static_cast<double>(kMostImpactsAlive)));
+    };
+    size_t next = 0;
+    auto take = [&](const std::shared_ptr<const engine::Template>& prefab, float spawnerLife) {
+        if (!prefab) return;
+        const int count = alive(*prefab, spawnerLife);
+        pools.Reserve(prefab, count);
+        _reserved[next++] = {prefab, count};
+    };
+    if (StaticDatas::OpenGreenBlood) take(HitActor, kActorImpactLife);
+    take(HitAttach, kActorImpactLife);
+    if (gun->Bullet) take(HitScene, kSceneImpactLife);
 }
 
 void GunEffects::spawn(const std::shared_ptr<const engine::Template>& prefab, float life) {

@@ -28,6 +28,12 @@ class BaseGun;
 /// list drops them once their life is over (the pool may then hand them to someone else) or they are
 /// gone, so it stays as long as the effects alive.
 ///
+/// When it starts in a battle it holds room in the battle's pool for the impact effects its hits can have
+/// alive at once, by the gun's fire rate: (the effect's life x `Rate` + 1) x `BulletsPerShot`, at most 64,
+/// for "HitActor" (when blood is shown) and "HitAttach" (which the hit character spawns, for their
+/// handler's life, else 3 s) and, for a gun that fires projectiles, "HitScene" (0.5 s); so a steady battle
+/// takes them from the pool instead of making them. It gives the room back when destroyed.
+///
 /// Known limits: at most 8 delayed particle starts wait at once (a frame catching up more volleys plays
 /// the rest at once); disabling the component leaves spawned effects to their life.
 ///
@@ -54,8 +60,10 @@ public:
 
     void Load(const nlohmann::json& fields);
     void Awake() override;
+    void Start() override;
     void Update() override;
     void LateUpdate() override;
+    void OnDestroy() override;
 
     void OnEject() override;
     void OnRechamber() override;
@@ -84,7 +92,14 @@ private:
         int64_t frame = 0;
     };
 
+    struct Reserved {
+        std::shared_ptr<const engine::Template> prefab;
+        int count = 0;
+    };
+
     void spawn(const std::shared_ptr<const engine::Template>& prefab, float life);
+    /// Holds (or gives back) the room for the impact effects in the battle's pool.
+    void reserveImpacts(bool hold);
     void playAfter(engine::ParticleSystem* particles, float delay);
 
     ComponentHandle<BaseGun> _gun;
@@ -95,6 +110,9 @@ private:
     std::vector<Spawned> _spawned;
     std::array<PendingPlay, 8> _pending{};
     int _pendingCount = 0;
+    /// The room held, and the pool that holds it (0: none).
+    std::array<Reserved, 3> _reserved{};
+    int _reservedIn = 0;
 };
 
 }  // namespace game

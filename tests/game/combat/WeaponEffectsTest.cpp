@@ -12,6 +12,7 @@
 #include "game/combat/AIListeners.h"
 #include "game/combat/Alert.h"
 #include "game/combat/Alerts.h"
+#include "game/combat/EffectHandler.h"
 #include "game/combat/Gun.h"
 #include "game/combat/GunAlerts.h"
 #include "game/combat/GunAmmo.h"
@@ -21,6 +22,8 @@
 #include "game/combat/Melee.h"
 #include "game/combat/MeleeAlerts.h"
 #include "game/combat/MeleeEffects.h"
+#include "game/core/GamePoolManager.h"
+#include "game/core/SpawnPool.h"
 #include "game/core/audio/AudioManager.h"
 #include "tests/game/combat/ArmsFixture.h"
 #include "tests/game/combat/HeardAlerts.h"
@@ -141,6 +144,41 @@ TEST_F(WeaponEffectsTest, AnEmptyPullSpawnsItsEffectForThreeSecondsAndAlertsTwen
     for (int i = 0; i < 10; ++i) effects->OnEmptyFire();
     Step();
     EXPECT_EQ(effects->SpawnedCount(), 10);
+}
+
+TEST_F(WeaponEffectsTest, AGunHoldsRoomInThePoolForTheImpactsItsFireRateCanHaveAlive) {
+    engine::TemplateLibrary::RegisterTemplate(
+        "Test/Flesh", [](engine::Node& root) { root.AddComponent<EffectHandler>()->Life = 1.0f; });
+    effects->HitActor = engine::TemplateLibrary::Load("Test/Flesh");
+    effects->HitAttach = Effect("Attach");
+    effects->HitScene = Effect("Dust");
+    gun->Rate = 7.0f;
+    gun->BulletsPerShot = 2;
+    // A fast projectile gun beside it.
+    engine::Node* launcherNode = engine::Node::Create("Launcher");
+    auto* launcher = launcherNode->AddComponent<Gun>();
+    launcher->Rate = 1000.0f;
+    launcher->Bullet = Effect("Rocket");
+    launcherNode->AddComponent<GunEffects>()->HitScene = effects->HitScene;
+    Step();
+    SpawnPool* pool = GamePoolManager::Instance().entityPool();
+    ASSERT_NE(pool, nullptr);
+    auto held = [&](const std::shared_ptr<const engine::Template>& prefab) {
+        const PrefabPool* prefabs = pool->GetPrefabPool(prefab->Name());
+        return prefabs ? prefabs->ReservedCount() : -1;
+    };
+    EXPECT_EQ(held(effects->HitActor), 16) << "its handler's 1 s at 7 volleys of 2 rays";
+    EXPECT_EQ(pool->GetPrefabPool("Flesh")->TotalCount(), 16u) << "made at the start";
+    EXPECT_EQ(held(effects->HitAttach), 44) << "the hit character's 3 s";
+    EXPECT_EQ(held(effects->HitScene), 64) << "only the projectile gun's, held to 64";
+
+    const auto flesh = effects->HitActor, attach = effects->HitAttach, dust = effects->HitScene;
+    engine::Object::Destroy(launcherNode);
+    engine::Object::Destroy(gunNode);
+    Step();
+    EXPECT_EQ(held(flesh), 0) << "the room goes back with the gun";
+    EXPECT_EQ(held(attach), 0);
+    EXPECT_EQ(held(dust), 0);
 }
 
 TEST_F(WeaponEffectsTest, AReloadStartAlertsTenAndTheFullMagazineNothing) {
