@@ -1,5 +1,6 @@
 #include "game/combat/Alerts.h"
 
+#include <algorithm>
 #include <array>
 #include <glm/geometric.hpp>
 
@@ -22,6 +23,14 @@ void Alerts::Broadcast(glm::vec3 position, float range, bool isHostile, Actor* a
     alert.IsHostile = isHostile;
     alert.Actor = actor;
     alert.IsDirect = isDirect;
+    // Nobody near enough to hear: the query (which walks every collider about, body parts included)
+    // would find no one to hand the alert to.
+    const auto& listeners = AIListeners::All();
+    if (std::none_of(listeners.begin(), listeners.end(), [&](const AIListener* listener) {
+            return listener->IsActiveAndEnabled() &&
+                   glm::distance(listener->GetNode()->Position(), position) < listener->Hearing * range;
+        }))
+        return;
     const int count = engine::Physics::OverlapSphereNonAlloc(
         position, range, Util::Colliders, static_cast<uint32_t>(Layers::Get().CharacterLayerMasks),
         engine::QueryTriggers::Ignore);
