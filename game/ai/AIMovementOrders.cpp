@@ -22,6 +22,7 @@ namespace {
 constexpr float kNewPathDistance = 0.3f;
 constexpr float kDirectionSeconds = 0.3f;
 constexpr int kEscapeFrames = 3;
+constexpr int kMostPathCorners = 256;
 
 std::unordered_map<const Actor*, AIMovement*>& Movements() {
     static std::unordered_map<const Actor*, AIMovement*> movements;
@@ -79,6 +80,8 @@ void AIMovement::Awake() {
     _motor = node->GetComponent<CharacterMotor>();
     _actor = node->GetComponent<Actor>();
     _obstacle = node->GetComponent<engine::NavMeshObstacle>();
+    // Room for the longest path the navmesh gives, so no later computation allocates.
+    _path.Reserve(kMostPathCorners);
 }
 
 void AIMovement::OnEnable() {
