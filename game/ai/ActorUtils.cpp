@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <limits>
 
+#include "engine/core/Finite.h"
 #include "engine/core/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -21,7 +22,7 @@
 namespace game {
 
 std::array<engine::Collider*, ActorUtils::MaxColliders> ActorUtils::colliders_{};
-std::array<const Actor*, ActorUtils::MaxColliders> ActorUtils::seen_{};
+std::array<ActorUtils::ConeCandidate, ActorUtils::MaxColliders> ActorUtils::coneCandidates_{};
 
 namespace {
 
@@ -92,6 +93,23 @@ bool InSight(glm::vec3 v, float bodyRadius, glm::vec3 forward, float angle, floa
 
 }  // namespace
 
+bool ActorUtils::TouchesCharacterSphere(const Actor& actor, glm::vec3 position, float radius) {
+    const engine::Node* node = actor.GetNode();
+    if (!node->ActiveInHierarchy() || !(Layers::Get().CharacterLayerMasks & Layers::MaskOf(node->Layer())))
+        return false;
+    const engine::Collider* collider = actor.Collider();
+    if (!collider || !collider->IsInWorld() || collider->IsTrigger()) return false;
+    const glm::vec3 closest = collider->ClosestPoint(position) - position;
+    return glm::dot(closest, closest) <= radius * radius;
+}
+
+bool ActorUtils::IsLineClear(glm::vec3 position, glm::vec3 head, const Actor& actor) {
+    engine::RaycastHit hit;
+    const auto mask = static_cast<uint32_t>(Layers::Get().FireObjectsLayerMasks);
+    return !engine::Physics::Linecast(position, head, hit, mask, engine::QueryTriggers::Ignore) ||
+           Util::InHiearchyOf(hit.GetNode(), actor.GetNode());
+}
+
 Actor* ActorUtils::FindTargetByAngleDistance(FindType type, glm::vec3 position, glm::vec3 forward,
                                              float angle, float distance, bool checkRayCast) {
     switch (type) {
@@ -112,21 +130,31 @@ Actor* ActorUtils::FindTargetByAngleDistance(FindType type, glm::vec3 position, 
         case FindType::PlayerAndFriend:
             break;
     }
-    const auto mask = static_cast<uint32_t>(Layers::Get().CharacterLayerMasks);
-    const int found = engine::Physics::OverlapSphereNonAlloc(position, distance, colliders_, mask,
-                                                             engine::QueryTriggers::Ignore);
-    Actor* chosen = nullptr;
-    float best = angle;
-    for (int i = 0; i < found; ++i) {
-        Actor* actor = ActorOf(colliders_[i]);
-        if (!actor || actor == chosen || !actor->IsAliving() || !IsOfKind(*actor, type, false)) continue;
-        float smaller = best;
-        if (CheckTargetInAngleDistance(actor, position, forward, distance, best, checkRayCast, smaller)) {
-            chosen = actor;
-            best = smaller;
-        }
+    if (!engine::IsFinite(position) || !engine::IsFinite(distance)) return nullptr;
+    // The cheap tests first (kind, cone, reach, then the collider against the sphere); the line checks
+    // last, nearest to forward first, so that only candidates that would win are cast for. The first that
+    // passes is the one nearest to forward, and of equal angles the first met.
+    size_t count = 0;
+    for (Actor* actor : Actors::All()) {
+        if (count == coneCandidates_.size()) break;
+        if (!actor->IsAliving() || !IsOfKind(*actor, type, false)) continue;
+        CharacterMotor* motor = actor->Motor();
+        if (!motor) continue;
+        const glm::vec3 head = motor->HeadPosition();
+        const glm::vec3 toHead = head - position;
+        const float a = engine::Mathf::Angle(forward, toHead);
+        if (!(a < angle) || glm::dot(toHead, toHead) > distance * distance) continue;
+        if (!TouchesCharacterSphere(*actor, position, distance)) continue;
+        size_t at = count++;
+        for (; at > 0 && coneCandidates_[at - 1].angle > a; --at)
+            coneCandidates_[at] = coneCandidates_[at - 1];
+        coneCandidates_[at] = {actor, head, a};
     }
-    return chosen;
+    for (size_t i = 0; i < count; ++i) {
+        const ConeCandidate& candidate = coneCandidates_[i];
+        if (!checkRayCast || IsLineClear(position, candidate.head, *candidate.actor)) return candidate.actor;
+    }
+    return nullptr;
 }
 
 bool ActorUtils::CheckTargetInAngleDistance(const Actor* actor, glm::vec3 position, glm::vec3 forward,
@@ -140,13 +168,7 @@ bool ActorUtils::CheckTargetInAngleDistance(const Actor* actor, glm::vec3 positi
     const glm::vec3 toHead = head - position;
     const float a = engine::Mathf::Angle(forward, toHead);
     if (!(a < angle) || glm::dot(toHead, toHead) > distance * distance) return false;
-    if (checkRayCast) {
-        engine::RaycastHit hit;
-        const auto mask = static_cast<uint32_t>(Layers::Get().FireObjectsLayerMasks);
-        if (engine::Physics::Linecast(position, head, hit, mask, engine::QueryTriggers::Ignore) &&
-            !Util::InHiearchyOf(hit.GetNode(), actor->GetNode()))
-            return false;
-    }
+    if (checkRayCast && !IsLineClear(position, head, *actor)) return false;
     lessAngle = a;
     return true;
 }
@@ -178,17 +200,13 @@ int ActorUtils::FindTargetAmountByDistance(FindType type, glm::vec3 position, fl
         case FindType::PlayerAndFriend:
             break;
     }
-    const auto mask = static_cast<uint32_t>(Layers::Get().CharacterLayerMasks);
-    const int found = engine::Physics::OverlapSphereNonAlloc(position, distance, colliders_, mask,
-                                                             engine::QueryTriggers::Ignore);
-    // An actor with several colliders on its object is still one target.
+    // Each nearby character once, however many colliders it has.
+    if (!engine::IsFinite(position) || !engine::IsFinite(distance)) return 0;
     int count = 0;
-    for (int i = 0; i < found; ++i) {
-        const Actor* actor = ActorOf(colliders_[i]);
-        if (!actor || !actor->IsAliving() || !IsOfKind(*actor, type, true)) continue;
-        const std::span<const Actor* const> counted(seen_.data(), static_cast<size_t>(count));
-        if (std::find(counted.begin(), counted.end(), actor) != counted.end()) continue;
-        seen_[static_cast<size_t>(count++)] = actor;
+    for (const Actor* actor : Actors::All()) {
+        if (actor->IsAliving() && IsOfKind(*actor, type, true) &&
+            TouchesCharacterSphere(*actor, position, distance))
+            ++count;
     }
     return count;
 }

@@ -18,25 +18,32 @@ class Actor;
 
 /// The AI's target queries: a target of a kind inside a view cone, whether one actor lies in such a cone,
 /// how many targets stand around a point, the area searches by sphere, box and sight cone, and a few
-/// measures between two actors. Main thread only: the queries share one overlap buffer of 256 colliders
-/// (colliders past it are not seen). The area searches write their actors into the caller's buffer and
-/// return how many they wrote (never one actor twice; they stop when the buffer is full), so nothing is
-/// allocated per query. Overlaps ignore trigger colliders and colliders on inactive objects. A missing
-/// player, forced-target list, actor or motor gives each query its "nothing" answer.
+/// measures between two actors. Main thread only; nothing is allocated per query.
+///
+/// The cone search and the count take the characters around a point from the actor registry, in its
+/// order: an actor is near when its own solid collider on the character layers touches the sphere. A
+/// physics overlap there would walk every body-part trigger of every character around, which alone costs
+/// more than a whole search may. The cone search runs its line checks last, nearest to forward first.
+///
+/// The area searches overlap the physics world into one shared buffer of 256 colliders (colliders past it
+/// are not seen), ignoring triggers and inactive objects, and write their actors into the caller's buffer:
+/// they return how many they wrote, never list one actor twice and stop when the buffer is full.
+///
+/// A missing battle world, player, forced target, actor or motor gives each query its "nothing" answer.
 class ActorUtils {
 public:
     /// Degrees to radians.
     static constexpr float AngleToRad = 0.017453292f;
-    /// Capacity of the shared overlap buffer.
+    /// Capacity of the shared overlap buffer and of the cone search's candidates.
     static constexpr int MaxColliders = 256;
 
     /// The chosen target of the kind, or null.
     /// - `Player`: the first living forced target of the battle world in list order; without one the
     ///   current player unless it is transparent. No cone, distance or line test.
     /// - `ForcePlayer`: the current player.
-    /// - `Enemy`, `Friend`, `PlayerAndFriend`: among the living characters of the kind overlapping the
-    ///   sphere of radius distance, the one accepted by `CheckTargetInAngleDistance` nearest to forward
-    ///   (on equal angles the first met).
+    /// - `Enemy`, `Friend`, `PlayerAndFriend`: among the living characters of the kind near position
+    ///   (within distance), the one accepted by `CheckTargetInAngleDistance` nearest to forward (on equal
+    ///   angles the first in the registry).
     static Actor* FindTargetByAngleDistance(FindType type, glm::vec3 position, glm::vec3 forward, float angle,
                                             float distance, bool checkRayCast);
 
@@ -94,9 +101,22 @@ public:
     static float GetTargetRealDistance(const Actor* agent, const Actor* target);
 
 private:
+    /// A character the cone search found inside its cone, with its head and the head's angle.
+    struct ConeCandidate {
+        Actor* actor = nullptr;
+        glm::vec3 head{0.0f};
+        float angle = 0.0f;
+    };
+
+    /// The actor's own solid collider is on the character layers and touches the sphere.
+    static bool TouchesCharacterSphere(const Actor& actor, glm::vec3 position, float radius);
+    /// The line from position to the actor's head on the fire-object layers (triggers ignored) meets
+    /// nothing outside the actor's hierarchy.
+    static bool IsLineClear(glm::vec3 position, glm::vec3 head, const Actor& actor);
+
     static std::array<engine::Collider*, MaxColliders> colliders_;
-    /// The actors counted so far by `FindTargetAmountByDistance`.
-    static std::array<const Actor*, MaxColliders> seen_;
+    /// The cone search's candidates, by angle.
+    static std::array<ConeCandidate, MaxColliders> coneCandidates_;
 };
 
 }  // namespace game
