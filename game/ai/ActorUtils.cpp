@@ -103,6 +103,16 @@ bool ActorUtils::TouchesCharacterSphere(const Actor& actor, glm::vec3 position, 
     return glm::dot(closest, closest) <= radius * radius;
 }
 
+bool ActorUtils::HeadInCone(const Actor& actor, glm::vec3 position, glm::vec3 forward, float distance,
+                            float angle, glm::vec3& head, float& headAngle) {
+    CharacterMotor* motor = actor.Motor();
+    if (!motor) return false;
+    head = motor->HeadPosition();
+    const glm::vec3 toHead = head - position;
+    headAngle = engine::Mathf::Angle(forward, toHead);
+    return headAngle < angle && glm::dot(toHead, toHead) <= distance * distance;
+}
+
 bool ActorUtils::IsLineClear(glm::vec3 position, glm::vec3 head, const Actor& actor) {
     engine::RaycastHit hit;
     const auto mask = static_cast<uint32_t>(Layers::Get().FireObjectsLayerMasks);
@@ -138,12 +148,9 @@ Actor* ActorUtils::FindTargetByAngleDistance(FindType type, glm::vec3 position, 
     for (Actor* actor : Actors::All()) {
         if (count == coneCandidates_.size()) break;
         if (!actor->IsAliving() || !IsOfKind(*actor, type, false)) continue;
-        CharacterMotor* motor = actor->Motor();
-        if (!motor) continue;
-        const glm::vec3 head = motor->HeadPosition();
-        const glm::vec3 toHead = head - position;
-        const float a = engine::Mathf::Angle(forward, toHead);
-        if (!(a < angle) || glm::dot(toHead, toHead) > distance * distance) continue;
+        glm::vec3 head;
+        float a = 0.0f;
+        if (!HeadInCone(*actor, position, forward, distance, angle, head, a)) continue;
         if (!TouchesCharacterSphere(*actor, position, distance)) continue;
         size_t at = count++;
         for (; at > 0 && coneCandidates_[at - 1].angle > a; --at)
@@ -161,13 +168,9 @@ bool ActorUtils::CheckTargetInAngleDistance(const Actor* actor, glm::vec3 positi
                                             float distance, float angle, bool checkRayCast,
                                             float& lessAngle) {
     lessAngle = angle;
-    if (!actor) return false;
-    CharacterMotor* motor = actor->Motor();
-    if (!motor) return false;
-    const glm::vec3 head = motor->HeadPosition();
-    const glm::vec3 toHead = head - position;
-    const float a = engine::Mathf::Angle(forward, toHead);
-    if (!(a < angle) || glm::dot(toHead, toHead) > distance * distance) return false;
+    glm::vec3 head;
+    float a = 0.0f;
+    if (!actor || !HeadInCone(*actor, position, forward, distance, angle, head, a)) return false;
     if (checkRayCast && !IsLineClear(position, head, *actor)) return false;
     lessAngle = a;
     return true;

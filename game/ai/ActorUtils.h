@@ -108,6 +108,10 @@ private:
         float angle = 0.0f;
     };
 
+    /// The actor's head (its motor's head position) lies strictly within angle degrees of forward and
+    /// within distance of position; head and headAngle are set whenever the actor has a motor.
+    static bool HeadInCone(const Actor& actor, glm::vec3 position, glm::vec3 forward, float distance,
+                           float angle, glm::vec3& head, float& headAngle);
     /// The actor's own solid collider is on the character layers and touches the sphere.
     static bool TouchesCharacterSphere(const Actor& actor, glm::vec3 position, float radius);
     /// The line from position to the actor's head on the fire-object layers (triggers ignored) meets

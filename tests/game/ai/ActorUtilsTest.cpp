@@ -123,6 +123,11 @@ TEST_F(ActorUtilsTest, TheConesEdgeAngleFailsAndAHeadExactlyAtTheDistancePasses)
     EXPECT_FALSE(ActorUtils::CheckTargetInAngleDistance(enemy, kOrigin, kForward, std::nextafter(reach, 0.0f),
                                                         30.0f, false, smaller));
     EXPECT_EQ(smaller, 30.0f);
+    // The search agrees on both edges.
+    EXPECT_EQ(ActorUtils::FindTargetByAngleDistance(FindType::Enemy, kOrigin, kForward, edge, 10.0f, true),
+              nullptr);
+    EXPECT_EQ(ActorUtils::FindTargetByAngleDistance(FindType::Enemy, kOrigin, kForward, wider, reach, true),
+              enemy);
 
     // No actor, or an actor without its motor: false, the angle untouched.
     EXPECT_FALSE(
