@@ -64,11 +64,13 @@ public:
     static float Lerp(float a, float b, float speed);
     static glm::vec3 Lerp(glm::vec3 a, glm::vec3 b, float speed);
     static glm::quat Lerp(glm::quat a, glm::quat b, float speed);
-    static void Lerp(float& value, float target, float speed);
-    static void Lerp(glm::vec3& value, glm::vec3 target, float speed);
+    /// The updating forms take the value by pointer: beside the by-value forms a reference would make
+    /// every call with a variable ambiguous.
+    static void Lerp(float* value, float target, float speed);
+    static void Lerp(glm::vec3* value, glm::vec3 target, float speed);
     /// a + d max(0, 1 - e^(-2 speed dt)) with d = b - a wrapped into -180..180.
     static float LerpAngle(float a, float b, float speed);
-    static void LerpAngle(float& value, float target, float speed);
+    static void LerpAngle(float* value, float target, float speed);
     /// Spherical interpolation of directions with the same factor.
     static glm::vec3 Slerp(glm::vec3 a, glm::vec3 b, float speed);
     static glm::quat Slerp(glm::quat a, glm::quat b, float speed);
