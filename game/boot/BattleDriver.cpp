@@ -126,7 +126,7 @@ void BattleDriver::ResetCounters() {
     WinCount = LostCount = LosePanelCount = 0;
     Teleports = Relives = SuperFires = 0;
     LevelUps = RewardsTaken = 0;
-    EnemyRuns = EnemiesMoved = 0;
+    EnemyRuns = EnemiesMoved = EnemiesStood = 0;
     PlayerCoverSwitches = PlayerCoverRuns = PlayerCoverRunFrames = 0;
     playerCoverSwitching = playerCoverRunning = false;
     outcome = Outcome::Undecided;
@@ -222,7 +222,10 @@ void BattleDriver::KillDueEnemies(GameWorld& world) {
                 watch.moved = true;
                 ++EnemiesMoved;
             }
-        if (!added && now - watch.joined >= kEnemyLife) due.emplace_back(enemy->GetNode());
+        if (!added && now - watch.joined >= kEnemyLife) {
+            if (watch.ordered && !watch.moved && AIMovement::GetMovement(enemy)) ++EnemiesStood;
+            due.emplace_back(enemy->GetNode());
+        }
     }
     for (const auto& node : due) {
         engine::Node* enemy = node.Get();

@@ -87,9 +87,12 @@ public:
     /// Level-up offers answered and, of them, rewards that took effect at once.
     int LevelUps = 0;
     int RewardsTaken = 0;
-    /// Runs the driver ordered joined enemies to make, and enemies whose `AIMovement` was seen moving.
+    /// Runs the driver ordered joined enemies to make, enemies whose `AIMovement` was seen moving, and
+    /// enemies ordered to run that stood still through the whole second they lived (one killed sooner, by
+    /// the super fire say, may fall before its first step).
     int EnemyRuns = 0;
     int EnemiesMoved = 0;
+    int EnemiesStood = 0;
     /// The player's cover switches, those its `AIMovement` carried (seen moving while the switch was under
     /// way), and the frames it moved in meanwhile.
     int PlayerCoverSwitches = 0;
