@@ -100,8 +100,9 @@ bool Util::IsFreeActorMove(glm::vec3 origin, glm::vec3 direction, float distance
 }
 
 bool Util::IsSphereFree(const Actor* actor, glm::vec3 origin, glm::vec3 direction, float distance) {
-    // Without an actor there is no body to sweep, so no way can be vouched for.
-    if (!actor) return false;
+    // Without an actor there is no body to sweep, and a sweep from or along no number tests nothing:
+    // neither way can be vouched for.
+    if (!actor || !engine::IsFinite(origin) || !engine::IsFinite(direction)) return false;
     const engine::Node* self = actor->GetNode();
     const float radius = actor->BodyRadius();
     const Layers& layers = Layers::Get();
@@ -139,7 +140,9 @@ float Util::RandomUnobstructedAngle(const engine::Node* target, glm::vec3 origin
         const bool near = (tries - i) * 2 > tries;
         const float angle = near ? engine::Random::Range(current - range * 0.5f, current + range * 0.5f)
                                  : engine::Random::Range(0.0f, 360.0f);
-        if (IsFree(target, origin, HorizontalVector(angle), distance, false, true)) return angle;
+        // A heading or range that is not a number draws no direction at all.
+        if (std::isfinite(angle) && IsFree(target, origin, HorizontalVector(angle), distance, false, true))
+            return angle;
     }
     return engine::Random::Range(0.0f, 360.0f);
 }

@@ -19,6 +19,14 @@ float ZoneValue(VisibilityType type, float value, float viewDistance) {
     return type == VisibilityType::multiplier ? value * viewDistance : value;
 }
 
+// The zone behind a handle while it is a working marker: one destroyed, switched off or on an inactive
+// object no longer changes anyone's sight, even for a character that never heard it leave.
+template <typename T>
+const T* Live(const ComponentHandle<T>& handle) {
+    const T* zone = handle.Get();
+    return zone && zone->IsActiveAndEnabled() ? zone : nullptr;
+}
+
 // Collects the marker of kind T on an overlapped collider's object, once.
 template <typename T>
 void Collect(std::vector<ComponentHandle<T>>& zones, const engine::Node* node) {
@@ -49,16 +57,16 @@ float Util::GetViewDistance(float viewDistance, std::span<const ComponentHandle<
                             std::span<const ComponentHandle<GrassZone>> grassZones, bool isAlerted) {
     float result = viewDistance;
     for (const auto& handle : darkZones) {
-        if (const DarkZone* zone = handle.Get())
+        if (const DarkZone* zone = Live(handle))
             result = std::min(result, ZoneValue(zone->Type, isAlerted ? zone->AlertValue : zone->DefaultValue,
                                                 viewDistance));
     }
     for (const auto& handle : lightZones) {
-        if (const LightZone* zone = handle.Get())
+        if (const LightZone* zone = Live(handle))
             result = std::max(result, ZoneValue(zone->Type, zone->Value, viewDistance));
     }
     for (const auto& handle : grassZones) {
-        if (const GrassZone* zone = handle.Get())
+        if (const GrassZone* zone = Live(handle))
             result = std::min(result, ZoneValue(zone->Type, isAlerted ? zone->AlertValue : zone->DefaultValue,
                                                 viewDistance));
     }

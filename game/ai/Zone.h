@@ -87,9 +87,17 @@ private:
         T* self = static_cast<T*>(this);
         auto listed = std::find(list_.begin(), list_.end(), self);
         if (listed != list_.end()) list_.erase(listed);
-        // Only its own entry: another marker of this kind on the same object keeps the object's.
+        // Only its own entry: while another marker of this kind on the same object is enabled, the
+        // object maps to that one.
         auto mapped = map_.find(this->GetNode());
-        if (mapped != map_.end() && mapped->second == self) map_.erase(mapped);
+        if (mapped == map_.end() || mapped->second != self) return;
+        map_.erase(mapped);
+        for (T* other : list_) {
+            if (other->GetNode() == this->GetNode()) {
+                map_[this->GetNode()] = other;
+                break;
+            }
+        }
     }
 
     engine::BoxCollider* collider_ = nullptr;

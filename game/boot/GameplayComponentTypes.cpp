@@ -19,6 +19,7 @@
 #include "game/ai/AIMovement.h"
 #include "game/ai/AISight.h"
 #include "game/ai/AIWalkDirection.h"
+#include "game/ai/CloseToCover.h"
 #include "game/ai/BaseBrain.h"
 #include "game/ai/Cover.h"
 #include "game/ai/DarkZone.h"
@@ -233,6 +234,7 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<Cover>("Cover");
     ComponentRegistry::Register<AIMovement>("AIMovement");
     ComponentRegistry::Register<AIWalkDirection>("AIWalkDirection");
+    ComponentRegistry::Register<CloseToCover>("CloseToCover");
     ComponentRegistry::Register<BaseBrain>("BaseBrain");
     ComponentRegistry::Register<GrassZone>("GrassZone");
     ComponentRegistry::Register<LightZone>("LightZone");
