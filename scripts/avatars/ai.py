@@ -11,6 +11,9 @@
   switches it off while the player runs and on while it stands, so walking agents steer round a standing
   player without the mesh being recut as it moves). No "AIWalkDirection": the player turns by its own
   controls.
+- The kinds that fight from cover (the soldiers, the captain, the guard, the commander and the friendly
+  soldier) get "CloseToCover" too, with its defaults: their graphs order the cover searches. Zombies,
+  drones, the helicopter and the other bosses fight in the open.
 
     apply(files)    adds the components to the character templates of the files (in place)
 """
@@ -20,6 +23,9 @@ from avatars.values import r, vec
 
 MOVEMENT = {"type": "AIMovement"}
 WALK_DIRECTION = {"type": "AIWalkDirection", "Speed": 6}
+COVER_SEEKER = {"type": "CloseToCover"}
+# The characters that take cover, by template name prefix.
+COVER_TAKERS = ("Enemy_Soldier_", "Enemy_Captain", "Enemy_Guard", "Boss_Commander", "Friend_")
 
 
 def _characters(files):
@@ -29,6 +35,10 @@ def _characters(files):
             continue
         if trees.component(content, "Actor") is not None:
             yield path, content
+
+
+def _takes_cover(path):
+    return path[len("Avatars/"):].startswith(COVER_TAKERS)
 
 
 def _is_player(path):
@@ -63,7 +73,8 @@ def apply(files):
                 raise SystemExit("%s: the player turns by its controls, not along its walk" % path)
             _insert_after(components, "AIMovement", obstacle(template))
             continue
-        for component in (MOVEMENT, WALK_DIRECTION):
+        wanted = (MOVEMENT, WALK_DIRECTION) + ((COVER_SEEKER,) if _takes_cover(path) else ())
+        for component in wanted:
             if trees.component(template, component["type"]) is not None:
                 raise SystemExit("%s: %s is already there" % (path, component["type"]))
             components.append(dict(component))

@@ -12,6 +12,7 @@
 #include "game/actors/CharacterMotor.h"
 #include "game/ai/AIMovement.h"
 #include "game/ai/AIWalkDirection.h"
+#include "game/ai/CloseToCover.h"
 #include "game/boot/GameplayComponentTypes.h"
 #include "game/core/Texts.h"
 #include "game/data/ActorInfo.h"
@@ -21,7 +22,7 @@
 namespace game::test {
 namespace {
 
-TEST(AIContentTest, EveryAICharacterWalksByItsMovementAndThePlayerStandsInTheCrowd) {
+TEST(AIContentTest, EveryAICharacterWalksByItsMovementSoldiersSeekCoverAndThePlayerStandsInTheCrowd) {
     ScratchApp app;
     GameplayComponentTypes::Register();
     CharacterMotor::RegisterComponentType();
@@ -31,6 +32,7 @@ TEST(AIContentTest, EveryAICharacterWalksByItsMovementAndThePlayerStandsInTheCro
     ASSERT_TRUE(GameDataManager::ActorInfos);
     int players = 0;
     int others = 0;
+    int coverTakers = 0;
     for (const auto& [id, info] : *GameDataManager::ActorInfos) {
         SCOPED_TRACE(info->Prefab);
         engine::LogCapture capture;
@@ -45,6 +47,7 @@ TEST(AIContentTest, EveryAICharacterWalksByItsMovementAndThePlayerStandsInTheCro
             ++players;
             // The player turns by its own controls.
             EXPECT_EQ(walk, nullptr);
+            EXPECT_EQ(root.GetComponent<CloseToCover>(), nullptr);
             ASSERT_NE(obstacle, nullptr);
             const auto* capsule = root.GetComponent<engine::CapsuleCollider>();
             ASSERT_NE(capsule, nullptr);
@@ -58,10 +61,24 @@ TEST(AIContentTest, EveryAICharacterWalksByItsMovementAndThePlayerStandsInTheCro
             ASSERT_NE(walk, nullptr);
             EXPECT_FLOAT_EQ(walk->Speed, 6.0f);
             EXPECT_EQ(obstacle, nullptr);
+            // Soldiers seek cover; zombies, drones and the helicopter fight in the open.
+            const bool fightsFromCover = info->Prefab.rfind("Enemy_Soldier_", 0) == 0;
+            const bool fightsInOpen = info->Prefab.rfind("Enemy_Zombie", 0) == 0 ||
+                                      info->Prefab.rfind("Enemy_Drone", 0) == 0 ||
+                                      info->Prefab.rfind("Enemy_Helicopter", 0) == 0;
+            const bool seeksCover = root.GetComponent<CloseToCover>() != nullptr;
+            if (fightsFromCover) {
+                EXPECT_TRUE(seeksCover);
+            }
+            if (fightsInOpen) {
+                EXPECT_FALSE(seeksCover);
+            }
+            coverTakers += seeksCover ? 1 : 0;
         }
     }
     EXPECT_EQ(players, 1);
     EXPECT_GT(others, 0);
+    EXPECT_GT(coverTakers, 0);
     GameDataManager::Clear();
 }
 
