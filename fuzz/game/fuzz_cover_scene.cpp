@@ -1,7 +1,8 @@
 // A scene of covers read from arbitrary bytes: loaded additively with the game's component types, then
 // characters take each of its first covers (teleported to a corner, or walking in), walk along them, aim
 // past them and leave; then the scene is unloaded. Covers may lack their box, sit anywhere and turn any
-// way: nothing may crash, hang or leak, and no non-finite position reaches a character.
+// way: nothing may crash, hang or leak, and no non-finite position reaches a character. Area markers in
+// the scene (dark, light and grass zones, whatever their fields) keep every view distance a number >= 0.
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -22,16 +23,17 @@
 #include "engine/template/SceneLoader.h"
 #include "engine/template/TemplateLibrary.h"
 #include "fuzz/FuzzSupport.h"
-#include "tests/game/BattleState.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/ai/Cover.h"
+#include "game/ai/Util.h"
 #include "game/boot/GameplayComponentTypes.h"
 #include "game/core/GamePoolManager.h"
 #include "game/data/AIConfig.h"
 #include "game/data/ActorInfo.h"
 #include "game/world/BattleManager.h"
 #include "game/world/GameWorld.h"
+#include "tests/game/BattleState.h"
 
 namespace {
 
@@ -139,8 +141,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (frame == 20) motor->InputZoneLeave();
         }
         app->Step();
-        for (engine::Node* node : characters)
+        for (engine::Node* node : characters) {
             if (!engine::IsFinite(node->Position())) fuzz::Fail("a character's position became non-finite");
+            // The area markers the scene holds set the sight range: never negative, never not a number.
+            const auto* actor = node->GetComponent<game::Actor>();
+            const bool alerted = frame % 2 == 1;
+            const float sight = actor ? actor->GetViewDistance(20.0f, alerted) : 20.0f;
+            const float here = game::Util::GetViewDistance(node->Position(), 20.0f, alerted);
+            if (!(sight >= 0.0f) || !(here >= 0.0f))
+                fuzz::Fail("a view distance through the markers is broken");
+        }
     }
     for (engine::Node* node : characters) game::GamePoolManager::Instance().Despawn(node);
     if (scene) engine::SceneLoader::UnloadScene(scene);

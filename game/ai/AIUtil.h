@@ -51,7 +51,7 @@ public:
 
     /// From the actor's standing head to target: false beyond viewDistance or outside half the field of
     /// view of its head direction; at minObstructionDistance or more with checkObstacles, true only when
-    /// the line is not obstructed.
+    /// the line is not obstructed. False without an actor or for a target that is not a number.
     static bool IsInSight(const Actor* actor, glm::vec3 target, float viewDistance, float fieldOfView,
                           float minObstructionDistance, bool checkObstacles);
     /// A ray from `from` toward `to` over their distance on the scene layers (triggers ignored) hits
@@ -62,10 +62,10 @@ public:
     static bool IsGoodAngle(float maxTallAngle, float maxLowAngle, const Cover* cover, glm::vec3 from,
                             glm::vec3 to, bool isTall);
     /// No user of the cover other than ignore stands within threshold of position (exactly at the
-    /// threshold occupies it).
+    /// threshold occupies it). A user whose actor is gone holds no place; without a cover, false.
     static bool IsJustThisCoverPositionFree(const Cover* cover, glm::vec3 position, float threshold,
                                             const Actor* ignore);
-    /// The previous test holds for the cover and for each of its neighbours.
+    /// The previous test holds for the cover and for each of its neighbours (those it has).
     static bool IsCoverPositionFree(const Cover* cover, glm::vec3 position, float threshold,
                                     const Actor* ignore);
 

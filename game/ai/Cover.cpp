@@ -10,8 +10,11 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Quat.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/template/FieldReader.h"
 #include "game/actors/Actor.h"
+#include "game/ai/Util.h"
+#include "game/core/Layers.h"
 
 namespace game {
 
@@ -257,6 +260,104 @@ bool Cover::IsRightField(float angle, float fieldOfView) const {
 
 bool Cover::isAdjacent(const Cover* other) const {
     return other != nullptr && (other == LeftAdjacent || other == RightAdjacent);
+}
+
+int Cover::ClosestCornerTo(glm::vec3 position, float offset, glm::vec3& corner) const {
+    const glm::vec3 left = LeftCorner(0.0f, -offset);
+    const glm::vec3 right = RightCorner(0.0f, -offset);
+    if (glm::distance(position, left) < glm::distance(position, right)) {
+        corner = left;
+        return -1;
+    }
+    corner = right;
+    return 1;
+}
+
+int Cover::ClosestCornerToSegment(glm::vec3 a, glm::vec3 b, float offset, glm::vec3& corner) const {
+    const glm::vec3 left = LeftCorner(0.0f, -offset);
+    const glm::vec3 right = RightCorner(0.0f, -offset);
+    if (Util::DistanceToSegment(left, a, b) < Util::DistanceToSegment(right, a, b)) {
+        corner = left;
+        return -1;
+    }
+    corner = right;
+    return 1;
+}
+
+float Cover::LeftCornerDistance(glm::vec3 position) const {
+    return glm::distance(position, LeftCorner(position.y));
+}
+
+float Cover::RightCornerDistance(glm::vec3 position) const {
+    return glm::distance(position, RightCorner(position.y));
+}
+
+bool Cover::IsByLeftCorner(glm::vec3 position, float distance) const {
+    return LeftCornerDistance(position) <= distance;
+}
+
+bool Cover::IsByRightCorner(glm::vec3 position, float distance) const {
+    return RightCornerDistance(position) <= distance;
+}
+
+bool Cover::IsLeftAdjacent(const Cover* other, glm::vec3 position) const {
+    if (!other || !other->IsValid()) return false;
+    if (glm::distance(other->ClosestPointTo(position), position) > AdjacentDistance) return false;
+    const float turn = Mathf::DeltaAngle(Angle(), other->Angle());
+    return turn >= -120.0f && turn <= 60.0f;
+}
+
+bool Cover::IsRightAdjacent(const Cover* other, glm::vec3 position) const {
+    if (!other || !other->IsValid()) return false;
+    if (glm::distance(other->ClosestPointTo(position), position) > AdjacentDistance) return false;
+    const float turn = Mathf::DeltaAngle(Angle(), other->Angle());
+    return turn >= -60.0f && turn <= 120.0f;
+}
+
+int Cover::GetClimbAt(glm::vec3 position, float radius, float maxClimbHeight, float maxVaultHeight,
+                      float vaultDepth) const {
+    const Geometry& g = geometry();
+    const float width = g.size.x;
+    // Without width there is no fraction along the cover to climb at.
+    if (!(width > 0.0f)) return 0;
+    const glm::vec3 right = Right();
+    const float t = glm::dot(right, position - g.leftCorner) / width;
+    if (!engine::IsFinite(t)) return 0;
+    if (t < 0.0f && !LeftAdjacent) return 0;
+    if (t > 1.0f && !RightAdjacent) return 0;
+    const float height = g.size.y;
+    if (!(height <= maxClimbHeight || height <= maxVaultHeight)) return 0;
+
+    const uint32_t scene = static_cast<uint32_t>(Layers::Get().SceneLayerMasks);
+    const glm::vec3 forward = Forward();
+    const float top = g.top;
+    auto blocked = [scene](glm::vec3 origin, glm::vec3 direction, float distance) {
+        return engine::Physics::Raycast(origin, direction, distance, scene, engine::QueryTriggers::Ignore);
+    };
+    auto at = [&](float fraction, float y) {
+        glm::vec3 point = g.leftCorner + right * (fraction * width);
+        point.y = y;
+        return point;
+    };
+    const float s = radius / width;
+    const float fractions[] = {t - s, t, t + s};
+    constexpr glm::vec3 up{0.0f, 1.0f, 0.0f};
+    for (float f : fractions) {
+        if (blocked(at(f, top + 0.1f), forward, 0.5f)) return 0;
+        if (blocked(at(f, top - 0.2f) - forward * 0.2f, up, 2.0f)) return 0;
+        if (blocked(at(f, top + 0.1f) + forward * 0.3f, up, 2.0f)) return 0;
+    }
+    if (height < maxVaultHeight) {
+        bool landing = true;
+        for (float f : fractions) {
+            if (blocked(at(f, top + 0.1f) + forward * vaultDepth, -up, 0.5f)) {
+                landing = false;
+                break;
+            }
+        }
+        if (landing) return 2;
+    }
+    return 1;
 }
 
 void Cover::RegisterUser(game::Actor* actor, glm::vec3 position) {

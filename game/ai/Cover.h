@@ -34,7 +34,7 @@ struct CoverUser {
 /// is reported in one error line naming it and is no cover: it never enters the registry, so no search
 /// finds it. Enabled covers are in the registry `Covers()` by the instance id of their node.
 ///
-/// Known limits: the sorted candidate positions for the AI and the climb test come with the AI work.
+/// The AI lists the positions behind covers around a character with `CoverCache` (game/ai/CoverCache.h).
 ///
 /// Template fields (component "Cover"; a wrong type keeps the default with a warning naming the field):
 ///   OpenLeft (true: the left end may be used as a corner), OpenRight (true), AdjacentDistance (1, >= 0:
@@ -108,6 +108,28 @@ public:
     bool IsRightField(float angle, float fieldOfView) const;
     /// The other cover is one of the two neighbours.
     bool isAdjacent(const Cover* other) const;
+
+    /// The nearer to position of LeftCorner(0, -offset) and RightCorner(0, -offset) (the right one on a
+    /// tie) into corner; -1 for the left one, +1 for the right one.
+    int ClosestCornerTo(glm::vec3 position, float offset, glm::vec3& corner) const;
+    /// The same, measured as the distance of each corner to the segment a-b.
+    int ClosestCornerToSegment(glm::vec3 a, glm::vec3 b, float offset, glm::vec3& corner) const;
+    /// The distance from position to the left (right) corner at the position's height.
+    float LeftCornerDistance(glm::vec3 position) const;
+    float RightCornerDistance(glm::vec3 position) const;
+    /// The left (right) corner at the position's height lies within distance of it.
+    bool IsByLeftCorner(glm::vec3 position, float distance) const;
+    bool IsByRightCorner(glm::vec3 position, float distance) const;
+    /// The other cover's closest point to position lies within AdjacentDistance of it and the other's yaw
+    /// turns from this one's by an angle in [-120, 60] (left) or [-60, 120] (right).
+    bool IsLeftAdjacent(const Cover* other, glm::vec3 position) const;
+    bool IsRightAdjacent(const Cover* other, glm::vec3 position) const;
+    /// Whether a character of that radius at position can get over the cover: 0 no, 1 climb, 2 vault.
+    /// Past an end without a neighbour there, for a cover higher than both limits, or with anything in
+    /// the way above the top (scene layers): 0. It vaults when lower than the vault height and nothing
+    /// lies vaultDepth beyond the front within 0.4 below the top; a cover without width is never climbed.
+    int GetClimbAt(glm::vec3 position, float radius, float maxClimbHeight, float maxVaultHeight,
+                   float vaultDepth) const;
 
     /// Records the actor as a user standing at position, replacing its earlier entry.
     void RegisterUser(game::Actor* actor, glm::vec3 position);

@@ -14,6 +14,7 @@ namespace game {
 /// sight inside), "AlertValue" (>= 0, the sight inside while alerted).
 class DarkZone : public Zone<DarkZone> {
 public:
+    static constexpr std::string_view TypeName = "DarkZone";
     static constexpr std::string_view EnterMessage = "OnEnterDarkness";
     static constexpr std::string_view LeaveMessage = "OnLeaveDarkness";
 

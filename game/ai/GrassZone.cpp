@@ -1,16 +1,11 @@
 #include "game/ai/GrassZone.h"
 
-#include <nlohmann/json.hpp>
-
-#include "engine/template/FieldReader.h"
-
 namespace game {
 
 void GrassZone::Load(const nlohmann::json& fields) {
-    using engine::FieldReader;
-    FieldReader::Read(fields, "Type", Type);
-    FieldReader::Read(fields, "DefaultValue", DefaultValue);
-    FieldReader::Read(fields, "AlertValue", AlertValue);
+    ZoneFields::ReadType(fields, "Type", Type, TypeName);
+    ZoneFields::ReadValue(fields, "DefaultValue", DefaultValue, TypeName);
+    ZoneFields::ReadValue(fields, "AlertValue", AlertValue, TypeName);
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@ namespace game {
 /// sight inside), "AlertValue" (>= 0, the sight inside while alerted).
 class GrassZone : public Zone<GrassZone> {
 public:
+    static constexpr std::string_view TypeName = "GrassZone";
     static constexpr std::string_view EnterMessage = "OnEnterGrass";
     static constexpr std::string_view LeaveMessage = "OnLeaveGrass";
 

@@ -1,15 +1,10 @@
 #include "game/ai/LightZone.h"
 
-#include <nlohmann/json.hpp>
-
-#include "engine/template/FieldReader.h"
-
 namespace game {
 
 void LightZone::Load(const nlohmann::json& fields) {
-    using engine::FieldReader;
-    FieldReader::Read(fields, "Type", Type);
-    FieldReader::Read(fields, "Value", Value);
+    ZoneFields::ReadType(fields, "Type", Type, TypeName);
+    ZoneFields::ReadValue(fields, "Value", Value, TypeName);
 }
 
 }  // namespace game

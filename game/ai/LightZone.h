@@ -13,6 +13,7 @@ namespace game {
 /// inside).
 class LightZone : public Zone<LightZone> {
 public:
+    static constexpr std::string_view TypeName = "LightZone";
     static constexpr std::string_view EnterMessage = "OnEnterLight";
     static constexpr std::string_view LeaveMessage = "OnLeaveLight";
 

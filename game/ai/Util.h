@@ -64,17 +64,20 @@ public:
     static float Lerp(float a, float b, float speed);
     static glm::vec3 Lerp(glm::vec3 a, glm::vec3 b, float speed);
     static glm::quat Lerp(glm::quat a, glm::quat b, float speed);
-    static void Lerp(float& value, float target, float speed);
-    static void Lerp(glm::vec3& value, glm::vec3 target, float speed);
+    /// The updating forms take the value by pointer: beside the by-value forms a reference would make
+    /// every call with a variable ambiguous.
+    static void Lerp(float* value, float target, float speed);
+    static void Lerp(glm::vec3* value, glm::vec3 target, float speed);
     /// a + d max(0, 1 - e^(-2 speed dt)) with d = b - a wrapped into -180..180.
     static float LerpAngle(float a, float b, float speed);
-    static void LerpAngle(float& value, float target, float speed);
+    static void LerpAngle(float* value, float target, float speed);
     /// Spherical interpolation of directions with the same factor.
     static glm::vec3 Slerp(glm::vec3 a, glm::vec3 b, float speed);
     static glm::quat Slerp(glm::quat a, glm::quat b, float speed);
     /// Moves value toward target by at most speed, never past it; nothing when speed <= 0.
     static void Move(float& value, float target, float speed);
-    /// Moves value toward target by speed along the line; snaps onto it when closer than speed.
+    /// Moves value toward target by speed along the line; snaps onto it when closer than speed; nothing
+    /// when speed <= 0 (a backward step would move away).
     static void Move(glm::vec3& value, glm::vec3 target, float speed);
     /// As the float Move, stepping the shortest way around.
     static void MoveAngle(float& angle, float target, float speed);
@@ -94,6 +97,7 @@ public:
     static bool IsFreeActorMove(glm::vec3 origin, glm::vec3 direction, float distance, const Actor* actor);
     /// A sphere of the actor's body radius cast from origin raised by that radius along direction over
     /// distance (character and scene layers, triggers ignored): true when every hit is the actor's own.
+    /// Without an actor, or from or along no number, nothing can be vouched for: false.
     static bool IsSphereFree(const Actor* actor, glm::vec3 origin, glm::vec3 direction, float distance);
     /// Tests angle, then angle - k range/steps and angle + k range/steps for k = 1..steps, each with
     /// IsSphereFree along HorizontalVector; stores the first free one in angle and returns true.
@@ -125,7 +129,7 @@ public:
     /// smallest wins), then every light zone may raise it (the largest wins), then every grass zone may
     /// lower it again. A zone's value is a distance or a multiple of viewDistance by its type; dark and
     /// grass zones have their alert value while alerted. Any list may be empty; a zone gone meanwhile
-    /// counts for nothing.
+    /// counts for nothing, and so does one switched off or on an inactive object.
     static float GetViewDistance(float viewDistance, std::span<const ComponentHandle<DarkZone>> darkZones,
                                  std::span<const ComponentHandle<LightZone>> lightZones,
                                  std::span<const ComponentHandle<GrassZone>> grassZones, bool isAlerted);

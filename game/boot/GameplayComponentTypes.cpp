@@ -18,6 +18,8 @@
 #include "game/actors/ThirdPersonInput.h"
 #include "game/ai/AIMovement.h"
 #include "game/ai/AISight.h"
+#include "game/ai/AIWalkDirection.h"
+#include "game/ai/CloseToCover.h"
 #include "game/ai/BaseBrain.h"
 #include "game/ai/Cover.h"
 #include "game/ai/DarkZone.h"
@@ -231,6 +233,8 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<CharacterActiveSkill>("CharacterActiveSkill");
     ComponentRegistry::Register<Cover>("Cover");
     ComponentRegistry::Register<AIMovement>("AIMovement");
+    ComponentRegistry::Register<AIWalkDirection>("AIWalkDirection");
+    ComponentRegistry::Register<CloseToCover>("CloseToCover");
     ComponentRegistry::Register<BaseBrain>("BaseBrain");
     ComponentRegistry::Register<GrassZone>("GrassZone");
     ComponentRegistry::Register<LightZone>("LightZone");

@@ -1,5 +1,6 @@
 // The cover component: its frame, rear line, corners and stand points, the angle tests, neighbours and
-// users, and the world's lookup of a player's cover.
+// users, the corner and side-neighbour queries, the climb test, and the world's lookup of a player's
+// cover.
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,105 @@ TEST_F(CoverTest, TheRegistryHoldsEnabledCoversAndUsersAreKeptOncePerActor) {
     cover->UnregisterUser(a);
     ASSERT_EQ(cover->UserCount(), 1);
     EXPECT_EQ(cover->Users()[0].Actor.Get(), b);
+}
+
+TEST_F(CoverTest, TheClosestCornerIsMeasuredToAPointOrToASegmentAndTiesGoRight) {
+    // Facing +Z, 4 wide: the rear line runs at z = -0.2 from x = -2 (left) to x = 2 (right).
+    Cover* cover = MakeCover(glm::vec3(0.0f, 0.5f, 0.0f), 0.0f, glm::vec3(4.0f, 1.0f, 0.4f));
+    glm::vec3 corner(0.0f);
+    EXPECT_EQ(cover->ClosestCornerTo(glm::vec3(-1.0f, 3.0f, -3.0f), 0.3f, corner), -1);
+    ExpectNear(corner, glm::vec3(-1.7f, 0.0f, -0.2f));
+    EXPECT_EQ(cover->ClosestCornerTo(glm::vec3(0.0f, 0.0f, -3.0f), 0.3f, corner), 1) << "a tie";
+    ExpectNear(corner, glm::vec3(1.7f, 0.0f, -0.2f));
+
+    // The segment starts nearer the left corner but ends by the right one.
+    const glm::vec3 a(-6.0f, 0.0f, -30.0f), b(2.5f, 0.0f, -0.3f);
+    EXPECT_EQ(cover->ClosestCornerTo(a, 0.0f, corner), -1);
+    EXPECT_EQ(cover->ClosestCornerToSegment(a, b, 0.0f, corner), 1);
+    ExpectNear(corner, glm::vec3(2.0f, 0.0f, -0.2f));
+    EXPECT_EQ(cover->ClosestCornerToSegment(glm::vec3(-3.0f, 0.0f, -5.0f), glm::vec3(-3.0f, 0.0f, 5.0f), 0.0f,
+                                            corner),
+              -1);
+
+    // Corner distances are taken at the asker's height.
+    const glm::vec3 asker(-2.0f, 1.3f, -3.0f);
+    EXPECT_NEAR(cover->LeftCornerDistance(asker), 2.8f, 1e-4f);
+    EXPECT_NEAR(cover->RightCornerDistance(asker), std::sqrt(16.0f + 2.8f * 2.8f), 1e-4f);
+    EXPECT_TRUE(cover->IsByLeftCorner(asker, 2.8f)) << "exactly at the distance";
+    EXPECT_FALSE(cover->IsByLeftCorner(asker, 2.79f));
+    EXPECT_FALSE(cover->IsByRightCorner(asker, 2.8f));
+    EXPECT_TRUE(cover->IsByRightCorner(glm::vec3(2.5f, -4.0f, -0.2f), 0.5f));
+}
+
+TEST_F(CoverTest, ASideNeighbourIsNearTheAskerAndTurnedWithinTheSidesRange) {
+    Cover* cover = MakeCover(glm::vec3(0.0f, 0.5f, 0.0f), 0.0f, glm::vec3(4.0f, 1.0f, 0.4f));
+    struct Case {
+        float yaw;  // of the other cover
+        glm::vec3 asker;
+        bool left, right;
+    };
+    // The other cover's rear line ends 0.5 left of this one's; the asker stands between the two ends.
+    const Case cases[] = {
+        {0.0f, glm::vec3(-2.2f, 0.0f, -0.5f), true, true},
+        {55.0f, glm::vec3(-2.2f, 0.0f, -0.5f), true, true},
+        {90.0f, glm::vec3(-2.2f, 0.0f, -0.5f), false, true},
+        {-90.0f, glm::vec3(-2.2f, 0.0f, -0.5f), true, false},
+        {-130.0f, glm::vec3(-2.2f, 0.0f, -0.5f), false, false},
+        {0.0f, glm::vec3(0.0f, 0.0f, -0.5f), false, false},  // 2.5 from the other cover
+    };
+    float z = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.yaw << " degrees, asked from " << c.asker.x);
+        z += 20.0f;
+        const glm::vec3 offset(0.0f, 0.0f, z);
+        Cover* fresh = MakeCover(glm::vec3(0.0f, 0.5f, 0.0f) + offset, 0.0f, glm::vec3(4.0f, 1.0f, 0.4f));
+        const glm::quat turn = engine::Quat::Euler(glm::vec3(0.0f, c.yaw, 0.0f));
+        const glm::vec3 end = glm::vec3(-2.5f, 0.5f, -0.2f) + offset;
+        Cover* other =
+            MakeCover(end - turn * glm::vec3(2.0f, 0.0f, -0.2f), c.yaw, glm::vec3(4.0f, 1.0f, 0.4f));
+        EXPECT_EQ(fresh->IsLeftAdjacent(other, c.asker + offset), c.left);
+        EXPECT_EQ(fresh->IsRightAdjacent(other, c.asker + offset), c.right);
+    }
+    EXPECT_FALSE(cover->IsLeftAdjacent(nullptr, glm::vec3(0.0f)));
+    EXPECT_FALSE(cover->IsRightAdjacent(nullptr, glm::vec3(0.0f)));
+}
+
+TEST_F(CoverTest, ACharacterClimbsOrVaultsWhereTheCoverAllowsAndNeverPastAnOpenEnd) {
+    // 1 high, facing +Z: the rear line at z = -0.2 from x = -2 to 2, the top at 1.
+    Cover* cover = MakeCover(glm::vec3(0.0f, 0.5f, 0.0f), 0.0f, glm::vec3(4.0f, 1.0f, 0.4f));
+    const glm::vec3 behind(0.0f, 0.0f, -0.5f);
+    EXPECT_EQ(cover->GetClimbAt(behind, 0.3f, 1.5f, 1.2f, 0.6f), 2) << "low enough and nothing beyond";
+    EXPECT_EQ(cover->GetClimbAt(behind, 0.3f, 1.5f, 0.8f, 0.6f), 1) << "too high to vault";
+    EXPECT_EQ(cover->GetClimbAt(behind, 0.3f, 1.0f, 0.8f, 0.6f), 1) << "exactly the climb height";
+    EXPECT_EQ(cover->GetClimbAt(behind, 0.3f, 0.9f, 0.8f, 0.6f), 0) << "too high for both";
+
+    // Past an end only where a neighbour continues the cover.
+    const glm::vec3 pastLeft(-2.5f, 0.0f, -0.5f);
+    EXPECT_EQ(cover->GetClimbAt(pastLeft, 0.3f, 1.5f, 1.2f, 0.6f), 0);
+    EXPECT_EQ(cover->GetClimbAt(glm::vec3(2.5f, 0.0f, -0.5f), 0.3f, 1.5f, 1.2f, 0.6f), 0);
+    Cover* neighbour = MakeCover(glm::vec3(-4.5f, 0.5f, 0.0f), 0.0f, glm::vec3(1.0f, 1.0f, 0.4f));
+    cover->LeftAdjacent = neighbour;
+    EXPECT_EQ(cover->GetClimbAt(pastLeft, 0.3f, 1.5f, 1.2f, 0.6f), 2);
+    cover->LeftAdjacent = nullptr;
+
+    // Something on the far side within reach of the landing makes a vault a climb; something above the
+    // top, near the character's side of it, stops both.
+    engine::Node* crate = engine::Node::Create("Crate");
+    crate->SetPosition(glm::vec3(0.0f, 0.5f, 0.5f));
+    crate->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(4.0f, 1.0f, 0.4f));
+    Step();
+    EXPECT_EQ(cover->GetClimbAt(behind, 0.3f, 1.5f, 1.2f, 0.6f), 1);
+    engine::Node* beam = engine::Node::Create("Beam");
+    beam->SetPosition(glm::vec3(0.3f, 2.0f, -0.4f));
+    beam->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(0.1f, 0.2f, 0.1f));
+    Step();
+    EXPECT_EQ(cover->GetClimbAt(behind, 0.3f, 1.5f, 1.2f, 0.6f), 0) << "within the radius of the character";
+    EXPECT_EQ(cover->GetClimbAt(glm::vec3(-1.0f, 0.0f, -0.5f), 0.3f, 1.5f, 1.2f, 0.6f), 1) << "out of reach";
+
+    // A cover without width is never climbed (and nothing is divided by its width).
+    Cover* flat = MakeCover(glm::vec3(20.0f, 0.5f, 0.0f), 0.0f, glm::vec3(4.0f, 1.0f, 0.4f),
+                            glm::vec3(0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(flat->GetClimbAt(glm::vec3(20.0f, 0.0f, -0.5f), 0.3f, 1.5f, 1.2f, 0.6f), 0);
 }
 
 TEST_F(CoverTest, ThePlayersCoverIsTheCoverOfItsCoverPoint) {
