@@ -89,6 +89,8 @@ public:
     void ToCircle(glm::vec3 threat);
     /// Ends the order in force.
     void ToStopMoving();
+    /// The same as ToStopMoving, for the callers that stop a character's movement directly.
+    void Stop() { ToStopMoving(); }
     void ToCrouch() { _isCrouching = true; }
     void ToStopCrouching() { _isCrouching = false; }
     /// One avoidance step away from position: along own position - position (a random horizontal direction

@@ -86,6 +86,25 @@ TEST_F(AIMovementApproachTest, CirclingIntoAWallWaitsTheDelayAndTurnsBack) {
     EXPECT_EQ(Reports(movement)->circleFails, 0);
 }
 
+TEST_F(AIMovementApproachTest, BackedIntoADeadEndTheRetreatFails) {
+    Wall(glm::vec3(-0.5f, 0.0f, 0.0f), glm::vec3(0.2f, 2.0f, 3.0f));
+    Wall(glm::vec3(0.5f, 0.0f, 0.0f), glm::vec3(0.2f, 2.0f, 3.0f));
+    Wall(glm::vec3(0.0f, 0.0f, -0.5f), glm::vec3(1.2f, 2.0f, 0.2f));
+    Navmesh();
+    AIMovement* movement = Walker(glm::vec3(0.0f));
+    movement->ToWalkFrom(glm::vec3(0.0f, 0.0f, 6.0f));
+    Step(3);
+    EXPECT_EQ(Reports(movement)->moveFromFails, 3);
+    EXPECT_EQ(movement->CurrentMode(), Mode::fromPosition);
+
+    // In the open it walks straight away.
+    AIMovement* free = Walker(glm::vec3(10.0f, 0.0f, 0.0f));
+    free->ToRunFrom(glm::vec3(10.0f, 0.0f, 6.0f));
+    Step(3);
+    EXPECT_EQ(Reports(free)->moveFromFails, 0);
+    EXPECT_LT(At(free).z, 0.0f);
+}
+
 TEST_F(AIMovementApproachTest, CirclingBlockedBothWaysFailsEveryFrame) {
     Wall(glm::vec3(0.0f, 0.0f, -0.9f), glm::vec3(6.0f, 2.0f, 0.2f));
     Wall(glm::vec3(0.0f, 0.0f, 0.9f), glm::vec3(6.0f, 2.0f, 0.2f));

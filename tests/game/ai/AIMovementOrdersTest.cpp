@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/scene/Time.h"
 #include "engine/template/FieldReader.h"
 #include "tests/game/ai/AIMovementFixture.h"
@@ -122,6 +123,63 @@ TEST_F(AIMovementOrdersTest, ASuspendedWorldKeepsTheOrderInForceUntilItResumes) 
     Step();
     EXPECT_EQ(Reports(movement)->moving, 1);
     EXPECT_LT(StepUntilStopped(movement, 60), 60);
+}
+
+TEST_F(AIMovementOrdersTest, ASprintStartsWithARollOnlyWhenCoverOrThreatIsNear) {
+    struct Case {
+        const char* what;
+        bool toCover;
+        float distance;
+        float trigger;
+        bool rolls;
+    };
+    const Case cases[] = {
+        {"a cover 1 away", true, 1.0f, 2.0f, true},
+        {"a cover 0.2 away, as good as there", true, 0.2f, 2.0f, false},
+        {"a cover 3 away", true, 3.0f, 2.0f, false},
+        {"a cover 1 away for a template that never rolls", true, 1.0f, 0.0f, false},
+        {"a threat 1 away", false, 1.0f, 2.0f, true},
+        {"a threat on the spot", false, 0.0f, 2.0f, true},
+        {"a threat 3 away", false, 3.0f, 2.0f, false},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        x += 10.0f;
+        AIMovement* movement = Walker(glm::vec3(x, 0.0f, 0.0f));
+        movement->RollTriggerDistance = c.trigger;
+        const glm::vec3 point(x, 0.0f, c.distance);
+        if (c.toCover)
+            movement->ToSprintToCover(point, glm::vec3(0.0f));
+        else
+            movement->ToSprintFrom(point);
+        EXPECT_EQ(MotorOf(movement)->IsRolling(), c.rolls) << c.what;
+    }
+}
+
+TEST_F(AIMovementOrdersTest, ThePlayersObstacleIsOnWhileItStandsAndOffWhileItMoves) {
+    RegisterMover("Test/ObstacleWalker", controller, [](engine::Node& root) {
+        root.AddComponent<engine::NavMeshObstacle>();
+        root.AddComponent<AIMovement>();
+    });
+    CharacterMotor* playerMotor = Spawn(glm::vec3(0.0f), "Test/ObstacleWalker");
+    CharacterMotor* enemyMotor = Spawn(glm::vec3(5.0f, 0.0f, 0.0f), "Test/ObstacleWalker");
+    world->CurrentPlayer = playerMotor->Actor();
+    auto* playerObstacle = playerMotor->GetNode()->GetComponent<engine::NavMeshObstacle>();
+    auto* enemyObstacle = enemyMotor->GetNode()->GetComponent<engine::NavMeshObstacle>();
+    auto* player = playerMotor->GetNode()->GetComponent<AIMovement>();
+    auto* enemy = enemyMotor->GetNode()->GetComponent<AIMovement>();
+    playerObstacle->SetEnabled(false);
+    Step();
+    EXPECT_TRUE(playerObstacle->Enabled());
+    player->ToRunInDirection(glm::vec3(1.0f, 0.0f, 0.0f));
+    enemy->ToRunInDirection(glm::vec3(1.0f, 0.0f, 0.0f));
+    Step();
+    EXPECT_FALSE(playerObstacle->Enabled());
+    EXPECT_FALSE(enemyObstacle->Enabled());
+    StepUntilStopped(player, 60);
+    Step();
+    EXPECT_TRUE(playerObstacle->Enabled());
+    EXPECT_FALSE(enemyObstacle->Enabled());  // only the player's stands in the crowd again
 }
 
 TEST_F(AIMovementOrdersTest, EachMovementRemovesOnlyItsOwnRegistration) {
