@@ -29,6 +29,9 @@ class CharacterMotor;
 /// and "OnCircleFail". Without a navmesh every path is invalid: the character walks straight at its
 /// target and nothing is reported unreachable. Nothing runs while the battle world is missing or
 /// suspended; the order in force resumes afterwards. A missing motor, actor or obstacle is never an error.
+/// While enabled the movement is its actor's (`GetMovement`; a second one of the same actor is not
+/// registered, and disabling it leaves the first one's entry alone); disabled, it stops and forgets its
+/// step aside, crouch and escape, so a character back from the pool starts afresh.
 ///
 /// Template fields (component "AIMovement"; a negative value keeps the default with a warning naming the
 /// template and the field): "RollTriggerDistance" (2: a roll is considered only when the cover point or

@@ -100,6 +100,19 @@ void AIMovement::OnDisable() {
         _registeredFor = nullptr;
     }
     setMode(Mode::none);
+    // A character put away (back to the pool) comes back without its old step, crouch or escape.
+    if (_isAvoidingMover)
+        if (CharacterMotor* motor = _motor.Get()) motor->IsAvoiding = false;
+    _isAvoidingMover = false;
+    _avoidingTimer = 0.0f;
+    _isCrouching = false;
+    _isRunningAwayTemp = false;
+    _runningAwayFramesLeft = 0;
+    _futureCircleDirection = 0;
+    _circleWait = 0.0f;
+    _srcOffset = glm::vec3(0.0f);
+    _wasMoving = false;
+    _isMoving = false;
 }
 
 void AIMovement::setMode(Mode mode) {

@@ -200,6 +200,30 @@ TEST_F(AIMovementOrdersTest, EachMovementRemovesOnlyItsOwnRegistration) {
     EXPECT_EQ(AIMovement::GetMovement(actor), second);
 }
 
+TEST_F(AIMovementOrdersTest, ACharacterBackFromThePoolStartsWithoutItsOldOrders) {
+    AIMovement* movement = Walker(glm::vec3(0.0f));
+    engine::Node* node = movement->GetNode();
+    const Actor* actor = MotorOf(movement)->Actor();
+    movement->ToCrouch();
+    movement->ToRunTo(glm::vec3(0.0f, 0.0f, 8.0f));
+    EXPECT_TRUE(movement->ToAvoidFrom(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 0.0f, 1.0f), 1.0f));
+    Step();
+    GamePoolManager::Instance().Despawn(node);
+    Step();
+    EXPECT_EQ(AIMovement::GetMovement(actor), nullptr);
+
+    AIMovement* again = Walker(glm::vec3(3.0f, 0.0f, 0.0f));
+    ASSERT_EQ(again, movement);  // the same instance, reused
+    EXPECT_EQ(AIMovement::GetMovement(MotorOf(again)->Actor()), again);
+    EXPECT_EQ(again->CurrentMode(), Mode::none);
+    EXPECT_FALSE(again->IsAvoidingMover());
+    EXPECT_FALSE(MotorOf(again)->IsAvoiding);
+    const int stops = Reports(again)->stopping;
+    Step(3);
+    EXPECT_FALSE(MotorOf(again)->IsCrouching());
+    EXPECT_EQ(Reports(again)->stopping, stops);
+}
+
 TEST_F(AIMovementOrdersTest, WithoutMotorOrActorOrdersAndFramesDoNothing) {
     engine::Node* bare = engine::Node::Create("Bare");
     AIMovement* movement = bare->AddComponent<AIMovement>();
