@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -490,9 +491,10 @@ TEST_P(ShippedCharacterTest, WalksOffTheLedgeFallsAndLands) {
 INSTANTIATE_TEST_SUITE_P(Records, ShippedCharacterTest, ::testing::ValuesIn(ShippedPrefabs()),
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
-// The motor's ground probe is not cast again while nothing it could meet has changed. On the slopes, the
-// step and the ledge a soldier standing, walking and standing again goes exactly as one whose probe is
-// cast afresh every frame (a static collider far off moves every frame, so nothing probed is kept).
+// The motor's ground probe and its feet's ground rays are not cast again while nothing they could meet
+// has changed. On the slopes, the step and the ledge a soldier standing, walking and standing again goes
+// exactly as one whose probe and rays are cast afresh every frame (a static collider far off moves every
+// frame, so nothing probed is kept), its feet set on the same ground.
 class GroundProbeTest : public ShippedCharacterTest {};
 
 TEST_P(GroundProbeTest, AKeptProbeAnswersAsAFreshOne) {
@@ -501,6 +503,8 @@ TEST_P(GroundProbeTest, AKeptProbeAnswersAsAFreshOne) {
         bool grounded;
         bool onSlope;
         float slope;
+        glm::vec3 feet[2];
+        float footWeight;
     };
     const std::vector<std::string> markers = {"Slope20", "Slope30", "Slope45", "Slope70", "Step", "LedgeTop"};
     auto run = [&](bool fresh) {
@@ -526,8 +530,15 @@ TEST_P(GroundProbeTest, AKeptProbeAnswersAsAFreshOne) {
             app.app->Step();
             for (size_t i = 0; i < motors.size(); ++i) {
                 if (!motors[i]) continue;
-                samples[i].push_back({motors[i]->GetNode()->Position(), motors[i]->IsGrounded(),
-                                      motors[i]->IsOnSlope(), motors[i]->Slope()});
+                auto* body = motors[i]->GetNode()->GetComponent<engine::Animator>();
+                engine::Node* left = body->GetBoneTransform(engine::HumanBodyBones::LeftFoot);
+                engine::Node* right = body->GetBoneTransform(engine::HumanBodyBones::RightFoot);
+                samples[i].push_back({motors[i]->GetNode()->Position(),
+                                      motors[i]->IsGrounded(),
+                                      motors[i]->IsOnSlope(),
+                                      motors[i]->Slope(),
+                                      {left->Position(), right->Position()},
+                                      body->GetIKPositionWeight(engine::AvatarIKGoal::LeftFoot)});
             }
         }
         return samples;
@@ -545,7 +556,14 @@ TEST_P(GroundProbeTest, AKeptProbeAnswersAsAFreshOne) {
             ASSERT_EQ(a.grounded, b.grounded) << "frame " << f;
             ASSERT_EQ(a.onSlope, b.onSlope) << "frame " << f;
             ASSERT_NEAR(a.slope, b.slope, 1e-3f) << "frame " << f;
+            ASSERT_LT(glm::distance(a.feet[0], b.feet[0]), 1e-4f) << "left foot, frame " << f;
+            ASSERT_LT(glm::distance(a.feet[1], b.feet[1]), 1e-4f) << "right foot, frame " << f;
+            ASSERT_NEAR(a.footWeight, b.footWeight, 1e-5f) << "frame " << f;
         }
+        // The feet were set on the ground for most of the run (standing, and walking slowly).
+        const auto planted = std::count_if(kept[m].begin(), kept[m].end(),
+                                           [](const Sample& s) { return s.footWeight > 0.5f; });
+        EXPECT_GT(planted, 60) << "frames with the feet set";
     }
 }
 
