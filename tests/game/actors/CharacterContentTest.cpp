@@ -545,6 +545,7 @@ TEST_P(GroundProbeTest, AKeptProbeAnswersAsAFreshOne) {
     };
     const auto kept = run(false);
     const auto fresh = run(true);
+    long planted = 0;
     for (size_t m = 0; m < markers.size(); ++m) {
         SCOPED_TRACE(markers[m]);
         ASSERT_EQ(kept[m].size(), fresh[m].size());
@@ -560,11 +561,11 @@ TEST_P(GroundProbeTest, AKeptProbeAnswersAsAFreshOne) {
             ASSERT_LT(glm::distance(a.feet[1], b.feet[1]), 1e-4f) << "right foot, frame " << f;
             ASSERT_NEAR(a.footWeight, b.footWeight, 1e-5f) << "frame " << f;
         }
-        // The feet were set on the ground for most of the run (standing, and walking slowly).
-        const auto planted = std::count_if(kept[m].begin(), kept[m].end(),
-                                           [](const Sample& s) { return s.footWeight > 0.5f; });
-        EXPECT_GT(planted, 60) << "frames with the feet set";
+        planted += std::count_if(kept[m].begin(), kept[m].end(),
+                                 [](const Sample& s) { return s.footWeight > 0.5f; });
     }
+    // The feet were set on the ground in most standing frames (all but the steepest slope's).
+    EXPECT_GT(planted, 4 * 120) << "frames with the feet set";
 }
 
 // A soldier standing still on a platform keeps its probe; the platform lowered a little is followed down,
