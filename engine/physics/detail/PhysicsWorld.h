@@ -73,8 +73,8 @@ struct Collider::Impl {
 /// A rigid body in the physics world.
 struct RigidBody::Impl {
     std::shared_ptr<PhysicsWorld> world;
-    /// The body's shape when its collider sits off the centre of mass (the collider's shape at that offset)
-    /// or it has none (empty); a collider on the centre of mass is the body's shape itself.
+    /// The body's shape for a solid collider or one off the centre of mass (the collider's shape at its
+    /// offset), and without a collider (empty); a trigger on the centre of mass is the body's shape itself.
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     /// The collider that gives the shape (null: none).

@@ -386,12 +386,14 @@ void PhysicsWorld::UpdateBodyShape(RigidBody& body, bool structural) {
     Collider* collider = impl.collider;
     glm::vec3 offset = ShapeOffset(body);
     btTransform child(btQuaternion::getIdentity(), ToBt(offset));
-    // A collider centred on the centre of mass (the default) is the body's shape itself: a compound of
-    // one child only added a level to every box, contact and cast. One off the centre of mass sits in
-    // the compound at its offset.
-    btCollisionShape* wanted = collider && offset == glm::vec3(0.0f)
-                                   ? static_cast<btCollisionShape*>(collider->impl_->shape)
-                                   : impl.compound.get();
+    // A trigger centred on the centre of mass (the default) is the body's shape itself: a compound of one
+    // child only added a level to every box, cast and test of a body part. A solid collider keeps the
+    // compound, even so placed: Bullet's contact algorithms take a compound's child and a shape of its own
+    // in different orders, so the contacts of a solid body, and with them how it rests and rolls, would
+    // come out different in their last bits. One off the centre of mass sits in the compound at its offset.
+    const bool own = collider && collider->IsTrigger() && offset == glm::vec3(0.0f);
+    btCollisionShape* wanted =
+        own ? static_cast<btCollisionShape*>(collider->impl_->shape) : impl.compound.get();
     if (structural || impl.body->getCollisionShape() != wanted) {
         while (impl.compound->getNumChildShapes() > 0) impl.compound->removeChildShapeByIndex(0);
         if (collider && wanted == impl.compound.get())
