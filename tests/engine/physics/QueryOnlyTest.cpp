@@ -137,6 +137,9 @@ std::vector<std::string> RunScene(bool partsListen) {
         }
         hitbox->GetComponent<RigidBody>()->MovePosition(
             {-3.0f + 6.0f * static_cast<float>(frame % 120) / 120.0f, 0.5f, 0.3f});
+        // The pair rules hold for them as for any pair: an ignored pair, then an ignored layer pair.
+        if (frame == 60) Physics::IgnoreCollision(*zone, *parts[4]->GetNode()->GetComponent<Collider>());
+        if (frame == 150) Physics::IgnoreLayerCollision(0, 1);
         std::string line = std::to_string(frame) + ": ";
         // Every other frame the queries come before the step: they take in the parts' new poses themselves.
         if (frame % 2 == 1) loop.Step();
@@ -211,6 +214,12 @@ TEST(QueryOnlyTest, BodyPartsAnswerQueriesAndTriggersAsTheyDidInBulletsWorld) {
     // The scene does what it is for: listeners heard parts, and the queries met them.
     EXPECT_GE(entered, 4);
     EXPECT_NE(queryOnly[100].find("part"), std::string::npos);
+    for (size_t i = 61; i < queryOnly.size(); ++i) {
+        EXPECT_EQ(queryOnly[i].find("zone.TriggerStay:part4"), std::string::npos) << "ignored from frame 60";
+        if (i > 150) {
+            EXPECT_EQ(queryOnly[i].find("zone.TriggerStay:part5"), std::string::npos) << "layer 1";
+        }
+    }
 }
 
 class QueryOnlyBodyTest : public PhysicsTest {};
