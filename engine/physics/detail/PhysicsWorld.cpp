@@ -74,6 +74,7 @@ PhysicsWorld::PhysicsWorld(FrameLoop& loop)
       pairFilter(*this),
       loop_(&loop) {
     world.owner = this;
+    movedLeaves_.reserve(kFewMovedLeaves);
     std::fill(std::begin(layerMatrix), std::end(layerMatrix), 0xFFFFFFFFu);
     world.setGravity(ToBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);

@@ -331,7 +331,12 @@ private:
     std::vector<float> overlapDistances_;
     bool delivering_ = false;
     bool queryTreeDirty_ = false;
-    /// The query-only tree's nodes, parents before children, for the refit.
+    /// Leaves placed since the last refit, whose paths up are refitted alone while they are few (a character
+    /// or two moving among standing ones); with more, or once the tree's shape changed, all of it is.
+    std::vector<btDbvtNode*> movedLeaves_;
+    static constexpr size_t kFewMovedLeaves = 64;
+    bool refitAll_ = false;
+    /// The query-only tree's nodes, parents before children, for the whole refit.
     std::vector<btDbvtNode*> refitOrder_;
     /// Colliders whose node listens to trigger callbacks: the only ones query-only bodies pair with.
     std::vector<Collider*> listeners_;

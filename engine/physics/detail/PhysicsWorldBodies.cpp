@@ -299,6 +299,8 @@ void PhysicsWorld::RemoveBody(RigidBody& body, bool refreshNode) {
         queryTree.remove(impl.queryLeaf);
         impl.queryLeaf = nullptr;
         queryTreeDirty_ = true;
+        refitAll_ = true;
+        movedLeaves_.clear();
     } else {
         world.removeRigidBody(impl.body.get());
     }
@@ -501,6 +503,8 @@ void PhysicsWorld::UpdateQueryOnly(RigidBody& body) {
         DropQueryPairsOf(&rigid);
         impl.queryProxy.m_clientObject = &rigid;
         impl.queryLeaf = queryTree.insert(QueryLeafVolume(rigid), &impl.queryProxy);
+        refitAll_ = true;
+        queryTreeDirty_ = true;
     } else {
         SettleVelocity(impl);
         // Bullet's world forms its pairs from now on.
@@ -508,6 +512,8 @@ void PhysicsWorld::UpdateQueryOnly(RigidBody& body) {
         queryTree.remove(impl.queryLeaf);
         impl.queryLeaf = nullptr;
         queryTreeDirty_ = true;
+        refitAll_ = true;
+        movedLeaves_.clear();
         world.addRigidBody(&rigid, impl.filterGroup, impl.filterMask);
     }
     rigid.forceActivationState(state);
@@ -523,14 +529,47 @@ btDbvtVolume PhysicsWorld::QueryLeafVolume(const btCollisionObject& object) {
 }
 
 void PhysicsWorld::PlaceQueryLeaf(RigidBody& body) {
-    body.impl_->queryLeaf->volume = QueryLeafVolume(*body.impl_->body);
+    btDbvtNode* leaf = body.impl_->queryLeaf;
+    btDbvtVolume volume = QueryLeafVolume(*body.impl_->body);
+    // A body that moved on keeps its place in the tree (the refit grows the boxes above it); one put down
+    // clear of where it was (a character placed at its spawn point) is inserted afresh where it now is,
+    // as Bullet's broadphase does with a teleport, or every query would wade through boxes spanning both.
+    if (Intersect(leaf->volume, volume)) {
+        leaf->volume = volume;
+        if (movedLeaves_.size() < kFewMovedLeaves) {
+            movedLeaves_.push_back(leaf);
+        } else {
+            refitAll_ = true;
+        }
+    } else {
+        queryTree.update(leaf, volume);
+        refitAll_ = true;
+    }
     queryTreeDirty_ = true;
 }
 
 void PhysicsWorld::RefitQueryTree() {
     if (!queryTreeDirty_) return;
     queryTreeDirty_ = false;
-    if (!queryTree.m_root) return;
+    const bool all = refitAll_;
+    refitAll_ = false;
+    if (!queryTree.m_root) {
+        movedLeaves_.clear();
+        return;
+    }
+    if (!all) {
+        // Each moved leaf's path up, as far as a box changes: the boxes above an unchanged one hold it.
+        for (btDbvtNode* leaf : movedLeaves_) {
+            for (btDbvtNode* node = leaf->parent; node; node = node->parent) {
+                const btDbvtVolume before = node->volume;
+                Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+                if (!NotEqual(before, node->volume)) break;
+            }
+        }
+        movedLeaves_.clear();
+        return;
+    }
+    movedLeaves_.clear();
     refitOrder_.clear();
     refitOrder_.push_back(queryTree.m_root);
     for (size_t i = 0; i < refitOrder_.size(); ++i) {

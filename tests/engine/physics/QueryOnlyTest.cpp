@@ -108,9 +108,20 @@ std::vector<std::string> RunScene(bool partsListen) {
         body->SetIsKinematic(true);
         parts.push_back(body);
     }
+    // A crowd of 80 on a wider ring, moving every other frame: with that many moved the whole tree is
+    // refitted, with only the six above their paths alone.
+    std::vector<engine::Node*> crowd;
+    for (int i = 0; i < 80; ++i) {
+        engine::Node* node = engine::Node::Create("crowd");
+        node->AddComponent<engine::SphereCollider>()->SetRadius(0.15f);
+        node->GetComponent<Collider>()->SetIsTrigger(true);
+        node->AddComponent<RigidBody>()->SetIsKinematic(true);
+        crowd.push_back(node);
+    }
     // Last, so every collider has the same instance id (and so the same contact order) in both runs.
     if (partsListen) {
         for (RigidBody* part : parts) part->GetNode()->AddComponent<Listener>();
+        for (engine::Node* node : crowd) node->AddComponent<Listener>();
     }
 
     const auto pose = [](int i, int frame) {
@@ -133,6 +144,13 @@ std::vector<std::string> RunScene(bool partsListen) {
                 parts[0]->MoveRotation(rotation);
             } else {
                 parts[static_cast<size_t>(i)]->GetNode()->SetPositionAndRotation(position, rotation);
+            }
+        }
+        if (frame % 2 == 0) {
+            for (size_t i = 0; i < crowd.size(); ++i) {
+                float a = 0.0785f * static_cast<float>(i) + 0.4f * static_cast<float>(frame) / 60.0f;
+                crowd[i]->SetPosition(
+                    {6.0f * std::cos(a), 0.5f + 0.3f * std::sin(a * 3.0f), 6.0f * std::sin(a)});
             }
         }
         hitbox->GetComponent<RigidBody>()->MovePosition(
@@ -214,6 +232,7 @@ TEST(QueryOnlyTest, BodyPartsAnswerQueriesAndTriggersAsTheyDidInBulletsWorld) {
     // The scene does what it is for: listeners heard parts, and the queries met them.
     EXPECT_GE(entered, 4);
     EXPECT_NE(queryOnly[100].find("part"), std::string::npos);
+    EXPECT_NE(queryOnly[101].find("crowd"), std::string::npos);
     for (size_t i = 61; i < queryOnly.size(); ++i) {
         EXPECT_EQ(queryOnly[i].find("zone.TriggerStay:part4"), std::string::npos) << "ignored from frame 60";
         if (i > 150) {
