@@ -26,6 +26,7 @@ import os
 import sys
 
 from avatars import actor
+from avatars import ai
 from avatars import arms
 from avatars import body
 from avatars import cover
@@ -892,6 +893,7 @@ def all_files():
     guns.apply(files)
     emitter.apply(files)
     throw.apply(files)
+    ai.apply(files)
     return files
 
 

@@ -135,6 +135,9 @@ struct CoverBattle {
             actor->GroupId = 2;
             const game::AIConfig noAI;
             actor->Init(info, &noAI);
+            // Each soldier's cover seeker holds its position: it takes whichever cover its motor finds
+            // there, as a soldier told to stay does.
+            node->SendMessage("OnHoldPosition", marker->Position());
             motors.push_back(motor);
         }
         for (int i = 0; i < 30; ++i) {

@@ -1,7 +1,12 @@
 #pragma once
 // The tasks every graph can use without registering them (see TaskRegistry).
 
+#include <glm/vec3.hpp>
+#include <string>
+
+#include "engine/ai/BBParameter.h"
 #include "engine/ai/Task.h"
+#include "engine/ai/TaskFields.h"
 
 namespace engine {
 
@@ -29,6 +34,24 @@ public:
 
 private:
     std::string event_;
+};
+
+/// Sends the named message to the graph's node and succeeds at once. The message may carry one argument:
+/// a float ("floatValue") or a vector ("vectorValue"), each a value of its own or a linked blackboard
+/// variable read when the message goes out; without either the message goes without an argument. No
+/// receiver is fine (`Node::SendMessage`).
+class SendMessageTask : public ActionTask {
+public:
+    void Fields(TaskFields& fields) override;
+    void OnStart() override;
+    std::string Label() const override { return "SendMessage " + message_; }
+
+private:
+    std::string message_;
+    BBParameter<float> float_;
+    BBParameter<glm::vec3> vector_;
+    bool sendsFloat_ = false;
+    bool sendsVector_ = false;
 };
 
 }  // namespace engine

@@ -40,6 +40,13 @@ public:
     template <typename T>
     void Param(std::string_view name, BBParameter<T>& parameter);
 
+    /// While reading a node's settings: whether they give the named setting (false while binding).
+    bool Has(std::string_view name) const;
+    /// True while reading a node's settings, false while binding parameters to a blackboard.
+    bool Reading() const { return blackboard_ == nullptr; }
+    /// Reports a problem with the named setting (graph loading logs it; validation lists it).
+    void Problem(std::string_view name, std::string_view what);
+
     /// The names declared so far.
     const std::vector<std::string>& Declared() const { return declared_; }
     /// The links read so far.
@@ -48,8 +55,7 @@ public:
 private:
     template <typename T>
     bool ReadValue(const nlohmann::json& json, T& value) const;
-    const nlohmann::json* Find(std::string_view name);
-    void Problem(std::string_view name, std::string_view what);
+    const nlohmann::json* Find(std::string_view name) const;
 
     const nlohmann::json* settings_ = nullptr;
     Blackboard* blackboard_ = nullptr;

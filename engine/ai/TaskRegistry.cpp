@@ -18,6 +18,7 @@ std::map<std::string, TaskRegistry::Factory, std::less<>>& Factories() {
         std::map<std::string, TaskRegistry::Factory, std::less<>> built;
         built["Wait"] = [] { return std::unique_ptr<Task>(std::make_unique<WaitTask>()); };
         built["CheckEvent"] = [] { return std::unique_ptr<Task>(std::make_unique<CheckEventTask>()); };
+        built["SendMessage"] = [] { return std::unique_ptr<Task>(std::make_unique<SendMessageTask>()); };
         return built;
     }();
     return factories;
@@ -43,6 +44,31 @@ std::string WaitTask::Label() const {
 
 bool CheckEventTask::OnCheck() {
     return Owner() && Owner()->ReceivedEvent(event_);
+}
+
+void SendMessageTask::Fields(TaskFields& fields) {
+    fields.Setting("message", message_);
+    fields.Param("floatValue", float_);
+    fields.Param("vectorValue", vector_);
+    if (!fields.Reading()) return;
+    sendsFloat_ = fields.Has("floatValue");
+    sendsVector_ = fields.Has("vectorValue") && !sendsFloat_;
+    if (message_.empty()) fields.Problem("message", "missing: the task sends nothing");
+    if (sendsFloat_ && fields.Has("vectorValue"))
+        fields.Problem("vectorValue", "ignored: a message carries one argument and floatValue is given");
+}
+
+void SendMessageTask::OnStart() {
+    if (Node* node = AgentNode(); node && !message_.empty()) {
+        if (sendsFloat_) {
+            node->SendMessage(message_, float_.Value());
+        } else if (sendsVector_) {
+            node->SendMessage(message_, vector_.Value());
+        } else {
+            node->SendMessage(message_);
+        }
+    }
+    EndAction(true);
 }
 
 void TaskRegistry::Register(std::string name, Factory factory) {

@@ -26,6 +26,8 @@ public:
     float Length() const;
     /// Empties the path (status invalid).
     void ClearCorners();
+    /// Makes room for that many corners, so computing paths of up to that length allocates nothing.
+    void Reserve(int corners) { corners_.reserve(corners > 0 ? static_cast<size_t>(corners) : 0u); }
 
 private:
     friend class NavWorld;

@@ -373,7 +373,7 @@ int Physics::ColliderCount() {
 
 int Physics::PairCount() {
     auto world = PhysicsWorld::Current(false);
-    return world ? world->world.getPairCache()->getNumOverlappingPairs() : 0;
+    return world ? world->world.getPairCache()->getNumOverlappingPairs() + world->QueryPairCount() : 0;
 }
 
 }  // namespace engine

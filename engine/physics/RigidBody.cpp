@@ -112,7 +112,9 @@ void RigidBody::SetFreezeRotation(bool freeze) {
 }
 
 glm::vec3 RigidBody::Velocity() const {
-    return impl_ ? ToGlm(impl_->body->getLinearVelocity()) : velocity_;
+    if (!impl_) return velocity_;
+    PhysicsWorld::SettleVelocity(*impl_);
+    return ToGlm(impl_->body->getLinearVelocity());
 }
 
 void RigidBody::SetVelocity(glm::vec3 velocity) {
@@ -124,7 +126,9 @@ void RigidBody::SetVelocity(glm::vec3 velocity) {
 }
 
 glm::vec3 RigidBody::AngularVelocity() const {
-    return impl_ ? ToGlm(impl_->body->getAngularVelocity()) : angularVelocity_;
+    if (!impl_) return angularVelocity_;
+    PhysicsWorld::SettleVelocity(*impl_);
+    return ToGlm(impl_->body->getAngularVelocity());
 }
 
 void RigidBody::SetAngularVelocity(glm::vec3 velocity) {
@@ -284,6 +288,7 @@ void RigidBody::AddExplosionForce(float force, glm::vec3 position, float radius,
 
 glm::vec3 RigidBody::GetPointVelocity(glm::vec3 worldPoint) const {
     if (impl_) {
+        PhysicsWorld::SettleVelocity(*impl_);
         const btRigidBody& body = *impl_->body;
         return ToGlm(body.getVelocityInLocalPoint(ToBt(worldPoint) - body.getCenterOfMassPosition()));
     }

@@ -119,9 +119,17 @@ void RenderSystem::Run() {
         Renderer* renderer = renderers_.items[i];
         if (renderer == nullptr) continue;
         unsigned layerBit = 1u << renderer->GetNode()->Layer();
-        Bounds bounds = renderer->WorldBounds();
+        // The world bounds are taken only when a camera could see the layer: without one (headless, or
+        // every camera masking the layer out) the renderer's transforms are not read at all.
+        Bounds bounds;
+        bool measured = false;
         bool visible = std::any_of(views_.begin(), views_.end(), [&](const View& view) {
-            return (view.cullingMask & layerBit) != 0 && GeometryUtility::TestPlanesAABB(view.planes, bounds);
+            if ((view.cullingMask & layerBit) == 0) return false;
+            if (!measured) {
+                bounds = renderer->WorldBounds();
+                measured = true;
+            }
+            return GeometryUtility::TestPlanesAABB(view.planes, bounds);
         });
         bool first = !renderer->seen_;
         renderer->seen_ = true;

@@ -166,6 +166,10 @@ void Node::DetachChildren() {
     }
 }
 
+void Node::ReserveChildren(int count) {
+    if (count > 0) children_.reserve(static_cast<size_t>(count));
+}
+
 Node* Node::GetChild(int index) const {
     return index >= 0 && index < ChildCount() ? children_[index].get() : nullptr;
 }
@@ -231,15 +235,24 @@ Node* Node::FindDescendant(std::string_view name, bool includeInactive) const {
 }
 
 void Node::UpdateWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
+    // The local matrix is translation * rotation * scale built straight from its parts, and the parent's
+    // matrix (affine: its last row is 0, 0, 0, 1) multiplies only the columns that carry something: the
+    // same sums as the full 4x4 products without the terms that add nothing.
+    const glm::mat3 turn = glm::mat3_cast(localRotation_);
+    const glm::vec3 axes[3] = {turn[0] * localScale_.x, turn[1] * localScale_.y, turn[2] * localScale_.z};
     if (parent_) {
         const WorldTransform& parent = parent_->World();
-        world_.matrix = parent.matrix * local;
+        const glm::mat4& m = parent.matrix;
+        for (int c = 0; c < 3; ++c) {
+            world_.matrix[c] = m[0] * axes[c].x + m[1] * axes[c].y + m[2] * axes[c].z;
+            world_.matrix[c].w = 0.0f;
+        }
+        world_.matrix[3] = m[0] * localPosition_.x + m[1] * localPosition_.y + m[2] * localPosition_.z + m[3];
         world_.rotation = parent.rotation * localRotation_;
         world_.scale = parent.scale * localScale_;
     } else {
-        world_.matrix = local;
+        for (int c = 0; c < 3; ++c) world_.matrix[c] = glm::vec4(axes[c], 0.0f);
+        world_.matrix[3] = glm::vec4(localPosition_, 1.0f);
         world_.rotation = localRotation_;
         world_.scale = localScale_;
     }

@@ -88,6 +88,9 @@ public:
     void DetachChildren();
     /// Number of children.
     int ChildCount() const { return static_cast<int>(children_.size()); }
+    /// Holds room for count children in all, so that adding children up to that many allocates nothing
+    /// (a holder that instances come and go under sizes its list once). Never gives room back.
+    void ReserveChildren(int count);
     /// The child at index (null when out of range).
     Node* GetChild(int index) const;
     /// Position among the parent's children (or among the scene's roots).

@@ -810,6 +810,8 @@ private:
     // IK (CharacterMotorIK.cpp).
     void setupIK();
     void updateIK();
+    /// The height of the ground a foot's ray meets below origin, false when it meets none.
+    bool footGround(int foot, glm::vec3 origin, uint32_t mask, float& height);
 
     // Cover (CharacterMotorCover.cpp).
     void updateCover();
@@ -1015,6 +1017,19 @@ private:
         glm::vec3 normal{0.0f};
     };
     GroundProbe _groundProbe;
+    /// A foot's last ground ray and its answer, kept on the same terms as the ground probe: while the foot
+    /// stands exactly where it stood, the static colliders are unchanged and nothing that moves comes
+    /// within the ray's reach, casting again would find the same.
+    struct FootProbe {
+        bool valid = false;
+        glm::vec3 origin{0.0f};
+        uint32_t mask = 0;
+        uint64_t scenery = 0;
+        /// The static collider met (valid while scenery holds); null when the ray met nothing.
+        const engine::Collider* collider = nullptr;
+        float groundHeight = 0.0f;
+    };
+    FootProbe _footProbe[2];
     bool _isJumping = false;
     bool _isIntendingToJump = false;
     float _jumpAngle = 0.0f;

@@ -4,13 +4,17 @@
 // character some camera sees); the animator's IK pass places them.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/anim/HumanBodyBones.h"
 #include "engine/core/Finite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quat.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/Time.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/core/Layers.h"
@@ -64,24 +68,56 @@ void CharacterMotor::updateIK() {
             _ik.footWeight[i] = 0.0f;
             if (!feet[i] || feet[i] == node) continue;
             const glm::vec3 animated = feet[i]->Position();
-            engine::RaycastHit hits[4];
-            const int count = engine::Physics::RaycastNonAlloc(animated + kUp * kFootProbeUp, -kUp, hits,
-                                                               kFootProbeUp + kFootProbeDown, mask,
-                                                               engine::QueryTriggers::Ignore);
-            for (int h = 0; h < count; ++h) {
-                const engine::Node* hit = hits[h].GetNode();
-                if (hit && (hit == node || hit->IsChildOf(*node))) continue;
-                // The animated foot keeps its height above the root; the root's ground becomes the ground
-                // under the foot.
-                const glm::vec3 target = animated + kUp * (hits[h].point.y - rootHeight);
-                if (!engine::IsFinite(target)) break;
-                _ik.foot[i] = target;
-                _ik.footWeight[i] = _ikFootWeight;
-                break;
-            }
+            float ground = 0.0f;
+            if (!footGround(i, animated + kUp * kFootProbeUp, mask, ground)) continue;
+            // The animated foot keeps its height above the root; the root's ground becomes the ground
+            // under the foot.
+            const glm::vec3 target = animated + kUp * (ground - rootHeight);
+            if (!engine::IsFinite(target)) continue;
+            _ik.foot[i] = target;
+            _ik.footWeight[i] = _ikFootWeight;
         }
     }
     _ik.active = _ik.look || _ik.feet;
+}
+
+bool CharacterMotor::footGround(int foot, glm::vec3 origin, uint32_t mask, float& height) {
+    engine::Node* node = GetNode();
+    constexpr float reach = kFootProbeUp + kFootProbeDown;
+    const uint64_t scenery = engine::Physics::StaticCollidersVersion();
+    FootProbe& probe = _footProbe[foot];
+    // A foot that stands still in unchanged scenery, with nothing moving along its ray, is answered from
+    // the last cast (what the ray met, or that it met nothing).
+    if (probe.valid && probe.origin == origin && probe.mask == mask && probe.scenery == scenery &&
+        (!probe.collider || ((mask >> probe.collider->GetNode()->Layer()) & 1u)) &&
+        !engine::Physics::AnyMovingColliderIn(origin - kUp * reach, origin, mask,
+                                              engine::QueryTriggers::Ignore, node)) {
+        height = probe.groundHeight;
+        return probe.collider != nullptr;
+    }
+    engine::RaycastHit hits[4];
+    const int count =
+        engine::Physics::RaycastNonAlloc(origin, -kUp, hits, reach, mask, engine::QueryTriggers::Ignore);
+    const engine::RaycastHit* ground = nullptr;
+    for (int h = 0; h < count; ++h) {
+        const engine::Node* hit = hits[h].GetNode();
+        if (hit && (hit == node || hit->IsChildOf(*node))) continue;
+        ground = &hits[h];
+        break;
+    }
+    // Kept only when the answer came from static colliders alone: a ray that met nothing, or whose first
+    // hit past the character's own colliders is static (a full buffer of the character's own hits says
+    // nothing of what lies beyond them).
+    const bool full = count == static_cast<int>(std::size(hits)) && !ground;
+    probe.valid = !full && (!ground || (ground->collider && !ground->collider->AttachedRigidbody()));
+    probe.origin = origin;
+    probe.mask = mask;
+    probe.scenery = scenery;
+    probe.collider = ground ? ground->collider : nullptr;
+    probe.groundHeight = ground ? ground->point.y : 0.0f;
+    if (!ground) return false;
+    height = ground->point.y;
+    return true;
 }
 
 void CharacterMotor::OnAnimatorIK(int layerIndex) {

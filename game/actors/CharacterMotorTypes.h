@@ -25,9 +25,12 @@ struct CharacterMovement {
     bool IsSlowedDown = false;
 
     CharacterMovement() = default;
-    CharacterMovement(glm::vec3 direction, float magnitude, float minDuration = 0.0f)
-        : Direction(direction), Magnitude(magnitude), MinDuration(minDuration) {}
+    CharacterMovement(glm::vec3 direction, float magnitude, float minDuration = 0.0f,
+                      bool isSlowedDown = false)
+        : Direction(direction), Magnitude(magnitude), MinDuration(minDuration), IsSlowedDown(isSlowedDown) {}
 
+    /// Direction x Magnitude.
+    glm::vec3 Value() const { return Direction * Magnitude; }
     bool IsMoving() const;
     bool IsRunning() const { return IsMoving() && Magnitude > 0.6f && Magnitude <= 1.1f; }
     bool IsSprinting() const { return IsMoving() && Magnitude > 1.1f; }

@@ -7,6 +7,7 @@
 #include "engine/nav/NavMeshPath.h"
 #include "game/actors/ComponentHandle.h"
 #include "game/ai/AIBase.h"
+#include "game/ai/Cover.h"
 #include "game/ai/CoverCache.h"
 #include "game/ai/KeepCloseTo.h"
 
@@ -18,7 +19,6 @@ namespace game {
 
 class Actor;
 class CharacterMotor;
-class Cover;
 
 /// Brings an AI character into cover. On a search order it lists the cover positions around the
 /// character (`CoverCache`); two frames later it takes the first valid one, nearest first: free of other

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "game/actors/ComponentHandle.h"
+#include "game/ai/Cover.h"
 
 namespace game {
 
-class Cover;
 
 /// One candidate position behind a cover.
 struct CoverItem {

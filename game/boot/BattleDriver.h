@@ -15,6 +15,7 @@ class Scene;
 
 namespace game {
 
+class Actor;
 class BigMapInfo;
 class GameMenu;
 class GameWorld;
@@ -26,7 +27,10 @@ class GameWorld;
 /// `DoBackToMain` once the battle is decided.
 ///
 /// The player's part (until the battle HUD takes input): every enemy dies by a killing hit ("OnHit") one
-/// second of game time after it joined the battle (a force field's emitter is hit first); a player that has
+/// second of game time after it joined the battle (a force field's emitter is hit first). Until the enemy
+/// AI's graphs give the enemies their orders, the driver gives each joined enemy one run through its
+/// `AIMovement` (`ToRunTo`), toward a point 2 ahead of it on the way to the player, the first frame the
+/// enemy is alive and off a teleport point, so the path follower runs in every battle; a player that has
 /// not reached the next wave's cover a few seconds after the wave began waiting is teleported there; the
 /// area-clear shop is closed as soon as it opens, the boss chest's reward taken, and each level-up answered
 /// as the level-up panel would be answered: the first reward the battle's pool offers (`OpenRewards`, by
@@ -83,6 +87,17 @@ public:
     /// Level-up offers answered and, of them, rewards that took effect at once.
     int LevelUps = 0;
     int RewardsTaken = 0;
+    /// Runs the driver ordered joined enemies to make, enemies whose `AIMovement` was seen moving, and
+    /// enemies ordered to run that stood still through the whole second they lived (one killed sooner, by
+    /// the super fire say, may fall before its first step).
+    int EnemyRuns = 0;
+    int EnemiesMoved = 0;
+    int EnemiesStood = 0;
+    /// The player's cover switches, those its `AIMovement` carried (seen moving while the switch was under
+    /// way), and the frames it moved in meanwhile.
+    int PlayerCoverSwitches = 0;
+    int PlayerCoverRuns = 0;
+    int PlayerCoverRunFrames = 0;
 
     void Awake() override;
     void Update() override;
@@ -93,7 +108,12 @@ private:
     void OnAreaClear();
     void OnOpenBossChestRewardPanel();
     void OnPlayerLevelUp(bool isLevelUp);
+    /// Gives each joined enemy its run, notes which moved, and kills those whose second is up.
     void KillDueEnemies(GameWorld& world);
+    /// The run a joined enemy is given once it can move.
+    void OrderRun(GameWorld& world, Actor& enemy);
+    /// Notes whether the player's cover switch moves it through its movement.
+    void WatchPlayerCoverSwitch(GameWorld& world);
     void MovePlayerOn(GameWorld& world);
     void PlayPlayer(GameWorld& world, GameMenu& menu);
     void WatchMenu(GameMenu& menu);
@@ -103,8 +123,18 @@ private:
     std::shared_ptr<const BigMapInfo> map;
     engine::Scene* battleScene = nullptr;
     Outcome outcome = Outcome::Undecided;
-    /// Game time each living enemy joined, by unique id.
-    std::unordered_map<int, float> enemySeen;
+    /// What the driver knows of a living enemy: when it joined, whether it was ordered its run and seen
+    /// moving.
+    struct EnemyWatch {
+        float joined = 0.0f;
+        bool ordered = false;
+        bool moved = false;
+    };
+    /// The living enemies, by unique id.
+    std::unordered_map<int, EnemyWatch> enemySeen;
+    /// In the last frame the player's cover switch was under way, and seen moving.
+    bool playerCoverSwitching = false;
+    bool playerCoverRunning = false;
     /// Game time the world began waiting for the current wave's trigger (negative while it is not).
     float waitingSince = -1.0f;
     bool closeAreaClear = false;

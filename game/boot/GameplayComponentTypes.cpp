@@ -18,6 +18,7 @@
 #include "game/actors/ThirdPersonInput.h"
 #include "game/ai/AIMovement.h"
 #include "game/ai/AISight.h"
+#include "game/ai/AIWalkDirection.h"
 #include "game/ai/CloseToCover.h"
 #include "game/ai/BaseBrain.h"
 #include "game/ai/Cover.h"
@@ -232,6 +233,7 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<CharacterActiveSkill>("CharacterActiveSkill");
     ComponentRegistry::Register<Cover>("Cover");
     ComponentRegistry::Register<AIMovement>("AIMovement");
+    ComponentRegistry::Register<AIWalkDirection>("AIWalkDirection");
     ComponentRegistry::Register<CloseToCover>("CloseToCover");
     ComponentRegistry::Register<BaseBrain>("BaseBrain");
     ComponentRegistry::Register<GrassZone>("GrassZone");

@@ -14,6 +14,7 @@ void GamePoolManager::Initial() {
     if (isStarted_) Release();
     entityPool_ = PoolManager::Pools.Create(poolName);
     despawnObjects_ = engine::Node::Create("CacheDespawnObjects");
+    heldFor_ = 0;
     isStarted_ = true;
 }
 
@@ -72,6 +73,11 @@ void GamePoolManager::Reserve(const std::shared_ptr<const engine::Template>& pre
     SpawnPool* pool = entityPool_.Get();
     if (!pool || !prefab || count <= 0) return;
     pool->Reserve(prefab, count);
+    // Every instance held for may wait under the holder at once: its child list makes room for them now
+    // rather than growing in a battle frame.
+    heldFor_ += count;
+    if (engine::Node* holder = despawnObjects_.Get())
+        holder->ReserveChildren(holder->ChildCount() + heldFor_);
 }
 
 void GamePoolManager::Unreserve(const std::shared_ptr<const engine::Template>& prefab, int count) {

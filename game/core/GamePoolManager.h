@@ -64,6 +64,8 @@ private:
     engine::Handle<SpawnPool> entityPool_;
     engine::Handle<engine::Node> despawnObjects_;
     bool isStarted_ = false;
+    /// Instances Reserve held room for since Initial (room kept in the holder's child list).
+    int heldFor_ = 0;
 };
 
 }  // namespace game

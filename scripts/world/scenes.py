@@ -14,6 +14,15 @@ sum of the positions of the nodes above them. For every scene the script writes 
   and height), so a character in cover has something solid between it and its enemies and shots stop
   there. Each block is a "Not Walkable" `NavMeshSource`: its top never becomes a navmesh island, its
   sides cut the ground mesh around it.
+- "TallCovers": a pair of adjacent tall covers (2 high; the anchors' covers are all 1 high) beside the
+  first zone, on the enemies' side and facing the player: each a `Cover` trigger on the "Cover" layer
+  with a solid block below it as the anchor covers have. Their facing corners meet, so the covers join as
+  neighbours when they start; the joined ends are closed, the outer ends open. They stand outside the
+  zone's points, so no walk of the battle passes them, and the first zone's ground reaches `MARGIN`
+  around them, so characters walk up to them on the navmesh.
+- "Markers" (the scenes of `MARKED_SCENES` only): area markers on the "Zone" layer, box triggers with a
+  `DarkZone`, `LightZone` or `GrassZone`: a dark zone over the tall covers holding a light zone at their
+  back, and a grass patch on the other side of the first zone.
 - "Scenery": props along the sides of each area and a skyline far off, without colliders, each group
   under a `CameraCulling` (the skyline in the far table, culled by angle only).
 
@@ -44,6 +53,11 @@ SURFACE = {
     "agentMaxSlope": 45,
 }
 NOT_WALKABLE = 1
+# The tall covers: the size of their boxes, how far beside the zone's outermost point or cover their
+# inner end stands, and the scenes that get area markers.
+TALL_COVER_SCALE = [2.5, 2, 0.5]
+TALL_COVER_GAP = 3.0
+MARKED_SCENES = ("Battle_Desert", "Battle_Factory")
 GROUND_MATERIAL = "Props/Materials/Scenery_Ground"
 BLOCK_MATERIAL = "Props/Materials/Scenery_Concrete"
 PROP_MATERIAL = "Props/Materials/Scenery_Crate"
@@ -118,6 +132,7 @@ class Zone:
         self.origin = origin
         self.points = []  # (name, world position)
         self.covers = []  # (name, world position, rotation, scale)
+        self.extra_covers = []  # the scene's own covers standing on this zone's ground, same form
 
 
 def zones_of(anchors, where):
@@ -186,7 +201,7 @@ def ground_of(zone):
             xs.append(at[0])
             zs.append(at[2])
             ys.append(at[1])
-    for _, at, rotation, scale in zone.covers:
+    for _, at, rotation, scale in zone.covers + zone.extra_covers:
         for x, z in footprint(at, rotation, scale):
             xs.append(x)
             zs.append(z)
@@ -222,6 +237,91 @@ def covers_of(zone):
         "name": zone.name,
         "components": [{"type": "CameraCulling"}],
         "children": [cover_block(*cover) for cover in zone.covers],
+    }
+
+
+def tall_covers_at(zone):
+    """The two tall covers beside the zone: on the side of larger x, as deep as the enemies' covers (those
+    turned against the zone's first cover) and facing as they do; (name, position, rotation, scale) each."""
+    first = next((c for c in zone.covers if c[0] == "Cover101"), None)
+    facing = (float(first[2][1]) + 180) % 360 if first else 180.0
+    enemy = [c for c in zone.covers if abs((float(c[2][1]) - facing + 180) % 360 - 180) < 1]
+    depth = sum(c[1][2] for c in enemy) / len(enemy) if enemy else zone.origin[2] + 16
+    xs = [at[0] for name, at in zone.points if is_ground_point(name)]
+    for _, at, rotation, scale in zone.covers:
+        xs.extend(x for x, _ in footprint(at, rotation, scale))
+    floor = min([at[1] for name, at in zone.points if is_ground_point(name)] or [0.0])
+    width = TALL_COVER_SCALE[0]
+    inner = max(xs) + TALL_COVER_GAP
+    # Facing -z a cover's left end is its end of larger x: the nearer cover's left end meets the farther
+    # one's right end.
+    rotation = [0, facing, 0]
+    y = floor + TALL_COVER_SCALE[1] / 2
+    return [("TallCoverA", [inner + width / 2, y, depth], rotation, list(TALL_COVER_SCALE)),
+            ("TallCoverB", [inner + 1.5 * width, y, depth], rotation, list(TALL_COVER_SCALE))]
+
+
+def tall_cover(name, at, rotation, scale, open_left, open_right):
+    block = {
+        "name": "Block",
+        "layer": "Default",
+        "components": [
+            box([1, 1, 1]),
+            {"type": "NavMeshSource", "useColliders": True, "area": NOT_WALKABLE},
+            renderer([1, 1, 1], BLOCK_MATERIAL),
+        ],
+    }
+    return {
+        "name": name,
+        "layer": "Cover",
+        "position": vec(at),
+        "rotation": vec(rotation),
+        "scale": vec(scale),
+        "components": [box([1, 1, 1], trigger=True),
+                       {"type": "Cover", "OpenLeft": open_left, "OpenRight": open_right}],
+        "children": [block],
+    }
+
+
+def tall_covers_of(covers):
+    (a_name, a_at, a_rot, a_scale), (b_name, b_at, b_rot, b_scale) = covers
+    # The nearer cover's left end and the farther one's right end are joined, so neither is a corner.
+    return {
+        "name": "TallCovers",
+        "components": [{"type": "CameraCulling"}],
+        "children": [tall_cover(a_name, a_at, a_rot, a_scale, False, True),
+                     tall_cover(b_name, b_at, b_rot, b_scale, True, False)],
+    }
+
+
+def marker(name, kind, at, size, fields):
+    return {
+        "name": name,
+        "layer": "Zone",
+        "position": vec(at),
+        "scale": vec(size),
+        "components": [box([1, 1, 1], trigger=True), dict({"type": kind}, **fields)],
+    }
+
+
+def markers_of(zone, covers):
+    """A dark zone over the tall covers and the ground behind them, a light zone at their back (a lamp on
+    the wall), and a grass patch on the other side of the zone, around its outermost enemy point there."""
+    (_, a_at, _, _), (_, b_at, _, _) = covers
+    centre = [(a_at[0] + b_at[0]) / 2, a_at[1] - TALL_COVER_SCALE[1] / 2, a_at[2]]
+    floor = centre[1]
+    xs = [at for name, at in zone.points if is_ground_point(name)]
+    far_left = min(xs, key=lambda at: (at[0], -at[2])) if xs else zone.origin
+    return {
+        "name": "Markers",
+        "children": [
+            marker("Dark", "DarkZone", [centre[0], floor + 2, centre[2] + 2], [10, 4, 10],
+                   {"Type": 0, "DefaultValue": 6, "AlertValue": 12}),
+            marker("Light", "LightZone", [centre[0], floor + 1.5, centre[2] + 1.5], [3, 3, 2],
+                   {"Type": 1, "Value": 1}),
+            marker("Grass", "GrassZone", [far_left[0], floor + 0.75, far_left[2]], [4, 1.5, 6],
+                   {"Type": 0, "DefaultValue": 1, "AlertValue": 6}),
+        ],
     }
 
 
@@ -278,28 +378,31 @@ def skyline_of(zones):
     }
 
 
-def generated(zones):
+def generated(zones, marked):
     areas = []
     for zone in zones:
         if zone.area not in areas:
             areas.append(zone.area)
+    tall = zones[0].extra_covers if zones else []
     scenery = [s for s in (scenery_of(a, [z for z in zones if z.area == a]) for a in areas) if s]
-    return {
-        "name": NODE,
-        "children": [
-            {"name": "NavMesh", "components": [dict(SURFACE)]},
-            {"name": "Ground", "children": [g for g in (ground_of(z) for z in zones) if g]},
-            {"name": "Covers", "children": [covers_of(z) for z in zones]},
-            {"name": "Scenery", "children": scenery + [skyline_of(zones)]},
-        ],
-    }
+    children = [
+        {"name": "NavMesh", "components": [dict(SURFACE)]},
+        {"name": "Ground", "children": [g for g in (ground_of(z) for z in zones) if g]},
+        {"name": "Covers", "children": [covers_of(z) for z in zones]},
+    ]
+    if tall:
+        children.append(tall_covers_of(tall))
+        if marked:
+            children.append(markers_of(zones[0], tall))
+    children.append({"name": "Scenery", "children": scenery + [skyline_of(zones)]})
+    return {"name": NODE, "children": children}
 
 
 def check_points_clear(zones, where):
     """A ground point inside a cover block could never be reached: the anchors must be mended."""
     blocks = []
     for zone in zones:
-        for name, at, rotation, scale in zone.covers:
+        for name, at, rotation, scale in zone.covers + zone.extra_covers:
             blocks.append((zone.name, name, at, rotation, scale))
     for zone in zones:
         for name, at in zone.points:
@@ -334,9 +437,9 @@ def scenes_and_anchors():
     return sorted(pairs.items())
 
 
-def rewrite(scene, zones):
+def rewrite(scene, zones, marked):
     nodes = scene.setdefault("nodes", [])
-    made = generated(zones)
+    made = generated(zones, marked)
     for i, node in enumerate(nodes):
         if node.get("name") == NODE:
             nodes[i] = made
@@ -353,10 +456,12 @@ def main(argv):
         path = os.path.join(ASSETS, "Scenes", scene_name + ".json")
         with open(os.path.join(ASSETS, anchors_path + ".json"), encoding="utf-8") as f:
             zones = zones_of(json.load(f), anchors_path)
+        if zones:
+            zones[0].extra_covers = tall_covers_at(zones[0])
         check_points_clear(zones, anchors_path)
         with open(path, encoding="utf-8") as f:
             old = f.read()
-        new = dump(rewrite(json.loads(old), zones))
+        new = dump(rewrite(json.loads(old), zones, scene_name in MARKED_SCENES))
         if new == old:
             continue
         if check:

@@ -63,11 +63,18 @@ void PhysicsDynamicsWorld::updateAabbs() {
     }
 }
 
+void PhysicsDynamicsWorld::performDiscreteCollisionDetection() {
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    if (owner) owner->CollideQueryOnly();
+}
+
 PhysicsWorld::PhysicsWorld(FrameLoop& loop)
     : dispatcher(&config, *this),
       world(&dispatcher, &broadphase, &solver, &config),
       pairFilter(*this),
       loop_(&loop) {
+    world.owner = this;
+    movedLeaves_.reserve(kFewMovedLeaves);
     std::fill(std::begin(layerMatrix), std::end(layerMatrix), 0xFFFFFFFFu);
     world.setGravity(ToBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
@@ -84,6 +91,11 @@ PhysicsWorld::~PhysicsWorld() {
     while (!joints.empty()) RemoveJoint(*joints.back());
     while (!colliders.empty()) RemoveCollider(*colliders.back(), false);
     while (!bodies.empty()) RemoveBody(*bodies.back(), false);
+    for (const QueryPair& pair : queryPairs_) {
+        pair.algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(pair.algorithm);
+    }
+    world.owner = nullptr;
     ForgetNonFinite(this);
 }
 
@@ -125,8 +137,11 @@ void PhysicsWorld::SyncTransforms() {
             // Pairs the old layer kept apart, or trigger pairs nobody listened to, must be found again.
             if (node.Layer() != impl.layer && !impl.attached) ++staticVersion;
             impl.layer = node.Layer();
+            if (listener != impl.triggerListener) SetListening(*collider, listener != 0);
             impl.triggerListener = listener;
             if (impl.object) Refilter(*impl.object);
+            // A body part that gained a listener joins Bullet's world; one that lost its last leaves it.
+            if (impl.body) UpdateQueryOnly(*impl.body);
         }
         if (impl.body) continue;
         glm::vec3 scale = AbsScale(node);
@@ -177,6 +192,18 @@ void PhysicsWorld::Step(float step) {
             glm::quat rotation = impl.moveRotation.value_or(impl.nodeRotation);
             PlaceBody(*body, position, rotation, !body->kinematic_);
             rigid.activate(true);
+        }
+        if (impl.queryLeaf) {
+            // What Bullet's step would save of a kinematic body's motion: the velocity is worked out from
+            // these poses when read. Its contacts are all trigger contacts, which carry no velocity.
+            if (!btFuzzyZero(step)) {
+                impl.stepFrom = rigid.getInterpolationWorldTransform();
+                impl.stepTo = rigid.getWorldTransform();
+                impl.stepTime = step;
+                impl.velocityStale = true;
+                rigid.setInterpolationWorldTransform(impl.stepTo);
+            }
+            continue;
         }
         bool simulated = !body->kinematic_ && rigid.isActive();
         // Forces and contacts may have sped the body past the limit since the last step.

@@ -2,6 +2,7 @@
 // Private to engine/physics: the physics world of a frame loop, and the world's side of colliders, bodies
 // and joints (their Impl records), the pair rules it gives Bullet and the contacts it delivers.
 
+#include <array>
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -72,6 +73,8 @@ struct Collider::Impl {
 /// A rigid body in the physics world.
 struct RigidBody::Impl {
     std::shared_ptr<PhysicsWorld> world;
+    /// The body's shape for a solid collider or one off the centre of mass (the collider's shape at its
+    /// offset), and without a collider (empty); a trigger on the centre of mass is the body's shape itself.
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     /// The collider that gives the shape (null: none).
@@ -83,6 +86,19 @@ struct RigidBody::Impl {
     std::optional<glm::vec3> movePosition;
     std::optional<glm::quat> moveRotation;
     int index = -1;
+    /// The body's leaf in the world's tree of query-only bodies (null: the body is in Bullet's world).
+    btDbvtNode* queryLeaf = nullptr;
+    /// What the leaf points to, as a broadphase leaf does: the walks of the queries read both alike.
+    btBroadphaseProxy queryProxy;
+    /// Bullet's filter group and mask of the body while it was in Bullet's world.
+    int filterGroup = btBroadphaseProxy::StaticFilter;
+    int filterMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    /// A query-only body's poses at its last step, turned into its kinematic velocity only when something
+    /// reads it (Bullet worked it out at every step for every kinematic body).
+    btTransform stepFrom;
+    btTransform stepTo;
+    float stepTime = 0.0f;
+    bool velocityStale = false;
 };
 
 /// A joint in the physics world.
@@ -120,6 +136,10 @@ class PhysicsDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
+    /// Bullet's pairs, then the pairs of query-only bodies with the colliders that listen to them.
+    void performDiscreteCollisionDetection() override;
+
+    PhysicsWorld* owner = nullptr;
 };
 
 /// Which colliders a query accepts.
@@ -194,6 +214,13 @@ public:
     /// Colliders overlapping a convex shape (sphere: exact test against the placed shapes). A buffer too
     /// short keeps the colliders nearest to position, nearest first; with firstOnly the first one found
     /// ends the query.
+    /// The pairs of listening colliders with query-only bodies, tested for contact as Bullet tests its own
+    /// (in the step's collision detection, with Bullet's contact algorithms and manifolds).
+    void CollideQueryOnly();
+    /// Number of those pairs (as of the last step).
+    int QueryPairCount() const { return static_cast<int>(queryPairs_.size()); }
+    /// Works out a query-only body's kinematic velocity from its last step, if not done yet.
+    static void SettleVelocity(RigidBody::Impl& body);
     int Overlap(const btConvexShape& shape, glm::vec3 position, glm::quat rotation, const QueryFilter& filter,
                 std::span<Collider*> results, bool firstOnly = false);
     /// Whether a collider that is not static, accepted by the filter and outside ignore's subtree, has its
@@ -201,6 +228,13 @@ public:
     bool AnyMovingIn(glm::vec3 min, glm::vec3 max, const QueryFilter& filter, const Node* ignore);
     /// A collider's world shape as the world last placed it.
     static const ColliderShape& PlacedShape(const Collider& collider) { return collider.impl_->placed; }
+    /// Brings the boxes of the query-only tree up to date with its leaves (when a leaf moved).
+    void RefitQueryTree();
+    /// The roots of the trees a query walks: Bullet's two broadphase sets and the query-only bodies.
+    std::array<const btDbvtNode*, 3> QueryRoots() {
+        RefitQueryTree();
+        return {broadphase.m_sets[0].m_root, broadphase.m_sets[1].m_root, queryTree.m_root};
+    }
     /// Refilters every object (after the collision matrix changed).
     void RefilterAll();
     /// Refilters a collider's object (after its ignored pairs changed).
@@ -233,6 +267,9 @@ public:
     btSequentialImpulseConstraintSolver solver;
     PhysicsDynamicsWorld world;
     PhysicsPairFilter pairFilter;
+    /// Query-only bodies (see WantsQueryOnly), each a leaf with its exact box: placing one only writes its
+    /// box, and the tree is refitted once before the next walk instead of re-inserting every moved leaf.
+    btDbvt queryTree;
 
     static uint64_t PairKey(const Collider& a, const Collider& b);
 
@@ -244,7 +281,23 @@ private:
     void Detach(Collider& collider);
     void RebuildShape(Collider& collider, glm::vec3 scale);
     void PlaceOwn(Collider& collider, glm::vec3 position, glm::quat rotation);
+    /// Where the body's collider sits from its centre of mass, in the body's frame (zero without one).
+    static glm::vec3 ShapeOffset(const RigidBody& body);
     void UpdateBodyShape(RigidBody& body, bool structural);
+    /// Whether a body is query-only: a kinematic trigger whose node listens to no trigger callback and
+    /// that no joint holds. Such a body can form a pair only with a collider that listens, so it lives out
+    /// of Bullet's world, in a tree of its own that the queries walk too.
+    bool WantsQueryOnly(const RigidBody& body) const;
+    /// Moves a body out of Bullet's world or back into it when WantsQueryOnly changed.
+    void UpdateQueryOnly(RigidBody& body);
+    /// The box of a query-only body's leaf.
+    static btDbvtVolume QueryLeafVolume(const btCollisionObject& object);
+    /// Puts a query-only body's leaf where the body is (the tree is refitted before it is walked).
+    void PlaceQueryLeaf(RigidBody& body);
+    /// Takes out the query-only pairs an object is in (freeing their algorithms and manifolds).
+    void DropQueryPairsOf(const btCollisionObject* object);
+    /// Keeps the list of listening colliders when a collider's trigger listeners change.
+    void SetListening(Collider& collider, bool listening);
     void UpdateMass(RigidBody& body);
     void UpdateAttached(Node& node);
     void UpdateBodySettings(RigidBody& body);
@@ -277,6 +330,25 @@ private:
     /// Distances of the colliders an overlap keeps once its buffer is full.
     std::vector<float> overlapDistances_;
     bool delivering_ = false;
+    bool queryTreeDirty_ = false;
+    /// Leaves placed since the last refit, whose paths up are refitted alone while they are few (a character
+    /// or two moving among standing ones); with more, or once the tree's shape changed, all of it is.
+    std::vector<btDbvtNode*> movedLeaves_;
+    static constexpr size_t kFewMovedLeaves = 64;
+    bool refitAll_ = false;
+    /// The query-only tree's nodes, parents before children, for the whole refit.
+    std::vector<btDbvtNode*> refitOrder_;
+    /// Colliders whose node listens to trigger callbacks: the only ones query-only bodies pair with.
+    std::vector<Collider*> listeners_;
+    /// A listening collider's object and a query-only body's object whose boxes meet, with the contact
+    /// algorithm Bullet's dispatcher gave them; sorted by the two pointers.
+    struct QueryPair {
+        btCollisionObject* listener;
+        btCollisionObject* part;
+        btCollisionAlgorithm* algorithm;
+        bool seen;
+    };
+    std::vector<QueryPair> queryPairs_;
     int addedSinceOptimize_ = 0;
 };
 

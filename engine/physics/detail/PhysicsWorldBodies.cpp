@@ -92,6 +92,7 @@ btTransform PhysicsWorld::ShapeTransform(const Collider& collider) {
     const Collider::Impl& impl = *collider.impl_;
     if (impl.body) {
         const RigidBody::Impl& body = *impl.body->impl_;
+        if (body.body->getCollisionShape() != body.compound.get()) return body.body->getWorldTransform();
         return body.body->getWorldTransform() * body.compound->getChildTransform(0);
     }
     return impl.own->getWorldTransform();
@@ -127,6 +128,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     impl.nodeRotation = node.Rotation();
     impl.layer = node.Layer();
     impl.triggerListener = node.ContactCallbacks() & kCallbackTrigger;
+    if (impl.triggerListener) listeners_.push_back(&collider);
     impl.own = std::make_unique<btCollisionObject>();
     impl.own->setUserPointer(&collider);
     RebuildShape(collider, AbsScale(node));
@@ -145,6 +147,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool deliverExits) {
     if (!collider.impl_) return;  // an exit callback already took it out
     if (!collider.impl_->attached) ++staticVersion;
     Detach(collider);
+    if (collider.impl_->triggerListener) SetListening(collider, false);
     uint32_t id = static_cast<uint32_t>(collider.InstanceId());
     std::erase_if(ignoredPairs,
                   [id](uint64_t key) { return (key >> 32) == id || (key & 0xFFFFFFFFu) == id; });
@@ -192,6 +195,7 @@ void PhysicsWorld::Attach(Collider& collider, RigidBody* body) {
 void PhysicsWorld::Detach(Collider& collider) {
     Collider::Impl& impl = *collider.impl_;
     if (!impl.object) return;
+    DropQueryPairsOf(impl.object);
     RigidBody* body = impl.body;
     impl.object = nullptr;
     impl.body = nullptr;
@@ -274,6 +278,7 @@ void PhysicsWorld::AddBody(RigidBody& body) {
     RefreshNode(node);
     UpdateAttached(node);
     BuildPendingJoints();
+    UpdateQueryOnly(body);
 }
 
 void PhysicsWorld::RemoveBody(RigidBody& body, bool refreshNode) {
@@ -286,9 +291,19 @@ void PhysicsWorld::RemoveBody(RigidBody& body, bool refreshNode) {
         collider->impl_->body = nullptr;
         impl.collider = nullptr;
     }
+    SettleVelocity(impl);
     body.velocity_ = ToGlm(impl.body->getLinearVelocity());
     body.angularVelocity_ = ToGlm(impl.body->getAngularVelocity());
-    world.removeRigidBody(impl.body.get());
+    DropQueryPairsOf(impl.body.get());
+    if (impl.queryLeaf) {
+        queryTree.remove(impl.queryLeaf);
+        impl.queryLeaf = nullptr;
+        queryTreeDirty_ = true;
+        refitAll_ = true;
+        movedLeaves_.clear();
+    } else {
+        world.removeRigidBody(impl.body.get());
+    }
     int index = impl.index;
     bodies[index] = bodies.back();
     bodies[index]->impl_->index = index;
@@ -302,6 +317,7 @@ void PhysicsWorld::RemoveBody(RigidBody& body, bool refreshNode) {
 
 void PhysicsWorld::BodyChanged(RigidBody& body, bool refilter) {
     RigidBody::Impl& impl = *body.impl_;
+    SettleVelocity(impl);
     bool wasKinematic = impl.body->isKinematicObject();
     UpdateBodySettings(body);
     UpdateBodyShape(body, false);
@@ -310,6 +326,7 @@ void PhysicsWorld::BodyChanged(RigidBody& body, bool refilter) {
         impl.body->setAngularVelocity(btVector3(0, 0, 0));
     }
     if (refilter) Refilter(*impl.body);
+    UpdateQueryOnly(body);
     impl.body->activate(true);
 }
 
@@ -348,10 +365,10 @@ void PhysicsWorld::UpdateMass(RigidBody& body) {
         rigid.setMassProps(0, btVector3(0, 0, 0));
     } else {
         btVector3 inertia(body.mass_, body.mass_, body.mass_);
-        if (impl.compound->getNumChildShapes() > 0) {
-            impl.compound->getChildShape(0)->calculateLocalInertia(body.mass_, inertia);
+        if (impl.collider && impl.collider->impl_->shape) {
+            impl.collider->impl_->shape->calculateLocalInertia(body.mass_, inertia);
             // Parallel axes: the shape's centre may sit away from the centre of mass.
-            btVector3 d = impl.compound->getChildTransform(0).getOrigin();
+            btVector3 d = ToBt(ShapeOffset(body));
             btScalar d2 = d.length2();
             inertia += btVector3(d2 - d.x() * d.x(), d2 - d.y() * d.y(), d2 - d.z() * d.z()) * body.mass_;
         }
@@ -360,20 +377,38 @@ void PhysicsWorld::UpdateMass(RigidBody& body) {
     rigid.updateInertiaTensor();
 }
 
+glm::vec3 PhysicsWorld::ShapeOffset(const RigidBody& body) {
+    const Collider* collider = body.impl_->collider;
+    if (!collider) return glm::vec3(0.0f);
+    return (collider->Center() - body.CenterOfMass()) * AbsScale(*body.GetNode());
+}
+
 void PhysicsWorld::UpdateBodyShape(RigidBody& body, bool structural) {
     RigidBody::Impl& impl = *body.impl_;
     Collider* collider = impl.collider;
-    glm::vec3 scale = AbsScale(*body.GetNode());
-    glm::vec3 offset = collider ? (collider->Center() - body.CenterOfMass()) * scale : glm::vec3(0.0f);
+    glm::vec3 offset = ShapeOffset(body);
     btTransform child(btQuaternion::getIdentity(), ToBt(offset));
-    if (structural) {
+    // A trigger centred on the centre of mass (the default) is the body's shape itself: a compound of one
+    // child only added a level to every box, cast and test of a body part. A solid collider keeps the
+    // compound, even so placed: Bullet's contact algorithms take a compound's child and a shape of its own
+    // in different orders, so the contacts of a solid body, and with them how it rests and rolls, would
+    // come out different in their last bits. One off the centre of mass sits in the compound at its offset.
+    const bool own = collider && collider->IsTrigger() && offset == glm::vec3(0.0f);
+    btCollisionShape* wanted =
+        own ? static_cast<btCollisionShape*>(collider->impl_->shape) : impl.compound.get();
+    if (structural || impl.body->getCollisionShape() != wanted) {
         while (impl.compound->getNumChildShapes() > 0) impl.compound->removeChildShapeByIndex(0);
-        if (collider) impl.compound->addChildShape(child, collider->impl_->shape);
+        if (collider && wanted == impl.compound.get())
+            impl.compound->addChildShape(child, collider->impl_->shape);
+        DropQueryPairsOf(impl.body.get());
+        impl.body->setCollisionShape(wanted);
         impl.body->setUserPointer(collider);
         UpdateBodySettings(body);
+        // Pairs keep the contact algorithm of the shape they were found with.
         if (impl.body->getBroadphaseHandle()) Refilter(*impl.body);
-    } else if (collider && impl.compound->getNumChildShapes() > 0) {
-        impl.compound->updateChildTransform(0, child, true);
+        UpdateQueryOnly(body);
+    } else if (collider) {
+        if (wanted == impl.compound.get()) impl.compound->updateChildTransform(0, child, true);
         UpdateMass(body);
     }
     PlaceBody(body, impl.nodePosition, impl.nodeRotation, true);
@@ -394,7 +429,11 @@ void PhysicsWorld::PlaceBody(RigidBody& body, glm::vec3 position, glm::quat rota
     if (teleport || !body.kinematic_) impl.body->setInterpolationWorldTransform(transform);
     impl.nodePosition = position;
     impl.nodeRotation = rotation;
-    if (impl.body->getBroadphaseHandle()) world.updateSingleAabb(impl.body.get());
+    if (impl.body->getBroadphaseHandle()) {
+        world.updateSingleAabb(impl.body.get());
+    } else if (impl.queryLeaf) {
+        PlaceQueryLeaf(body);
+    }
     if (impl.collider) {
         Collider::Impl& c = *impl.collider->impl_;
         c.nodePosition = position;
@@ -407,6 +446,7 @@ void PhysicsWorld::ReadBodyBack(RigidBody& body) {
     RigidBody::Impl& impl = *body.impl_;
     Node& node = *body.GetNode();
     btRigidBody& rigid = *impl.body;
+    SettleVelocity(impl);
     const btTransform& transform = rigid.getWorldTransform();
     glm::quat rotation = glm::normalize(ToGlm(transform.getRotation()));
     glm::vec3 position = ToGlm(transform.getOrigin()) - rotation * (body.CenterOfMass() * AbsScale(node));
@@ -430,6 +470,148 @@ void PhysicsWorld::ReadBodyBack(RigidBody& body) {
         c.nodePosition = impl.nodePosition;
         c.nodeRotation = impl.nodeRotation;
         c.placed = impl.collider->ShapeAt(position, rotation, c.scale);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Query-only bodies
+
+bool PhysicsWorld::WantsQueryOnly(const RigidBody& body) const {
+    const Collider* collider = body.impl_->collider;
+    if (!body.kinematic_ || !collider || !collider->IsTrigger()) return false;
+    if (body.GetNode()->ContactCallbacks() & kCallbackTrigger) return false;
+    const btRigidBody* rigid = body.impl_->body.get();
+    for (const Joint* joint : joints) {
+        const btTypedConstraint* c = joint->impl_->constraint.get();
+        if (c && (&c->getRigidBodyA() == rigid || &c->getRigidBodyB() == rigid)) return false;
+    }
+    return true;
+}
+
+void PhysicsWorld::UpdateQueryOnly(RigidBody& body) {
+    RigidBody::Impl& impl = *body.impl_;
+    bool want = WantsQueryOnly(body);
+    if (want == (impl.queryLeaf != nullptr)) return;
+    btRigidBody& rigid = *impl.body;
+    int state = rigid.getActivationState();
+    if (want) {
+        if (btBroadphaseProxy* handle = rigid.getBroadphaseHandle()) {
+            impl.filterGroup = handle->m_collisionFilterGroup;
+            impl.filterMask = handle->m_collisionFilterMask;
+        }
+        world.removeRigidBody(&rigid);
+        DropQueryPairsOf(&rigid);
+        impl.queryProxy.m_clientObject = &rigid;
+        impl.queryLeaf = queryTree.insert(QueryLeafVolume(rigid), &impl.queryProxy);
+        refitAll_ = true;
+        queryTreeDirty_ = true;
+    } else {
+        SettleVelocity(impl);
+        // Bullet's world forms its pairs from now on.
+        DropQueryPairsOf(&rigid);
+        queryTree.remove(impl.queryLeaf);
+        impl.queryLeaf = nullptr;
+        queryTreeDirty_ = true;
+        refitAll_ = true;
+        movedLeaves_.clear();
+        world.addRigidBody(&rigid, impl.filterGroup, impl.filterMask);
+    }
+    rigid.forceActivationState(state);
+}
+
+btDbvtVolume PhysicsWorld::QueryLeafVolume(const btCollisionObject& object) {
+    btVector3 min, max;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), min, max);
+    // The box Bullet's world gives a body: its shape's, grown by the contact threshold.
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    return btDbvtVolume::FromMM(min - threshold, max + threshold);
+}
+
+void PhysicsWorld::PlaceQueryLeaf(RigidBody& body) {
+    btDbvtNode* leaf = body.impl_->queryLeaf;
+    btDbvtVolume volume = QueryLeafVolume(*body.impl_->body);
+    // A body that moved on keeps its place in the tree (the refit grows the boxes above it); one put down
+    // clear of where it was (a character placed at its spawn point) is inserted afresh where it now is,
+    // as Bullet's broadphase does with a teleport, or every query would wade through boxes spanning both.
+    if (Intersect(leaf->volume, volume)) {
+        leaf->volume = volume;
+        if (movedLeaves_.size() < kFewMovedLeaves) {
+            movedLeaves_.push_back(leaf);
+        } else {
+            refitAll_ = true;
+        }
+    } else {
+        queryTree.update(leaf, volume);
+        refitAll_ = true;
+    }
+    queryTreeDirty_ = true;
+}
+
+void PhysicsWorld::RefitQueryTree() {
+    if (!queryTreeDirty_) return;
+    queryTreeDirty_ = false;
+    const bool all = refitAll_;
+    refitAll_ = false;
+    if (!queryTree.m_root) {
+        movedLeaves_.clear();
+        return;
+    }
+    if (!all) {
+        // Each moved leaf's path up, as far as a box changes: the boxes above an unchanged one hold it.
+        for (btDbvtNode* leaf : movedLeaves_) {
+            for (btDbvtNode* node = leaf->parent; node; node = node->parent) {
+                const btDbvtVolume before = node->volume;
+                Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+                if (!NotEqual(before, node->volume)) break;
+            }
+        }
+        movedLeaves_.clear();
+        return;
+    }
+    movedLeaves_.clear();
+    refitOrder_.clear();
+    refitOrder_.push_back(queryTree.m_root);
+    for (size_t i = 0; i < refitOrder_.size(); ++i) {
+        btDbvtNode* node = refitOrder_[i];
+        if (node->isinternal()) {
+            refitOrder_.push_back(node->childs[0]);
+            refitOrder_.push_back(node->childs[1]);
+        }
+    }
+    for (size_t i = refitOrder_.size(); i-- > 0;) {
+        btDbvtNode* node = refitOrder_[i];
+        if (node->isinternal()) Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+    }
+}
+
+void PhysicsWorld::SettleVelocity(RigidBody::Impl& impl) {
+    if (!impl.velocityStale) return;
+    impl.velocityStale = false;
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(impl.stepFrom, impl.stepTo, impl.stepTime, linear, angular);
+    impl.body->setLinearVelocity(linear);
+    impl.body->setAngularVelocity(angular);
+    impl.body->setInterpolationLinearVelocity(linear);
+    impl.body->setInterpolationAngularVelocity(angular);
+}
+
+void PhysicsWorld::DropQueryPairsOf(const btCollisionObject* object) {
+    std::erase_if(queryPairs_, [&](const QueryPair& pair) {
+        if (pair.listener != object && pair.part != object) return false;
+        if (pair.algorithm) {
+            pair.algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.algorithm);
+        }
+        return true;
+    });
+}
+
+void PhysicsWorld::SetListening(Collider& collider, bool listening) {
+    if (listening) {
+        listeners_.push_back(&collider);
+    } else {
+        std::erase(listeners_, &collider);
     }
 }
 

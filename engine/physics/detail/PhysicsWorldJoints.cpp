@@ -36,10 +36,16 @@ void PhysicsWorld::JointChanged(Joint& joint) {
 
 void PhysicsWorld::DropJoint(Joint& joint) {
     if (!joint.impl_->constraint) return;
+    const btRigidBody* a = &joint.impl_->constraint->getRigidBodyA();
+    const btRigidBody* b = &joint.impl_->constraint->getRigidBodyB();
     world.removeConstraint(joint.impl_->constraint.get());
     joint.impl_->constraint.reset();
-    // Bodies held apart by the joint wake up to fall freely.
-    for (RigidBody* body : bodies) body->impl_->body->activate(true);
+    // Bodies held apart by the joint wake up to fall freely; a kinematic trigger it held may be
+    // query-only again.
+    for (RigidBody* body : bodies) {
+        body->impl_->body->activate(true);
+        if (body->impl_->body.get() == a || body->impl_->body.get() == b) UpdateQueryOnly(*body);
+    }
 }
 
 void PhysicsWorld::DropJointsOf(RigidBody& body) {
@@ -162,6 +168,9 @@ void PhysicsWorld::BuildJoint(Joint& joint) {
     }
     world.addConstraint(constraint.get(), !joint.EnableCollision());
     joint.impl_->constraint = std::move(constraint);
+    // A held body takes part in the step.
+    UpdateQueryOnly(*own);
+    if (other) UpdateQueryOnly(*other);
     a.activate(true);
     if (other) b.activate(true);
 }

@@ -129,8 +129,9 @@ inline bool SlabHit(const btVector3& low, const btVector3& high, const btVector3
 }
 
 template <typename Reach, typename Visit>
-void WalkCast(btDbvtBroadphase& broadphase, btNodeStack& stack, const btVector3& from, const btVector3& to,
-              const btVector3& boxMin, const btVector3& boxMax, Reach reach, Visit visit) {
+void WalkCast(std::span<const btDbvtNode* const> roots, btNodeStack& stack, const btVector3& from,
+              const btVector3& to, const btVector3& boxMin, const btVector3& boxMax, Reach reach,
+              Visit visit) {
     btVector3 direction = to - from;
     const btScalar length = direction.length();
     if (!(length > 0)) return;
@@ -146,10 +147,10 @@ void WalkCast(btDbvtBroadphase& broadphase, btNodeStack& stack, const btVector3&
     const int axis = direction.absolute().maxAxis();
     const bool forward = direction[axis] > 0;
     if (stack.size() < 64) stack.resize(64);
-    for (btDbvt& set : broadphase.m_sets) {
-        if (!set.m_root) continue;
+    for (const btDbvtNode* root : roots) {
+        if (!root) continue;
         int depth = 0;
-        stack[depth++] = set.m_root;
+        stack[depth++] = root;
         while (depth > 0) {
             const btDbvtNode* node = stack[--depth];
             const btScalar limit = reach() * length;
@@ -402,8 +403,9 @@ int PhysicsWorld::RayCast(glm::vec3 from, glm::vec3 to, const QueryFilter& filte
     const btTransform start(btQuaternion::getIdentity(), callback.from);
     const btTransform end(btQuaternion::getIdentity(), callback.to);
     const btVector3 zero(0, 0, 0);
+    const auto roots = QueryRoots();
     WalkCast(
-        broadphase, dbvtStack_, callback.from, callback.to, zero, zero,
+        roots, dbvtStack_, callback.from, callback.to, zero, zero,
         [&] { return callback.m_closestHitFraction; },
         [&](btCollisionObject* object) {
             Collider* collider = filter.Accept(object);
@@ -425,8 +427,9 @@ int PhysicsWorld::ShapeCast(const btConvexShape& shape, glm::quat rotation, glm:
     const btTransform end = ToBt(to, rotation);
     btVector3 boxMin, boxMax;
     shape.getAabb(btTransform(start.getBasis()), boxMin, boxMax);
+    const auto roots = QueryRoots();
     WalkCast(
-        broadphase, dbvtStack_, start.getOrigin(), end.getOrigin(), boxMin, boxMax,
+        roots, dbvtStack_, start.getOrigin(), end.getOrigin(), boxMin, boxMax,
         [&] { return callback.m_closestHitFraction; },
         [&](btCollisionObject* object) {
             if (!filter.Accept(object)) return;
@@ -444,10 +447,10 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, glm::vec3 position, glm::q
     btVector3 min, max;
     shape.getAabb(transform, min, max);
     btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
+    const auto roots = QueryRoots();
     auto run = [&](auto& collector) {
-        for (btDbvt& set : broadphase.m_sets) {
-            if (set.m_root && !(firstOnly && collector.count > 0))
-                WalkBox(set.m_root, volume, dbvtStack_, collector);
+        for (const btDbvtNode* root : roots) {
+            if (root && !(firstOnly && collector.count > 0)) WalkBox(root, volume, dbvtStack_, collector);
         }
         collector.SortKept();
         return collector.count;
@@ -468,13 +471,80 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, glm::vec3 position, glm::q
     return run(collector);
 }
 
+namespace {
+
+/// Hands the query-only bodies whose boxes meet a listening collider's to CollideQueryOnly.
+template <typename Visit>
+struct QueryPairFinder {
+    void Process(const btDbvtNode* leaf) {
+        visit(static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject));
+    }
+    Visit& visit;
+};
+
+}  // namespace
+
+void PhysicsWorld::CollideQueryOnly() {
+    if (!queryTree.m_root && queryPairs_.empty()) return;
+    RefitQueryTree();
+    // The one leaf a step re-inserts where it now fits best, as Bullet's broadphase does for its trees:
+    // the tree keeps its shape as characters walk apart.
+    queryTree.optimizeIncremental(1);
+    for (QueryPair& pair : queryPairs_) pair.seen = false;
+    if (queryTree.m_root) {
+        for (Collider* collider : listeners_) {
+            btCollisionObject* listener = collider->impl_->object;
+            if (!listener || !listener->getBroadphaseHandle()) continue;
+            const btBroadphaseProxy& proxy = *listener->getBroadphaseHandle();
+            const btDbvtVolume volume = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
+            auto visit = [&](btCollisionObject* part) {
+                Collider* a = ColliderOf(listener);
+                Collider* b = ColliderOf(part);
+                if (!a || !b || !PairAllowed(*a, *b)) return;
+                auto at = std::lower_bound(
+                    queryPairs_.begin(), queryPairs_.end(), std::pair(listener, part),
+                    [](const QueryPair& p, std::pair<btCollisionObject*, btCollisionObject*> k) {
+                        return std::pair(p.listener, p.part) < k;
+                    });
+                if (at == queryPairs_.end() || at->listener != listener || at->part != part)
+                    at = queryPairs_.insert(at, QueryPair{listener, part, nullptr, false});
+                QueryPair& pair = *at;
+                pair.seen = true;
+                // What Bullet's dispatcher does for the pairs of its own broadphase.
+                if (!dispatcher.needsCollision(listener, part)) return;
+                btCollisionObjectWrapper wrapA(nullptr, listener->getCollisionShape(), listener,
+                                               listener->getWorldTransform(), -1, -1);
+                btCollisionObjectWrapper wrapB(nullptr, part->getCollisionShape(), part,
+                                               part->getWorldTransform(), -1, -1);
+                if (!pair.algorithm)
+                    pair.algorithm =
+                        dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+                if (!pair.algorithm) return;
+                btManifoldResult result(&wrapA, &wrapB);
+                pair.algorithm->processCollision(&wrapA, &wrapB, world.getDispatchInfo(), &result);
+            };
+            QueryPairFinder<decltype(visit)> finder{visit};
+            WalkBox(queryTree.m_root, volume, dbvtStack_, finder);
+        }
+    }
+    // Pairs whose boxes parted end, as Bullet's do.
+    std::erase_if(queryPairs_, [&](const QueryPair& pair) {
+        if (pair.seen) return false;
+        if (pair.algorithm) {
+            pair.algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.algorithm);
+        }
+        return true;
+    });
+}
+
 bool PhysicsWorld::AnyMovingIn(glm::vec3 min, glm::vec3 max, const QueryFilter& filter, const Node* ignore) {
     SyncIfStale();
     if (!IsFinite(min) || !IsFinite(max)) return true;
     const btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(glm::min(min, max)), ToBt(glm::max(min, max)));
     MovingFinder finder{filter, ignore};
-    for (btDbvt& set : broadphase.m_sets) {
-        if (set.m_root && !finder.found) WalkBox(set.m_root, volume, dbvtStack_, finder);
+    for (const btDbvtNode* root : QueryRoots()) {
+        if (root && !finder.found) WalkBox(root, volume, dbvtStack_, finder);
     }
     return finder.found;
 }

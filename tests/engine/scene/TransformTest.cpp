@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <glm/gtc/epsilon.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 #include "SceneTestSupport.h"
+#include "bench/support/AllocationCount.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 
@@ -117,6 +121,65 @@ TEST_F(TransformTest, CachedWorldTransformsFollowEveryChange) {
         if (std::string(edit.what).find("leaf moves under") == 0 || edit.what == std::string("mid lets go"))
             ExpectNear(tip->Position(), tipBefore, std::string(edit.what) + " keeps the world position");
     }
+}
+
+// The cached matrix is the product of the local matrices down the chain, to the last bit (the world pass
+// leaves out only terms that add nothing): turned, unevenly scaled and mirrored links, before and after
+// a link in the middle changes.
+TEST_F(TransformTest, CachedMatricesAreTheFullProducts) {
+    std::vector<Node*> chain = {root};
+    for (int i = 1; i < 7; ++i) chain.push_back(Node::Create("link" + std::to_string(i), chain.back()));
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const float f = static_cast<float>(i) + 1.0f;
+        chain[i]->SetLocalPosition({0.37f * f - 1.1f, -0.21f * f, 0.6f / f});
+        chain[i]->SetLocalRotation(Quat::Euler(13.0f * f, -29.0f * f + 7.0f, 41.0f / f));
+        chain[i]->SetLocalScale({1.0f + 0.1f * f, i == 3 ? -0.5f : 0.9f, 1.3f / f});
+    }
+    auto expectExact = [&](const char* when) {
+        for (Node* node : chain) {
+            const glm::mat4 expected = Uncached(*node);
+            const glm::mat4 actual = node->LocalToWorld();
+            for (int c = 0; c < 4; ++c) {
+                for (int r = 0; r < 4; ++r) {
+                    EXPECT_EQ(actual[c][r], expected[c][r])
+                        << when << ", " << node->Name() << " [" << c << "][" << r << "]";
+                }
+            }
+        }
+    };
+    expectExact("built");
+    chain[3]->SetLocalRotation(Quat::Euler(-71.0f, 5.0f, 190.0f));
+    chain[3]->SetLocalPosition({2.5f, 0.0f, -3.25f});
+    expectExact("a middle link changed");
+}
+
+// A node that holds room for its children takes them in without allocating: the holder that pooled
+// instances wait under keeps a steady frame free of allocations.
+TEST_F(TransformTest, ReservedChildrenComeWithoutAllocating) {
+    auto allocationsTakingIn = [](Node& holder, const std::vector<Node*>& nodes) {
+        const uint64_t before = benchsupport::AllocationCount();
+        for (Node* node : nodes) node->SetParent(&holder);
+        return benchsupport::AllocationCount() - before;
+    };
+    auto make = [](int count) {
+        std::vector<Node*> nodes;
+        for (int i = 0; i < count; ++i) nodes.push_back(Node::Create("item"));
+        return nodes;
+    };
+    Node* plain = Node::Create("plain");
+    const std::vector<Node*> first = make(40);
+    EXPECT_GT(allocationsTakingIn(*plain, first), 0u) << "a list without room grows";
+
+    Node* holder = Node::Create("holder");
+    holder->ReserveChildren(40);
+    holder->ReserveChildren(-1);  // nothing to hold: the room stays
+    const std::vector<Node*> second = make(40);
+    EXPECT_EQ(allocationsTakingIn(*holder, second), 0u);
+    ASSERT_EQ(holder->ChildCount(), 40);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(holder->GetChild(i), second[static_cast<size_t>(i)]);
+    // Leaving and coming back keeps within the room.
+    for (Node* node : second) node->SetParent(nullptr);
+    EXPECT_EQ(allocationsTakingIn(*holder, second), 0u);
 }
 
 TEST_F(TransformTest, TranslateRotateAndEulerAngles) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -490,9 +491,10 @@ TEST_P(ShippedCharacterTest, WalksOffTheLedgeFallsAndLands) {
 INSTANTIATE_TEST_SUITE_P(Records, ShippedCharacterTest, ::testing::ValuesIn(ShippedPrefabs()),
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
-// The motor's ground probe is not cast again while nothing it could meet has changed. On the slopes, the
-// step and the ledge a soldier standing, walking and standing again goes exactly as one whose probe is
-// cast afresh every frame (a static collider far off moves every frame, so nothing probed is kept).
+// The motor's ground probe and its feet's ground rays are not cast again while nothing they could meet
+// has changed. On the slopes, the step and the ledge a soldier standing, walking and standing again goes
+// exactly as one whose probe and rays are cast afresh every frame (a static collider far off moves every
+// frame, so nothing probed is kept), its feet set on the same ground.
 class GroundProbeTest : public ShippedCharacterTest {};
 
 TEST_P(GroundProbeTest, AKeptProbeAnswersAsAFreshOne) {
@@ -501,6 +503,8 @@ TEST_P(GroundProbeTest, AKeptProbeAnswersAsAFreshOne) {
         bool grounded;
         bool onSlope;
         float slope;
+        glm::vec3 feet[2];
+        float footWeight;
     };
     const std::vector<std::string> markers = {"Slope20", "Slope30", "Slope45", "Slope70", "Step", "LedgeTop"};
     auto run = [&](bool fresh) {
@@ -526,14 +530,22 @@ TEST_P(GroundProbeTest, AKeptProbeAnswersAsAFreshOne) {
             app.app->Step();
             for (size_t i = 0; i < motors.size(); ++i) {
                 if (!motors[i]) continue;
-                samples[i].push_back({motors[i]->GetNode()->Position(), motors[i]->IsGrounded(),
-                                      motors[i]->IsOnSlope(), motors[i]->Slope()});
+                auto* body = motors[i]->GetNode()->GetComponent<engine::Animator>();
+                engine::Node* left = body->GetBoneTransform(engine::HumanBodyBones::LeftFoot);
+                engine::Node* right = body->GetBoneTransform(engine::HumanBodyBones::RightFoot);
+                samples[i].push_back({motors[i]->GetNode()->Position(),
+                                      motors[i]->IsGrounded(),
+                                      motors[i]->IsOnSlope(),
+                                      motors[i]->Slope(),
+                                      {left->Position(), right->Position()},
+                                      body->GetIKPositionWeight(engine::AvatarIKGoal::LeftFoot)});
             }
         }
         return samples;
     };
     const auto kept = run(false);
     const auto fresh = run(true);
+    long planted = 0;
     for (size_t m = 0; m < markers.size(); ++m) {
         SCOPED_TRACE(markers[m]);
         ASSERT_EQ(kept[m].size(), fresh[m].size());
@@ -545,8 +557,15 @@ TEST_P(GroundProbeTest, AKeptProbeAnswersAsAFreshOne) {
             ASSERT_EQ(a.grounded, b.grounded) << "frame " << f;
             ASSERT_EQ(a.onSlope, b.onSlope) << "frame " << f;
             ASSERT_NEAR(a.slope, b.slope, 1e-3f) << "frame " << f;
+            ASSERT_LT(glm::distance(a.feet[0], b.feet[0]), 1e-4f) << "left foot, frame " << f;
+            ASSERT_LT(glm::distance(a.feet[1], b.feet[1]), 1e-4f) << "right foot, frame " << f;
+            ASSERT_NEAR(a.footWeight, b.footWeight, 1e-5f) << "frame " << f;
         }
+        planted += std::count_if(kept[m].begin(), kept[m].end(),
+                                 [](const Sample& s) { return s.footWeight > 0.5f; });
     }
+    // The feet were set on the ground in most standing frames (all but the steepest slope's).
+    EXPECT_GT(planted, 4 * 120) << "frames with the feet set";
 }
 
 // A soldier standing still on a platform keeps its probe; the platform lowered a little is followed down,

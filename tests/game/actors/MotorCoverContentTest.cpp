@@ -15,6 +15,7 @@
 #include "engine/template/SceneLoader.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/ai/CloseToCover.h"
 #include "game/ai/Cover.h"
 #include "game/boot/GameplayComponentTypes.h"
 #include "game/combat/BaseGun.h"
@@ -67,6 +68,9 @@ protected:
         EXPECT_NE(node, nullptr);
         if (!node) return nullptr;
         auto* motor = node->GetComponent<CharacterMotor>();
+        // The test's wishes alone drive the motor: the soldier's cover seeker, with no cover of its own
+        // choosing, would take it out of every cover the test puts it in.
+        if (auto* seeker = node->GetComponent<CloseToCover>()) seeker->SetEnabled(false);
         if (armed) {
             engine::Node* gun = engine::Node::Create("Rifle", node);
             gun->AddComponent<BaseGun>();

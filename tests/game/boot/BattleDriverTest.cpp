@@ -15,6 +15,8 @@
 #include "engine/template/TemplateLibrary.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/actors/ThirdPersonInput.h"
+#include "game/ai/AIMovement.h"
 #include "game/boot/BattleDriver.h"
 #include "game/boot/GameLauncher.h"
 #include "game/boot/GameLoader.h"
@@ -55,7 +57,9 @@ protected:
         engine::TemplateLibrary::Clear();
         GameLauncher::ResetForTests();
     }
-    void Step() { scratch->app->Step(); }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) scratch->app->Step();
+    }
     int NodeCount() { return scratch->app->Loop().Scenes().NodeCount(); }
 
     /// Plays the battle to its decision (at most an hour of game time), then leaves it.
@@ -127,6 +131,13 @@ TEST_P(ShippedMapBattle, IsDecidedAsPlayedAndLeavesNothingBehind) {
         EXPECT_EQ(driver->Relives, 1);
         EXPECT_EQ(driver->LostCount, 1);
     }
+    // Every enemy ordered to run moved through its movement within the second it lived, and so did every
+    // cover switch of the player.
+    EXPECT_GT(driver->EnemyRuns, 0);
+    EXPECT_GT(driver->EnemiesMoved, 0);
+    EXPECT_EQ(driver->EnemiesStood, 0);
+    EXPECT_GT(driver->PlayerCoverSwitches, 0);
+    EXPECT_EQ(driver->PlayerCoverRuns, driver->PlayerCoverSwitches);
     ExpectNothingLeft(nodesBefore);
 }
 
@@ -149,6 +160,53 @@ TEST_F(BattleDriverTest, ASecondBattleRunsInTheSameProcess) {
     EXPECT_EQ(Play(1001, Autoplay::Win), Outcome::Won);
     EXPECT_EQ(driver->WinCount, 1);
     ExpectNothingLeft(nodesBefore);
+}
+
+TEST_F(BattleDriverTest, EnemiesAndThePlayersCoverSwitchRunAlongTheirPaths) {
+    std::string error;
+    ASSERT_TRUE(driver->StartBattle(1001, error)) << error;
+    GameWorld* world = GameWorld::Instance;
+    Actor* player = world->CurrentPlayer.Get();
+    ASSERT_NE(player, nullptr);
+    CharacterMotor* playerMotor = player->Motor();
+    ThirdPersonInput* input = player->Input.Get();
+    ASSERT_NE(input, nullptr);
+
+    // The battle starts with the player's switch to the zone's first cover, which its movement runs: the
+    // motor steers along the path's corners until the player is in the cover, without a teleport.
+    const glm::vec3 start = player->GetNode()->Position();
+    EXPECT_TRUE(input->IsCoverSwitching);
+    bool steered = false;
+    for (int frame = 0; frame < 600 && input->IsCoverSwitching; ++frame) {
+        Step();
+        steered |= playerMotor->NavPoints.size() >= 2;
+    }
+    EXPECT_FALSE(input->IsCoverSwitching);
+    EXPECT_TRUE(steered);
+    EXPECT_TRUE(playerMotor->IsInCover());
+    EXPECT_GT(glm::distance(start, player->GetNode()->Position()), 0.5f);
+    EXPECT_EQ(driver->Teleports, 0);
+    EXPECT_EQ(driver->PlayerCoverRuns, 1);
+
+    // The first enemy to join gets its run and covers ground toward its destination before it falls.
+    for (int frame = 0; frame < 1200 && driver->EnemyRuns == 0; ++frame) Step();
+    ASSERT_GT(driver->EnemyRuns, 0);
+    Actor* enemy = nullptr;
+    for (const auto& [id, handle] : world->currentEnemies)
+        if (Actor* candidate = handle.Get(); candidate && AIMovement::GetMovement(candidate))
+            enemy = candidate;
+    ASSERT_NE(enemy, nullptr);
+    const AIMovement* movement = AIMovement::GetMovement(enemy);
+    const glm::vec3 destination = movement->Destination();
+    const glm::vec3 from = enemy->GetNode()->Position();
+    ASSERT_GT(glm::distance(from, destination), 0.5f);
+    Step(30);
+    ASSERT_TRUE(enemy->IsAlive());
+    EXPECT_GT(driver->EnemiesMoved, 0);
+    EXPECT_LT(glm::distance(enemy->GetNode()->Position(), destination),
+              glm::distance(from, destination) - 0.3f);
+    driver->LeaveBattle();
+    Step();
 }
 
 TEST_F(BattleDriverTest, AShieldedBossFallsOnceItsForceFieldIsShotDown) {

@@ -1,0 +1,83 @@
+"""The AI's locomotion on the battle characters.
+
+- Every AI-driven character (each template of the actor table but the player's: enemies, bosses, the
+  friendly soldier, drones and the helicopter) gets "AIMovement" (its orders, path follower and reports;
+  the settings keep the component's defaults: roll trigger 2, roll corridor 4, circle delay 2, obstruction
+  radius 1.5, 0.75 off the path) and "AIWalkDirection" (the body turns along the walk, at twice its
+  "Speed"). The flying kinds carry them too, for the air tasks' orders; they ignore avoidance (the actor's
+  "IsIgnoreAvoid"), so an idle one never steps aside.
+- The player's template keeps the "AIMovement" its controls run between cover points with, and gets a
+  "NavMeshObstacle": a capsule the size of its collider that does not carve the navmesh (the movement
+  switches it off while the player runs and on while it stands, so walking agents steer round a standing
+  player without the mesh being recut as it moves). No "AIWalkDirection": the player turns by its own
+  controls.
+- The kinds that fight from cover (the soldiers, the captain, the guard, the commander and the friendly
+  soldier) get "CloseToCover" too, with its defaults: their graphs order the cover searches. Zombies,
+  drones, the helicopter and the other bosses fight in the open.
+
+    apply(files)    adds the components to the character templates of the files (in place)
+"""
+
+from avatars import trees
+from avatars.values import r, vec
+
+MOVEMENT = {"type": "AIMovement"}
+WALK_DIRECTION = {"type": "AIWalkDirection", "Speed": 6}
+COVER_SEEKER = {"type": "CloseToCover"}
+# The characters that take cover, by template name prefix.
+COVER_TAKERS = ("Enemy_Soldier_", "Enemy_Captain", "Enemy_Guard", "Boss_Commander", "Friend_")
+
+
+def _characters(files):
+    """The character templates (a root "Actor" directly under Avatars/), by path."""
+    for path, content in sorted(files.items()):
+        if not path.startswith("Avatars/") or path.count("/") != 1 or not isinstance(content, dict):
+            continue
+        if trees.component(content, "Actor") is not None:
+            yield path, content
+
+
+def _takes_cover(path):
+    return path[len("Avatars/"):].startswith(COVER_TAKERS)
+
+
+def _is_player(path):
+    return path.startswith("Avatars/Player")
+
+
+def obstacle(template):
+    """The player's obstacle: a capsule as tall and wide as its collider, not carving."""
+    capsule = trees.component(template, "CapsuleCollider")
+    if capsule is None:
+        raise SystemExit("%s: no capsule to size the navmesh obstacle by" % template["name"])
+    height = capsule["height"]
+    return {"type": "NavMeshObstacle", "shape": 1, "center": vec(0, height / 2, 0),
+            "radius": r(capsule["radius"]), "height": r(height), "carving": False}
+
+
+def _insert_after(components, type_name, component):
+    for i, c in enumerate(components):
+        if c["type"] == type_name:
+            components.insert(i + 1, component)
+            return
+    raise SystemExit("no %s to put %s after" % (type_name, component["type"]))
+
+
+def apply(files):
+    players = 0
+    for path, template in _characters(files):
+        components = template["components"]
+        if _is_player(path):
+            players += 1
+            if trees.component(template, "AIWalkDirection") is not None:
+                raise SystemExit("%s: the player turns by its controls, not along its walk" % path)
+            _insert_after(components, "AIMovement", obstacle(template))
+            continue
+        wanted = (MOVEMENT, WALK_DIRECTION) + ((COVER_SEEKER,) if _takes_cover(path) else ())
+        for component in wanted:
+            if trees.component(template, component["type"]) is not None:
+                raise SystemExit("%s: %s is already there" % (path, component["type"]))
+            components.append(dict(component))
+    if not players:
+        raise SystemExit("no player template to carry the navmesh obstacle")
+    return files
