@@ -230,8 +230,10 @@ public:
     static const ColliderShape& PlacedShape(const Collider& collider) { return collider.impl_->placed; }
     /// Brings the boxes of the query-only tree up to date with its leaves (when a leaf moved).
     void RefitQueryTree();
-    /// The roots of the trees a query walks: Bullet's two broadphase sets and the query-only bodies.
-    std::array<const btDbvtNode*, 3> QueryRoots() {
+    /// The roots of the trees a query with the filter walks: Bullet's two broadphase sets, and the
+    /// query-only bodies unless the query skips triggers (each of them is one, so it could find none).
+    std::array<const btDbvtNode*, 3> QueryRoots(const QueryFilter& filter) {
+        if (!filter.hitTriggers) return {broadphase.m_sets[0].m_root, broadphase.m_sets[1].m_root, nullptr};
         RefitQueryTree();
         return {broadphase.m_sets[0].m_root, broadphase.m_sets[1].m_root, queryTree.m_root};
     }

@@ -403,7 +403,7 @@ int PhysicsWorld::RayCast(glm::vec3 from, glm::vec3 to, const QueryFilter& filte
     const btTransform start(btQuaternion::getIdentity(), callback.from);
     const btTransform end(btQuaternion::getIdentity(), callback.to);
     const btVector3 zero(0, 0, 0);
-    const auto roots = QueryRoots();
+    const auto roots = QueryRoots(filter);
     WalkCast(
         roots, dbvtStack_, callback.from, callback.to, zero, zero,
         [&] { return callback.m_closestHitFraction; },
@@ -427,7 +427,7 @@ int PhysicsWorld::ShapeCast(const btConvexShape& shape, glm::quat rotation, glm:
     const btTransform end = ToBt(to, rotation);
     btVector3 boxMin, boxMax;
     shape.getAabb(btTransform(start.getBasis()), boxMin, boxMax);
-    const auto roots = QueryRoots();
+    const auto roots = QueryRoots(filter);
     WalkCast(
         roots, dbvtStack_, start.getOrigin(), end.getOrigin(), boxMin, boxMax,
         [&] { return callback.m_closestHitFraction; },
@@ -447,7 +447,7 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, glm::vec3 position, glm::q
     btVector3 min, max;
     shape.getAabb(transform, min, max);
     btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
-    const auto roots = QueryRoots();
+    const auto roots = QueryRoots(filter);
     auto run = [&](auto& collector) {
         for (const btDbvtNode* root : roots) {
             if (root && !(firstOnly && collector.count > 0)) WalkBox(root, volume, dbvtStack_, collector);
@@ -543,7 +543,7 @@ bool PhysicsWorld::AnyMovingIn(glm::vec3 min, glm::vec3 max, const QueryFilter& 
     if (!IsFinite(min) || !IsFinite(max)) return true;
     const btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(glm::min(min, max)), ToBt(glm::max(min, max)));
     MovingFinder finder{filter, ignore};
-    for (const btDbvtNode* root : QueryRoots()) {
+    for (const btDbvtNode* root : QueryRoots(filter)) {
         if (root && !finder.found) WalkBox(root, volume, dbvtStack_, finder);
     }
     return finder.found;

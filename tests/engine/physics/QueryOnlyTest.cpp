@@ -299,5 +299,48 @@ TEST_F(QueryOnlyBodyTest, APartJoinsTheStepWhileItIsARagdollOrHeldAndLeavesItAft
     EXPECT_EQ(hit.GetNode()->Name(), "upper");
 }
 
+// Queries that skip triggers leave the query-only tree unwalked: what they find must not change, while
+// the part is query-only and once it turns solid and joins Bullet's world.
+TEST_F(QueryOnlyBodyTest, QueriesThatSkipTriggersFindAPartOnlyOnceItIsSolid) {
+    engine::Node* node = engine::Node::Create("part");
+    node->SetPosition({0, 1, 0});
+    auto* box = node->AddComponent<engine::BoxCollider>();
+    box->SetSize({0.4f, 0.4f, 0.4f});
+    box->SetIsTrigger(true);
+    node->AddComponent<RigidBody>()->SetIsKinematic(true);
+    Box("wall", {0, 1, 3}, {2, 2, 0.2f});
+    Step(2);
+    std::array<Collider*, 4> found{};
+    RaycastHit hit;
+    auto names = [&](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += found[static_cast<size_t>(i)]->GetNode()->Name() + " ";
+        return out;
+    };
+    for (bool solid : {false, true}) {
+        box->SetIsTrigger(!solid);
+        for (QueryTriggers triggers : {QueryTriggers::Ignore, QueryTriggers::Collide}) {
+            const bool sees = solid || triggers == QueryTriggers::Collide;
+            SCOPED_TRACE(std::string(solid ? "solid, " : "trigger, ") + (sees ? "seen" : "skipped"));
+            ASSERT_TRUE(Physics::Raycast({0, 1, -2}, {0, 0, 1}, hit, 10.0f, Physics::kAllLayers, triggers));
+            EXPECT_EQ(hit.GetNode()->Name(), sees ? "part" : "wall");
+            ASSERT_TRUE(
+                Physics::SphereCast({0, 1, -2}, 0.1f, {0, 0, 1}, hit, 10.0f, Physics::kAllLayers, triggers));
+            EXPECT_EQ(hit.GetNode()->Name(), sees ? "part" : "wall");
+            EXPECT_EQ(
+                names(Physics::OverlapSphereNonAlloc({0, 1, 0}, 0.5f, found, Physics::kAllLayers, triggers)),
+                sees ? "part " : "");
+            EXPECT_EQ(
+                names(Physics::OverlapBoxNonAlloc({0, 1, 0}, {0.3f, 0.3f, 0.3f}, found, glm::quat(1, 0, 0, 0),
+                                                  Physics::kAllLayers, triggers)),
+                sees ? "part " : "");
+            EXPECT_EQ(Physics::CheckSphere({0, 1, 0}, 0.1f, Physics::kAllLayers, triggers), sees);
+            EXPECT_EQ(Physics::AnyMovingColliderIn({-0.1f, 0.9f, -0.1f}, {0.1f, 1.1f, 0.1f},
+                                                   Physics::kAllLayers, triggers),
+                      sees);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace physicstest
