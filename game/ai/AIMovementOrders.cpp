@@ -12,6 +12,7 @@
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/ai/AIMovement.h"
+#include "game/ai/AISettings.h"
 #include "game/ai/Cover.h"
 #include "game/ai/Util.h"
 
@@ -27,17 +28,6 @@ constexpr int kMostPathCorners = 256;
 std::unordered_map<const Actor*, AIMovement*>& Movements() {
     static std::unordered_map<const Actor*, AIMovement*> movements;
     return movements;
-}
-
-/// Reads a distance or a delay that must not be negative: a negative value keeps the default.
-void ReadNonNegative(const nlohmann::json& fields, std::string_view key, float& value) {
-    const float fallback = value;
-    if (!engine::FieldReader::Read(fields, key, value) || value >= 0.0f) return;
-    const std::string_view source = engine::FieldReader::CurrentSource();
-    engine::Log::Warning("AIMovement{}: field '{}' is negative ({}); it keeps its default {}",
-                         source.empty() ? std::string() : " of '" + std::string(source) + "'", key, value,
-                         fallback);
-    value = fallback;
 }
 
 }  // namespace
@@ -67,12 +57,12 @@ AIMovement::AIMovement() {
 }
 
 void AIMovement::Load(const nlohmann::json& fields) {
-    ReadNonNegative(fields, "RollTriggerDistance", RollTriggerDistance);
-    ReadNonNegative(fields, "RollUnobstructedDistance", RollUnobstructedDistance);
-    ReadNonNegative(fields, "CircleDelay", CircleDelay);
-    ReadNonNegative(fields, "ObstructionRadius", ObstructionRadius);
-    ReadNonNegative(fields, "maxDistanceToPath", maxDistanceToPath);
-    ReadNonNegative(fields, "StoppingDistance", StoppingDistance);
+    AISettings::ReadNonNegative(fields, "RollTriggerDistance", RollTriggerDistance, "AIMovement");
+    AISettings::ReadNonNegative(fields, "RollUnobstructedDistance", RollUnobstructedDistance, "AIMovement");
+    AISettings::ReadNonNegative(fields, "CircleDelay", CircleDelay, "AIMovement");
+    AISettings::ReadNonNegative(fields, "ObstructionRadius", ObstructionRadius, "AIMovement");
+    AISettings::ReadNonNegative(fields, "maxDistanceToPath", maxDistanceToPath, "AIMovement");
+    AISettings::ReadNonNegative(fields, "StoppingDistance", StoppingDistance, "AIMovement");
 }
 
 void AIMovement::Awake() {

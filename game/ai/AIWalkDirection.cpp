@@ -8,6 +8,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/template/FieldReader.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/ai/AISettings.h"
 #include "game/ai/Util.h"
 #include "game/world/GameWorld.h"
 
@@ -27,17 +28,7 @@ AIWalkDirection::AIWalkDirection() {
 }
 
 void AIWalkDirection::Load(const nlohmann::json& fields) {
-    float speed = Speed;
-    if (!engine::FieldReader::Read(fields, "Speed", speed)) return;
-    if (speed < 0.0f || !std::isfinite(speed)) {
-        const std::string_view source = engine::FieldReader::CurrentSource();
-        engine::Log::Warning(
-            "AIWalkDirection in '{}': field 'Speed' is {}, not a turn speed; it keeps its "
-            "default {}",
-            source.empty() ? std::string_view("(no template)") : source, speed, Speed);
-        return;
-    }
-    Speed = speed;
+    AISettings::ReadNonNegative(fields, "Speed", Speed, "AIWalkDirection");
 }
 
 void AIWalkDirection::Awake() {

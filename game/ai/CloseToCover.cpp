@@ -11,6 +11,7 @@
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/ai/AIMovement.h"
+#include "game/ai/AISettings.h"
 #include "game/ai/AIUtil.h"
 #include "game/ai/Cover.h"
 #include "game/ai/Util.h"
@@ -31,18 +32,6 @@ constexpr float kThreatHeight = 2.0f;
 /// Walks along a tall cover to its corner at this speed.
 constexpr float kCornerWalk = 0.5f;
 
-void ReadNonNegative(const nlohmann::json& fields, const char* key, float& value) {
-    float read = value;
-    if (!engine::FieldReader::Read(fields, key, read)) return;
-    if (read >= 0.0f) {
-        value = read;
-        return;
-    }
-    const std::string_view source = engine::FieldReader::CurrentSource();
-    engine::Log::Warning(
-        "Field '{}' of 'CloseToCover'{} must not be negative, not {}; it keeps its default {}", key,
-        source.empty() ? std::string() : " in '" + std::string(source) + "'", read, value);
-}
 }  // namespace
 
 CloseToCover::CloseToCover() {
@@ -64,13 +53,13 @@ CloseToCover::CloseToCover() {
 }
 
 void CloseToCover::Load(const nlohmann::json& fields) {
-    ReadNonNegative(fields, "MaxLowCoverThreatAngle", MaxLowCoverThreatAngle);
-    ReadNonNegative(fields, "MaxTallCoverThreatAngle", MaxTallCoverThreatAngle);
-    ReadNonNegative(fields, "MaxDefenseAngle", MaxDefenseAngle);
-    ReadNonNegative(fields, "MinDefenselessDistance", MinDefenselessDistance);
-    ReadNonNegative(fields, "MaxCoverDistance", MaxCoverDistance);
-    ReadNonNegative(fields, "MinSwitchDistance", MinSwitchDistance);
-    ReadNonNegative(fields, "AvoidDistance", AvoidDistance);
+    AISettings::ReadNonNegative(fields, "MaxLowCoverThreatAngle", MaxLowCoverThreatAngle, "CloseToCover");
+    AISettings::ReadNonNegative(fields, "MaxTallCoverThreatAngle", MaxTallCoverThreatAngle, "CloseToCover");
+    AISettings::ReadNonNegative(fields, "MaxDefenseAngle", MaxDefenseAngle, "CloseToCover");
+    AISettings::ReadNonNegative(fields, "MinDefenselessDistance", MinDefenselessDistance, "CloseToCover");
+    AISettings::ReadNonNegative(fields, "MaxCoverDistance", MaxCoverDistance, "CloseToCover");
+    AISettings::ReadNonNegative(fields, "MinSwitchDistance", MinSwitchDistance, "CloseToCover");
+    AISettings::ReadNonNegative(fields, "AvoidDistance", AvoidDistance, "CloseToCover");
 }
 
 void CloseToCover::Awake() {

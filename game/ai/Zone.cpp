@@ -18,20 +18,6 @@ std::string In() {
 
 }  // namespace
 
-void ZoneFields::ReadValue(const nlohmann::json& fields, std::string_view key, float& value,
-                           std::string_view kind) {
-    float read = value;
-    if (!engine::FieldReader::Read(fields, key, read)) return;
-    // A sight range below zero means nothing; keeping the default keeps the marker's sight sensible.
-    if (!(read >= 0.0f) || !std::isfinite(read)) {
-        engine::Log::Warning(
-            "Field '{}' of '{}'{} must be a number of at least 0, not {}; it keeps its default {}", key, kind,
-            In(), read, value);
-        return;
-    }
-    value = read;
-}
-
 void ZoneFields::ReadType(const nlohmann::json& fields, std::string_view key, VisibilityType& value,
                           std::string_view kind) {
     int read = static_cast<int>(value);

@@ -15,12 +15,10 @@
 
 namespace game {
 
-/// The template fields the marker kinds share, read by name: a field that is missing keeps its default;
-/// one of the wrong type, a negative value or a type other than 0 and 1 keeps it with a warning naming
+/// The visibility type the marker kinds read by name (their values go through `AISettings`): a missing
+/// field keeps its default; one of the wrong type or other than 0 and 1 keeps it with a warning naming
 /// the field, the kind and the template or scene being read.
 struct ZoneFields {
-    static void ReadValue(const nlohmann::json& fields, std::string_view key, float& value,
-                          std::string_view kind);
     static void ReadType(const nlohmann::json& fields, std::string_view key, VisibilityType& value,
                          std::string_view kind);
 };
