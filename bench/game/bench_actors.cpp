@@ -21,6 +21,7 @@
 #include "engine/template/SceneLoader.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/ai/AIMovement.h"
 #include "game/boot/GameplayComponentTypes.h"
 #include "game/core/GamePoolManager.h"
 #include "game/data/ActorInfo.h"
@@ -57,6 +58,9 @@ struct MotorField {
             actor->GroupId = 2;
             const game::AIConfig noAI;
             actor->Init(info, &noAI);
+            // The benchmark drives the motors itself; the soldier's AI movement would step it aside from
+            // the walkers it takes for idle and fight the scripted wishes (its cost is BM_AIMovement30's).
+            if (auto* movement = node->GetComponent<game::AIMovement>()) movement->SetEnabled(false);
             motors.push_back(node->GetComponent<game::CharacterMotor>());
         }
         // Past the first frames: controllers bound, parameters resolved, the effect pools (footsteps live 3
