@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/BattleState.h"
 #include "AllocationCounter.h"
 #include "ScratchApp.h"
 #include "engine/app/App.h"
@@ -27,6 +26,7 @@
 #include "game/data/ActorInfo.h"
 #include "game/world/BattleManager.h"
 #include "game/world/GameWorld.h"
+#include "tests/game/BattleState.h"
 
 namespace {
 
