@@ -113,6 +113,15 @@ std::vector<std::string> GraphLibrary::Validate(std::string_view name) {
     return Validate(*definition, name);
 }
 
+GraphDescription GraphLibrary::Describe(const nlohmann::json& definition) {
+    GraphDescription description;
+    std::vector<std::string> problems;
+    GraphBuilder builder(std::string(), problems);
+    builder.DescribeInto(&description);
+    builder.Build(definition, nullptr, nullptr);
+    return description;
+}
+
 void GraphLibrary::RegisterComponentTypes() {
     ComponentRegistry::Register<GraphOwner>("GraphOwner");
     ComponentRegistry::Register<Blackboard>("Blackboard");

@@ -4,6 +4,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 namespace engine {
@@ -12,6 +13,40 @@ namespace engine {
 struct GraphAsset {
     std::string name;
     std::shared_ptr<const nlohmann::json> definition;
+};
+
+/// What a graph definition declares, for data checks that look across the graphs of one actor (which
+/// variables its tasks link, which variables its graphs declare). Types are blackboard value types
+/// (`BlackboardTypes::NameOf` names them).
+struct GraphDescription {
+    /// A task parameter linked to a blackboard variable.
+    struct Link {
+        std::string setting;
+        std::string variable;
+        std::type_index type;
+    };
+    /// A blackboard parameter a task declares, linked, given a value or left out of the file.
+    struct Parameter {
+        std::string name;
+        std::type_index type;
+    };
+    /// One task node that was built.
+    struct TaskNode {
+        std::string path;  ///< as problem lines name it: "root.children[1]", "anyState[0].condition"
+        std::string type;  ///< the task type name
+        bool condition = false;
+        std::vector<Parameter> parameters;  ///< in the order the task declares them
+        std::vector<Link> links;            ///< the parameters linked to a variable (not unset ones)
+    };
+    /// A variable of the graph's "blackboard" (those of unknown type left out).
+    struct Variable {
+        std::string name;
+        std::type_index type;
+    };
+
+    bool stateMachine = false;
+    std::vector<TaskNode> tasks;  ///< in file order, depth first
+    std::vector<Variable> variables;
 };
 
 /// Behaviour trees and state machines by name. A name is a resource path; a bare name (no '/') is looked
@@ -42,6 +77,9 @@ public:
     static std::vector<std::string> Validate(const nlohmann::json& definition, std::string_view name);
     /// Every problem of the graph of that name (its file missing or malformed is one).
     static std::vector<std::string> Validate(std::string_view name);
+    /// The task nodes (paths, types, parameters, links) and the declared variables of a definition. Parts
+    /// that do not build are left out (`Validate` names them); a definition too deep describes nothing.
+    static GraphDescription Describe(const nlohmann::json& definition);
     /// Drops the cache and the registered graphs.
     static void Clear();
     /// Registers "GraphOwner" and "Blackboard" with the component registry.

@@ -1,6 +1,7 @@
 #include "engine/ai/GraphNodes.h"
 
 #include "engine/ai/Blackboard.h"
+#include "engine/ai/GraphLibrary.h"
 #include "engine/ai/GraphOwner.h"
 #include "engine/ai/TaskRegistry.h"
 
@@ -346,6 +347,7 @@ std::unique_ptr<GraphInstance> GraphBuilder::Build(const nlohmann::json& graph, 
         return nullptr;
     }
     instance->stateMachine = kind == "StateMachine";
+    if (description_) description_->stateMachine = instance->stateMachine;
     if (graph.contains("repeat") && !graph["repeat"].is_boolean())
         Problem("repeat", "bad value " + graph["repeat"].dump());
     if (graph.contains("repeat") && graph["repeat"].is_boolean())
@@ -407,6 +409,7 @@ void GraphBuilder::ReadBlackboard(const nlohmann::json& graph) {
         try {
             declared_.push_back(
                 (*factory)(name, entry.contains("value") ? entry["value"] : nlohmann::json()));
+            if (description_) description_->variables.push_back({name, declared_.back()->Type()});
         } catch (const std::exception&) {
             Problem(path,
                     "bad value " + (entry.contains("value") ? entry["value"].dump() : std::string("null")));
@@ -574,6 +577,14 @@ BTNode* GraphBuilder::BuildTask(const nlohmann::json& node, const std::string& t
         return nullptr;
     }
     taskPaths_.push_back(path);
+    if (description_) {
+        GraphDescription::TaskNode described{path, type, built->IsCondition(), {}, {}};
+        for (const TaskFields::Parameter& parameter : reader.Parameters())
+            described.parameters.push_back({parameter.name, parameter.type});
+        for (const TaskFields::Link& link : reader.Links())
+            described.links.push_back({link.setting, link.variable, link.type});
+        description_->tasks.push_back(std::move(described));
+    }
     graph_->tasks.push_back(std::move(task));
     return built;
 }

@@ -16,6 +16,7 @@ class Blackboard;
 class GraphInstance;
 class GraphOwner;
 class Node;
+struct GraphDescription;
 
 /// Which running branches a composite may interrupt when its conditions change.
 enum AbortType : unsigned { kAbortNone = 0, kAbortSelf = 1, kAbortLowerPriority = 2, kAbortBoth = 3 };
@@ -202,6 +203,8 @@ public:
     /// Null when the structure is unusable (unknown node type, no root or states).
     std::unique_ptr<GraphInstance> Build(const nlohmann::json& graph, GraphOwner* owner,
                                          Blackboard* blackboard);
+    /// Makes the next Build also record what the definition declares (GraphLibrary::Describe).
+    void DescribeInto(GraphDescription* description) { description_ = description; }
     /// The first unknown task type met (empty when none).
     const std::string& UnknownType() const { return unknownType_; }
 
@@ -225,6 +228,7 @@ private:
     std::vector<TaskFields::Link> links_;
     std::vector<std::string> linkPaths_;
     std::vector<std::unique_ptr<VariableBase>> declared_;
+    GraphDescription* description_ = nullptr;
 };
 
 }  // namespace engine

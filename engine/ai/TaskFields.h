@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -33,9 +34,14 @@ public:
     /// Binds parameters to a blackboard; problems are appended with the prefix.
     TaskFields(Blackboard* blackboard, std::vector<std::string>* problems, std::string prefix);
 
-    /// A plain setting.
+    /// A plain setting. An enum takes any integer of its underlying type here: give it a range.
     template <typename T>
     void Setting(std::string_view name, T& value);
+    /// A plain number or enum setting that must lie in [min, max] (an enum by its underlying values, so
+    /// `Setting("TipType", type_, EnemyHighTipType::DependOnWeapon, EnemyHighTipType::Strafe)`). A value
+    /// outside is a bad value ("bad value 9 (out of range 0 to 4)") and the setting keeps its default.
+    template <typename T>
+    void Setting(std::string_view name, T& value, T min, T max);
     /// A blackboard parameter.
     template <typename T>
     void Param(std::string_view name, BBParameter<T>& parameter);
@@ -47,6 +53,13 @@ public:
     /// Reports a problem with the named setting (graph loading logs it; validation lists it).
     void Problem(std::string_view name, std::string_view what);
 
+    /// One blackboard parameter as declared: its setting name and value type.
+    struct Parameter {
+        std::string name;
+        std::type_index type;
+    };
+    /// While reading a node's settings: the blackboard parameters declared so far (linked or not).
+    const std::vector<Parameter>& Parameters() const { return parameters_; }
     /// The names declared so far.
     const std::vector<std::string>& Declared() const { return declared_; }
     /// The links read so far.
@@ -63,6 +76,7 @@ private:
     std::string prefix_;
     std::vector<std::string> declared_;
     std::vector<Link> links_;
+    std::vector<Parameter> parameters_;
 };
 
 template <typename T>
@@ -113,6 +127,33 @@ void TaskFields::Setting(std::string_view name, T& value) {
 }
 
 template <typename T>
+void TaskFields::Setting(std::string_view name, T& value, T min, T max) {
+    static_assert((std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>,
+                  "a ranged setting is a number or an enum");
+    declared_.emplace_back(name);
+    const nlohmann::json* json = Find(name);
+    if (!json) return;
+    auto order = [](T v) {
+        if constexpr (std::is_enum_v<T>) {
+            return static_cast<std::underlying_type_t<T>>(v);
+        } else {
+            return v;
+        }
+    };
+    T read = value;
+    if (!ReadValue(*json, read)) {
+        Problem(name, "bad value " + json->dump());
+        return;
+    }
+    if (order(read) < order(min) || order(read) > order(max)) {
+        Problem(name, "bad value " + json->dump() + " (out of range " + nlohmann::json(order(min)).dump() +
+                          " to " + nlohmann::json(order(max)).dump() + ")");
+        return;
+    }
+    value = read;
+}
+
+template <typename T>
 void TaskFields::Param(std::string_view name, BBParameter<T>& parameter) {
     declared_.emplace_back(name);
     if (blackboard_) {
@@ -123,6 +164,7 @@ void TaskFields::Param(std::string_view name, BBParameter<T>& parameter) {
         }
         return;
     }
+    parameters_.push_back({std::string(name), typeid(T)});
     const nlohmann::json* json = Find(name);
     if (!json) return;
     if (json->is_object() && json->contains("link")) {

@@ -1,6 +1,6 @@
-// A behaviour-tree or state-machine file read from arbitrary bytes: validated, loaded by name, run by a
-// runner for a few frames (with an event), then stopped. Loading may fail with an error line; it must
-// never crash, hang or leak.
+// A behaviour-tree or state-machine file read from arbitrary bytes: validated, described, loaded by
+// name, run by a runner for a few frames (with an event), then stopped. Loading may fail with an error
+// line; it must never crash, hang or leak.
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -23,7 +23,7 @@ namespace {
 class FuzzAction : public engine::ActionTask {
 public:
     void Fields(engine::TaskFields& fields) override {
-        fields.Setting("frames", frames);
+        fields.Setting("frames", frames, 0, 100);
         fields.Setting("succeed", succeed);
         fields.Setting("label", label);
         fields.Setting("offset", offset);
@@ -74,8 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::GraphLibrary::Clear();
 
     std::string error;
-    if (auto parsed = engine::JsonInput::Parse<nlohmann::json>(fuzz::AsText(data, size), error))
+    if (auto parsed = engine::JsonInput::Parse<nlohmann::json>(fuzz::AsText(data, size), error)) {
         engine::GraphLibrary::Validate(*parsed, "Fuzz");
+        engine::GraphLibrary::Describe(*parsed);
+    }
     engine::Node* node = engine::Node::Create("runner");
     auto* owner = node->AddComponent<engine::GraphOwner>();
     if (owner->SetGraph("Fuzz")) {
