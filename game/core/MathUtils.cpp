@@ -3,7 +3,9 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Random.h"
@@ -73,17 +75,36 @@ std::string MathUtils::SecondToHMS(double second) {
 
 std::vector<int> MathUtils::GetRandomIndexs(int max, int count) {
     std::vector<int> indices;
+    GetRandomIndexs(max, count, indices);
+    return indices;
+}
+
+void MathUtils::GetRandomIndexs(int max, int count, std::vector<int>& indices) {
+    indices.clear();
     count = std::min(count, max);
-    if (count <= 0) return indices;
+    if (count <= 0) return;
     indices.reserve(static_cast<size_t>(count));
-    std::vector<bool> taken(static_cast<size_t>(max), false);
+    // The indices drawn are marked in bits on the stack: the bags of a battle (points, covers) are far
+    // smaller. A range past them gets its marks on the heap.
+    constexpr int kStackBits = 1024;
+    std::array<uint64_t, kStackBits / 64> stackTaken{};
+    std::vector<bool> heapTaken(max > kStackBits ? static_cast<size_t>(max) : 0, false);
+    auto take = [&](int index) {
+        if (max > kStackBits) {
+            if (heapTaken[static_cast<size_t>(index)]) return false;
+            heapTaken[static_cast<size_t>(index)] = true;
+            return true;
+        }
+        uint64_t& word = stackTaken[static_cast<size_t>(index) / 64];
+        const uint64_t bit = uint64_t{1} << (index % 64);
+        if (word & bit) return false;
+        word |= bit;
+        return true;
+    };
     while (static_cast<int>(indices.size()) < count) {
         const int index = engine::Random::Range(0, max);
-        if (taken[static_cast<size_t>(index)]) continue;
-        taken[static_cast<size_t>(index)] = true;
-        indices.push_back(index);
+        if (take(index)) indices.push_back(index);
     }
-    return indices;
 }
 
 }  // namespace game

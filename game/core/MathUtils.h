@@ -24,6 +24,9 @@ public:
     /// count distinct indices drawn uniformly from [0, max), in the order drawn. Asked for more than max
     /// exist it gives all max of them in a random order (and none for max <= 0).
     static std::vector<int> GetRandomIndexs(int max, int count);
+    /// The same draw into a caller's vector (its old contents dropped), so a bag refilled into the vector
+    /// it was drawn into before allocates nothing.
+    static void GetRandomIndexs(int max, int count, std::vector<int>& indices);
 };
 
 /// Sorting of hit lists.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocationCount.h"
 #include "engine/core/Random.h"
 #include "engine/scene/LayerMask.h"
 #include "game/core/Layers.h"
@@ -54,6 +55,36 @@ TEST(MathUtilsTest, RandomIndicesAreDistinctAndNeverMoreThanExist) {
     EXPECT_NE(two[0], two[1]);
     EXPECT_EQ(MathUtils::GetRandomIndexs(3, 8).size(), 3u) << "asking for more than exist must end";
     EXPECT_TRUE(MathUtils::GetRandomIndexs(0, 2).empty());
+}
+
+TEST(MathUtilsTest, RandomIndicesIntoACallersVectorDrawTheSameAndARefillAllocatesNothing) {
+    engine::Random::Seed(11);
+    const std::vector<int> returned = MathUtils::GetRandomIndexs(12, 12);
+    engine::Random::Seed(11);
+    std::vector<int> bag = {99, 98};
+    MathUtils::GetRandomIndexs(12, 12, bag);
+    EXPECT_EQ(bag, returned) << "the old contents go and the draw is the same";
+
+    const uint64_t before = benchsupport::AllocationCount();
+    for (int refill = 0; refill < 5; ++refill) MathUtils::GetRandomIndexs(12, 12, bag);
+    MathUtils::GetRandomIndexs(12, 3, bag);
+    EXPECT_EQ(benchsupport::AllocationCount() - before, 0u);
+    EXPECT_EQ(bag.size(), 3u);
+
+    MathUtils::GetRandomIndexs(0, 4, bag);
+    EXPECT_TRUE(bag.empty());
+    // Past the marks kept on the stack the draw is still a whole permutation.
+    MathUtils::GetRandomIndexs(3000, 3000, bag);
+    std::vector<int> sorted = bag;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<int> all(3000);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(sorted, all);
+    MathUtils::GetRandomIndexs(1024, 1024, bag);
+    sorted = bag;
+    std::sort(sorted.begin(), sorted.end());
+    all.resize(1024);
+    EXPECT_EQ(sorted, all) << "the last index the stack marks hold";
 }
 
 struct Hit {
