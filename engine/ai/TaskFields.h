@@ -41,7 +41,7 @@ public:
     /// `Setting("TipType", type_, EnemyHighTipType::DependOnWeapon, EnemyHighTipType::Strafe)`). A value
     /// outside is a bad value ("bad value 9 (out of range 0 to 4)") and the setting keeps its default.
     template <typename T>
-    void Setting(std::string_view name, T& value, T min, T max);
+    void Setting(std::string_view name, T& value, std::type_identity_t<T> min, std::type_identity_t<T> max);
     /// A blackboard parameter.
     template <typename T>
     void Param(std::string_view name, BBParameter<T>& parameter);
@@ -127,7 +127,8 @@ void TaskFields::Setting(std::string_view name, T& value) {
 }
 
 template <typename T>
-void TaskFields::Setting(std::string_view name, T& value, T min, T max) {
+void TaskFields::Setting(std::string_view name, T& value, std::type_identity_t<T> min,
+                         std::type_identity_t<T> max) {
     static_assert((std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>,
                   "a ranged setting is a number or an enum");
     declared_.emplace_back(name);

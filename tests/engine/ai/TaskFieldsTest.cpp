@@ -30,7 +30,7 @@ Read ReadSettings(const json& settings) {
     Read read;
     TaskFields fields(&settings, &read.problems, "t: ");
     fields.Setting("TipType", read.tip, Tip::DependOnWeapon, Tip::Strafe);
-    fields.Setting("share", read.share, 0.0f, 1.0f);
+    fields.Setting("share", read.share, 0, 1);  // the ends take the setting's type
     return read;
 }
 
