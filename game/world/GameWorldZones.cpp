@@ -761,13 +761,13 @@ engine::Node* GameWorld::GetRandomEnemySpawnPoint(const std::string& spawnPointH
     const auto& points = found->second;
     const int n = static_cast<int>(points.size());
     std::vector<int>& bag = RandomEnemySpawnPointIndexsDic[spawnPointHead];
-    if (bag.empty()) bag = MathUtils::GetRandomIndexs(n, n);
+    if (bag.empty()) MathUtils::GetRandomIndexs(n, n, bag);
     if (bag.empty()) return nullptr;
     const int k = bag.front();
     bag.erase(bag.begin());
     if (bag.empty()) {
         // A fresh bag never starts with the point just given.
-        bag = MathUtils::GetRandomIndexs(n, n);
+        MathUtils::GetRandomIndexs(n, n, bag);
         if (bag.size() > 1 && bag.front() == k) {
             bag.erase(bag.begin());
             const int at = n == 2 ? 1 : engine::Random::Range(1, n - 1);
