@@ -6,6 +6,8 @@
 
 namespace game {
 
+std::array<uint64_t, (1u << Actors::SlotBits) / 64> Actors::mayHold_{};
+
 Actors::Registry& Actors::registry() {
     static Registry instance;
     return instance;
@@ -15,7 +17,11 @@ void Actors::Register(Actor* actor) {
     if (!actor) return;
     Registry& r = registry();
     if (std::find(r.list.begin(), r.list.end(), actor) == r.list.end()) r.list.push_back(actor);
-    if (const engine::Node* object = actor->GetNode()) r.byObject[object] = actor;
+    if (const engine::Node* object = actor->GetNode()) {
+        r.byObject[object] = actor;
+        const uint32_t slot = SlotOf(object);
+        mayHold_[slot / 64] |= uint64_t{1} << (slot % 64);
+    }
 }
 
 void Actors::Unregister(Actor* actor) {
@@ -25,8 +31,18 @@ void Actors::Unregister(Actor* actor) {
         r.list.erase(found);
     // Only the actor's own entry goes: another actor registered on the object since keeps it.
     if (const engine::Node* object = actor->GetNode()) {
-        if (auto entry = r.byObject.find(object); entry != r.byObject.end() && entry->second == actor)
+        if (auto entry = r.byObject.find(object); entry != r.byObject.end() && entry->second == actor) {
             r.byObject.erase(entry);
+            Refilter();
+        }
+    }
+}
+
+void Actors::Refilter() {
+    mayHold_.fill(0);
+    for (const auto& entry : registry().byObject) {
+        const uint32_t slot = SlotOf(entry.first);
+        mayHold_[slot / 64] |= uint64_t{1} << (slot % 64);
     }
 }
 
@@ -44,8 +60,7 @@ Actor* Actors::Get(int index) {
     return list[static_cast<std::size_t>(index)];
 }
 
-Actor* Actors::Get(const engine::Node* object) {
-    if (!object) return nullptr;
+Actor* Actors::Find(const engine::Node* object) {
     const auto& byObject = registry().byObject;
     auto found = byObject.find(object);
     return found == byObject.end() ? nullptr : found->second;

@@ -12,7 +12,6 @@
 #include "game/actors/Actor.h"
 #include "game/actors/Actors.h"
 #include "game/ai/Cover.h"
-#include "game/ai/Util.h"
 #include "game/core/Layers.h"
 
 namespace game {
@@ -34,11 +33,22 @@ int Find(std::array<engine::Collider*, AIUtil::ColliderCapacity>& colliders, glm
     for (int i = 0; i < found && count < AIUtil::ActorCapacity; ++i) {
         const engine::Collider* collider = colliders[static_cast<size_t>(i)];
         const engine::Node* node = collider ? collider->GetNode() : nullptr;
-        if (!node || (ignore && Util::InHiearchyOf(node, ignore))) continue;
-        // A collider of a body part belongs to the actor of the nearest ancestor that has one.
+        if (!node) continue;
+        // A collider of a body part belongs to the actor of the nearest ancestor that has one; one walk
+        // up finds it and, on to the root, whether the collider lies on the ignored object.
         Actor* actor = nullptr;
-        for (const engine::Node* at = node; at && !actor; at = at->Parent()) actor = Actors::Get(at);
-        if (!actor || (aliveOnly && !actor->IsAlive())) continue;
+        bool ignored = false;
+        for (const engine::Node* at = node; at; at = at->Parent()) {
+            if (at == ignore) {
+                ignored = true;
+                break;
+            }
+            if (!actor) {
+                actor = Actors::Get(at);
+                if (actor && !ignore) break;
+            }
+        }
+        if (ignored || !actor || (aliveOnly && !actor->IsAlive())) continue;
         AIUtil::Actors[static_cast<size_t>(count++)] = actor;
     }
     return count;

@@ -65,8 +65,11 @@ bool Util::IsFree(const engine::Node* target, glm::vec3 origin, glm::vec3 direct
     if (!(distance > 0.0f) || !engine::IsFinite(origin) || !engine::IsFinite(direction)) return true;
     const Layers& layers = Layers::Get();
     const uint32_t mask = static_cast<uint32_t>(layers.CoverLayerMasks | layers.ObstacleLayerMasks);
-    const int count = engine::Physics::RaycastNonAlloc(origin, direction, Hits, distance, mask,
-                                                       engine::QueryTriggers::Collide);
+    // A trigger only matters as a cover that frees the way; otherwise the ray leaves triggers out (and the
+    // characters' body parts with them) rather than meeting and passing over each.
+    const int count = engine::Physics::RaycastNonAlloc(
+        origin, direction, Hits, distance, mask,
+        coverIsFree ? engine::QueryTriggers::Collide : engine::QueryTriggers::Ignore);
     bool free = true;
     for (int i = 0; i < count; ++i) {
         const engine::RaycastHit& hit = HitAt(i);

@@ -56,6 +56,21 @@ TEST_F(ActorTest, TheRegistryFollowsEnableDisableAndDespawn) {
     EXPECT_EQ(Actors::Count(), 0);
 }
 
+TEST_F(ActorTest, TheRegistryAnswersForEveryObjectAfterManyComeAndGo) {
+    std::vector<Actor*> actors;
+    for (int i = 0; i < 48; ++i) actors.push_back(Spawn());
+    // Every other one leaves: the others, sharing whatever quick-reject bits they share, stay found.
+    for (size_t i = 0; i < actors.size(); i += 2) actors[i]->SetEnabled(false);
+    for (size_t i = 0; i < actors.size(); ++i)
+        EXPECT_EQ(Actors::Get(actors[i]->GetNode()), i % 2 == 0 ? nullptr : actors[i]) << i;
+    for (size_t i = 0; i < actors.size(); i += 2) actors[i]->SetEnabled(true);
+    for (Actor* actor : actors) EXPECT_EQ(Actors::Get(actor->GetNode()), actor);
+    // An object that is no actor's, a bone of one, is not one.
+    engine::Node* bone = engine::Node::Create("Bone", actors[0]->GetNode());
+    EXPECT_EQ(Actors::Get(bone), nullptr);
+    EXPECT_EQ(Actors::Get(static_cast<const engine::Node*>(nullptr)), nullptr);
+}
+
 TEST_F(ActorTest, ThePlayerIsTheWorldsCurrentPlayerLifeOnly) {
     Actor* enemy = Spawn();
     EXPECT_FALSE(enemy->IsPlayer());  // no current player at all

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <limits>
+#include <vector>
 
 #include "bench/support/AllocationCount.h"
 #include "engine/core/Quat.h"
@@ -76,6 +78,43 @@ TEST_F(AIUtilTest, ActorSearchesStopAt128AndListAnActorOncePerCollider) {
         EXPECT_EQ(AIUtil::Actors[static_cast<size_t>(i)], crowded);
     // Its own colliders are skipped when it searches itself.
     EXPECT_EQ(AIUtil::FindActors(glm::vec3(0.0f, 1.0f, 0.0f), 1.0f, crowded->GetNode()), 0);
+}
+
+TEST_F(AIUtilTest, ABodyPartBelongsToItsNearestActorAndAnIgnoredObjectCoversItsWholeSubtree) {
+    Actor* rider = Standing(glm::vec3(0.0f));
+    Actor* mount = Standing(glm::vec3(0.0f));
+    // A trigger three bones below the rider, the rider itself below the mount, both under a squad node.
+    engine::Node* squad = engine::Node::Create("Squad");
+    mount->GetNode()->SetParent(squad);
+    rider->GetNode()->SetParent(mount->GetNode());
+    engine::Node* bone = rider->GetNode();
+    for (int i = 0; i < 3; ++i) bone = engine::Node::Create("Bone", bone);
+    bone->SetLayer(Layers::Get().CharacterLayer);
+    bone->SetLocalPosition(glm::vec3(0.0f, 1.0f, 0.0f));
+    auto* part = bone->AddComponent<engine::SphereCollider>();
+    part->SetRadius(0.1f);
+    part->SetIsTrigger(true);
+    engine::Physics::SyncTransforms();
+    auto owners = [](const engine::Node* ignore) {
+        const int count = AIUtil::FindActors(glm::vec3(0.0f, 1.0f, 0.0f), 0.2f, ignore);
+        return std::vector<Actor*>(AIUtil::Actors.begin(), AIUtil::Actors.begin() + count);
+    };
+    // Each capsule and the part count: the part for the rider, not the mount above it.
+    std::vector<Actor*> all = owners(nullptr);
+    std::sort(all.begin(), all.end());
+    std::vector<Actor*> expected{rider, rider, mount};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(owners(rider->GetNode()), std::vector<Actor*>{mount});
+    EXPECT_TRUE(owners(mount->GetNode()).empty());
+    EXPECT_TRUE(owners(squad).empty());
+    // With the rider gone from the registry its part falls to the mount; back, it is the rider's again.
+    rider->SetEnabled(false);
+    EXPECT_EQ(owners(nullptr), (std::vector<Actor*>{mount, mount, mount}));
+    rider->SetEnabled(true);
+    std::vector<Actor*> again = owners(nullptr);
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, expected);
 }
 
 TEST_F(AIUtilTest, TheDeadAreFoundOnlyByTheSearchesIncludingThemAndTheClosestWins) {
