@@ -32,6 +32,7 @@
 #include "game/data/BigMapInfo.h"
 #include "game/data/GameDataManager.h"
 #include "tests/game/ScratchApp.h"
+#include "tests/game/world/ShippedScenes.h"
 
 namespace game::test {
 namespace {
@@ -50,33 +51,8 @@ engine::Node* FirstZone(engine::Node& anchors) {
     return list && list->ChildCount() > 0 ? list->GetChild(0) : nullptr;
 }
 
-class ShippedMarkersTest : public ::testing::Test {
+class ShippedMarkersTest : public ShippedScenesTest {
 protected:
-    void SetUp() override {
-        scratch = std::make_unique<ScratchApp>();
-        engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
-        GameplayComponentTypes::Register();
-        engine::NavMesh::RegisterComponentTypes();
-        GameDataManager::Clear();
-        GameDataManager::LoadStaticDatas();
-    }
-    void TearDown() override {
-        engine::TemplateLibrary::Clear();
-        GameDataManager::Clear();
-        scratch.reset();
-    }
-
-    /// Each battle scene of the shipped maps once, with the anchors it is played with.
-    static std::set<std::pair<std::string, std::string>> ScenesAndAnchors() {
-        std::set<std::pair<std::string, std::string>> pairs;
-        for (const auto* table : {&GameDataManager::bigMapInfosA, &GameDataManager::bigMapInfosB}) {
-            if (!*table) continue;
-            for (const auto& map : **table)
-                if (map) pairs.emplace(map->SceneName, map->SceneAnchorPath);
-        }
-        return pairs;
-    }
-
     engine::Scene* Load(const std::string& name) {
         engine::Scene* scene = engine::SceneLoader::LoadScene(name, true);
         scratch->app->Step();  // the covers start and join their neighbours
@@ -86,8 +62,6 @@ protected:
         engine::SceneLoader::UnloadScene(scene);
         scratch->app->Step();
     }
-
-    std::unique_ptr<ScratchApp> scratch;
 };
 
 TEST_F(ShippedMarkersTest, EveryMapHasTwoTallCoversJoinedAsNeighboursWithinReach) {

@@ -31,6 +31,7 @@
 #include "game/data/BigMapInfo.h"
 #include "game/data/GameDataManager.h"
 #include "tests/game/ScratchApp.h"
+#include "tests/game/world/ShippedScenes.h"
 
 namespace game::test {
 namespace {
@@ -122,35 +123,7 @@ std::vector<ZonePoints> ZonesOf(engine::Node& anchors) {
     return zones;
 }
 
-class BattleSceneTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        scratch = std::make_unique<ScratchApp>();
-        engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
-        GameplayComponentTypes::Register();
-        engine::NavMesh::RegisterComponentTypes();
-        GameDataManager::Clear();
-        GameDataManager::LoadStaticDatas();
-    }
-    void TearDown() override {
-        engine::TemplateLibrary::Clear();
-        GameDataManager::Clear();
-        scratch.reset();
-    }
-
-    /// Each battle scene of the shipped maps once, with the anchors it is played with.
-    static std::set<std::pair<std::string, std::string>> ScenesAndAnchors() {
-        std::set<std::pair<std::string, std::string>> pairs;
-        for (const auto* table : {&GameDataManager::bigMapInfosA, &GameDataManager::bigMapInfosB}) {
-            if (!*table) continue;
-            for (const auto& map : **table)
-                if (map) pairs.emplace(map->SceneName, map->SceneAnchorPath);
-        }
-        return pairs;
-    }
-
-    std::unique_ptr<ScratchApp> scratch;
-};
+class BattleSceneTest : public ShippedScenesTest {};
 
 TEST_F(BattleSceneTest, EveryGroundPointIsOnTheNavmeshAndTheBattleWalksAreWholePaths) {
     const auto pairs = ScenesAndAnchors();
