@@ -127,6 +127,7 @@
 #include "game/world/AirConFan.h"
 #include "game/world/Visual.h"
 #include "game/world/NoOfBalls.h"
+#include "game/ai/tasks/AITasks.h"
 
 namespace game {
 
@@ -261,6 +262,8 @@ void GameplayComponentTypes::Register() {
     BaseActorController::RegisterComponentType();
     // Characters walking the navigation mesh carry its agent, and nothing below registers the types.
     engine::NavMesh::RegisterComponentTypes();
+    // The graphs the characters run name the game's tasks and blackboard types by class name.
+    AITasks::Register();
 }
 
 }  // namespace game
