@@ -31,6 +31,7 @@ from avatars import arms
 from avatars import body
 from avatars import cover
 from avatars import emitter
+from avatars import graphs
 from avatars import guns
 from avatars import ik
 from avatars import player
@@ -894,6 +895,7 @@ def all_files():
     emitter.apply(files)
     throw.apply(files)
     ai.apply(files)
+    graphs.apply(files)
     return files
 
 
