@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <glm/geometric.hpp>
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/nav/NavMesh.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
@@ -39,15 +37,8 @@ using engine::Log;
 
 namespace {
 
-/// Seconds of game time an enemy lives before the driver's killing hit.
-constexpr float kEnemyLife = 1.0f;
 /// Seconds of game time a player may take to reach the next wave's cover by itself.
 constexpr float kReachCoverTime = 3.0f;
-/// How far a joined enemy is sent toward the player, and how close to the player it stops at most.
-constexpr float kEnemyRun = 2.0f;
-constexpr float kEnemyRunKeepOff = 1.5f;
-/// How far off the navmesh the run's end may lie and still be moved onto it.
-constexpr float kEnemyRunOnMesh = 1.0f;
 
 }  // namespace
 
@@ -126,7 +117,7 @@ void BattleDriver::ResetCounters() {
     WinCount = LostCount = LosePanelCount = 0;
     Teleports = Relives = SuperFires = 0;
     LevelUps = RewardsTaken = 0;
-    EnemyRuns = EnemiesMoved = EnemiesStood = 0;
+    EnemiesMoved = 0;
     PlayerCoverSwitches = PlayerCoverRuns = PlayerCoverRunFrames = 0;
     playerCoverSwitching = playerCoverRunning = false;
     outcome = Outcome::Undecided;
@@ -212,20 +203,13 @@ void BattleDriver::KillDueEnemies(GameWorld& world) {
         if (!enemy || !enemy->IsAlive()) continue;
         auto [seen, added] = enemySeen.try_emplace(id, EnemyWatch{now});
         EnemyWatch& watch = seen->second;
-        if (!watch.ordered && enemy->Motor() && enemy->Motor()->IsAlive && !enemy->Motor()->IsTeleportPoint) {
-            watch.ordered = true;
-            OrderRun(world, *enemy);
-        }
         if (!watch.moved)
             if (const AIMovement* movement = AIMovement::GetMovement(enemy);
                 movement && movement->IsMoving()) {
                 watch.moved = true;
                 ++EnemiesMoved;
             }
-        if (!added && now - watch.joined >= kEnemyLife) {
-            if (watch.ordered && !watch.moved && AIMovement::GetMovement(enemy)) ++EnemiesStood;
-            due.emplace_back(enemy->GetNode());
-        }
+        if (EnemyLife > 0.0f && !added && now - watch.joined >= EnemyLife) due.emplace_back(enemy->GetNode());
     }
     for (const auto& node : due) {
         engine::Node* enemy = node.Get();
@@ -239,28 +223,6 @@ void BattleDriver::KillDueEnemies(GameWorld& world) {
     }
     for (auto it = enemySeen.begin(); it != enemySeen.end();)
         it = world.currentEnemies.contains(it->first) ? std::next(it) : enemySeen.erase(it);
-}
-
-void BattleDriver::OrderRun(GameWorld& world, Actor& enemy) {
-    AIMovement* movement = AIMovement::GetMovement(&enemy);
-    if (!movement) return;
-    const engine::Node* node = enemy.GetNode();
-    const glm::vec3 from = node->Position();
-    const Actor* player = world.CurrentPlayer.Get();
-    glm::vec3 toward = player ? player->GetNode()->Position() - from : node->Forward();
-    toward.y = 0.0f;
-    float distance = glm::length(toward);
-    if (distance < 1e-3f) {
-        toward = glm::vec3(0.0f, 0.0f, 1.0f);
-        distance = kEnemyRun + kEnemyRunKeepOff;
-    }
-    const float run = std::clamp(distance - kEnemyRunKeepOff, 0.5f, kEnemyRun);
-    glm::vec3 target = from + toward / distance * run;
-    engine::NavMeshHit onMesh;
-    if (engine::NavMesh::SamplePosition(target, onMesh, kEnemyRunOnMesh, engine::NavMesh::AllAreas))
-        target = onMesh.position;
-    movement->ToRunTo(target);
-    ++EnemyRuns;
 }
 
 void BattleDriver::WatchPlayerCoverSwitch(GameWorld& world) {

@@ -26,14 +26,12 @@ class GameWorld;
 /// stands in for the player each frame and answers the panels, and leaves through the menu's
 /// `DoBackToMain` once the battle is decided.
 ///
-/// The player's part (until the battle HUD takes input): every enemy dies by a killing hit ("OnHit") one
-/// second of game time after it joined the battle (a force field's emitter is hit first). Until the enemy
-/// AI's graphs give the enemies their orders, the driver gives each joined enemy one run through its
-/// `AIMovement` (`ToRunTo`), toward a point 2 ahead of it on the way to the player, the first frame the
-/// enemy is alive and off a teleport point, so the path follower runs in every battle; a player that has
-/// not reached the next wave's cover a few seconds after the wave began waiting is teleported there; the
-/// area-clear shop is closed as soon as it opens, the boss chest's reward taken, and each level-up answered
-/// as the level-up panel would be answered: the first reward the battle's pool offers (`OpenRewards`, by
+/// The player's part (until the battle HUD takes input): every enemy dies by a killing hit ("OnHit")
+/// `EnemyLife` seconds of game time after it joined the battle (a force field's emitter is hit first); the
+/// enemies themselves act by their AI graphs meanwhile. A player that has not reached the next wave's
+/// cover a few seconds after the wave began waiting is teleported there; the area-clear shop is closed as
+/// soon as it opens, the boss chest's reward taken, and each level-up answered as the level-up panel
+/// would be answered: the first reward the battle's pool offers (`OpenRewards`, by
 /// `GameWorld::OfferWeight`, after the rules' "ShowSkill" moment) is applied through
 /// `GameHelper::DoBuffRweward`, then the level counts as rewarded (`RewardedLevel`). `Win` heals the player
 /// after every hit and starts the super fire once in wave 2; `Lose` deals the player a killing hit in the
@@ -52,6 +50,9 @@ public:
 
     /// The player's part.
     Autoplay Mode = Autoplay::Win;
+    /// Seconds of game time a joined enemy lives before the driver's killing hit; zero or less deals none,
+    /// so the enemies die only of the damage the battle itself deals them.
+    float EnemyLife = 1.0f;
 
     /// Starts the battle of the map with that id in the active map table. False, with error naming the
     /// map, when the table has no such map, the world is missing or the scene does not load.
@@ -87,12 +88,8 @@ public:
     /// Level-up offers answered and, of them, rewards that took effect at once.
     int LevelUps = 0;
     int RewardsTaken = 0;
-    /// Runs the driver ordered joined enemies to make, enemies whose `AIMovement` was seen moving, and
-    /// enemies ordered to run that stood still through the whole second they lived (one killed sooner, by
-    /// the super fire say, may fall before its first step).
-    int EnemyRuns = 0;
+    /// Enemies whose `AIMovement` was seen moving (by their graphs' orders).
     int EnemiesMoved = 0;
-    int EnemiesStood = 0;
     /// The player's cover switches, those its `AIMovement` carried (seen moving while the switch was under
     /// way), and the frames it moved in meanwhile.
     int PlayerCoverSwitches = 0;
@@ -108,10 +105,8 @@ private:
     void OnAreaClear();
     void OnOpenBossChestRewardPanel();
     void OnPlayerLevelUp(bool isLevelUp);
-    /// Gives each joined enemy its run, notes which moved, and kills those whose second is up.
+    /// Notes which joined enemies moved, and kills those whose life is up.
     void KillDueEnemies(GameWorld& world);
-    /// The run a joined enemy is given once it can move.
-    void OrderRun(GameWorld& world, Actor& enemy);
     /// Notes whether the player's cover switch moves it through its movement.
     void WatchPlayerCoverSwitch(GameWorld& world);
     void MovePlayerOn(GameWorld& world);
@@ -123,11 +118,9 @@ private:
     std::shared_ptr<const BigMapInfo> map;
     engine::Scene* battleScene = nullptr;
     Outcome outcome = Outcome::Undecided;
-    /// What the driver knows of a living enemy: when it joined, whether it was ordered its run and seen
-    /// moving.
+    /// What the driver knows of a living enemy: when it joined, whether it was seen moving.
     struct EnemyWatch {
         float joined = 0.0f;
-        bool ordered = false;
         bool moved = false;
     };
     /// The living enemies, by unique id.

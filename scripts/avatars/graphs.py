@@ -207,7 +207,7 @@ def assault():
 def sniper():
     """Takes cover, aims long under the circle timer and fires single shots."""
     fight = sel(reload(), take_cover(),
-                rhythm(aim((2.5, 3), CIRCLE_TIMER, SNIPER_TIP), fire((0, 0), IsOnce=True), cd=3),
+                rhythm(aim((1.4, 1.6), CIRCLE_TIMER, SNIPER_TIP), fire((0.6, 0.6), IsOnce=True), cd=3),
                 task("Crouch", DurationMin=1, DurationMax=1.5))
     return tree(behaviour(fight, 30, patrol()),
                 [on_hit(task("TakeDodge"), cooldown=5), retarget(), wake()])
@@ -216,7 +216,7 @@ def sniper():
 def rocketeer():
     """Aims its rocket under the circle timer with the explosion warning, then fires once."""
     fight = sel(reload(), take_cover(),
-                rhythm(aim((1.5, 2), CIRCLE_TIMER, RPG_TIP, ShowExplosionWarning=True), fire((0, 0), IsOnce=True),
+                rhythm(aim((1.5, 2), CIRCLE_TIMER, RPG_TIP, ShowExplosionWarning=True), fire((0.6, 0.6), IsOnce=True),
                        cd=4),
                 task("Crouch", DurationMin=1, DurationMax=1.5))
     return tree(behaviour(fight, 20, patrol()),

@@ -131,11 +131,9 @@ TEST_P(ShippedMapBattle, IsDecidedAsPlayedAndLeavesNothingBehind) {
         EXPECT_EQ(driver->Relives, 1);
         EXPECT_EQ(driver->LostCount, 1);
     }
-    // Every enemy ordered to run moved through its movement within the second it lived, and so did every
-    // cover switch of the player.
-    EXPECT_GT(driver->EnemyRuns, 0);
+    // Enemies moved through their movement by their graphs' orders within the second they lived, and every
+    // cover switch of the player ran through its movement.
     EXPECT_GT(driver->EnemiesMoved, 0);
-    EXPECT_EQ(driver->EnemiesStood, 0);
     EXPECT_GT(driver->PlayerCoverSwitches, 0);
     EXPECT_EQ(driver->PlayerCoverRuns, driver->PlayerCoverSwitches);
     ExpectNothingLeft(nodesBefore);
@@ -188,23 +186,25 @@ TEST_F(BattleDriverTest, EnemiesAndThePlayersCoverSwitchRunAlongTheirPaths) {
     EXPECT_EQ(driver->Teleports, 0);
     EXPECT_EQ(driver->PlayerCoverRuns, 1);
 
-    // The first enemy to join gets its run and covers ground toward its destination before it falls.
-    for (int frame = 0; frame < 1200 && driver->EnemyRuns == 0; ++frame) Step();
-    ASSERT_GT(driver->EnemyRuns, 0);
+    // The first enemy its graph sets moving covers ground (the driver holds its killing hits back
+    // meanwhile).
+    driver->EnemyLife = 0.0f;
     Actor* enemy = nullptr;
-    for (const auto& [id, handle] : world->currentEnemies)
-        if (Actor* candidate = handle.Get(); candidate && AIMovement::GetMovement(candidate))
-            enemy = candidate;
+    for (int frame = 0; frame < 1800 && !enemy; ++frame) {
+        Step();
+        for (const auto& [id, handle] : world->currentEnemies)
+            if (Actor* candidate = handle.Get(); candidate && candidate->IsAlive())
+                if (const AIMovement* movement = AIMovement::GetMovement(candidate);
+                    movement && movement->IsMoving() &&
+                    glm::distance(candidate->GetNode()->Position(), movement->Destination()) > 1.0f)
+                    enemy = candidate;
+    }
     ASSERT_NE(enemy, nullptr);
-    const AIMovement* movement = AIMovement::GetMovement(enemy);
-    const glm::vec3 destination = movement->Destination();
     const glm::vec3 from = enemy->GetNode()->Position();
-    ASSERT_GT(glm::distance(from, destination), 0.5f);
     Step(30);
     ASSERT_TRUE(enemy->IsAlive());
     EXPECT_GT(driver->EnemiesMoved, 0);
-    EXPECT_LT(glm::distance(enemy->GetNode()->Position(), destination),
-              glm::distance(from, destination) - 0.3f);
+    EXPECT_GT(glm::distance(enemy->GetNode()->Position(), from), 0.3f);
     driver->LeaveBattle();
     Step();
 }

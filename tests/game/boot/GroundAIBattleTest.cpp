@@ -1,0 +1,201 @@
+// The ground enemies' graphs in the battles of the shipped maps: set up as `redoubt --battle MAP` does,
+// with one of each ground kind brought in before the player, and no killing hits from the driver, so the
+// enemies die only of the battle's own damage.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/nav/NavMesh.h"
+#include "engine/resource/Resources.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Time.h"
+#include "engine/template/SceneLoader.h"
+#include "engine/template/TemplateLibrary.h"
+#include "game/actors/Actor.h"
+#include "game/actors/CharacterHealth.h"
+#include "game/actors/CharacterMotor.h"
+#include "game/actors/ThirdPersonInput.h"
+#include "game/ai/AIMovement.h"
+#include "game/boot/BattleDriver.h"
+#include "game/boot/GameLauncher.h"
+#include "game/boot/GameLoader.h"
+#include "game/data/ActorInfo.h"
+#include "game/world/EnemySpawner.h"
+#include "game/world/GameWorld.h"
+#include "tests/game/ScratchApp.h"
+
+namespace game::test {
+namespace {
+
+/// What one brought-in enemy did.
+struct Watch {
+    int kind = 0;
+    Actor* actor = nullptr;
+    int uniqueId = 0;
+    int firedAtStart = 0;
+    float startDistance = 0.0f;
+    float nearest = 1e9f;
+    bool moved = false;
+    bool inCover = false;
+    bool struck = false;
+    bool rolled = false;
+    bool died = false;
+    float diedAt = 1e9f;  // distance to the player when it fell
+    int fired = 0;
+};
+
+// The ground kinds, in their places from the player's left to its right: zombie, rifle soldier, shotgun
+// assault, rocketeer, sniper, SMG soldier, guard, captain, zombie bomber, brute. The strikers come in from
+// the sides, so the shooters in the middle have their line to the player mostly free of them.
+constexpr int kKinds[] = {211, 201, 203, 221, 204, 202, 251, 301, 212, 213};
+const std::set<int> kGunners = {201, 202, 203, 204, 221, 251, 301};
+const std::set<int> kCoverFighters = {201, 202, 204, 221, 251, 301};
+const std::set<int> kStrikers = {211, 213};
+
+class GroundAIBattle : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        GameLauncher::ResetForTests();
+        scratch = std::make_unique<ScratchApp>();
+        engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
+        GameLoader::RegisterComponents();
+        engine::SceneLoader::LoadSceneAsync("Scenes/Boot", false);
+        for (int frame = 0; frame < 600 && !GameLauncher::IsStarted; ++frame) Step();
+        ASSERT_TRUE(GameLauncher::IsStarted);
+        driver = engine::Node::Create("BattleDriver")->AddComponent<BattleDriver>();
+        driver->EnemyLife = 0.0f;
+        Step();
+    }
+    void TearDown() override {
+        if (driver) driver->LeaveBattle();
+        Step(2);
+        scratch.reset();
+        engine::TemplateLibrary::Clear();
+        GameLauncher::ResetForTests();
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) scratch->app->Step();
+    }
+
+    /// One of each ground kind on the navmesh in front of the player, 9 to 12 away, spread over 120 degrees.
+    void BringInTheKinds(GameWorld& world, Actor& player) {
+        EnemySpawner* spawner = world.enemySpawner.Get();
+        ASSERT_NE(spawner, nullptr);
+        const engine::Node* node = player.GetNode();
+        glm::vec3 forward = node->Forward();
+        forward.y = 0.0f;
+        forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : glm::vec3(0.0f, 0.0f, 1.0f);
+        const int count = static_cast<int>(std::size(kKinds));
+        for (int i = 0; i < count; ++i) {
+            const float angle = glm::radians(-60.0f + 120.0f * static_cast<float>(i) / (count - 1));
+            const glm::vec3 direction = glm::angleAxis(angle, glm::vec3(0.0f, 1.0f, 0.0f)) * forward;
+            glm::vec3 at = node->Position() + direction * (9.0f + static_cast<float>(i % 3) * 1.5f);
+            engine::NavMeshHit onMesh;
+            if (engine::NavMesh::SamplePosition(at, onMesh, 4.0f, engine::NavMesh::AllAreas))
+                at = onMesh.position;
+            const glm::quat facing = glm::quatLookAt(-direction, glm::vec3(0.0f, 1.0f, 0.0f));
+            Actor* enemy = spawner->AddEnemyToWorld(kKinds[i], nullptr, 0, false, SpawnOrigin::Undefined, at,
+                                                    facing, facing);
+            ASSERT_NE(enemy, nullptr) << kKinds[i];
+            Watch watch;
+            watch.kind = kKinds[i];
+            watch.actor = enemy;
+            watch.uniqueId = enemy->UniqueId;
+            watch.firedAtStart = enemy->Motor() ? enemy->Motor()->FiredCount : 0;
+            watch.startDistance = glm::distance(at, node->Position());
+            watches.push_back(watch);
+        }
+    }
+
+    void Observe(GameWorld& world, const Actor& player) {
+        const glm::vec3 at = player.GetNode()->Position();
+        for (Watch& watch : watches) {
+            if (watch.died) continue;
+            if (!world.currentEnemies.contains(watch.uniqueId) || !watch.actor->IsAlive()) {
+                watch.died = true;
+                continue;
+            }
+            const CharacterMotor* motor = watch.actor->Motor();
+            const float distance = glm::distance(watch.actor->GetNode()->Position(), at);
+            watch.nearest = std::min(watch.nearest, distance);
+            watch.diedAt = distance;
+            if (const AIMovement* movement = AIMovement::GetMovement(watch.actor);
+                movement && movement->IsMoving())
+                watch.moved = true;
+            if (motor) {
+                watch.inCover |= motor->IsInCover();
+                watch.struck |= motor->IsMeleeStriking();
+                watch.rolled |= motor->IsRolling();
+                watch.fired = motor->FiredCount - watch.firedAtStart;
+            }
+        }
+    }
+
+    std::unique_ptr<ScratchApp> scratch;
+    BattleDriver* driver = nullptr;
+    std::vector<Watch> watches;
+};
+
+TEST_P(GroundAIBattle, EachGroundKindFightsThePlayerByItsGraph) {
+    const int mapId = GetParam();
+    std::string error;
+    ASSERT_TRUE(driver->StartBattle(mapId, error)) << error;
+    GameWorld* world = GameWorld::Instance;
+    Actor* player = world->CurrentPlayer.Get();
+    ASSERT_NE(player, nullptr);
+    // The kinds come in once the battle's first enemies joined and the player settled in its cover.
+    const ThirdPersonInput* input = player->Input.Get();
+    for (int frame = 0; frame < 1800 && (world->currentEnemies.empty() || (input && input->IsCoverSwitching));
+         ++frame)
+        Step();
+    ASSERT_FALSE(world->currentEnemies.empty());
+    BringInTheKinds(*world, *player);
+
+    const float seconds = 20.0f;
+    const int frames = static_cast<int>(seconds / engine::Time::DeltaTime());
+    for (int frame = 0; frame < frames && driver->Result() == BattleDriver::Outcome::Undecided; ++frame) {
+        Step();
+        Observe(*world, *player);
+    }
+
+    int shots = 0;
+    int strikes = 0;
+    for (const Watch& watch : watches) {
+        SCOPED_TRACE("kind " + std::to_string(watch.kind));
+        shots += watch.fired;
+        strikes += watch.struck ? 1 : 0;
+        if (kGunners.contains(watch.kind)) {
+            EXPECT_GT(watch.fired, 0) << "fires at the player";
+        }
+        if (kCoverFighters.contains(watch.kind)) {
+            EXPECT_TRUE(watch.moved || watch.inCover) << "patrols or takes cover";
+        }
+        if (watch.kind == 203) {
+            EXPECT_LT(watch.nearest, watch.startDistance - 2.0f) << "closes in";
+        }
+        if (kStrikers.contains(watch.kind)) {
+            EXPECT_TRUE(watch.moved);
+            EXPECT_TRUE(watch.struck) << "strikes the player within reach";
+        }
+        if (watch.kind == 212) {
+            EXPECT_TRUE(watch.died) << "blows itself up at the target";
+            EXPECT_LT(watch.diedAt, 4.0f);
+        }
+    }
+    EXPECT_GT(shots, 0);
+    EXPECT_GT(strikes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMap, GroundAIBattle, ::testing::Values(1000, 1001, 1002, 1003, 1004, 1005),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Map" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace game::test
