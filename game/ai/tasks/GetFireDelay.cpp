@@ -1,5 +1,7 @@
 #include "game/ai/tasks/GetFireDelay.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/ai/tasks/TaskRules.h"
 
 namespace game {
@@ -16,7 +18,7 @@ void GetFireDelay::OnStart() {
 std::string GetFireDelay::Label() const {
     // A linked parameter shows the variable it writes, an own one its value.
     const std::string text =
-        fireDelay_.IsLinked() ? "$" + fireDelay_.Name() : std::to_string(fireDelay_.Value());
+        fireDelay_.IsLinked() ? "$" + fireDelay_.Name() : nlohmann::json(fireDelay_.Value()).dump();
     return "Get Fire Delay " + text;
 }
 

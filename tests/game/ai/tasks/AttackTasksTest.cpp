@@ -5,14 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/ai/TaskFields.h"
 #include "engine/core/Quat.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/actors/Actor.h"
 #include "game/ai/AISight.h"
 #include "game/ai/tasks/Aim.h"
 #include "game/ai/tasks/AimWarnings.h"
+#include "game/ai/tasks/GetFireDelay.h"
+#include "game/combat/Melee.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/Texts.h"
 #include "game/data/ActorInfo.h"
+#include "game/data/EffectInfluenceData.h"
+#include "game/data/StaticDatas.h"
 #include "game/hud/EnemyHighTipParm.h"
 #include "game/menu/GuideManager.h"
 #include "tests/game/actors/MotorWeaponsFixture.h"
@@ -78,6 +84,13 @@ protected:
             AddGunnerParts(root);
         };
         RegisterMover("Test/ArmedWalker", weapons, armed);
+        RegisterMover("Test/Brawler", weapons, [armed](engine::Node& root) {
+            armed(root);
+            engine::Node* claw = engine::Node::Create("Claw", &root);
+            claw->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+            claw->AddComponent<Melee>();
+            root.GetComponent<CharacterMotor>()->Weapon.RightItem = claw;
+        });
         RegisterMover("Test/Turret", weapons, [armed](engine::Node& root) {
             armed(root);
             engine::Node::Create("Fire_Base", &root)->SetLocalPosition(glm::vec3(0.0f, 1.5f, 0.0f));
@@ -652,13 +665,102 @@ TEST_F(AttackTasksTest, LookAtTargetTurnsTheFireBaseOrTheBodyAboutTheVertical) {
 
 // --- Small tasks ------------------------------------------------------------------------------------------
 
-TEST_F(AttackTasksTest, GetFireDelayWritesTheTimeSlowDelayAndLabelsItsVariable) {
-    CharacterMotor* agent = Agent();
-    RunTask(agent, "GetFireDelay", {{"FireDelay", {{"link", "Delay"}}}},
-            {{"Delay", {{"type", "float"}, {"value", 9.0}}}});
+TEST_F(AttackTasksTest, TheTimeSlowBuffDelaysEnemyShotsButNotThePlayers) {
+    EffectInfluenceData& buffs = *GameWorld::CurrentInfluences().BuffProperty;
+    struct Case {
+        const char* name;
+        bool timeSlow;
+        bool player;
+        float delay;
+    };
+    const Case cases[] = {
+        {"enemy under time slow", true, false, StaticDatas::TimeSlowFireDelay},
+        {"no time slow", false, false, 0.0f},
+        {"the player", true, true, 0.0f},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        buffs.TimeSlow = c.timeSlow;
+        CharacterMotor* agent =
+            c.player ? Player(glm::vec3(x += 3.0f, 0.0f, 0.0f)) : Agent(glm::vec3(x += 3.0f, 0.0f, 0.0f));
+        RunTask(agent, "GetFireDelay", {{"FireDelay", {{"link", "Delay"}}}},
+                {{"Delay", {{"type", "float"}, {"value", 9.0}}}});
+        Frame();
+        EXPECT_EQ(Ends(agent), "S") << c.name;
+        EXPECT_FLOAT_EQ(agent->CommonBlackboard->GetValue<float>("Delay"), c.delay) << c.name;
+    }
+    // An aim that uses the delay shows it in its mark.
+    buffs.TimeSlow = true;
+    WarningLog log;
+    CharacterMotor* target = Player(glm::vec3(0.0f, 0.0f, 10.0f));
+    CharacterMotor* agent = Agent(glm::vec3(x += 3.0f, 0.0f, 0.0f));
+    SetTarget(agent, target);
+    RunTask(agent, "Aim",
+            {{"TargetMotor", kTarget},
+             {"DurationMin", 1},
+             {"DurationMax", 1},
+             {"FireTipType", 2},
+             {"UseFireDelay", true}});
     Frame();
-    EXPECT_EQ(Ends(agent), "S");
-    EXPECT_FLOAT_EQ(agent->CommonBlackboard->GetValue<float>("Delay"), 0.0f);
+    buffs.TimeSlow = false;
+    ASSERT_EQ(log.times.size(), 1u);
+    EXPECT_FLOAT_EQ(log.times[0], 1.0f + StaticDatas::TimeSlowFireDelay + 0.1f);
+}
+
+TEST_F(AttackTasksTest, GetFireDelayLabelsTheVariableItWrites) {
+    struct Case {
+        json settings;
+        const char* label;
+    };
+    const Case cases[] = {
+        {{{"FireDelay", {{"link", "Delay"}}}}, "Get Fire Delay $Delay"},
+        {{{"FireDelay", 0.5}}, "Get Fire Delay 0.5"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> problems;
+        engine::TaskFields fields(&c.settings, &problems, "");
+        GetFireDelay task;
+        task.Fields(fields);
+        EXPECT_TRUE(problems.empty());
+        EXPECT_EQ(task.Label(), c.label);
+    }
+}
+
+TEST_F(AttackTasksTest, MeleeAttackStrikesOnceWithAReadyMeleeWeaponElseWaitsOutItsTime) {
+    struct Case {
+        const char* name;
+        bool melee;
+        float runTime;
+    };
+    const Case cases[] = {{"claw in hand", true, 0.0f}, {"a gun in hand never strikes", false, 0.3f}};
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        CharacterMotor* target = Player(glm::vec3(x += 5.0f, 0.0f, 1.5f));
+        CharacterMotor* agent =
+            Gunner(glm::vec3(x, 0.0f, 0.0f), c.melee ? "Test/Brawler" : "Test/ArmedWalker");
+        SetTarget(agent, target);
+        Frame(10);  // the weapon is in hand
+        const int ranAt = frame;
+        RunTask(agent, "MeleeAttack",
+                {{"TargetMotor", kTarget}, {"IsOnce", true}, {"DurationMin", 0.3}, {"DurationMax", 0.3}});
+        Frame(40);
+        EXPECT_EQ(Ends(agent), "S") << c.name;
+        EXPECT_NEAR(RunTime(agent, ranAt), c.runTime, 0.05f) << c.name;
+    }
+}
+
+TEST_F(AttackTasksTest, TakeWeaponAndReloadAskTheMotorAndSucceedAtOnce) {
+    CharacterMotor* taker = Gunner();
+    RunTask(taker, "TakeWeapon", {{"Index", 0}});
+    CharacterMotor* reloader = Gunner(glm::vec3(5.0f, 0.0f, 0.0f));
+    Frame(10);  // the rifle is in hand
+    GunOf(reloader, "Rifle")->LoadedBullets = 2;
+    RunTask(reloader, "Reload", json::object());
+    Frame();
+    EXPECT_EQ(Ends(taker), "S");
+    EXPECT_EQ(taker->Weapon.RightItem.Get(), taker->GetNode()->Find("Pistol", true));
+    EXPECT_EQ(Ends(reloader), "S");
+    EXPECT_TRUE(reloader->IsReloading());
 }
 
 TEST_F(AttackTasksTest, LockBodyTargetHoldsTheBodyAlongItsDirectionAndNeverEnds) {
