@@ -47,6 +47,15 @@ const char* ActorPatrol::ModeName(PatrolMode mode) {
 void ActorPatrol::Fields(engine::TaskFields& fields) {
     fields.Param("TargetMotor", target_);
     fields.Param("patrolMode", patrolMode_);
+    // A mode given as a plain number must name a mode (a linked one is the variable's business).
+    if (fields.Reading() && !patrolMode_.IsLinked()) {
+        const int mode = static_cast<int>(patrolMode_.Value());
+        if (mode < 0 || mode > static_cast<int>(PatrolMode::Keep)) {
+            fields.Problem("patrolMode", "bad value " + std::to_string(mode) + " (out of range 0 to " +
+                                             std::to_string(static_cast<int>(PatrolMode::Keep)) + ")");
+            patrolMode_.SetValue(PatrolMode::Random);
+        }
+    }
     fields.Param("keepDistance", keepDistance_);
     fields.Param("GroupIndex", groupIndex_);
     fields.Setting("FactToTarget", factToTarget_);

@@ -22,6 +22,15 @@ const char* ActorTeleport::ModeName(TeleportMode mode) {
 void ActorTeleport::Fields(engine::TaskFields& fields) {
     fields.Param("TargetMotor", target_);
     fields.Param("teleportMode", teleportMode_);
+    // A mode given as a plain number must name a mode (a linked one is the variable's business).
+    if (fields.Reading() && !teleportMode_.IsLinked()) {
+        const int mode = static_cast<int>(teleportMode_.Value());
+        if (mode < 0 || mode > static_cast<int>(TeleportMode::Random)) {
+            fields.Problem("teleportMode", "bad value " + std::to_string(mode) + " (out of range 0 to " +
+                                               std::to_string(static_cast<int>(TeleportMode::Random)) + ")");
+            teleportMode_.SetValue(TeleportMode::Random);
+        }
+    }
     fields.Param("keepDistance", keepDistance_);
     fields.Setting("FactToTarget", factToTarget_);
     fields.Setting("Aim", aim_);

@@ -216,6 +216,65 @@ TEST_F(MovementTasksTest, ChangePatrolGroupCyclesTheGroups) {
     EXPECT_EQ(agent->CommonBlackboard->GetValue<int>("Group", -9), 2);
 }
 
+TEST_F(MovementTasksTest, PresetPatrolPointsAndTheFoundPlayerRebuild) {
+    // The preset spawn point's own points, the point itself, then the common ones: the first progressive
+    // run takes point 2 of that list, the preset point.
+    world->PatrolPoints[7] = Points({{10.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f}});
+    world->PatrolPoints[8] = Points({{30.0f, 0.0f, 30.0f}});
+    world->PresetPointDic[7] = Point({-10.0f, 0.0f, 0.0f});
+    world->EnemyPatrolPoints = Points({{0.0f, 0.0f, -10.0f}});
+    CharacterMotor* agent = Agent();
+    agent->Actor()->SpawnPresetPointId = 7;
+    engine::GraphOwner* owner = RunTask(agent, "ActorPatrol",
+                                        {{"patrolMode", 0},
+                                         {"UsePresetPatrolPoints", true},
+                                         {"AddPresetPoint", true},
+                                         {"AddNormalPatrolPoints", true}});
+    Frame();
+    EXPECT_LT(Flat(Destination(agent), {-10.0f, 0.0f, 0.0f}), 0.01f);
+    // Once the enemies found the player the patrol spans every preset list and the common points:
+    // {10,0,0}, {0,0,10}, {30,0,30}, {0,0,-10}, again from point 2.
+    world->SetHasFoundPlayer(true);
+    owner->RestartBehaviour();
+    Frame();
+    EXPECT_LT(Flat(Destination(agent), {30.0f, 0.0f, 30.0f}), 0.01f);
+    owner->RestartBehaviour();
+    Frame();
+    EXPECT_LT(Flat(Destination(agent), {0.0f, 0.0f, -10.0f}), 0.01f);
+    EXPECT_EQ(Ends(agent), "");
+}
+
+TEST_F(MovementTasksTest, ModeSettingsTakeANumberWithinTheirRange) {
+    auto problems = [](const char* type, const char* setting, int value) {
+        nlohmann::json graph = {{"kind", "BehaviourTree"},
+                                {"root", {{"type", type}, {"settings", {{setting, value}}}}}};
+        return engine::GraphLibrary::Validate(graph, "Test/Modes");
+    };
+    EXPECT_TRUE(problems("ActorPatrol", "patrolMode", 2).empty());
+    EXPECT_TRUE(problems("ActorTeleport", "teleportMode", 0).empty());
+    const auto patrol = problems("ActorPatrol", "patrolMode", 3);
+    ASSERT_EQ(patrol.size(), 1u);
+    EXPECT_NE(patrol[0].find("setting \"patrolMode\": bad value 3 (out of range 0 to 2)"), std::string::npos)
+        << patrol[0];
+    const auto teleport = problems("ActorTeleport", "teleportMode", -1);
+    ASSERT_EQ(teleport.size(), 1u);
+    EXPECT_NE(teleport[0].find("bad value -1 (out of range 0 to 1)"), std::string::npos) << teleport[0];
+
+    // The bad value is dropped for the default, Random.
+    world->EnemyPatrolPoints = Points(kSquare);
+    CharacterMotor* agent = Agent();
+    engine::GraphOwner* owner = RunTask(agent, "ActorPatrol", {{"patrolMode", 9}});
+    std::vector<int> counts(4, 0);
+    for (int run = 0; run < 4; ++run) {
+        Frame();
+        const int index = Aimed(kSquare, Destination(agent));
+        ASSERT_GE(index, 0);
+        ++counts[static_cast<size_t>(index)];
+        owner->RestartBehaviour();
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 1, 1, 1}));
+}
+
 // ---- ActorTeleport ------------------------------------------------------------------------------------
 
 TEST_F(MovementTasksTest, TeleportGoesToTheNextPointInOrder) {
@@ -290,6 +349,21 @@ TEST_F(MovementTasksTest, CloseToTargetEndsOnArrivalAndFailsOnALostTarget) {
     player->IsAlive = false;
     Frame();
     EXPECT_EQ(Ends(agent), "SF");
+}
+
+TEST_F(MovementTasksTest, CloseToTargetWaitsForAClearLineWhenAsked) {
+    for (bool untile : {false, true}) {
+        SCOPED_TRACE(untile);
+        const float z = untile ? 20.0f : 0.0f;
+        CharacterMotor* agent = Agent({0.0f, 0.0f, z});
+        CharacterMotor* player = Player({0.0f, 0.0f, z + 3.0f});
+        Box("Wall", {0.0f, 1.0f, z + 1.5f}, {4.0f, 4.0f, 0.2f});
+        SetTarget(agent, player);
+        RunTask(agent, "CloseToTarget",
+                {{"TargetMotor", {{"link", "Target"}}}, {"keepDistance", 5.0}, {"UntileRaycast", untile}});
+        Frame(3);
+        EXPECT_EQ(Ends(agent), untile ? "" : "S");
+    }
 }
 
 TEST_F(MovementTasksTest, Labels) {
