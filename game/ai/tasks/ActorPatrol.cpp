@@ -164,7 +164,11 @@ void ActorPatrol::OnStart() {
         UpdatePoints(known ? world->BossPatrolGroupPoints[static_cast<size_t>(group)] : none);
         lastGroupIndex_ = group;
     }
-    if (!isBoss_ && !isGroupPoints_ && world) {
+    if (isBoss_ || isGroupPoints_) {
+        // Boss and group patrols keep their points through the waves; they only take the new wave, or
+        // every later run would fail on a wave that changed once.
+        cacheWave_ = CurrentWave();
+    } else if (world) {
         bool rebuild = false;
         if (world->HasFoundPlayer() && !hasFoundPlayer_) {
             hasFoundPlayer_ = true;

@@ -165,6 +165,23 @@ TEST_F(MovementTasksTest, ANewWaveFailsARunningPatrolAndRebuildsItsPoints) {
     EXPECT_EQ(Ends(agent), "F");
 }
 
+TEST_F(MovementTasksTest, BossPatrolsKeepTheirPointsAndPatrolOnAfterANewWave) {
+    world->BossPatrolPoints = Points(kSquare);
+    world->EnemyPatrolPoints = Points({{30.0f, 0.0f, 30.0f}, {-30.0f, 0.0f, 30.0f}});
+    CharacterMotor* agent = Agent();
+    engine::GraphOwner* owner = RunTask(agent, "ActorPatrol", {{"patrolMode", 0}, {"IsBoss", true}});
+    Frame();
+    EXPECT_EQ(Aimed(kSquare, Destination(agent)), 2);
+    wave = 1;
+    Frame();
+    EXPECT_EQ(Ends(agent), "F");
+    // The run after the wave change walks on over the boss points instead of failing again.
+    owner->RestartBehaviour();
+    Frame(3);
+    EXPECT_EQ(Ends(agent), "F");
+    EXPECT_EQ(Aimed(kSquare, Destination(agent)), 3);
+}
+
 TEST_F(MovementTasksTest, GroupPatrolFollowsTheGroupIndexAndFailsOnAMissingGroup) {
     const std::vector<glm::vec3> groupB = {{0.0f, 0.0f, 20.0f}, {20.0f, 0.0f, 20.0f}};
     world->BossPatrolGroupPoints = {Points(kSquare), Points(groupB)};
