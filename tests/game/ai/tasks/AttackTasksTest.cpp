@@ -744,7 +744,9 @@ TEST_F(AttackTasksTest, MeleeAttackStrikesOnceWithAReadyMeleeWeaponElseWaitsOutI
         const int ranAt = frame;
         RunTask(agent, "MeleeAttack",
                 {{"TargetMotor", kTarget}, {"IsOnce", true}, {"DurationMin", 0.3}, {"DurationMax", 0.3}});
-        Frame(40);
+        Frame();
+        EXPECT_EQ(agent->IsMeleeStriking(), c.melee) << c.name;
+        Frame(39);
         EXPECT_EQ(Ends(agent), "S") << c.name;
         EXPECT_NEAR(RunTime(agent, ranAt), c.runTime, 0.05f) << c.name;
     }
