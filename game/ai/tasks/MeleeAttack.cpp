@@ -2,21 +2,8 @@
 
 #include "engine/core/Random.h"
 #include "game/actors/Actor.h"
-#include "game/combat/BaseMelee.h"
 
 namespace game {
-
-namespace {
-
-// The melee weapon in hand could start a strike now.
-// TODO: the motor's own IsMeleeReady comes with its strike; ask it instead once it is there.
-bool MeleeReady(const CharacterMotor& agent) {
-    if (agent.GetWeaponEquipState() != WeaponEquipState::Equipped) return false;
-    BaseMelee* melee = agent.Weapon.RightMelee();
-    return melee && melee->Request();
-}
-
-}  // namespace
 
 void MeleeAttack::Fields(engine::TaskFields& fields) {
     fields.Setting("CheckTarget", checkTarget_);
@@ -50,7 +37,7 @@ void MeleeAttack::OnUpdate() {
         EndAction(false);
         return;
     }
-    if (MeleeReady(agent)) {
+    if (agent.IsMeleeReady()) {
         if (aimTarget_ && targetValid) {
             agent.SetGunTargetRandomPos(TaskRules::Target(target_)->HeadPosition(), 0.1f);
         } else {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocationCount.h"
 #include "engine/ai/TaskFields.h"
 #include "engine/core/Quat.h"
 #include "engine/physics/BoxCollider.h"
@@ -743,7 +744,9 @@ TEST_F(AttackTasksTest, MeleeAttackStrikesOnceWithAReadyMeleeWeaponElseWaitsOutI
         const int ranAt = frame;
         RunTask(agent, "MeleeAttack",
                 {{"TargetMotor", kTarget}, {"IsOnce", true}, {"DurationMin", 0.3}, {"DurationMax", 0.3}});
-        Frame(40);
+        Frame();
+        EXPECT_EQ(agent->IsMeleeStriking(), c.melee) << c.name;
+        Frame(39);
         EXPECT_EQ(Ends(agent), "S") << c.name;
         EXPECT_NEAR(RunTime(agent, ranAt), c.runTime, 0.05f) << c.name;
     }
@@ -773,6 +776,41 @@ TEST_F(AttackTasksTest, LockBodyTargetHoldsTheBodyAlongItsDirectionAndNeverEnds)
     EXPECT_NEAR(glm::distance(agent->BodyForward(), expected), 0.0f, 1e-3f);
     Frame(40);
     EXPECT_EQ(Ends(agent), "");
+}
+
+TEST_F(AttackTasksTest, SteadyTicksOfTheRunningTasksAllocateNothing) {
+    CharacterMotor* target = Player(glm::vec3(0.0f, 0.0f, 10.0f));
+    const std::pair<const char*, json> runs[] = {
+        {"Aim",
+         {{"TargetMotor", kTarget},
+          {"DurationMin", 10},
+          {"DurationMax", 10},
+          {"FireTipType", 2},
+          {"SendEnemyWarningGuide", true}}},
+        {"Fire", {{"TargetMotor", kTarget}, {"DurationMin", 10}, {"DurationMax", 10}}},
+        {"Fire",
+         {{"TargetMotor", kTarget},
+          {"DurationMin", 10},
+          {"DurationMax", 10},
+          {"AimTarget", false},
+          {"PingPongFire", true}}},
+        {"MeleeAttack", {{"TargetMotor", kTarget}, {"DurationMin", 10}, {"DurationMax", 10}}},
+        {"LockBodyTarget", json::object()},
+        {"FireBaseRotate", {{"Duration", 10}}},
+    };
+    std::vector<engine::GraphOwner*> owners;
+    float x = 0.0f;
+    for (const auto& [type, settings] : runs) {
+        CharacterMotor* agent = Gunner(glm::vec3(x += 3.0f, 0.0f, 0.0f), "Test/Turret");
+        SetTarget(agent, target);
+        owners.push_back(RunTask(agent, type, settings));
+    }
+    Frame(3);
+    const uint64_t before = benchsupport::AllocationCount();
+    for (int i = 0; i < 10; ++i)
+        for (engine::GraphOwner* owner : owners) owner->Tick();
+    EXPECT_EQ(benchsupport::AllocationCount() - before, 0u);
+    for (engine::GraphOwner* owner : owners) EXPECT_TRUE(owner->IsRunning());
 }
 
 }  // namespace
