@@ -13,7 +13,8 @@
 
 #include "engine/ai/Blackboard.h"
 #include "engine/ai/GraphLibrary.h"
-#include "engine/core/Log.h"
+#include "engine/core/JsonInput.h"
+#include "engine/resource/Resources.h"
 #include "game/ai/tasks/AITasks.h"
 #include "game/data/AIConfig.h"
 #include "game/data/ActorInfo.h"
@@ -169,14 +170,26 @@ private:
         return it->second;
     }
 
-    /// The definition of a graph that loads (null when it does not). Loading logs the failures the
-    /// spawning actor would log; the check has its own lines for them.
+    /// The definition of a graph that loads (null when it does not). A graph whose file is missing or
+    /// does not parse is not loaded here, so the check adds no log lines to its own; a graph that loads
+    /// only under another problem logs what the spawning actor would.
     std::shared_ptr<const nlohmann::json> Definition(const std::string& name) {
         auto it = definitions_.find(name);
         if (it != definitions_.end()) return it->second;
-        engine::LogCapture quiet;
+        std::shared_ptr<const nlohmann::json>& definition = definitions_[name];
+        const std::string path = name.find('/') == std::string::npos ? "Graphs/" + name : name;
+        if (std::optional<std::string> text = engine::Resources::LoadText(path)) {
+            std::string error;
+            if (!engine::JsonInput::Parse<nlohmann::json>(*text, error)) return definition;
+        } else {
+            // Without a file only a graph registered from code can load.
+            const std::vector<std::string>& problems = Problems(name);
+            const std::string missing = "Graph " + Quoted(name) + ": no graph file ";
+            if (problems.size() == 1 && problems[0].starts_with(missing)) return definition;
+        }
         std::shared_ptr<const engine::GraphAsset> asset = engine::GraphLibrary::Load(name);
-        return definitions_[name] = asset ? asset->definition : nullptr;
+        if (asset) definition = asset->definition;
+        return definition;
     }
 
     template <typename Report>

@@ -9,10 +9,12 @@
 #include "engine/ai/GraphLibrary.h"
 #include "engine/scene/Time.h"
 #include "game/actors/Actor.h"
+#include "game/ai/tasks/WaitCD.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/Layers.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/EffectInfluenceData.h"
+#include "game/data/StaticDatas.h"
 #include "game/hud/EnemyHighTipParm.h"
 #include "tests/game/ai/tasks/TaskFixture.h"
 
@@ -116,6 +118,15 @@ TEST_F(PresentationTasksTest, WaitCDReadsALinkedWaitTimeAndRefusesAnUnknownFinis
     EXPECT_GE(seconds, 0.5f);
     EXPECT_LT(seconds, 0.6f);
 
+    // Without an agent the label shows the parameter: its value, or the variable it links.
+    std::vector<std::string> read;
+    WaitCD wait;
+    EXPECT_EQ(wait.Label(), "Wait 1 sec.");
+    const nlohmann::json linked = {{"waitTime", {{"link", "pause"}}}};
+    engine::TaskFields fields(&linked, &read, "");
+    wait.Fields(fields);
+    EXPECT_EQ(wait.Label(), "Wait $pause sec.");
+
     const auto problems =
         engine::GraphLibrary::Validate(TaskGraph("WaitCD", {{"finishStatus", 2}}), "Test/Wait");
     ASSERT_EQ(problems.size(), 1u);
@@ -178,6 +189,28 @@ TEST_F(PresentationTasksTest, JustShowWarningRaisesAnEnemysWarningsAndOnlyAnEnem
     EXPECT_EQ(actors[1], enemy->Actor());
     EXPECT_EQ(actors[2], enemy->Actor());
     EXPECT_NEAR(times[1], 2.1f, 1e-5f);
+
+    // Under the time-slow buff a run that uses the fire delay lasts that much longer, warning included.
+    events.clear();
+    times.clear();
+    battle.influences.BuffProperty->TimeSlow = true;
+    const float delay = StaticDatas::TimeSlowFireDelay;
+    StaticDatas::TimeSlowFireDelay = 0.5f;
+    CharacterMotor* slowed = Agent(glm::vec3(0.0f, 0.0f, -3.0f));
+    RunTask(slowed, "JustShowWarning",
+            {{"CheckTarget", false},
+             {"DurationMin", 1.0},
+             {"DurationMax", 1.0},
+             {"UseFireDelay", true},
+             {"FireTipType", 2}});
+    const float slowSeconds = SecondsToEnd(slowed);
+    StaticDatas::TimeSlowFireDelay = delay;
+    battle.influences.BuffProperty->TimeSlow = false;
+    EXPECT_EQ(Ends(slowed), "S");
+    EXPECT_GE(slowSeconds, 1.5f);
+    EXPECT_LT(slowSeconds, 1.6f);
+    ASSERT_EQ(events, std::vector<std::string>{"Normal"});
+    EXPECT_NEAR(times[0], 1.6f, 1e-5f);
 
     // The circle: the high-damage warning with the duration and tip type; a run that ends by itself
     // (after its duration) takes nothing back.
