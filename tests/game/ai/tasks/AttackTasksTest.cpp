@@ -289,37 +289,52 @@ TEST_F(AttackTasksTest, AFriendlyAgentRaisesNoWarnings) {
 
 // --- Aim ends ---------------------------------------------------------------------------------------------
 
-TEST_F(AttackTasksTest, AimEndsOnItsTimerOrFailsOnALostTargetOrADeadAgent) {
+TEST_F(AttackTasksTest, AimEndsOnItsTimerOrFailsOnALostTargetADeadAgentOrAReload) {
+    enum What { Nothing, TargetDies, AgentDies, TargetForgotten, Reloads };
     struct Case {
         const char* name;
-        int breakAt;  // frame after which the case breaks something (0: nothing)
-        int what;     // 0 target dies, 1 agent dies, 2 target forgotten
+        What what;
         const char* ends;
     };
     const Case cases[] = {
-        {"timer", 0, 0, "S"},
-        {"target dies", 2, 0, "F"},
-        {"agent dies", 2, 1, "F"},
-        {"target forgotten", 2, 2, "F"},
+        {"timer", Nothing, "S"},        {"target dies", TargetDies, "F"},
+        {"agent dies", AgentDies, "F"}, {"target forgotten", TargetForgotten, "F"},
+        {"reload", Reloads, "F"},
     };
+    float x = 0.0f;
     for (const Case& c : cases) {
-        CharacterMotor* target = Agent(glm::vec3(0.0f, 0.0f, 10.0f));
-        CharacterMotor* agent = Agent(glm::vec3(0.0f));
+        x += 10.0f;
+        CharacterMotor* target = Player(glm::vec3(x, 0.0f, 10.0f));
+        CharacterMotor* agent = Gunner(glm::vec3(x, 0.0f, 0.0f));
         SetTarget(agent, target);
+        const int ranAt = frame;
         RunTask(agent, "Aim", {{"TargetMotor", kTarget}, {"DurationMin", 0.3}, {"DurationMax", 0.3}});
-        const int start = frame;
-        for (int f = 1; f <= 60 && Ends(agent).empty(); ++f) {
-            Frame();
-            if (f == c.breakAt) {
-                if (c.what == 0) target->IsAlive = false;
-                if (c.what == 1) agent->IsAlive = false;
-                if (c.what == 2) SetTarget(agent, nullptr);
-            }
+        Frame(2);
+        switch (c.what) {
+            case Nothing:
+                break;
+            case TargetDies:
+                target->IsAlive = false;
+                break;
+            case AgentDies:
+                agent->IsAlive = false;
+                break;
+            case TargetForgotten:
+                SetTarget(agent, nullptr);
+                break;
+            case Reloads:
+                GunOf(agent, "Rifle")->LoadedBullets = 1;
+                agent->InputReload();
+                break;
         }
+        for (int f = 0; f < 60 && Ends(agent).empty(); ++f) Frame();
         EXPECT_EQ(Ends(agent), c.ends) << c.name;
-        // A break after frame n shows on the tick of frame n + 1.
-        if (c.breakAt && !Ends(agent).empty()) {
-            EXPECT_EQ(Outcomes(agent)->frames[0], start + c.breakAt + 1) << c.name;
+        if (Ends(agent).empty()) continue;
+        if (c.what == Nothing) {
+            EXPECT_NEAR(RunTime(agent, ranAt), 0.3f, 0.05f);
+        } else {
+            // The change after frame 2 of the run shows on the tick of frame 3.
+            EXPECT_EQ(Outcomes(agent)->frames[0], ranAt + 3) << c.name;
         }
     }
 }
