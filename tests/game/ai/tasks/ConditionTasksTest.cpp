@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocationCount.h"
 #include "engine/ai/TaskRegistry.h"
 #include "game/ai/AISight.h"
 #include "game/ai/tasks/CheckDistancePlayer.h"
@@ -421,6 +422,60 @@ TEST_F(ConditionTasksTest, CompareSettingsTakeAnyNumberAndOnlyTheSixCompare) {
     for (int type = 0; type < 6; ++type)
         EXPECT_EQ(Check(agent, "CheckHealth", {{"CompareType", type}, {"Threshold", 0.5f}}), atHalf[type])
             << type;
+}
+
+TEST_F(ConditionTasksTest, SteadyChecksAllocateNothing) {
+    CharacterMotor* agent = Agent();
+    agent->GetNode()->AddComponent<AISight>();
+    engine::Node* lamp = engine::Node::Create("Lamp", agent->GetNode());
+    lamp->SetPosition(glm::vec3(0.0f, 1.0f, 0.5f));
+    agent->Actor()->EPDic["ef_00"] = lamp;
+    CharacterMotor* player = Player(glm::vec3(0.0f, 0.0f, 8.0f));
+    WallBetween(glm::vec3(2.0f, 1.0f, 0.0f), glm::vec3(2.0f, 1.0f, 8.0f), 0.5f);
+    SetTarget(agent, player);
+    Frame();
+    const std::vector<std::pair<std::string, json>> conditions = {
+        {"CheckBossShowing", {}},
+        {"CheckCD", {{"EnterTime", {{"link", "EnterTime"}}}}},
+        {"CheckCooldown", {}},
+        {"CheckCover", {{"CheckTarget", true}, {"TargetMotor", Target}, {"IsExcludeCoverOffset", true}}},
+        {"CheckDistancePlayer", {{"CheckDis", 20.0f}}},
+        {"CheckFiredCount", {{"FireCount", 3}}},
+        {"CheckHealth", {{"LossOfBlood", true}}},
+        {"CheckHitFriend", {}},
+        {"CheckInPlayerFoundMode", {}},
+        {"CheckInSight", {{"TargetMotor", Target}, {"CheckObstructed", true}}},
+        {"CheckLightTarget", {{"lightEP", "ef_00"}}},
+        {"CheckMagEmpty", {}},
+        {"CheckOwnedTarget", {{"TargetMotor", Target}}},
+        {"CheckRadius", {{"Radius", 15.0f}, {"FindType", 3}}},
+        {"CheckSeeTarget", {{"TargetMotor", Target}}},
+        {"CheckSeeTargetWithAngleDistance", {{"TargetMotor", Target}, {"CheckRayCast", true}}},
+        {"CheckSlave", {{"CheckTarget", true}, {"TargetMotor", Target}}},
+        {"CheckSpeed", {}},
+        {"CheckTargetAim", {{"TargetMotor", Target}}},
+        {"CheckTargetIsPlayer", {{"TargetMotor", Target}}},
+        {"CheckTransparent", {}},
+    };
+    ASSERT_EQ(conditions.size(), 21u);
+    std::vector<engine::GraphOwner*> owners;
+    for (const auto& [type, settings] : conditions) {
+        // The condition is the graph's root: each tick checks it once.
+        const json graph = {
+            {"kind", "BehaviourTree"},
+            {"repeat", true},
+            {"blackboard", {{"Target", {{"type", "CharacterMotor"}}}, {"EnterTime", {{"type", "float"}}}}},
+            {"root", {{"type", type}, {"settings", settings.is_null() ? json::object() : settings}}}};
+        ASSERT_TRUE(engine::GraphLibrary::Validate(graph, type).empty()) << type;
+        owners.push_back(RunGraph(agent, graph));
+    }
+    auto tickAll = [&] {
+        for (engine::GraphOwner* owner : owners) owner->Tick();
+    };
+    tickAll();
+    const uint64_t before = benchsupport::AllocationCount();
+    for (int i = 0; i < 10; ++i) tickAll();
+    EXPECT_EQ(benchsupport::AllocationCount() - before, 0u);
 }
 
 TEST_F(ConditionTasksTest, LabelsShowTheNodesSettings) {
