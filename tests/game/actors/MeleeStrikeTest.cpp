@@ -169,19 +169,45 @@ TEST_F(MeleeStrikeTest, ReadinessFollowsTheStrikeAndTheCooldown) {
     EXPECT_FALSE(zombie->IsMeleeStriking());
 }
 
-TEST_F(MeleeStrikeTest, DeathInTheHitWindowClosesItAndEndsTheStrike) {
+TEST_F(MeleeStrikeTest, AConditionedFireWishStrikesToo) {
+    zombie->InputFireOnCondition(3);
+    Frames(1);
+    EXPECT_TRUE(zombie->IsMeleeStriking());
+    EXPECT_TRUE(claw->IsAttacking());
+}
+
+struct CutCase {
+    const char* name;
+    std::function<void(CharacterMotor*)> cut;
+    int frames;  // stepped after the cut before looking
+};
+
+class MeleeStrikeCutTest : public MeleeStrikeTest, public ::testing::WithParamInterface<CutCase> {};
+
+// Whatever cuts a strike short in its hit window closes the window and ends the strike, so the claw never
+// stays armed.
+TEST_P(MeleeStrikeCutTest, ACutInTheHitWindowClosesItAndEndsTheStrike) {
     zombie->InputFire();
     ASSERT_TRUE(FramesUntil([&] { return claw->IsScanning(); }, 120));
     engine::Collider* box = claw->GetNode()->GetComponent<engine::Collider>();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->Enabled());
-    zombie->ForceDead();
+    GetParam().cut(zombie);
+    Frames(GetParam().frames);
     EXPECT_FALSE(claw->IsScanning());
     EXPECT_FALSE(claw->IsAttacking());
     EXPECT_FALSE(box->Enabled());
     EXPECT_FALSE(zombie->IsMeleeStriking());
     EXPECT_FALSE(zombie->IsMeleeReady());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, MeleeStrikeCutTest,
+    ::testing::Values(CutCase{"Death", [](CharacterMotor* m) { m->ForceDead(); }, 0},
+                      CutCase{"HitReaction", [](CharacterMotor* m) { m->InputGetHit(); }, 1},
+                      CutCase{"PutAway", [](CharacterMotor* m) { m->IsEquipped = false; }, 2},
+                      CutCase{"Disabled", [](CharacterMotor* m) { m->SetEnabled(false); }, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game::test

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/template/SceneLoader.h"
 #include "engine/template/TemplateLibrary.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
@@ -21,10 +24,15 @@
 #include "game/combat/BaseGun.h"
 #include "game/combat/BaseMelee.h"
 #include "game/combat/CharacterInventory.h"
+#include "game/core/Layers.h"
 #include "game/core/Texts.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/GameDataManager.h"
+#include "game/world/BattleManager.h"
+#include "game/world/GameWorld.h"
+#include "tests/game/BattleState.h"
 #include "tests/game/ScratchApp.h"
+#include "tests/game/data/FakeBattleWorld.h"
 
 namespace game::test {
 namespace {
@@ -163,6 +171,71 @@ TEST(AIContentTest, EveryAIKindSeesAndHearsAndTheFireBaseKindsAndTheBomberHoldTh
     }
     GameDataManager::Clear();
 }
+
+// The record's gun of the mech, the enemy drones and the zombie bomber fires: taken in hand by the
+// controller's weapon states and fired at a point ahead, on the motor test scene.
+class RecordGunFireTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        GameplayComponentTypes::Register();
+        CharacterMotor::RegisterComponentType();
+        engine::NavMesh::RegisterComponentTypes();
+        GameDataManager::Clear();
+        GameDataManager::LoadStaticDatas();
+        ASSERT_TRUE(GameDataManager::ActorInfos);
+        IBattleWorld::Current = &battle;
+        BattleManager::Current = std::make_shared<BattleManager>();
+        ASSERT_NE(engine::SceneLoader::LoadScene("Scenes/ActorTest"), nullptr);
+        engine::Node::Create("World")->AddComponent<GameWorld>();
+        game::test::SetBattleRunning(true);
+        app.app->Step();
+    }
+    void TearDown() override {
+        app.app.reset();
+        BattleManager::Current.reset();
+        IBattleWorld::Current = nullptr;
+        GameDataManager::Clear();
+    }
+
+    ScratchApp app;
+    FakeBattleWorld battle;
+};
+
+TEST_P(RecordGunFireTest, TheRecordsGunIsTakenInHandAndFires) {
+    auto found = GameDataManager::ActorInfos->find(GetParam());
+    ASSERT_NE(found, GameDataManager::ActorInfos->end());
+    const std::shared_ptr<ActorInfo>& info = found->second;
+    engine::Node* at = engine::SceneManager::Current()->FindNode("Spawns/Flat");
+    ASSERT_NE(at, nullptr);
+    engine::Node* node = BattleManager::Current->GameFxSpawner(std::string(Texts::AvatarPath) + info->Prefab,
+                                                               at->Position(), at->Rotation());
+    ASSERT_NE(node, nullptr);
+    auto* actor = node->GetComponent<Actor>();
+    actor->GroupId = Layers::GroupEnemyId;
+    const AIConfig noAI;
+    actor->Init(info, &noAI);
+    CharacterMotor* motor = node->GetComponent<CharacterMotor>();
+    ASSERT_NE(motor, nullptr);
+    BaseGun* gun = motor->Weapon.Gun();
+    ASSERT_NE(gun, nullptr);
+    const glm::vec3 target = node->Position() + node->Forward() * 15.0f + glm::vec3(0.0f, 1.0f, 0.0f);
+    int frames = 0;
+    while (frames < 600 && motor->FiredCount == 0) {
+        motor->SetAimTarget(target);
+        motor->SetBodyTarget(target);
+        motor->InputAim();
+        motor->InputFire();
+        app.app->Step();
+        ++frames;
+    }
+    EXPECT_EQ(motor->EquippedWeapon().Gun(), gun);
+    EXPECT_GT(motor->FiredCount, 0) << "after " << frames << " frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, RecordGunFireTest, ::testing::Values(401, 231, 232, 212),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return std::to_string(param.param);
+                         });
 
 }  // namespace
 }  // namespace game::test
