@@ -294,7 +294,7 @@ def boss_mech():
                 move, wait(0.5))
     lower = seq(task("CheckCooldown", CooldownTime=15), task("CheckHealth", Threshold=0.9, CompareType=E_LESSER),
                 task("ChangePatrolGroup"))
-    return tree(behaviour(fight, 40, sel(move, wait(1))),
+    return tree(behaviour(fight, 25, sel(move, wait(1))),
                 [seq(event("OnHit"), lower), retarget(), wake()])
 
 

@@ -14,11 +14,20 @@
 #include "engine/ai/Blackboard.h"
 #include "engine/ai/GraphLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "game/actors/Actor.h"
+#include "game/actors/CharacterHealth.h"
+#include "game/actors/CharacterMotor.h"
+#include "game/ai/tasks/TaskRules.h"
 #include "game/boot/GameplayComponentTypes.h"
+#include "game/core/GamePoolManager.h"
+#include "game/core/Layers.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/AssignEnemyAnchor.h"
 #include "game/data/GameDataManager.h"
+#include "game/world/GameWorld.h"
 #include "tests/game/ScratchApp.h"
+#include "tests/game/ai/AIMovementFixture.h"
 
 namespace game::test {
 namespace {
@@ -147,6 +156,170 @@ TEST_F(ShippedGraphsTest, TheWholeTreesReactToHitsForcedTargetsAndAlertsAndTheAr
             EXPECT_NE(std::find(types.begin(), types.end(), "Fire"), types.end());
         }
     }
+}
+
+/// The shipped characters running their records' graphs on the flat ground of the movement fixture, with a
+/// navmesh and no patrol points: a friendly rifle soldier stands in for the world's player 30 ahead, out of
+/// the enemies' sight, so an enemy holds no target until something wakes it.
+class ShippedGraphRun : public AIMovementFixture {
+protected:
+    void SetUp() override {
+        AIMovementFixture::SetUp();
+        GameplayComponentTypes::Register();
+        GameDataManager::Clear();
+        GameDataManager::LoadStaticDatas();
+        ASSERT_TRUE(GameDataManager::ActorInfos);
+        Navmesh();
+        const AIConfig noAI;
+        player = Character(201, glm::vec3(0.0f, 0.0f, 30.0f), Layers::GroupFriendId, &noAI);
+        ASSERT_NE(player, nullptr);
+        player->Actor()->Side = 1;
+        world->CurrentPlayer = player->Actor();
+    }
+    void TearDown() override {
+        engine::GraphLibrary::Clear();
+        AIMovementFixture::TearDown();
+    }
+
+    /// The character of the record at the position, set up as the spawners do (with its record's graphs
+    /// unless `config` replaces them).
+    CharacterMotor* Character(int id, glm::vec3 at, int group, const AIConfig* config = nullptr) {
+        const auto found = GameDataManager::ActorInfos->find(id);
+        if (found == GameDataManager::ActorInfos->end()) return nullptr;
+        engine::Node* node = GamePoolManager::Instance().Spawn("Avatars/" + found->second->Prefab, at,
+                                                               glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        if (!node) return nullptr;
+        Actor* actor = node->GetComponent<Actor>();
+        actor->GroupId = group;
+        actor->Init(found->second, config);
+        return node->GetComponent<CharacterMotor>();
+    }
+    static CharacterMotor* TargetOf(CharacterMotor* motor) {
+        return motor->CommonBlackboard->GetValue<MotorHandle>("Target").Get();
+    }
+    static engine::GraphOwner* Tree(CharacterMotor* motor) {
+        return motor->BTOs.empty() ? nullptr : motor->BTOs[0].Get();
+    }
+
+    CharacterMotor* player = nullptr;
+};
+
+// Each whole enemy graph, on its record: idle (no target) while the player is far and unseen; a hostile
+// alert heard wakes it onto the player; the buff engine's forced target takes over on "EventForceTarget"
+// (a boss searches for the player whatever forces the others).
+class ShippedEnemyGraph : public ShippedGraphRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShippedEnemyGraph, WakesOnAnAlertAndTakesTheForcedTarget) {
+    CharacterMotor* enemy = Character(GetParam(), glm::vec3(0.0f), Layers::GroupEnemyId);
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(Tree(enemy), nullptr);
+    engine::LogCapture capture;
+    Step(60);
+    EXPECT_EQ(TargetOf(enemy), nullptr) << "nothing told it of the player yet";
+
+    Tree(enemy)->SendEvent("OnAlert");
+    Step(3);
+    EXPECT_EQ(TargetOf(enemy), player) << "the alert woke it onto the player";
+
+    CharacterMotor* decoy = Character(201, glm::vec3(6.0f, 0.0f, 10.0f), Layers::GroupFriendId, nullptr);
+    ASSERT_NE(decoy, nullptr);
+    world->EnemyForceTargets.emplace_back(decoy->Actor());
+    engine::GraphOwner::SendGlobalEvent("EventForceTarget", {}, decoy->Actor());
+    Step(3);
+    const bool boss = enemy->Actor()->Info->IsBoss;
+    EXPECT_EQ(TargetOf(enemy), boss ? player : decoy) << "the forced target comes first, but for a boss";
+    world->EnemyForceTargets.clear();
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWholeEnemyGraph, ShippedEnemyGraph,
+                         ::testing::Values(201, 203, 204, 221, 251, 301, 211, 213, 212, 232, 231, 401),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Actor" + std::to_string(info.param);
+                         });
+
+TEST_F(ShippedGraphRun, ASoldierHitDodgesAndAZombieHitTurnsOnThePlayer) {
+    CharacterMotor* soldier = Character(201, glm::vec3(-4.0f, 0.0f, 0.0f), Layers::GroupEnemyId);
+    CharacterMotor* zombie = Character(211, glm::vec3(4.0f, 0.0f, 0.0f), Layers::GroupEnemyId);
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_NE(zombie, nullptr);
+    Step(30);
+    ASSERT_EQ(TargetOf(zombie), nullptr);
+    Tree(soldier)->SendEvent("OnHit");
+    Tree(zombie)->SendEvent("OnHit");
+    bool rolled = false;
+    for (int frame = 0; frame < 30 && !rolled; ++frame) {
+        Step();
+        rolled = soldier->IsRolling();
+    }
+    EXPECT_TRUE(rolled) << "the soldier dodges the hit";
+    EXPECT_EQ(TargetOf(zombie), player) << "the hit zombie turns on the player";
+    // A second hit inside the dodge's cooldown does not roll it again.
+    for (int frame = 0; frame < 120 && soldier->IsRolling(); ++frame) Step();
+    ASSERT_FALSE(soldier->IsRolling());
+    Tree(soldier)->SendEvent("OnHit");
+    bool again = false;
+    for (int frame = 0; frame < 30; ++frame) {
+        Step();
+        again |= soldier->IsRolling();
+    }
+    EXPECT_FALSE(again);
+}
+
+TEST_F(ShippedGraphRun, AFriendKeepsNearThePlayer) {
+    CharacterMotor* friendly = Character(102, glm::vec3(0.0f), Layers::GroupFriendId);
+    ASSERT_NE(friendly, nullptr);
+    friendly->Actor()->Side = 1;
+    const float start = glm::distance(friendly->GetNode()->Position(), player->GetNode()->Position());
+    Step(480);
+    EXPECT_LT(glm::distance(friendly->GetNode()->Position(), player->GetNode()->Position()), start - 10.0f);
+}
+
+// The graphs still in their least form run on their characters without an error, and the commander fires
+// at a player near it (the helicopter's gun waits for its flight, which the air tasks bring).
+TEST_F(ShippedGraphRun, TheLeastFormsRunOnTheirCharacters) {
+    player->GetNode()->SetPosition(glm::vec3(0.0f, 0.0f, 10.0f));
+    engine::LogCapture capture;
+    std::vector<std::pair<int, CharacterMotor*>> characters;
+    characters.emplace_back(241, Character(241, glm::vec3(-6.0f, 0.0f, 0.0f), Layers::GroupEnemyId));
+    characters.emplace_back(402, Character(402, glm::vec3(0.0f), Layers::GroupEnemyId));
+    characters.emplace_back(403, Character(403, glm::vec3(6.0f, 0.0f, 0.0f), Layers::GroupEnemyId));
+    characters.emplace_back(501, Character(501, glm::vec3(3.0f, 0.0f, 12.0f), Layers::GroupFriendId));
+    for (const auto& [id, motor] : characters) ASSERT_NE(motor, nullptr) << id;
+    if (CharacterHealth* health = player->Actor()->CharacterHealth())
+        health->MaxHealth = health->Health = 1e9f;
+    Step(300);
+    for (const auto& [id, motor] : characters) {
+        SCOPED_TRACE("actor " + std::to_string(id));
+        ASSERT_NE(Tree(motor), nullptr);
+        EXPECT_TRUE(Tree(motor)->IsRunning());
+        if (id == 403) {
+            EXPECT_GT(motor->FiredCount, 0);
+        }
+    }
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0u);
+}
+
+// The mech of boss group 3 runs its tree and its phase machine on one blackboard; below half health the
+// machine enters the second phase once and moves the patrol group on.
+TEST_F(ShippedGraphRun, TheMechsPhaseMachineEntersThePhaseBelowHalfHealth) {
+    const auto group = GameDataManager::BossGroupInfos->find(3);
+    ASSERT_NE(group, GameDataManager::BossGroupInfos->end());
+    ASSERT_TRUE(group->second.front()->AIConfig);
+    const AIConfig config = *group->second.front()->AIConfig;
+    CharacterMotor* mech = Character(401, glm::vec3(0.0f), Layers::GroupEnemyId, &config);
+    ASSERT_NE(mech, nullptr);
+    ASSERT_EQ(mech->FSMOs.size(), 1u);
+    engine::GraphOwner* phases = mech->FSMOs[0].Get();
+    ASSERT_NE(phases, nullptr);
+    Step(30);
+    EXPECT_EQ(phases->CurrentStateName(), "Phase1");
+    CharacterHealth* health = mech->Actor()->CharacterHealth();
+    ASSERT_NE(health, nullptr);
+    health->Health = health->MaxHealth * 0.4f;
+    Step(10);
+    EXPECT_EQ(phases->CurrentStateName(), "Phase2Hold");
+    EXPECT_EQ(mech->CommonBlackboard->GetValue<int>("GroupIndex"), 1);
 }
 
 }  // namespace
