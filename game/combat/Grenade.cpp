@@ -28,7 +28,6 @@
 #include "game/data/DataEnums.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/WeaponInfo.h"
-#include "game/world/BattleManager.h"
 #include "game/world/GameWorld.h"
 
 namespace game {
@@ -146,10 +145,6 @@ void Grenade::Fly(glm::vec3 origin, glm::vec3 velocity, float gravity) {
     if (!engine::IsFinite(origin) || !engine::IsFinite(velocity) || !engine::IsFinite(gravity)) return;
     _isFlying = true;
     engine::Node* node = GetNode();
-    // A grenade in flight belongs to the battle, not to the pooled thrower: it goes with the battle's
-    // objects, so leaving the battle takes it (and its preview) along.
-    if (BattleManager* battle = BattleManager::Current.get(); battle && battle->BulletObjects.Get())
-        node->SetParent(battle->BulletObjects.Get(), true);
     node->SetPosition(origin);
     node->SetLayer(Layers::Get().MissileLayer);
     if (auto* sphere = GetComponent<engine::SphereCollider>()) {
@@ -184,9 +179,7 @@ void Grenade::updatePreview() {
     if (!preview && ExplosionPreview) {
         preview = ExplosionPreview->Instantiate();
         if (preview) {
-            engine::Node* objects =
-                BattleManager::Current ? BattleManager::Current->BulletObjects.Get() : nullptr;
-            preview->SetParent(objects, true);
+            preview->SetParent(nullptr, true);
             preview->SetActive(true);
             _preview = preview;
         }

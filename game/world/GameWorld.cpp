@@ -486,6 +486,8 @@ void GameWorld::OnExitBattle() {
         BattleManager::Current->GameFxDespawner(player->GetNode(), 0.0f);
     StopAllRoutines();
     DespawnRegistries();
+    // Grenades still in flight go with the battle, as they do when a zone is completed.
+    DestroyFlyingGrenades();
     if (engine::Node* fire = SceneSuperFire.Get()) engine::Object::Destroy(fire);
     SceneSuperFire.Reset();
     SuperFireId = 0;

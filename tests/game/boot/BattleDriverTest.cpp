@@ -20,6 +20,7 @@
 #include "game/boot/BattleDriver.h"
 #include "game/boot/GameLauncher.h"
 #include "game/boot/GameLoader.h"
+#include "game/combat/Grenade.h"
 #include "game/combat/PropForceFieldEmitter.h"
 #include "game/core/GamePoolManager.h"
 #include "game/core/SpawnPool.h"
@@ -233,6 +234,33 @@ TEST_F(BattleDriverTest, AShieldedBossFallsOnceItsForceFieldIsShotDown) {
     EXPECT_FALSE(field->IsAlive());
     driver->LeaveBattle();
     Step();
+}
+
+// A grenade still in the air when the battle is left goes with the battle (it would otherwise outlive it
+// beside the pooled characters and blow up in the menu).
+TEST_F(BattleDriverTest, LeavingABattleTakesItsGrenadesInFlight) {
+    const int nodesBefore = NodeCount();
+    std::string error;
+    ASSERT_TRUE(driver->StartBattle(1001, error)) << error;
+    Step(30);
+    GameWorld* world = GameWorld::Instance;
+    Actor* player = world->CurrentPlayer.Get();
+    ASSERT_NE(player, nullptr);
+    engine::Node* node = engine::TemplateLibrary::Instantiate("Weapons/Weapon_1091");
+    ASSERT_NE(node, nullptr);
+    auto* grenade = node->GetComponent<Grenade>();
+    ASSERT_NE(grenade, nullptr);
+    grenade->Timer = 100.0f;
+    const engine::Handle<engine::Node> flying = node;
+    Step();
+    grenade->Activate(0.0f, player);
+    grenade->Fly(player->GetNode()->Position() + glm::vec3(0.0f, 30.0f, 0.0f), glm::vec3(0.0f), 0.0f);
+    ASSERT_EQ(world->FlyingGrenade.size(), 1u);
+    driver->LeaveBattle();
+    Step(2);
+    EXPECT_FALSE(flying);
+    EXPECT_TRUE(world->FlyingGrenade.empty());
+    ExpectNothingLeft(nodesBefore);
 }
 
 TEST_F(BattleDriverTest, AnUnknownMapStartsNoBattle) {
