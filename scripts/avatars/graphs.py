@@ -205,7 +205,9 @@ def assault():
 
 
 def sniper():
-    """Takes cover, aims long under the circle timer and fires single shots."""
+    """Takes cover, aims under the circle timer for longer than a soldier and fires single shots. The aim
+    stays within 1.6 s: in a crowded fight a longer one is mostly cut short by an ally crossing the line of
+    fire, and the sniper would hardly shoot."""
     fight = sel(reload(), take_cover(),
                 rhythm(aim((1.4, 1.6), CIRCLE_TIMER, SNIPER_TIP), fire((0.6, 0.6), IsOnce=True), cd=3),
                 task("Crouch", DurationMin=1, DurationMax=1.5))
