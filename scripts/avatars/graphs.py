@@ -256,13 +256,13 @@ def melee(reach, pause, cd):
 
 def zombie():
     """Shambles at the target and strikes it within reach."""
-    return tree(behaviour(melee(1.4, 0.4, 1.2), 15, patrol()),
+    return tree(behaviour(melee(0.9, 0.4, 1.2), 15, patrol()),
                 [on_hit(task("FindTarget"), cooldown=1), retarget(), wake()])
 
 
 def brute():
     """A slower, heavier strike from a longer reach; a hit turns it to the player."""
-    return tree(behaviour(melee(1.9, 0.8, 2.5), 15, patrol()),
+    return tree(behaviour(melee(0.95, 0.8, 2.5), 15, patrol()),
                 [on_hit(task("FindTarget"), cooldown=2), retarget(), wake()])
 
 
@@ -332,7 +332,7 @@ def player_drone():
 
 def boss_zombie_king():
     """Least form: a zombie's close and strike, with its warning sign before each strike."""
-    close = task("CloseToTarget", keepDistance=2.2, RotateSpeed=6)
+    close = task("CloseToTarget", keepDistance=1.05, RotateSpeed=6)
     strike = seq(task("ShowActorWarningTips", Life=1), task("MeleeAttack", IsOnce=True, DurationMin=1, DurationMax=1))
     fight = sel(rhythm(close, strike, wait(1), cd=3), close)
     return tree(behaviour(fight, 40, wait(1)), [retarget(), wake()])

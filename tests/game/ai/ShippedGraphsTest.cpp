@@ -15,6 +15,7 @@
 #include "engine/ai/GraphLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Time.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterHealth.h"
 #include "game/actors/CharacterMotor.h"
@@ -321,6 +322,33 @@ TEST_F(ShippedGraphRun, TheMechsPhaseMachineEntersThePhaseBelowHalfHealth) {
     EXPECT_EQ(phases->CurrentStateName(), "Phase2Hold");
     EXPECT_EQ(mech->CommonBlackboard->GetValue<int>("GroupIndex"), 1);
 }
+
+// The zombie kinds close in on the player and strike it within reach: each strike hurts it once, and the
+// next one only after the claw's cooldown (1 s).
+class ShippedStriker : public ShippedGraphRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShippedStriker, ClosesInAndHurtsThePlayerOncePerStrike) {
+    player->GetNode()->SetPosition(glm::vec3(0.0f, 0.0f, 4.0f));
+    CharacterMotor* striker = Character(GetParam(), glm::vec3(0.0f), Layers::GroupEnemyId);
+    ASSERT_NE(striker, nullptr);
+    CharacterHealth* health = player->Actor()->CharacterHealth();
+    ASSERT_NE(health, nullptr);
+    float last = health->Health;
+    std::vector<float> hurtAt;
+    for (int frame = 0; frame < 360; ++frame) {
+        Step();
+        if (health->Health < last) hurtAt.push_back(engine::Time::GameTime());
+        last = health->Health;
+    }
+    EXPECT_EQ(TargetOf(striker), player);
+    ASSERT_GE(hurtAt.size(), 2u) << "strikes land on the player in reach";
+    for (size_t i = 1; i < hurtAt.size(); ++i) EXPECT_GE(hurtAt[i] - hurtAt[i - 1], 1.0f - 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(ZombieKinds, ShippedStriker, ::testing::Values(211, 213),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Actor" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace game::test

@@ -25,7 +25,10 @@
 #include "game/boot/BattleDriver.h"
 #include "game/boot/GameLauncher.h"
 #include "game/boot/GameLoader.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/Texts.h"
 #include "game/data/ActorInfo.h"
+#include "game/hud/EnemyHighTipParm.h"
 #include "game/world/EnemySpawner.h"
 #include "game/world/GameWorld.h"
 #include "tests/game/ScratchApp.h"
@@ -48,13 +51,26 @@ struct Watch {
     bool died = false;
     float diedAt = 1e9f;  // distance to the player when it fell
     int fired = 0;
+    int marks = 0;                       // exclamation marks over it
+    std::set<EnemyHighTipType> circles;  // circle timers over it, by kind
 };
 
-// The ground kinds, in their places from the player's left to its right: zombie, rifle soldier, shotgun
-// assault, rocketeer, sniper, SMG soldier, guard, captain, zombie bomber, brute. The strikers come in from
-// the sides, so the shooters in the middle have their line to the player mostly free of them.
-constexpr int kKinds[] = {211, 201, 203, 221, 204, 202, 251, 301, 212, 213};
-const std::set<int> kGunners = {201, 202, 203, 204, 221, 251, 301};
+// The ground kinds and where they come in, by the angle from the player's forward and the distance: the
+// shooters on an arc in front (rifle soldier, shotgun assault, rocketeer, sniper, SMG soldier, guard,
+// captain), the strikers behind it (zombie, zombie bomber, brute), so they neither stand in the shooters'
+// line of fire nor meet the player's cover on their way.
+struct Placement {
+    int kind;
+    float angle;
+    float distance;
+};
+constexpr Placement kPlacements[] = {{201, -50.0f, 9.0f}, {203, -33.0f, 10.5f}, {221, -17.0f, 12.0f},
+                                     {204, 0.0f, 12.0f},  {202, 17.0f, 10.5f},  {251, 33.0f, 9.0f},
+                                     {301, 50.0f, 10.5f}, {211, 160.0f, 8.0f},  {212, 180.0f, 9.0f},
+                                     {213, 200.0f, 8.0f}};
+// The kinds firing bursts (the single-shot sniper and rocketeer are watched by their aims' warnings: from
+// cover, an aim that a crossing ally or the cover itself cuts short ends without the shot).
+const std::set<int> kGunners = {201, 202, 203, 251, 301};
 const std::set<int> kCoverFighters = {201, 202, 204, 221, 251, 301};
 const std::set<int> kStrikers = {211, 213};
 
@@ -83,7 +99,7 @@ protected:
         for (int i = 0; i < frames; ++i) scratch->app->Step();
     }
 
-    /// One of each ground kind on the navmesh in front of the player, 9 to 12 away, spread over 120 degrees.
+    /// One of each ground kind on the navmesh around the player, in its place.
     void BringInTheKinds(GameWorld& world, Actor& player) {
         EnemySpawner* spawner = world.enemySpawner.Get();
         ASSERT_NE(spawner, nullptr);
@@ -91,20 +107,19 @@ protected:
         glm::vec3 forward = node->Forward();
         forward.y = 0.0f;
         forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : glm::vec3(0.0f, 0.0f, 1.0f);
-        const int count = static_cast<int>(std::size(kKinds));
-        for (int i = 0; i < count; ++i) {
-            const float angle = glm::radians(-60.0f + 120.0f * static_cast<float>(i) / (count - 1));
-            const glm::vec3 direction = glm::angleAxis(angle, glm::vec3(0.0f, 1.0f, 0.0f)) * forward;
-            glm::vec3 at = node->Position() + direction * (9.0f + static_cast<float>(i % 3) * 1.5f);
+        for (const Placement& place : kPlacements) {
+            const glm::vec3 direction =
+                glm::angleAxis(glm::radians(place.angle), glm::vec3(0.0f, 1.0f, 0.0f)) * forward;
+            glm::vec3 at = node->Position() + direction * place.distance;
             engine::NavMeshHit onMesh;
             if (engine::NavMesh::SamplePosition(at, onMesh, 4.0f, engine::NavMesh::AllAreas))
                 at = onMesh.position;
             const glm::quat facing = glm::quatLookAt(-direction, glm::vec3(0.0f, 1.0f, 0.0f));
-            Actor* enemy = spawner->AddEnemyToWorld(kKinds[i], nullptr, 0, false, SpawnOrigin::Undefined, at,
+            Actor* enemy = spawner->AddEnemyToWorld(place.kind, nullptr, 0, false, SpawnOrigin::Undefined, at,
                                                     facing, facing);
-            ASSERT_NE(enemy, nullptr) << kKinds[i];
+            ASSERT_NE(enemy, nullptr) << place.kind;
             Watch watch;
-            watch.kind = kKinds[i];
+            watch.kind = place.kind;
             watch.actor = enemy;
             watch.uniqueId = enemy->UniqueId;
             watch.firedAtStart = enemy->Motor() ? enemy->Motor()->FiredCount : 0;
@@ -156,8 +171,27 @@ TEST_P(GroundAIBattle, EachGroundKindFightsThePlayerByItsGraph) {
         Step();
     ASSERT_FALSE(world->currentEnemies.empty());
     BringInTheKinds(*world, *player);
+    // The warnings the HUD is told of, credited to the enemy they name.
+    EventToken token;
+    auto watchOf = [this](const Actor* actor) -> Watch* {
+        for (Watch& watch : watches)
+            if (watch.actor == actor) return &watch;
+        return nullptr;
+    };
+    EventDispatcher::AddEventListener<Actor*, float>(Texts::EventNormalEnemyAimTarget, token,
+                                                     [&](Actor* actor, float) {
+                                                         if (Watch* watch = watchOf(actor)) ++watch->marks;
+                                                     });
+    EventDispatcher::AddEventListener<EnemyHighTipParm>(Texts::EventHighDamageEnemyAimTarget, token,
+                                                        [&](const EnemyHighTipParm& parm) {
+                                                            if (Watch* watch = watchOf(parm.Actor.Get()))
+                                                                watch->circles.insert(parm.Type);
+                                                        });
+    // The explosion warning names no actor: the rocketeer's aims and the bomber's rush raise it.
+    int explosionWarnings = 0;
+    EventDispatcher::AddEventListener(Texts::EventShowExplosionWarning, token, [&] { ++explosionWarnings; });
 
-    const float seconds = 20.0f;
+    const float seconds = 30.0f;
     const int frames = static_cast<int>(seconds / engine::Time::DeltaTime());
     for (int frame = 0; frame < frames && driver->Result() == BattleDriver::Outcome::Undecided; ++frame) {
         Step();
@@ -190,6 +224,24 @@ TEST_P(GroundAIBattle, EachGroundKindFightsThePlayerByItsGraph) {
     }
     EXPECT_GT(shots, 0);
     EXPECT_GT(strikes, 0);
+    // The aims' warnings: the soldiers' exclamation marks, the sniper's and the rocketeer's circles of their
+    // kind, the rocketeer's explosion warning (and the bomber's before it blows up).
+    for (const Watch& watch : watches) {
+        SCOPED_TRACE("kind " + std::to_string(watch.kind));
+        if (watch.kind == 201 || watch.kind == 202 || watch.kind == 251) {
+            EXPECT_GT(watch.marks, 0);
+        }
+        if (watch.kind == 204) {
+            EXPECT_TRUE(watch.circles.contains(EnemyHighTipType::Sniper));
+        }
+        if (watch.kind == 221) {
+            EXPECT_TRUE(watch.circles.contains(EnemyHighTipType::RPG));
+        }
+    }
+    EXPECT_GE(explosionWarnings, 2);
+    EventDispatcher::RemoveEventListener<Actor*, float>(Texts::EventNormalEnemyAimTarget, token);
+    EventDispatcher::RemoveEventListener<EnemyHighTipParm>(Texts::EventHighDamageEnemyAimTarget, token);
+    EventDispatcher::RemoveEventListener(Texts::EventShowExplosionWarning, token);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMap, GroundAIBattle, ::testing::Values(1000, 1001, 1002, 1003, 1004, 1005),
