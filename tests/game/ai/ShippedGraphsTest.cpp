@@ -21,11 +21,14 @@
 #include "game/actors/CharacterMotor.h"
 #include "game/ai/tasks/TaskRules.h"
 #include "game/boot/GameplayComponentTypes.h"
+#include "game/core/EventDispatcher.h"
 #include "game/core/GamePoolManager.h"
 #include "game/core/Layers.h"
+#include "game/core/Texts.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/AssignEnemyAnchor.h"
 #include "game/data/GameDataManager.h"
+#include "game/hud/EnemyHighTipParm.h"
 #include "game/world/GameWorld.h"
 #include "tests/game/ScratchApp.h"
 #include "tests/game/ai/AIMovementFixture.h"
@@ -349,6 +352,32 @@ INSTANTIATE_TEST_SUITE_P(ZombieKinds, ShippedStriker, ::testing::Values(211, 213
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Actor" + std::to_string(info.param);
                          });
+
+// In the open, the sniper and the rocketeer aim under their circles of their kind and fire one shot after
+// each aim.
+TEST_F(ShippedGraphRun, TheSniperAndTheRocketeerFireASingleShotAfterEachCircle) {
+    player->GetNode()->SetPosition(glm::vec3(0.0f, 0.0f, 10.0f));
+    if (CharacterHealth* health = player->Actor()->CharacterHealth())
+        health->MaxHealth = health->Health = 1e9f;
+    CharacterMotor* rocketeer = Character(221, glm::vec3(-3.0f, 0.0f, 0.0f), Layers::GroupEnemyId);
+    CharacterMotor* sniper = Character(204, glm::vec3(3.0f, 0.0f, 0.0f), Layers::GroupEnemyId);
+    ASSERT_NE(rocketeer, nullptr);
+    ASSERT_NE(sniper, nullptr);
+    std::map<const Actor*, std::vector<EnemyHighTipType>> circles;
+    EventToken token;
+    EventDispatcher::AddEventListener<EnemyHighTipParm>(
+        Texts::EventHighDamageEnemyAimTarget, token,
+        [&](const EnemyHighTipParm& parm) { circles[parm.Actor.Get()].push_back(parm.Type); });
+    Step(600);
+    EventDispatcher::RemoveEventListener<EnemyHighTipParm>(Texts::EventHighDamageEnemyAimTarget, token);
+    for (const auto& [motor, kind] :
+         {std::pair{rocketeer, EnemyHighTipType::RPG}, std::pair{sniper, EnemyHighTipType::Sniper}}) {
+        const std::vector<EnemyHighTipType>& shown = circles[motor->Actor()];
+        EXPECT_GE(motor->FiredCount, 1);
+        EXPECT_LE(static_cast<size_t>(motor->FiredCount), shown.size());
+        for (const EnemyHighTipType type : shown) EXPECT_EQ(type, kind);
+    }
+}
 
 }  // namespace
 }  // namespace game::test

@@ -68,9 +68,8 @@ constexpr Placement kPlacements[] = {{201, -50.0f, 9.0f}, {203, -33.0f, 10.5f}, 
                                      {204, 0.0f, 12.0f},  {202, 17.0f, 10.5f},  {251, 33.0f, 9.0f},
                                      {301, 50.0f, 10.5f}, {211, 160.0f, 8.0f},  {212, 180.0f, 9.0f},
                                      {213, 200.0f, 8.0f}};
-// The kinds firing bursts (the single-shot sniper and rocketeer are watched by their aims' warnings: from
-// cover, an aim that a crossing ally or the cover itself cuts short ends without the shot).
-const std::set<int> kGunners = {201, 202, 203, 251, 301};
+// The kinds that fire bursts under the exclamation mark, and those aiming single shots under the circle.
+const std::set<int> kBurstGunners = {201, 202, 203, 251, 301};
 const std::set<int> kCoverFighters = {201, 202, 204, 221, 251, 301};
 const std::set<int> kStrikers = {211, 213};
 
@@ -199,13 +198,15 @@ TEST_P(GroundAIBattle, EachGroundKindFightsThePlayerByItsGraph) {
     }
 
     int shots = 0;
+    int soldierShots = 0;
     int strikes = 0;
     for (const Watch& watch : watches) {
         SCOPED_TRACE("kind " + std::to_string(watch.kind));
         shots += watch.fired;
+        if (watch.kind == 201 || watch.kind == 202) soldierShots += watch.fired;
         strikes += watch.struck ? 1 : 0;
-        if (kGunners.contains(watch.kind)) {
-            EXPECT_GT(watch.fired, 0) << "fires at the player";
+        if (kBurstGunners.contains(watch.kind)) {
+            EXPECT_GT(watch.marks, 0) << "aims at the player under its exclamation mark";
         }
         if (kCoverFighters.contains(watch.kind)) {
             EXPECT_TRUE(watch.moved || watch.inCover) << "patrols or takes cover";
@@ -222,15 +223,15 @@ TEST_P(GroundAIBattle, EachGroundKindFightsThePlayerByItsGraph) {
             EXPECT_LT(watch.diedAt, 4.0f);
         }
     }
+    // Shots and strikes happen. Which shooter gets its shots off depends on the fight: one whose ally
+    // crosses its line of fire gives up the aim.
     EXPECT_GT(shots, 0);
+    EXPECT_GT(soldierShots, 0) << "the soldiers' bursts";
     EXPECT_GT(strikes, 0);
-    // The aims' warnings: the soldiers' exclamation marks, the sniper's and the rocketeer's circles of their
-    // kind, the rocketeer's explosion warning (and the bomber's before it blows up).
+    // The single shots' aims: the sniper's and the rocketeer's circles of their kind, the rocketeer's
+    // explosion warning (and the bomber's before it blows up).
     for (const Watch& watch : watches) {
         SCOPED_TRACE("kind " + std::to_string(watch.kind));
-        if (watch.kind == 201 || watch.kind == 202 || watch.kind == 251) {
-            EXPECT_GT(watch.marks, 0);
-        }
         if (watch.kind == 204) {
             EXPECT_TRUE(watch.circles.contains(EnemyHighTipType::Sniper));
         }
