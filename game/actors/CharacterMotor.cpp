@@ -379,6 +379,7 @@ void CharacterMotor::OnEnable() {
 }
 
 void CharacterMotor::OnDisable() {
+    endMeleeStrike();
     if (_isRegistered) Characters::Unregister(this);
     _isRegistered = false;
 }

@@ -34,6 +34,7 @@ namespace game {
 
 class Actor;
 class BaseGun;
+class BaseMelee;
 class BodyPart;
 class CharacterCamera;
 class Cover;
@@ -86,9 +87,16 @@ class ICharacterActionListener;
 /// and aims over low cover (the cover plane). Walking back out of the cover's front field leaves it; the
 /// player never walks out of the cover the battle world assigns it.
 ///
+/// Melee: a fire wish with a melee weapon in hand (and no gun) asks the weapon for a strike (`Request`);
+/// a granted strike runs on the motor's clock, as no controller has a strike state to time it by: `Begin`
+/// at once (the trigger "Hit" fires), the hit window (`BeginScan`) from 30 % of `MeleeStrikeSeconds`, the
+/// key moment (`Moment`) at 50 %, the window closed (`EndScan`) at 70 %, and `End` at its end. A hit
+/// reaction, death, disabling the motor or the weapon leaving the hand cuts it short (the window closes
+/// and the strike ends at once). The weapon's own cooldown, counted from `Begin`, spaces the strikes.
+///
 /// Known limits: climbing and vaulting keep only their capsule, refusal and animation rules (no driver of
-/// the game asks for them); melee strikes and tools keep only the fire fallbacks (no game template holds
-/// them); the kill bookkeeping of a death and the hit reception come with the actor's life-cycle work.
+/// the game asks for them); tools keep only the fire fallback (no game template holds one); the kill
+/// bookkeeping of a death and the hit reception come with the actor's life-cycle work.
 ///
 /// Template fields (component "CharacterMotor"; a missing key keeps the default, a wrong-typed one keeps
 /// it with a warning naming the field):
@@ -404,8 +412,16 @@ public:
     void InputFireOnCondition(int side, WeaponFireSlot slot = WeaponFireSlot::Right);
     /// Drops the fire wish and its condition.
     void InputCanceFire();
-    /// A melee strike of the melee weapon held (the strikes themselves come with the combat work).
+    /// Wish to strike with the melee weapon in hand this frame (equipped, outside a hit reaction); the late
+    /// update starts the strike when the weapon grants it (see Melee above).
     void InputMelee();
+    /// Seconds a melee strike lasts, from `Begin` to `End`.
+    static constexpr float MeleeStrikeSeconds = 0.6f;
+    /// Where in the strike (fractions of its length) the hit window opens, the key moment falls and the
+    /// window closes.
+    static constexpr float MeleeScanOpenAt = 0.3f;
+    static constexpr float MeleeMomentAt = 0.5f;
+    static constexpr float MeleeScanCloseAt = 0.7f;
     /// Uses the tool held: the tool listeners hear OnToolUsed and UsedTool is raised.
     void InputUseTool();
     /// Refused while rolling or about to roll, in a custom action or a hit reaction, with a heavy weapon
@@ -433,6 +449,9 @@ public:
     /// Throws from origin with that velocity; refused while a throw is under way (before its release).
     void InputThrowGrenade(glm::vec3 origin, glm::vec3 velocity, glm::vec3 target,
                            engine::Node* grenadeOverride = nullptr);
+    /// Throws along a path planned by the caller (count points, step seconds apart; at least two): from its
+    /// first point with the velocity of its first step, toward its last point.
+    void InputThrowGrenade(const glm::vec3* path, int count, float step);
     /// Animation event of the release: the grenade of the throwing hand flies.
     void InputThrow();
     /// The first gun held (right, left, secondary right, secondary left) shoots this frame from its origin
@@ -605,6 +624,11 @@ public:
     bool IsWeaponReady() const;
     /// Weapon ready, no melee strike or hit reaction, and a gun in hand.
     bool IsGunReady() const;
+    /// A melee weapon in hand that may strike now: equipped, no strike running, outside a hit reaction,
+    /// and the weapon's `Request` grants it (its cooldown is over).
+    bool IsMeleeReady() const;
+    /// A melee strike is running (from `Begin` to `End`).
+    bool IsMeleeStriking() const { return _meleeStrikeTime >= 0.0f; }
     /// The gun in hand may aim through its scope.
     bool IsWeaponScopeReady() const { return isGunScopeReady(); }
     /// Pumping, a post-pump delay, or a bullet or magazine load.
@@ -841,6 +865,10 @@ private:
     void updateAim();
     void updateFire();
     void updateMelee();
+    /// The melee weapon in hand (right, else left) while equipped; null otherwise.
+    BaseMelee* meleeInHand() const;
+    /// Closes the hit window of a running strike and ends it.
+    void endMeleeStrike();
     void updateUse();
     BaseGun* activeGun() const;
 
@@ -957,6 +985,12 @@ private:
     bool _wantsToStopAimingWhenEnteringCover = false;
     bool _wantsToFaceInADirection = false;
     bool _wantsMeleeComboCheck = false;
+    bool _wantsToMelee = false;
+    /// The running strike: its weapon, the seconds since its Begin (-1 for none) and the steps taken (1
+    /// window open, 2 moment, 3 window closed).
+    ComponentHandle<BaseMelee> _strikeMelee;
+    float _meleeStrikeTime = -1.0f;
+    int _meleeStrikeStep = 0;
     bool _wantsPreciseHands = false;
     bool _needsTarget = false;
     bool _wantsToBlock = false;

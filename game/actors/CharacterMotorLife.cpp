@@ -137,8 +137,7 @@ void CharacterMotor::OnHit(Hit hit) {
         }
         dropThrow();
     }
-    // 5. The hit reaction. No melee strike runs until the combat work brings them (no template holds a
-    // melee weapon), so no strike is ended here.
+    // 5. The hit reaction (a strike it interrupts ends in the next late update).
     const float now = engine::Time::TimeSinceSceneLoad();
     if (_getHitWait > 0.0f || now - _lastHitReactionTime < hit.ReactionDelay || IsChangingWeapon()) {
         startIKHitReaction(hit.Normal);
@@ -265,6 +264,7 @@ void CharacterMotor::NotifySuccessfulHit(Hit hit) {
 
 void CharacterMotor::enterDeath() {
     IsAlive = false;
+    endMeleeStrike();
     clearCover();
     LastCover = nullptr;
     StopAI();

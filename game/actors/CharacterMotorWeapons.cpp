@@ -495,8 +495,73 @@ void CharacterMotor::DoGunFire(BaseGun* gun) {
     }
 }
 
+BaseMelee* CharacterMotor::meleeInHand() const {
+    if (_weaponEquipState != WeaponEquipState::Equipped) return nullptr;
+    BaseMelee* melee = _equippedWeapon.RightMelee();
+    return melee ? melee : _equippedWeapon.LeftMelee();
+}
+
+bool CharacterMotor::IsMeleeReady() const {
+    if (!IsAlive || _isGettingHit || IsMeleeStriking()) return false;
+    BaseMelee* melee = meleeInHand();
+    return melee && melee->Request();
+}
+
+void CharacterMotor::endMeleeStrike() {
+    if (!IsMeleeStriking()) return;
+    if (BaseMelee* melee = _strikeMelee.Get()) {
+        melee->EndScan();
+        melee->End();
+    }
+    _strikeMelee.Reset();
+    _meleeStrikeTime = -1.0f;
+    _meleeStrikeStep = 0;
+}
+
 void CharacterMotor::updateMelee() {
-    // Melee strikes come with the combat work (no game template holds a melee weapon).
+    const bool wanted = _wantsToMelee;
+    _wantsToMelee = false;
+    BaseMelee* held = meleeInHand();
+
+    // A running strike goes on by the motor's clock; each step is taken once and in order, even when a
+    // long frame passes several of them.
+    if (IsMeleeStriking()) {
+        BaseMelee* melee = _strikeMelee.Get();
+        if (!melee || melee != held || _isGettingHit || !IsAlive) {
+            endMeleeStrike();
+        } else {
+            _meleeStrikeTime += std::max(0.0f, engine::Time::DeltaTime());
+            const float t = _meleeStrikeTime / MeleeStrikeSeconds;
+            if (_meleeStrikeStep < 1 && t >= MeleeScanOpenAt) {
+                _meleeStrikeStep = 1;
+                melee->BeginScan();
+            }
+            if (_meleeStrikeStep < 2 && t >= MeleeMomentAt) {
+                _meleeStrikeStep = 2;
+                melee->Moment();
+            }
+            if (_meleeStrikeStep < 3 && t >= MeleeScanCloseAt) {
+                _meleeStrikeStep = 3;
+                melee->EndScan();
+            }
+            if (t >= 1.0f) {
+                melee->End();
+                _strikeMelee.Reset();
+                _meleeStrikeTime = -1.0f;
+                _meleeStrikeStep = 0;
+            }
+        }
+    }
+
+    // A new strike when wished and granted by the weapon.
+    if (wanted && !IsMeleeStriking() && held && IsAlive && !_isGettingHit && held->Request()) {
+        held->Character = this;
+        held->Begin();
+        _strikeMelee = held;
+        _meleeStrikeTime = 0.0f;
+        _meleeStrikeStep = 0;
+        setTrigger(ParamHit);
+    }
 }
 
 void CharacterMotor::updateUse() {
@@ -533,7 +598,7 @@ void CharacterMotor::InputCanceFire() {
 
 void CharacterMotor::InputMelee() {
     if (_weaponEquipState != WeaponEquipState::Equipped || _isGettingHit) return;
-    setTrigger(ParamHit);
+    _wantsToMelee = true;
 }
 
 void CharacterMotor::InputUseTool() {
@@ -891,6 +956,11 @@ void CharacterMotor::InputThrowGrenade(glm::vec3 target, engine::Node* grenadeOv
     if (count < 2) return;
     InputThrowGrenade(GrenadePathBuffer[0], (GrenadePathBuffer[1] - GrenadePathBuffer[0]) / Grenade.Step,
                       target, grenadeOverride);
+}
+
+void CharacterMotor::InputThrowGrenade(const glm::vec3* path, int count, float step) {
+    if (!path || count < 2 || !(step > 0.0f)) return;
+    InputThrowGrenade(path[0], (path[1] - path[0]) / step, path[count - 1]);
 }
 
 void CharacterMotor::InputThrowGrenade(glm::vec3 origin, glm::vec3 velocity, glm::vec3 target,

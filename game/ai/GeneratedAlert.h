@@ -9,7 +9,7 @@ namespace game {
 class Actor;
 
 /// An alert produced by a noise or an event (a shot, a blast, a swing), as the listeners of the enemy AI
-/// hear it. What the AI's own listeners make of it comes with the enemy AI's work.
+/// hear it. An AI character's `AIAlertReceiver` wakes on a hostile one raised by another side.
 struct GeneratedAlert {
     /// Where the noise was made.
     glm::vec3 Position{0.0f};

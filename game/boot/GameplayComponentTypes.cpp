@@ -17,6 +17,7 @@
 #include "game/actors/ThirdPersonController.h"
 #include "game/actors/ThirdPersonInput.h"
 #include "game/ai/AIMovement.h"
+#include "game/ai/AIAlertReceiver.h"
 #include "game/ai/AISight.h"
 #include "game/ai/AIWalkDirection.h"
 #include "game/ai/CloseToCover.h"
@@ -187,6 +188,7 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<GunAmmo>("GunAmmo");
     ComponentRegistry::Register<Alert>("Alert");
     ComponentRegistry::Register<AIListener>("AIListener");
+    ComponentRegistry::Register<AIAlertReceiver>("AIAlertReceiver");
     ComponentRegistry::Register<Laser>("Laser");
     ComponentRegistry::Register<LaserScope>("LaserScope");
     ComponentRegistry::Register<Projectile>("Projectile");

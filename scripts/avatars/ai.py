@@ -14,6 +14,11 @@
 - The kinds that fight from cover (the soldiers, the captain, the guard, the commander and the friendly
   soldier) get "CloseToCover" too, with its defaults: their graphs order the cover searches. Zombies,
   drones, the helicopter and the other bosses fight in the open.
+- Every AI kind (each character whose record's "AIConfig" names a graph: the enemies, the bosses, the
+  friends and the drones) sees and hears: an "AISight" (how far it sees: 30, the sniper 60; the tasks cap
+  their sight at it, after the area markers) and an "AIAlertReceiver" (a hostile noise of another side
+  alerts the actor and sends its graphs "OnAlert"), put before its "AIListener" (added here with Hearing 1
+  when the arms gave it none) so the listener finds it.
 
     apply(files)    adds the components to the character templates of the files (in place)
 """
@@ -22,6 +27,10 @@ from avatars import trees
 from avatars.values import r, vec
 
 MOVEMENT = {"type": "AIMovement"}
+SIGHT_DISTANCE = 30
+SIGHT_BY_PREFAB = {"Enemy_Soldier_Sniper": 60}
+ALERT_RECEIVER = {"type": "AIAlertReceiver"}
+LISTENER = {"type": "AIListener", "Hearing": 1}
 WALK_DIRECTION = {"type": "AIWalkDirection", "Speed": 6}
 COVER_SEEKER = {"type": "CloseToCover"}
 # The characters that take cover, by template name prefix.
@@ -63,8 +72,35 @@ def _insert_after(components, type_name, component):
     raise SystemExit("no %s to put %s after" % (type_name, component["type"]))
 
 
+def _ai_prefabs():
+    """The prefabs whose record's AIConfig names at least one graph."""
+    prefabs = set()
+    for record in trees.table("Actors").values():
+        config = record.get("AIConfig") or {}
+        if config.get("BTNames") or config.get("FSMNames"):
+            prefabs.add(record.get("Prefab", ""))
+    return prefabs
+
+
+def add_senses(path, template):
+    """The sight, and the alert receiver ahead of the listener (which finds it when it wakes)."""
+    components = template["components"]
+    for kind in ("AISight", "AIAlertReceiver"):
+        if trees.component(template, kind) is not None:
+            raise SystemExit("%s: %s is already there" % (path, kind))
+    prefab = path[len("Avatars/"):]
+    components.append({"type": "AISight", "Distance": SIGHT_BY_PREFAB.get(prefab, SIGHT_DISTANCE)})
+    listener = trees.component(template, "AIListener")
+    if listener is None:
+        components.append(dict(ALERT_RECEIVER))
+        components.append(dict(LISTENER))
+    else:
+        components.insert(components.index(listener), dict(ALERT_RECEIVER))
+
+
 def apply(files):
     players = 0
+    ai_prefabs = _ai_prefabs()
     for path, template in _characters(files):
         components = template["components"]
         if _is_player(path):
@@ -78,6 +114,8 @@ def apply(files):
             if trees.component(template, component["type"]) is not None:
                 raise SystemExit("%s: %s is already there" % (path, component["type"]))
             components.append(dict(component))
+        if path[len("Avatars/"):] in ai_prefabs:
+            add_senses(path, template)
     if not players:
         raise SystemExit("no player template to carry the navmesh obstacle")
     return files

@@ -1,9 +1,10 @@
 """The characters' arms: the zombies' claws and the enemies' ears.
 
-- Every zombie ("Enemy_Zombie*" and the zombie king) holds a melee weapon in its right hand: a trigger box
-  "Claw" under "Weapon_R" on the "Weapon" layer with a Melee (a fist's strike: the zombie table weapon's
-  kind) and its effects, sounds and alerts. The claw is the zombie's only weapon slot (CharacterInventory
-  "Weapons") and the weapon its motor holds.
+- Every zombie ("Enemy_Zombie*" and the zombie king) but the bomber holds a melee weapon in its right hand:
+  a trigger box "Claw" under "Weapon_R" on the "Weapon" layer with a Melee (a fist's strike: the zombie
+  table weapon's kind) and its effects, sounds and alerts. The claw is the zombie's only weapon slot
+  (CharacterInventory "Weapons") and the weapon its motor holds. The bomber holds its record's blast
+  instead (guns.py).
 - Every enemy and boss hears the noise of shots, swings and blasts: an AIListener with Hearing 1.
 
     apply(files)    adds both to the character templates among the generated files (in place)
@@ -18,6 +19,10 @@ CLAW_OFFSET = [0, 0, 0.2]
 CLAW_DAMAGE, CLAW_COOLDOWN, CLAW_REACTION = 20, 1.0, 0.2
 CLAW_SOUNDS = {"Attack": ["Audio/Weapons/melee_swing"], "Hit": ["Audio/Weapons/melee_hit"], "Moment": []}
 FIST = 6
+
+
+# Zombies that hold their record's weapon (a gun: guns.py) instead of a claw.
+CLAWLESS = ("Enemy_Zombie_Bomber",)
 
 
 def _is_zombie(prefab):
@@ -73,7 +78,7 @@ def apply(files):
         template = files[path]
         if not isinstance(template, dict) or _component(template, "Actor") is None:
             continue
-        if _is_zombie(prefab):
+        if _is_zombie(prefab) and prefab not in CLAWLESS:
             add_claw(template)
         if _is_enemy(prefab):
             template["components"].append({"type": "AIListener", "Hearing": 1})

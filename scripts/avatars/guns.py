@@ -8,6 +8,11 @@ its gun told the weapon id (so the gun reads its record). The gun is the charact
 (CharacterInventory "Weapons") and the weapon its motor holds, equipped from the start. A record whose
 weapon has no template with a Gun (a melee or a throwable id) keeps its hands empty.
 
+A few characters of other kinds fire their record's weapon too (RECORD_WEAPON_NODES): the mech and the
+two enemy drones from their turning "Fire_Base" (the gun turns with it and aims where it points), the zombie
+bomber from its right hand (its blast, in place of a claw). Their weapon is held the same way: the only
+slot, the motor's weapon, equipped from the start.
+
 The hands' weapon points ("Weapon_R", "Weapon_L") of those kinds, the player's too, are turned a quarter
 about their x axis, so a weapon hung there unturned (as the weapon slots hang the player's) points along
 the hand: ahead when the arm is raised to aim, down while it hangs.
@@ -25,6 +30,13 @@ from combat import arms as combat_arms
 from combat import guns as combat_guns
 
 ARMED_KINDS = ("Soldier", "Boss")
+# The characters of other kinds that hold their record's gun, and the node it hangs under.
+RECORD_WEAPON_NODES = {
+    "Boss_Mech": "Fire_Base",
+    "Enemy_Drone_Scout": "Fire_Base",
+    "Enemy_Drone_Bomber": "Fire_Base",
+    "Enemy_Zombie_Bomber": "Weapon_R",
+}
 HAND = "Weapon_R"
 WEAPON_POINTS = {"RightHand": "Weapon_R", "LeftHand": "Weapon_L"}
 # The hand's forward runs across the hand; its down (the bones' direction) runs along it.
@@ -88,17 +100,26 @@ def apply(files):
     for record in _table("Actors").values():
         prefab = record.get("Prefab", "")
         template = files.get("Avatars/" + prefab)
-        if not isinstance(template, dict) or _kind(template) not in ARMED_KINDS:
+        if not isinstance(template, dict):
             continue
-        _turn_weapon_points(template)
-        if prefab.startswith("Player"):
-            continue
+        point = RECORD_WEAPON_NODES.get(prefab)
+        if point is None:
+            if _kind(template) not in ARMED_KINDS:
+                continue
+            _turn_weapon_points(template)
+            if prefab.startswith("Player"):
+                continue
+            point = HAND
         weapon_id = record.get("WeaponId", 0)
         weapon = weapons.get("Weapons/" + prefab_names.get(weapon_id, ""))
         if not isinstance(weapon, dict) or _component(weapon, "Gun") is None:
+            if prefab in RECORD_WEAPON_NODES:
+                raise SystemExit("%s: weapon %s has no gun template to hold" % (prefab, weapon_id))
             continue
-        found = _find(template, HAND, [])
+        found = _find(template, point, [])
         if not found:
+            if prefab in RECORD_WEAPON_NODES:
+                raise SystemExit("%s: no node %s to hold its weapon" % (prefab, point))
             continue
         hand, hand_path = found
         gun, path = _hand_gun(weapon, weapon_id, hand_path)

@@ -181,7 +181,9 @@ TEST_F(ShippedThrowTest, RewardedSmokeAndToxicGrenadesAreThrownWithTheirModifier
     Actor* player = Shipped(101, Layers::GroupPlayerId, glm::vec3(0.0f), 0.0f);
     Actor* enemy = Shipped(201, Layers::GroupEnemyId, glm::vec3(0.5f, 0.0f, 7.0f), 180.0f, 100000);
     ASSERT_TRUE(player && enemy);
-    auto* sight = enemy->GetNode()->AddComponent<AISight>();
+    // The soldier's template sees with its own AISight.
+    auto* sight = enemy->GetNode()->GetComponent<AISight>();
+    ASSERT_NE(sight, nullptr);
     sight->Distance = 40.0f;
     CharacterMotor* motor = player->Motor();
     CharacterGrenade* slot = player->GrenadeController.Get();
