@@ -23,6 +23,7 @@
 #include "engine/template/SceneLoadOperation.h"
 #include "engine/template/SceneLoader.h"
 #include "engine/ui/UiDump.h"
+#include "game/ai/AIGraphCheck.h"
 #include "game/boot/BattleDriver.h"
 #include "game/boot/GameLauncher.h"
 #include "game/boot/GameLoader.h"
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
         // Reads the shipped data only: no data folder, no settings store.
         int problems = game::DataCheck::CheckShippedData(std::cout);
         problems += game::WorldDataCheck::Check(std::cout);
+        problems += game::AIGraphCheck::Check(std::cout);
         std::printf("data check: %d problem%s\n", problems, problems == 1 ? "" : "s");
         return problems == 0 ? 0 : 1;
     }

@@ -449,6 +449,9 @@ public:
     /// Throws from origin with that velocity; refused while a throw is under way (before its release).
     void InputThrowGrenade(glm::vec3 origin, glm::vec3 velocity, glm::vec3 target,
                            engine::Node* grenadeOverride = nullptr);
+    /// Throws along a path planned by the caller (count points, step seconds apart; at least two): from its
+    /// first point with the velocity of its first step, toward its last point.
+    void InputThrowGrenade(const glm::vec3* path, int count, float step);
     /// Animation event of the release: the grenade of the throwing hand flies.
     void InputThrow();
     /// The first gun held (right, left, secondary right, secondary left) shoots this frame from its origin

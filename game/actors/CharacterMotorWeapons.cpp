@@ -958,6 +958,11 @@ void CharacterMotor::InputThrowGrenade(glm::vec3 target, engine::Node* grenadeOv
                       target, grenadeOverride);
 }
 
+void CharacterMotor::InputThrowGrenade(const glm::vec3* path, int count, float step) {
+    if (!path || count < 2 || !(step > 0.0f)) return;
+    InputThrowGrenade(path[0], (path[1] - path[0]) / step, path[count - 1]);
+}
+
 void CharacterMotor::InputThrowGrenade(glm::vec3 origin, glm::vec3 velocity, glm::vec3 target,
                                        engine::Node* grenadeOverride) {
     // One throw at a time: a second one waits until the first grenade has left the hand.

@@ -1,0 +1,176 @@
+// The graphs' tasks. BM_Conditions21 is every one of the 21 conditions checked once, each through its own
+// graph runner ticked by hand, for a rifle soldier facing the player 12 ahead across a wall that stands
+// at three quarters of the way: the cooldowns, the health, shot, magazine and slave counts, the gun's
+// friend check, the cover, sight, angle and light rays, the radius count and the body's speed. A steady
+// tick allocates nothing.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "ScratchApp.h"
+#include "engine/ai/Blackboard.h"
+#include "engine/ai/GraphLibrary.h"
+#include "engine/ai/GraphOwner.h"
+#include "engine/app/App.h"
+#include "engine/core/Quat.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/LayerMask.h"
+#include "engine/scene/Node.h"
+#include "game/actors/Actor.h"
+#include "game/actors/CharacterMotor.h"
+#include "game/ai/AISight.h"
+#include "game/ai/tasks/AITasks.h"
+#include "game/ai/tasks/TaskRules.h"
+#include "game/boot/GameplayComponentTypes.h"
+#include "game/core/Layers.h"
+#include "game/data/AIConfig.h"
+#include "game/data/ActorInfo.h"
+#include "game/world/BattleManager.h"
+#include "game/world/GameWorld.h"
+#include "tests/game/BattleState.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kSoldier = "Avatars/Enemy_Soldier_Rifle";
+
+/// A small battle for the graphs' tasks: flat ground, an enemy rifle soldier (the agent, with an AI sight)
+/// at the origin facing +z, the player (a friendly rifle soldier) 12 ahead, and a wall across the line
+/// between them at 9. `Run` gives a character a graph runner of its own on the motor's shared blackboard,
+/// started but left to be ticked by hand.
+struct TaskScene {
+    TaskScene() {
+        game::GameplayComponentTypes::Register();
+        game::CharacterMotor::RegisterComponentType();
+        game::BattleManager::Current = std::make_shared<game::BattleManager>();
+        world = engine::Node::Create("World")->AddComponent<game::GameWorld>();
+        game::test::SetBattleRunning(true);
+        app->Step();
+
+        const int groundLayer = engine::LayerMask::NameToLayer("Ground");
+        engine::Node* ground = engine::Node::Create("Ground");
+        ground->SetLayer(groundLayer);
+        ground->SetPosition(glm::vec3(0.0f, -0.5f, 0.0f));
+        ground->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(60.0f, 1.0f, 60.0f));
+        wall = engine::Node::Create("Wall");
+        wall->SetLayer(groundLayer);
+        wall->SetPosition(glm::vec3(0.0f, 0.6f, 9.0f));
+        wall->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(3.0f, 1.2f, 0.3f));
+
+        agent = Soldier(glm::vec3(0.0f), game::Layers::GroupEnemyId, 0.0f);
+        player = Soldier(glm::vec3(0.0f, 0.0f, 12.0f), game::Layers::GroupFriendId, 180.0f);
+        if (!agent || !player) return;
+        world->CurrentPlayer = player->Actor();
+        if (!agent->GetNode()->GetComponent<game::AISight>()) agent->GetNode()->AddComponent<game::AISight>();
+        for (int i = 0; i < 10; ++i) app->Step();
+        engine::Physics::SyncTransforms();
+        ready = true;
+    }
+    ~TaskScene() {
+        engine::GraphLibrary::Clear();
+        app.Close();
+        game::BattleManager::Current.reset();
+    }
+
+    game::CharacterMotor* Soldier(glm::vec3 at, int group, float yaw) {
+        engine::Node* node = game::BattleManager::Current->GameFxSpawner(
+            kSoldier, at, engine::Quat::Euler(glm::vec3(0.0f, yaw, 0.0f)));
+        if (!node) return nullptr;
+        auto* actor = node->GetComponent<game::Actor>();
+        actor->GroupId = group;
+        actor->Init(info, &noAI);
+        return node->GetComponent<game::CharacterMotor>();
+    }
+
+    /// A runner of the graph on the character, sharing its motor's blackboard; null when it does not load.
+    engine::GraphOwner* Run(game::CharacterMotor* motor, const std::string& name, const json& graph) {
+        engine::GraphLibrary::Register(name, graph);
+        auto* owner = motor->GetNode()->AddComponent<engine::GraphOwner>();
+        owner->SetBlackboard(motor->CommonBlackboard.Get());
+        owner->SetStartOnStart(false);
+        if (!owner->SetGraph(name) || !owner->StartBehaviour()) return nullptr;
+        return owner;
+    }
+
+    benchsupport::ScratchApp app{"redoubt-bench-ai-tasks", true};
+    std::shared_ptr<game::ActorInfo> info = std::make_shared<game::ActorInfo>();
+    const game::AIConfig noAI;
+    game::GameWorld* world = nullptr;
+    engine::Node* wall = nullptr;
+    game::CharacterMotor* agent = nullptr;
+    game::CharacterMotor* player = nullptr;
+    bool ready = false;
+};
+
+/// One condition as a whole graph: the check is its root, so each tick checks it once.
+json ConditionGraph(const std::string& type, json settings) {
+    return {{"kind", "BehaviourTree"},
+            {"repeat", true},
+            {"blackboard",
+             {{"Target", {{"type", "CharacterMotor"}}},
+              {"EnterTime", {{"type", "float"}}},
+              {"FireCount", {{"type", "int"}, {"value", 3}}}}},
+            {"root", {{"type", type}, {"settings", std::move(settings)}}}};
+}
+
+void BM_Conditions21(benchmark::State& state) {
+    TaskScene scene;
+    if (!scene.ready) {
+        state.SkipWithError("the soldiers did not spawn");
+        return;
+    }
+    game::AITasks::Register();
+    const json target = {{"link", "Target"}};
+    const std::vector<std::pair<std::string, json>> conditions = {
+        {"CheckBossShowing", json::object()},
+        {"CheckCD", {{"EnterTime", {{"link", "EnterTime"}}}, {"CD", 3.0f}}},
+        {"CheckCooldown", {{"CooldownTime", 3.0f}}},
+        {"CheckCover", {{"CheckTarget", true}, {"TargetMotor", target}, {"IsExcludeCoverOffset", true}}},
+        {"CheckDistancePlayer", {{"CheckDis", 20.0f}}},
+        {"CheckFiredCount", {{"FireCount", {{"link", "FireCount"}}}}},
+        {"CheckHealth", {{"LossOfBlood", true}, {"LastHealthDiff", 0.2f}, {"Threshold", 0.3f}}},
+        {"CheckHitFriend", json::object()},
+        {"CheckInPlayerFoundMode", json::object()},
+        {"CheckInSight", {{"TargetMotor", target}, {"CheckObstructed", true}}},
+        {"CheckLightTarget", {{"lightEP", "ef_00"}}},
+        {"CheckMagEmpty", json::object()},
+        {"CheckOwnedTarget", {{"TargetMotor", target}}},
+        {"CheckRadius", {{"Radius", 15.0f}, {"FindType", 3}}},
+        {"CheckSeeTarget", {{"TargetMotor", target}}},
+        {"CheckSeeTargetWithAngleDistance", {{"TargetMotor", target}, {"CheckRayCast", true}}},
+        {"CheckSlave", {{"CheckTarget", true}, {"TargetMotor", target}}},
+        {"CheckSpeed", {{"value", 0.0f}}},
+        {"CheckTargetAim", {{"TargetMotor", target}}},
+        {"CheckTargetIsPlayer", {{"TargetMotor", target}}},
+        {"CheckTransparent", json::object()},
+    };
+    scene.agent->CommonBlackboard->SetValue<game::MotorHandle>("Target", game::MotorHandle(scene.player));
+    std::vector<engine::GraphOwner*> owners;
+    for (const auto& [type, settings] : conditions) {
+        engine::GraphOwner* owner = scene.Run(scene.agent, "Bench/" + type, ConditionGraph(type, settings));
+        if (!owner) {
+            state.SkipWithError(("the graph of " + type + " did not start").c_str());
+            return;
+        }
+        owners.push_back(owner);
+    }
+    auto tickAll = [&] {
+        for (engine::GraphOwner* owner : owners) owner->Tick();
+    };
+    for (int i = 0; i < 4; ++i) tickAll();
+    {
+        benchsupport::CountAllocations allocs(state);
+        for (auto _ : state) tickAll();
+    }
+    state.counters["conditions"] = static_cast<double>(owners.size());
+}
+BENCHMARK(BM_Conditions21)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
