@@ -74,8 +74,8 @@ struct TaskScene {
         ground->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(60.0f, 1.0f, 60.0f));
         wall = engine::Node::Create("Wall");
         wall->SetLayer(groundLayer);
-        wall->SetPosition(glm::vec3(0.0f, 0.6f, 9.0f));
-        wall->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(3.0f, 1.2f, 0.3f));
+        wall->SetPosition(glm::vec3(0.0f, 1.5f, 9.0f));
+        wall->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(3.0f, 3.0f, 0.3f));
 
         agent = Soldier(glm::vec3(0.0f), game::Layers::GroupEnemyId, 0.0f);
         player = Soldier(glm::vec3(0.0f, 0.0f, 12.0f), game::Layers::GroupFriendId, 180.0f);

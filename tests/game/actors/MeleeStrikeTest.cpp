@@ -40,7 +40,7 @@ protected:
         IBattleWorld::Current = &battle;
         BattleManager::Current = std::make_shared<BattleManager>();
         ASSERT_NE(engine::SceneLoader::LoadScene("Scenes/ActorTest"), nullptr);
-        engine::Node::Create("World")->AddComponent<GameWorld>();
+        world = engine::Node::Create("World")->AddComponent<GameWorld>();
         game::test::SetBattleRunning(true);
         app.app->Step();
         engine::Node* at = engine::SceneManager::Current()->FindNode("Spawns/Flat");
@@ -72,7 +72,7 @@ protected:
         return node->GetComponent<CharacterMotor>();
     }
 
-    /// A player-side soldier standing where the claw reaches, facing the zombie.
+    /// The world's player, standing where the claw reaches, facing the zombie.
     CharacterMotor* VictimInReach() {
         const engine::Node* node = zombie->GetNode();
         const glm::vec3 ahead = node->Forward();
@@ -80,6 +80,7 @@ protected:
         at.y = node->Position().y;
         CharacterMotor* victim = SpawnAt(
             "Player_101", at, node->Rotation() * glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)), 1, 1);
+        if (victim) world->CurrentPlayer = victim->Actor();
         return victim;
     }
 
@@ -99,6 +100,7 @@ protected:
 
     ScratchApp app;
     FakeBattleWorld battle;
+    GameWorld* world = nullptr;
     CharacterMotor* zombie = nullptr;
     Melee* claw = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "game/ai/tasks/CheckFiredCount.h"
 #include "game/ai/tasks/CheckTargetAim.h"
 #include "game/combat/VisionBuff.h"
+#include "tests/game/actors/MotorWeaponsFixture.h"
 #include "tests/game/ai/tasks/TaskFixture.h"
 
 namespace game::test {
@@ -269,6 +270,24 @@ TEST_F(ConditionTasksTest, CheckHealthComparesTheShareLeftOrTheShareLost) {
         SetHealth(agent, c.health);
         EXPECT_EQ(Check(agent, "CheckHealth", c.settings), c.expected);
     }
+}
+
+TEST_F(ConditionTasksTest, GunConditionsAskTheGunInHand) {
+    RegisterMover("Test/GunWalker", controller, [](engine::Node& root) {
+        root.AddComponent<AIMovement>();
+        AddGunnerParts(root);
+    });
+    CharacterMotor* agent = Spawn(glm::vec3(0.0f), "Test/GunWalker");
+    ArmGunner(agent);
+    Frame();
+    BaseGun* gun = agent->Weapon.Gun();
+    ASSERT_NE(gun, nullptr);
+    gun->SetLoadedBulletsLeft(5);
+    EXPECT_FALSE(Check(agent, "CheckMagEmpty"));
+    gun->SetLoadedBulletsLeft(0);
+    EXPECT_TRUE(Check(agent, "CheckMagEmpty"));
+    // Nobody along the aim: the gun's answer, not the no-gun one.
+    EXPECT_FALSE(Check(agent, "CheckHitFriend"));
 }
 
 TEST_F(ConditionTasksTest, CheckSeeTargetIsBlockedOnlyCloseInFrontOfTheGun) {
