@@ -72,11 +72,20 @@ glm::vec3 HelicopterController::aimOrigin() const {
 void HelicopterController::AimTarget(glm::vec3 target) {
     const engine::Node& node = *GetNode();
     const glm::vec3 d = target - aimOrigin();
-    glm::vec3 forward = node.Forward();
+    const glm::vec3 forward = node.Forward();
     const glm::vec3 flatForward(forward.x, 0.0f, forward.z);
     const glm::vec3 flatD(d.x, 0.0f, d.z);
     input_.x = engine::Mathf::SignedAngle(flatForward, flatD, kUp) / 180.0f;
-    aimTiltAngle_ = std::clamp(engine::Mathf::SignedAngle(forward, d, node.Right()), -MaxAimTilt, MaxAimTilt);
+    // The aim tilt is the pitch to the target: the angle about the right axis from the forward vector to d
+    // turned into the plane the nose pitches in. Measured on d itself, a target beside or behind the
+    // helicopter would read 90 or 180 degrees and pitch the nose fully down.
+    const glm::vec3 right = node.Right();
+    const glm::vec3 up = node.Up();
+    const float rise = glm::dot(d, up);
+    const float level = glm::length(d - up * rise);
+    const glm::vec3 pitchPlane = forward * level + up * rise;
+    aimTiltAngle_ =
+        std::clamp(engine::Mathf::SignedAngle(forward, pitchPlane, right), -MaxAimTilt, MaxAimTilt);
     if (!std::isfinite(input_.x)) input_.x = 0.0f;
     if (!std::isfinite(aimTiltAngle_)) aimTiltAngle_ = 0.0f;
 }
@@ -109,13 +118,17 @@ void HelicopterController::FixedUpdate() {
     const float mass = rigidBody->Mass();
 
     // 1. Lift, fading to nothing at the effective height.
+    // The probe keeps IsOnGround to what it means, touching something or near the ground: a contact that
+    // ended close to the ground would otherwise leave it set for the rest of the flight.
     engine::RaycastHit hit;
+    bool near = false;
     if (engine::Physics::Raycast(node.Position(), -node.Up(), hit, GroundRayLength,
                                  static_cast<uint32_t>(Layers::Get().SceneLayerMasks))) {
         distanceToGround_ = hit.distance;
         pointToGround_ = hit.point;
-        if (hit.distance < GroundedDistance) IsOnGround = true;
+        near = hit.distance < GroundedDistance;
     }
+    IsOnGround = near || contacts_ > 0;
     const float height = rigidBody->Position().y;
     const float fade = EffectiveHeight > 0.0f ? std::clamp(height / EffectiveHeight, 0.0f, 1.0f) : 1.0f;
     lastLift_ = engine::Mathf::Lerp(0.0f, engineForce_, 1.0f - fade) * mass;
@@ -140,12 +153,14 @@ void HelicopterController::FixedUpdate() {
 
 void HelicopterController::OnCollisionEnter(const engine::Collision& collision) {
     (void)collision;
+    ++contacts_;
     IsOnGround = true;
 }
 
 void HelicopterController::OnCollisionExit(const engine::Collision& collision) {
     (void)collision;
-    IsOnGround = false;
+    contacts_ = std::max(0, contacts_ - 1);
+    IsOnGround = contacts_ > 0;
 }
 
 }  // namespace game

@@ -97,6 +97,7 @@ private:
     float aimTiltAngle_ = 0.0f;
     float lastLift_ = 0.0f;
     bool idle_ = false;
+    int contacts_ = 0;
 };
 
 }  // namespace game
