@@ -137,7 +137,7 @@ TEST_F(ShippedGraphsTest, TheWholeTreesReactToHitsForcedTargetsAndAlertsAndTheAr
     const std::vector<std::string> whole = {"AI/Soldier",      "AI/Assault",     "AI/Sniper", "AI/Rocketeer",
                                             "AI/Guard",        "AI/Captain",     "AI/Zombie", "AI/Brute",
                                             "AI/ZombieBomber", "AI/DroneBomber", "AI/Drone",  "AI/Boss_Mech",
-                                            "AI/Friend"};
+                                            "AI/Friend",       "AI/Helicopter"};
     const std::set<std::string> unarmed = {"AI/Zombie", "AI/Brute", "AI/ZombieBomber", "AI/DroneBomber"};
     for (const std::string& name : whole) {
         SCOPED_TRACE(name);
@@ -159,7 +159,9 @@ TEST_F(ShippedGraphsTest, TheWholeTreesReactToHitsForcedTargetsAndAlertsAndTheAr
         } else {
             ASSERT_NE(empty, types.end());
             EXPECT_EQ(*std::next(empty), "Reload");
-            EXPECT_NE(std::find(types.begin(), types.end(), "Fire"), types.end());
+            // The helicopter fires through its air task.
+            EXPECT_TRUE(std::find(types.begin(), types.end(), "Fire") != types.end() ||
+                        std::find(types.begin(), types.end(), "AirFire") != types.end());
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocationCount.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
@@ -255,6 +256,37 @@ TEST_F(AirTasksTest, TakeFlightAddsItsHeightToTheEngineForceAtEveryRun) {
     Frame();
     EXPECT_EQ(Ends(m), "SS");
     EXPECT_NEAR(h->EngineForce(), 27.68f, 1e-4f) << "a second run climbs again";
+}
+
+TEST_F(AirAimTest, SteadyTicksOfTheAirTasksAllocateNothing) {
+    std::vector<engine::GraphOwner*> owners;
+    owners.push_back(RunTask(m, "AirAim",
+                             {{"TargetMotor", kTarget},
+                              {"DurationMin", 10},
+                              {"DurationMax", 10},
+                              {"FireTipType", 2},
+                              {"TargetPreview", "Test/Marker"}}));
+    const json fires[] = {
+        {{"TargetMotor", kTarget}, {"DurationMin", 10}, {"DurationMax", 10}},
+        {{"TargetMotor", kTarget},
+         {"DurationMin", 10},
+         {"DurationMax", 10},
+         {"AimTarget", false},
+         {"PingPongFire", true}},
+    };
+    float x = 0.0f;
+    for (const json& settings : fires) {
+        HelicopterController* other = Hovering(glm::vec3(x += 10.0f, 10.0f, 0.0f));
+        SetTarget(MotorOf(other), player);
+        owners.push_back(RunTask(MotorOf(other), "AirFire", settings));
+    }
+    Frame(3);
+    ASSERT_NE(Marker(), nullptr);
+    const uint64_t before = benchsupport::AllocationCount();
+    for (int i = 0; i < 10; ++i)
+        for (engine::GraphOwner* owner : owners) owner->Tick();
+    EXPECT_EQ(benchsupport::AllocationCount() - before, 0u);
+    for (engine::GraphOwner* owner : owners) EXPECT_TRUE(owner->IsRunning());
 }
 
 }  // namespace
