@@ -9,6 +9,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterHealth.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/ai/AIGraphCheck.h"
 #include "game/ai/HelicopterController.h"
 #include "game/ai/tasks/TaskRules.h"
 #include "game/boot/GameplayComponentTypes.h"
@@ -98,6 +100,13 @@ TEST_F(ShippedGraphsTest, EveryGraphTheTablesNameLoadsAndValidatesWithoutAProble
         EXPECT_NE(engine::GraphLibrary::Load(name), nullptr);
         EXPECT_EQ(capture.Count(engine::LogLevel::Warning) + capture.Count(engine::LogLevel::Error), 0u);
     }
+}
+
+// The data check over the shipped tables finds nothing, the air tasks of the helicopter's graph on the
+// HelicopterController of its template included.
+TEST_F(ShippedGraphsTest, TheGraphCheckPassesTheShippedTables) {
+    std::ostringstream report;
+    EXPECT_EQ(AIGraphCheck::Check(report), 0) << report.str();
 }
 
 TEST_F(ShippedGraphsTest, EveryTaskLinksTheSharedVariablesTheGraphsDeclare) {
