@@ -54,6 +54,7 @@ void HelicopterController::OnSpawned() {
 }
 
 void HelicopterController::SetEngineForce(float value) {
+    if (!std::isfinite(value)) return;  // a broken graph value must not reach the lift
     engineForce_ = value;
     if (engine::AudioSource* sound = HelicopterSound.Get())
         sound->SetPitch(std::clamp(value / 40.0f, 0.0f, 1.2f));
