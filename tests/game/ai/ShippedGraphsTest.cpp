@@ -8,6 +8,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterHealth.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/ai/AIGraphCheck.h"
 #include "game/ai/Cover.h"
 #include "game/ai/tasks/TaskRules.h"
 #include "game/boot/GameplayComponentTypes.h"
@@ -99,6 +101,11 @@ TEST_F(ShippedGraphsTest, EveryGraphTheTablesNameLoadsAndValidatesWithoutAProble
         EXPECT_NE(engine::GraphLibrary::Load(name), nullptr);
         EXPECT_EQ(capture.Count(engine::LogLevel::Warning) + capture.Count(engine::LogLevel::Error), 0u);
     }
+}
+
+TEST_F(ShippedGraphsTest, TheGraphDataCheckFindsNoProblemInTheShippedTables) {
+    std::ostringstream report;
+    EXPECT_EQ(AIGraphCheck::Check(report), 0) << report.str();
 }
 
 TEST_F(ShippedGraphsTest, EveryTaskLinksTheSharedVariablesTheGraphsDeclare) {
