@@ -11,7 +11,6 @@
 #include "engine/scene/Object.h"
 #include "engine/template/TemplateLibrary.h"
 #include "fuzz/FuzzSupport.h"
-#include "tests/game/BattleState.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/ai/DarkZone.h"
@@ -19,6 +18,7 @@
 #include "game/data/ActorInfo.h"
 #include "game/world/BattleManager.h"
 #include "game/world/GameWorld.h"
+#include "tests/game/BattleState.h"
 
 namespace {
 
