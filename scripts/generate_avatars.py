@@ -33,6 +33,7 @@ from avatars import cover
 from avatars import emitter
 from avatars import graphs
 from avatars import guns
+from avatars import helicopter
 from avatars import ik
 from avatars import player
 from avatars import throw
@@ -897,6 +898,7 @@ def all_files():
     emitter.apply(files)
     throw.apply(files)
     ai.apply(files)
+    helicopter.apply(files)
     graphs.apply(files)
     return files
 

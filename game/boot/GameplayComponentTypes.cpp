@@ -26,6 +26,7 @@
 #include "game/ai/Cover.h"
 #include "game/ai/DarkZone.h"
 #include "game/ai/GrassZone.h"
+#include "game/ai/HelicopterController.h"
 #include "game/ai/LightZone.h"
 #include "game/combat/AIListener.h"
 #include "game/combat/AddsustainingForce.h"
@@ -244,6 +245,7 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<GrassZone>("GrassZone");
     ComponentRegistry::Register<LightZone>("LightZone");
     ComponentRegistry::Register<DarkZone>("DarkZone");
+    ComponentRegistry::Register<HelicopterController>("HelicopterController");
     ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
     ComponentRegistry::Register<DropItem>("DropItem");
     ComponentRegistry::Register<DropWeaponItem>("DropWeaponItem");

@@ -27,11 +27,11 @@ exist; TO_BE_COMPLETED names them, and the air tasks and the boss phases complet
     apply(files)    adds the graphs to the generated files (in place)
 """
 
-# The graphs still in their least form: the helicopter's (the air tasks and its HelicopterController
-# agent are still to come), the player's drone's, the zombie king's and the commander's, and the mech's
-# phase machine (the boss phases are still to come).
-TO_BE_COMPLETED = ("AI/Helicopter", "AI/PlayerDrone", "AI/Boss_ZombieKing", "AI/Boss_Commander",
-                   "AI/Boss_Mech_Phase")
+from avatars import helicopter as flight
+
+# The graphs still in their least form: the player's drone's, the zombie king's and the commander's, and
+# the mech's phase machine (the boss phases are still to come).
+TO_BE_COMPLETED = ("AI/PlayerDrone", "AI/Boss_ZombieKing", "AI/Boss_Commander", "AI/Boss_Mech_Phase")
 
 TARGET = "Target"
 ENTER_TIME = "EnterTime"
@@ -45,7 +45,7 @@ BLACKBOARD = {
 
 # Settings that are always linked to the shared variables, by task type.
 LINKS = {
-    "TargetMotor": ("Aim", "Fire", "MeleeAttack", "ThrowGrenade", "FindTarget", "LookAtTarget", "GiveUpTarget",
+    "TargetMotor": ("Aim", "Fire", "AirAim", "AirFire", "MeleeAttack", "ThrowGrenade", "FindTarget", "LookAtTarget", "GiveUpTarget",
                     "ActorPatrol", "ActorTeleport", "CloseToTarget", "SetAngleYOffset", "JustShowWarning",
                     "CheckCover", "CheckInSight", "CheckOwnedTarget", "CheckSeeTarget",
                     "CheckSeeTargetWithAngleDistance", "CheckSlave", "CheckTargetAim", "CheckTargetIsPlayer"),
@@ -187,6 +187,8 @@ def fire(duration, **settings):
 # and the rocketeer keep it to one shot.
 SINGLE_SHOT = (1.0, 1.0)
 
+# The helicopter's hover ring around its target (AirAim and AirFire's KeepDistance and MaxDistance).
+HELICOPTER_KEEP, HELICOPTER_MAX = 12, 18
 
 # --- the graphs ---------------------------------------------------------------------------------------------
 
@@ -320,13 +322,26 @@ def friend():
                  wake(kind=FIND_ENEMY, Angle=180, Distance=40)])
 
 
-# --- least forms ------------------------------------------------------------------------------------------
-
-
 def helicopter():
-    """Least form: fires bursts at the player with its motor's gun; the air tasks give it its flight."""
-    fight = sel(reload(), rhythm(aim((1, 1.5), CIRCLE_TIMER, STRAFE_TIP), fire((1.5, 2)), cd=3), wait(0.5))
-    return tree(behaviour(fight, 60, wait(1)), [retarget(), wake()])
+    """Takes flight once, then hovers toward the player, holding between its keep and max distances: aims
+    under the circle with a ground marker where its gun line meets the ground, sweeps its fire from the
+    target's head to one side, and hovers on between attacks; reloads when the magazine runs dry. A hit
+    turns it to the player."""
+    keep = dict(KeepDistance=HELICOPTER_KEEP, MaxDistance=HELICOPTER_MAX)
+    rise = task("TakeFlight", Height=flight.take_flight_height(flight.flight_height_of("Enemy_Helicopter")))
+    aim_down = task("AirAim", DurationMin=1.2, DurationMax=1.5, RotateSpeed=6, FireTipType=CIRCLE_TIMER,
+                    TipType=STRAFE_TIP, UseFireDelay=True, TargetPreview=flight.TARGET_PREVIEW, TargetRadius=1.5,
+                    **keep)
+    sweep = task("AirFire", DurationMin=1.5, DurationMax=2, AimTarget=False, PingPongFire=True, PingPongAngle=20,
+                 UseEnemyPosPingPong=True, **keep)
+    hover = task("AirAim", DurationMin=0.5, DurationMax=0.5, RotateSpeed=6, FireTipType=NO_TIP, **keep)
+    fight = sel(reload(), rhythm(aim_down, sweep, cd=2.5), hover)
+    flying = tree(behaviour(fight, 45, wait(1)), [on_hit(task("FindTarget"), cooldown=2), retarget(), wake()])
+    flying["root"] = seq(rise, flying["root"])
+    return flying
+
+
+# --- least forms ------------------------------------------------------------------------------------------
 
 
 def player_drone():

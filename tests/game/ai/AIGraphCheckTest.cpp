@@ -12,8 +12,10 @@
 #include "engine/ai/GraphLibrary.h"
 #include "engine/ai/Task.h"
 #include "engine/ai/TaskRegistry.h"
+#include "engine/template/TemplateLibrary.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/ai/AIGraphCheck.h"
+#include "game/ai/HelicopterController.h"
 #include "game/ai/tasks/AITasks.h"
 #include "game/ai/tasks/TaskRules.h"
 #include "game/data/AIConfig.h"
@@ -326,6 +328,36 @@ INSTANTIATE_TEST_SUITE_P(
             {"graph \"Test/G0\" states[0].actions.children[1] \"SummonActor\": ActorId: actor 9 does not "
              "exist"}}),
     [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AIGraphCheckTest, AirTasksNeedAHelicopterControllerOnTheActorsTemplate) {
+    engine::TemplateLibrary::RegisterTemplate(
+        "Avatars/Test_Flyer", [](engine::Node& root) { root.AddComponent<HelicopterController>(); });
+    engine::TemplateLibrary::RegisterTemplate("Avatars/Test_Walker", [](engine::Node&) {});
+    const json air = Tree({Task("TakeFlight"), Task("AirAim", {{"TargetMotor", Link("Target")}}),
+                           Task("AirFire", {{"TargetMotor", Link("Target")}})});
+    Actor(241, {{"Test/Air", air}}).Prefab = "Test_Flyer";
+    Actor(242, {{"Test/Air", air}}).Prefab = "Test_Walker";
+    // A placement of the walker running the air graph is named with its actor.
+    AssignEnemyAnchor boss;
+    boss.ActorId = 242;
+    boss.AIConfig.emplace();
+    boss.AIConfig->BTNames = {"Test/AirOnce"};
+    engine::GraphLibrary::Register("Test/AirOnce", Tree({Task("TakeFlight")}));
+    (*GameDataManager::BossGroupInfos)[5] = {std::make_shared<AssignEnemyAnchor>(boss)};
+
+    const std::vector<std::string> lines = Lines();
+    const std::string walker = "the actor's template \"Avatars/Test_Walker\" has no HelicopterController";
+    const std::vector<std::string> expected = {
+        "Datas/Actors, 242, AIConfig: graph \"Test/Air\" root.children[0] \"TakeFlight\": " + walker,
+        "Datas/Actors, 242, AIConfig: graph \"Test/Air\" root.children[1] \"AirAim\": " + walker,
+        "Datas/Actors, 242, AIConfig: graph \"Test/Air\" root.children[2] \"AirFire\": " + walker,
+        "Datas/BossGroup, 5, [0].AIConfig: actor 242: graph \"Test/AirOnce\" root.children[0] "
+        "\"TakeFlight\": " +
+            walker,
+    };
+    EXPECT_EQ(lines, expected) << Joined(lines);
+    engine::TemplateLibrary::Clear();
+}
 
 }  // namespace
 }  // namespace game::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +25,7 @@
 #include "game/actors/CharacterMotor.h"
 #include "game/ai/AIGraphCheck.h"
 #include "game/ai/Cover.h"
+#include "game/ai/HelicopterController.h"
 #include "game/ai/tasks/TaskRules.h"
 #include "game/boot/GameplayComponentTypes.h"
 #include "game/core/EventDispatcher.h"
@@ -145,7 +147,7 @@ TEST_F(ShippedGraphsTest, TheWholeTreesReactToHitsForcedTargetsAndAlertsAndTheAr
     const std::vector<std::string> whole = {"AI/Soldier",      "AI/Assault",     "AI/Sniper", "AI/Rocketeer",
                                             "AI/Guard",        "AI/Captain",     "AI/Zombie", "AI/Brute",
                                             "AI/ZombieBomber", "AI/DroneBomber", "AI/Drone",  "AI/Boss_Mech",
-                                            "AI/Friend"};
+                                            "AI/Friend",       "AI/Helicopter"};
     const std::set<std::string> unarmed = {"AI/Zombie", "AI/Brute", "AI/ZombieBomber", "AI/DroneBomber"};
     for (const std::string& name : whole) {
         SCOPED_TRACE(name);
@@ -167,7 +169,9 @@ TEST_F(ShippedGraphsTest, TheWholeTreesReactToHitsForcedTargetsAndAlertsAndTheAr
         } else {
             ASSERT_NE(empty, types.end());
             EXPECT_EQ(*std::next(empty), "Reload");
-            EXPECT_NE(std::find(types.begin(), types.end(), "Fire"), types.end());
+            // The helicopter fires through its air task.
+            EXPECT_TRUE(std::find(types.begin(), types.end(), "Fire") != types.end() ||
+                        std::find(types.begin(), types.end(), "AirFire") != types.end());
         }
     }
 }
@@ -289,8 +293,8 @@ TEST_F(ShippedGraphRun, AFriendKeepsNearThePlayer) {
     EXPECT_LT(glm::distance(friendly->GetNode()->Position(), player->GetNode()->Position()), start - 10.0f);
 }
 
-// The graphs still in their least form run on their characters without an error, and the commander fires
-// at a player near it (the helicopter's gun waits for its flight, which the air tasks bring).
+// The graphs still in their least form (and the helicopter's) run on their characters without an error,
+// and the commander fires at a player near it.
 TEST_F(ShippedGraphRun, TheLeastFormsRunOnTheirCharacters) {
     player->GetNode()->SetPosition(glm::vec3(0.0f, 0.0f, 10.0f));
     engine::LogCapture capture;
@@ -311,6 +315,34 @@ TEST_F(ShippedGraphRun, TheLeastFormsRunOnTheirCharacters) {
             EXPECT_GT(motor->FiredCount, 0);
         }
     }
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0u);
+}
+
+// The helicopter, put in the air at its record's flight height as the spawner puts it, takes flight, holds
+// there, closes in on the player to its hover ring and fires at it.
+TEST_F(ShippedGraphRun, TheHelicopterStaysAloftClosesInAndFires) {
+    engine::LogCapture capture;
+    const float flightHeight = GameDataManager::ActorInfos->at(241)->FlightHeight;
+    CharacterMotor* helicopter = Character(241, glm::vec3(0.0f, flightHeight, 0.0f), Layers::GroupEnemyId);
+    ASSERT_NE(helicopter, nullptr);
+    auto* controller = helicopter->GetNode()->GetComponent<HelicopterController>();
+    ASSERT_NE(controller, nullptr);
+    if (CharacterHealth* health = player->Actor()->CharacterHealth())
+        health->MaxHealth = health->Health = 1e6f;
+    player->GetNode()->SetPosition(glm::vec3(0.0f, 0.0f, 25.0f));
+    float lowest = 1e9f;
+    for (int frame = 0; frame < 900; ++frame) {
+        Step();
+        if (frame >= 60) lowest = std::min(lowest, helicopter->GetNode()->Position().y);
+    }
+    const glm::vec3 at = helicopter->GetNode()->Position();
+    EXPECT_GT(lowest, flightHeight - 3.0f) << "stays aloft";
+    EXPECT_NEAR(at.y, flightHeight, 1.5f) << "hovers about its flight height";
+    EXPECT_GT(controller->EngineForce(), 9.81f) << "took flight";
+    const glm::vec3 to = player->GetNode()->Position() - at;
+    EXPECT_LT(std::sqrt(to.x * to.x + to.z * to.z), 20.0f) << "closed in to its hover ring";
+    EXPECT_GT(helicopter->FiredCount, 0);
+    EXPECT_LT(player->Actor()->CharacterHealth()->Health, 1e6f) << "and hit";
     EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0u);
 }
 
