@@ -28,10 +28,14 @@ void SummonAllPoints::OnStart() {
         EndAction(true);
         return;
     }
-    Owner()->StartRoutine(SpawnPoints(this, pointActorsDic_));
+    Owner()->StartRoutine(SpawnPoints(this, pointActorsDic_, ++run_));
 }
 
-engine::Routine SummonAllPoints::SpawnPoints(SummonAllPoints* task, const PointActors* pointActors) {
+void SummonAllPoints::OnUpdate() {
+    if (finishedRun_ == run_) EndAction(true);
+}
+
+engine::Routine SummonAllPoints::SpawnPoints(SummonAllPoints* task, const PointActors* pointActors, int run) {
     // The points are taken now: a zone change while the routine waits must not pull the table from
     // under it (a point gone by then is passed over).
     std::vector<std::pair<const std::vector<int>*, engine::Handle<engine::Node>>> points;
@@ -55,7 +59,7 @@ engine::Routine SummonAllPoints::SpawnPoints(SummonAllPoints* task, const PointA
         world->SpawnActor(nullptr, id, point->Position(), point->Rotation(), true);
         co_await engine::WaitEndOfFrame{};
     }
-    task->EndAction(true);
+    task->finishedRun_ = run;
 }
 
 }  // namespace game

@@ -18,14 +18,19 @@ class SummonAllPoints : public engine::ActionTaskOf<CharacterMotor> {
 public:
     std::string OnAwake() override;
     void OnStart() override;
+    void OnUpdate() override;
 
     using PointActors = std::map<std::string, std::vector<int>>;
 
 private:
-    static engine::Routine SpawnPoints(SummonAllPoints* task, const PointActors* pointActors);
+    static engine::Routine SpawnPoints(SummonAllPoints* task, const PointActors* pointActors, int run);
 
     /// The running map's summon list (spawn-point name head to actor ids), or none.
     const PointActors* pointActorsDic_ = nullptr;
+    /// The run being played and the last run whose routine went through every point: the routine only
+    /// marks it, and the run ends at its next tick (a run ended outside its tick would start again).
+    int run_ = 0;
+    int finishedRun_ = 0;
 };
 
 }  // namespace game
