@@ -29,9 +29,9 @@ exist; TO_BE_COMPLETED names them, and the air tasks and the boss phases complet
 
 from avatars import helicopter as flight
 
-# The graphs still in their least form: the player's drone's, the zombie king's and the commander's, and
-# the mech's phase machine (the boss phases are still to come).
-TO_BE_COMPLETED = ("AI/PlayerDrone", "AI/Boss_ZombieKing", "AI/Boss_Commander", "AI/Boss_Mech_Phase")
+# The graphs still in their least form: the player's drone's and the mech's phase machine (the boss phases
+# are still to come).
+TO_BE_COMPLETED = ("AI/PlayerDrone", "AI/Boss_Mech_Phase")
 
 TARGET = "Target"
 ENTER_TIME = "EnterTime"
@@ -322,6 +322,34 @@ def friend():
                  wake(kind=FIND_ENEMY, Angle=180, Distance=40)])
 
 
+def boss_zombie_king():
+    """Charges at the target and strikes it after its warning sign. Every 12 s, while fewer than four
+    enemies stand within 12 of it, it calls two zombies at the zone's summon points (they are queued with
+    the wave spawner without a master, so counting them by their master would never see them)."""
+    charge = task("CloseToTarget", keepDistance=1.05, RotateSpeed=8)
+    strike = seq(task("ShowActorWarningTips", Life=1), task("MeleeAttack", IsOnce=True, DurationMin=1, DurationMax=1))
+    summon = seq(task("CheckRadius", Radius=12, FindType=FIND_ENEMY, Amount=4, Comparer=LESSER),
+                 task("CheckCooldown", CooldownTime=12), task("ShowActorWarningTips", Life=1),
+                 task("SummonActor", ActorId=211, ActorCount=2))
+    fight = sel(summon, rhythm(charge, strike, wait(1), cd=3), charge)
+    return tree(behaviour(fight, 40, wait(1)), [on_hit(task("FindTarget"), cooldown=2), retarget(), wake()])
+
+
+def boss_commander():
+    """Fights from cover, firing strafes under the circle timer; every 10 s it teleports to another free
+    cover (and at once when hit, at most every 6 s), and every 15 s it calls enemies out of the barracks."""
+    call = seq(task("CheckCooldown", CooldownTime=15), task("SummonFromBarracks", SummondCount=3))
+    hop = seq(task("CheckCooldown", CooldownTime=10), task("TeleportCover", isRandom=True))
+    fight = sel(reload(), call, hop, take_cover(),
+                rhythm(aim((1, 1.2), CIRCLE_TIMER, STRAFE_TIP), fire((1.5, 2)), cd=2.5),
+                task("Crouch", DurationMin=0.5, DurationMax=1))
+    return tree(behaviour(fight, 40, wait(1)),
+                [on_hit(task("TeleportCover", isRandom=True), cooldown=6), retarget(), wake()])
+
+
+# --- least forms ------------------------------------------------------------------------------------------
+
+
 def helicopter():
     """Takes flight once, then hovers toward the player, holding between its keep and max distances: aims
     under the circle with a ground marker where its gun line meets the ground, sweeps its fire from the
@@ -349,22 +377,6 @@ def player_drone():
     fight = seq(task("FindTarget", FindTargetType=FIND_ENEMY, Angle=180, Distance=30, CheckRayCast=True),
                 sel(reload(), rhythm(aim((0.3, 0.5), NO_TIP), fire((0.8, 1)), cd=1)))
     return tree(sel(fight, wait(0.5)), [retarget(FIND_ENEMY)])
-
-
-def boss_zombie_king():
-    """Least form: a zombie's close and strike, with its warning sign before each strike."""
-    close = task("CloseToTarget", keepDistance=1.05, RotateSpeed=6)
-    strike = seq(task("ShowActorWarningTips", Life=1), task("MeleeAttack", IsOnce=True, DurationMin=1, DurationMax=1))
-    fight = sel(rhythm(close, strike, wait(1), cd=3), close)
-    return tree(behaviour(fight, 40, wait(1)), [retarget(), wake()])
-
-
-def boss_commander():
-    """Least form: fights from cover as a soldier and throws grenades."""
-    fight = sel(reload(), seq(task("CheckCooldown", CooldownTime=10), task("ThrowGrenade")), take_cover(),
-                rhythm(aim((1, 1.2), CIRCLE_TIMER, STRAFE_TIP), fire((1.5, 2)), cd=2.5),
-                task("Crouch", DurationMin=0.5, DurationMax=1))
-    return tree(behaviour(fight, 40, wait(1)), [retarget(), wake()])
 
 
 def boss_mech_phase():

@@ -17,6 +17,7 @@ void AITasks::Register() {
     RegisterConditions();
     RegisterPresentation();
     RegisterAir();
+    RegisterSummon();
 }
 
 }  // namespace game

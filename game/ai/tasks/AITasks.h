@@ -16,6 +16,7 @@ private:
     static void RegisterConditions();
     static void RegisterPresentation();
     static void RegisterAir();
+    static void RegisterSummon();
 };
 
 }  // namespace game

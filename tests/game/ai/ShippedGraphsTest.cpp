@@ -36,6 +36,7 @@
 #include "game/data/AssignEnemyAnchor.h"
 #include "game/data/GameDataManager.h"
 #include "game/hud/EnemyHighTipParm.h"
+#include "game/world/EnemySpawner.h"
 #include "game/world/GameWorld.h"
 #include "tests/game/ScratchApp.h"
 #include "tests/game/ai/AIMovementFixture.h"
@@ -144,11 +145,12 @@ TEST_F(ShippedGraphsTest, EveryTaskLinksTheSharedVariablesTheGraphsDeclare) {
 }
 
 TEST_F(ShippedGraphsTest, TheWholeTreesReactToHitsForcedTargetsAndAlertsAndTheArmedOnesReload) {
-    const std::vector<std::string> whole = {"AI/Soldier",      "AI/Assault",     "AI/Sniper", "AI/Rocketeer",
-                                            "AI/Guard",        "AI/Captain",     "AI/Zombie", "AI/Brute",
-                                            "AI/ZombieBomber", "AI/DroneBomber", "AI/Drone",  "AI/Boss_Mech",
-                                            "AI/Friend",       "AI/Helicopter"};
-    const std::set<std::string> unarmed = {"AI/Zombie", "AI/Brute", "AI/ZombieBomber", "AI/DroneBomber"};
+    const std::vector<std::string> whole = {
+        "AI/Soldier", "AI/Assault",    "AI/Sniper",          "AI/Rocketeer",     "AI/Guard", "AI/Captain",
+        "AI/Zombie",  "AI/Brute",      "AI/ZombieBomber",    "AI/DroneBomber",   "AI/Drone", "AI/Boss_Mech",
+        "AI/Friend",  "AI/Helicopter", "AI/Boss_ZombieKing", "AI/Boss_Commander"};
+    const std::set<std::string> unarmed = {"AI/Zombie", "AI/Brute", "AI/ZombieBomber", "AI/DroneBomber",
+                                           "AI/Boss_ZombieKing"};
     for (const std::string& name : whole) {
         SCOPED_TRACE(name);
         ASSERT_NE(std::find(names.begin(), names.end(), name), names.end());
@@ -293,8 +295,8 @@ TEST_F(ShippedGraphRun, AFriendKeepsNearThePlayer) {
     EXPECT_LT(glm::distance(friendly->GetNode()->Position(), player->GetNode()->Position()), start - 10.0f);
 }
 
-// The graphs still in their least form (and the helicopter's) run on their characters without an error,
-// and the commander fires at a player near it.
+// The graphs still in their least form and the bosses run on their characters without an error, and the
+// commander fires at a player near it.
 TEST_F(ShippedGraphRun, TheLeastFormsRunOnTheirCharacters) {
     player->GetNode()->SetPosition(glm::vec3(0.0f, 0.0f, 10.0f));
     engine::LogCapture capture;
@@ -344,6 +346,40 @@ TEST_F(ShippedGraphRun, TheHelicopterStaysAloftClosesInAndFires) {
     EXPECT_GT(helicopter->FiredCount, 0);
     EXPECT_LT(player->Actor()->CharacterHealth()->Health, 1e6f) << "and hit";
     EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0u);
+}
+
+// The zombie king calls two zombies at the summon points in turn once its cooldown has passed, and the
+// commander calls three enemies of the wave out of the barracks.
+TEST_F(ShippedGraphRun, TheBossesSummonOnTheirCooldowns) {
+    player->GetNode()->SetPosition(glm::vec3(0.0f, 0.0f, 10.0f));
+    if (CharacterHealth* health = player->Actor()->CharacterHealth())
+        health->MaxHealth = health->Health = 1e9f;
+    auto* spawner = engine::Node::Create("Spawner")->AddComponent<EnemySpawner>();
+    world->enemySpawner = spawner;
+    world->lastSummonTime = 1.0e9f;  // the summon queue stays as the commander filled it
+    engine::Node* a = engine::Node::Create("2101");
+    a->SetPosition(glm::vec3(8.0f, 0.0f, -8.0f));
+    engine::Node* b = engine::Node::Create("2201");
+    b->SetPosition(glm::vec3(-8.0f, 0.0f, -8.0f));
+    world->EnemySummonPoints = {engine::Handle<engine::Node>(a), engine::Handle<engine::Node>(b)};
+    engine::Node* barracks = engine::Node::Create("1000");
+    barracks->SetPosition(glm::vec3(0.0f, 0.0f, -12.0f));
+    world->BarracksPoint = barracks;
+    spawner->CurrentEnemySpawnInfo.EnemyProbDic = {{201, 1.0f}};
+    CharacterMotor* king = Character(402, glm::vec3(-3.0f, 0.0f, 0.0f), Layers::GroupEnemyId);
+    CharacterMotor* commander = Character(403, glm::vec3(3.0f, 0.0f, 0.0f), Layers::GroupEnemyId);
+    ASSERT_TRUE(king && commander);
+    for (int i = 0; i < 1200 && (spawner->waitToSpawned.size() < 2 || world->WaitToSummoned.size() < 3); ++i)
+        Step();
+    ASSERT_GE(spawner->waitToSpawned.size(), 2u);
+    EXPECT_EQ(spawner->waitToSpawned[0].ActorName, 211);
+    EXPECT_EQ(spawner->waitToSpawned[1].ActorName, 211);
+    EXPECT_NE(spawner->waitToSpawned[0].Position, spawner->waitToSpawned[1].Position);
+    ASSERT_GE(world->WaitToSummoned.size(), 3u);
+    for (const SummonInfo& summon : world->WaitToSummoned) {
+        EXPECT_EQ(summon.Id, 201);
+        EXPECT_NEAR(summon.Pos.z, -12.0f, 1e-4f);
+    }
 }
 
 // The mech of boss group 3 runs its tree and its phase machine on one blackboard; below half health the
