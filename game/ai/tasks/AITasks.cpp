@@ -16,6 +16,7 @@ void AITasks::Register() {
     RegisterMovement();
     RegisterConditions();
     RegisterPresentation();
+    RegisterDrone();
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@ private:
     static void RegisterMovement();
     static void RegisterConditions();
     static void RegisterPresentation();
+    static void RegisterDrone();
 };
 
 }  // namespace game
