@@ -333,7 +333,7 @@ def player_drone():
     move = sel(task("DroneMove", keepDistance=1.5, RotateSpeed=6), wait(0.2))
     shoot = seq(task("FindTarget", FindTargetType=FIND_ENEMY, Angle=180, Distance=30, CheckRayCast=True),
                 task("CheckTargetIsPlayer", invert=True),
-                sel(reload(), rhythm(aim((0.3, 0.5), NO_TIP), fire((0.8, 1)), cd=1)))
+                sel(reload(), rhythm(aim((0.6, 0.8), NO_TIP), fire((0.8, 1)), cd=1)))
     return tree(parallel(loop(move), loop(sel(shoot, wait(0.5)))), [retarget(FIND_ENEMY)])
 
 
