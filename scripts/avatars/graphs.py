@@ -356,20 +356,19 @@ def boss_commander():
 def boss_mech_phase():
     """The mech's phase machine, beside its tree. Below half health it enters its second phase once: it
     shows its warning sign, moves on to the next patrol group and calls two bomber drones in at the summon
-    points; from then on it calls two more every 12 s while fewer than three enemies (itself among them)
-    stand within 20 of it. The summons join the wave's queue without a master, so the count near it is
-    what keeps them from piling up."""
+    points; from then on, at least 12 s after each call, it calls two more once fewer than three enemies
+    (itself among them) stand within 20 of it. The summons join the wave's queue without a master, so the
+    count near it is what keeps them from piling up."""
     half = task("CheckHealth", Threshold=0.5, CompareType=E_LESSER)
-    bombers = task("SummonActor", ActorId=BOMBER_DRONE, ActorCount=2)
     few = task("CheckRadius", Radius=20, FindType=FIND_ENEMY, Amount=3, Comparer=LESSER)
-    again = loop(sel(seq(few, task("CheckCooldown", CooldownTime=12), bombers), wait(1)))
+    until_few = {"type": "Repeater", "count": 0, "until": "Success", "child": sel(few, fail(wait(1)))}
+    calls = loop(seq(task("SummonActor", ActorId=BOMBER_DRONE, ActorCount=2), wait(12), until_few))
     return {"kind": "StateMachine", "blackboard": dict(BLACKBOARD), "start": "Phase1",
             "states": [
                 {"name": "Phase1", "actions": [wait(1)], "transitions": [{"to": "Phase2", "condition": half}]},
-                {"name": "Phase2",
-                 "actions": [task("ShowActorWarningTips", Life=2), task("ChangePatrolGroup"), bombers],
+                {"name": "Phase2", "actions": [task("ShowActorWarningTips", Life=2), task("ChangePatrolGroup")],
                  "transitions": [{"to": "Phase2Hold"}]},
-                {"name": "Phase2Hold", "actions": [again]},
+                {"name": "Phase2Hold", "actions": [calls]},
             ]}
 
 
