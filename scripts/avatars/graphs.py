@@ -183,6 +183,12 @@ def fire(duration, **settings):
     return task("Fire", DurationMin=duration[0], DurationMax=duration[1], **settings)
 
 
+# A single shot is a second of fire, not `IsOnce`: from behind a cover the gun comes up over it only after a
+# few frames of fire wishes, and a wish of one frame would fire nothing there. The slow guns of the sniper
+# and the rocketeer keep it to one shot.
+SINGLE_SHOT = (1.0, 1.0)
+
+
 # --- the graphs ---------------------------------------------------------------------------------------------
 
 
@@ -210,7 +216,7 @@ def sniper():
     stays within 1.6 s: in a crowded fight a longer one is mostly cut short by an ally crossing the line of
     fire, and the sniper would hardly shoot."""
     fight = sel(reload(), take_cover(),
-                rhythm(aim((1.4, 1.6), CIRCLE_TIMER, SNIPER_TIP), fire((0.6, 0.6), IsOnce=True), cd=3),
+                rhythm(aim((1.4, 1.6), CIRCLE_TIMER, SNIPER_TIP), fire(SINGLE_SHOT), cd=3),
                 task("Crouch", DurationMin=1, DurationMax=1.5))
     return tree(behaviour(fight, 30, patrol()),
                 [on_hit(task("TakeDodge"), cooldown=5), retarget(), wake()])
@@ -219,7 +225,7 @@ def sniper():
 def rocketeer():
     """Aims its rocket under the circle timer with the explosion warning, then fires once."""
     fight = sel(reload(), take_cover(),
-                rhythm(aim((1.5, 2), CIRCLE_TIMER, RPG_TIP, ShowExplosionWarning=True), fire((0.6, 0.6), IsOnce=True),
+                rhythm(aim((1.5, 2), CIRCLE_TIMER, RPG_TIP, ShowExplosionWarning=True), fire(SINGLE_SHOT),
                        cd=4),
                 task("Crouch", DurationMin=1, DurationMax=1.5))
     return tree(behaviour(fight, 20, patrol()),

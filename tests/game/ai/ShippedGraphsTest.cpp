@@ -8,17 +8,22 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/ai/Blackboard.h"
 #include "engine/ai/GraphLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Time.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterHealth.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/ai/AIGraphCheck.h"
+#include "game/ai/Cover.h"
 #include "game/ai/tasks/TaskRules.h"
 #include "game/boot/GameplayComponentTypes.h"
 #include "game/core/EventDispatcher.h"
@@ -96,6 +101,11 @@ TEST_F(ShippedGraphsTest, EveryGraphTheTablesNameLoadsAndValidatesWithoutAProble
         EXPECT_NE(engine::GraphLibrary::Load(name), nullptr);
         EXPECT_EQ(capture.Count(engine::LogLevel::Warning) + capture.Count(engine::LogLevel::Error), 0u);
     }
+}
+
+TEST_F(ShippedGraphsTest, TheGraphDataCheckFindsNoProblemInTheShippedTables) {
+    std::ostringstream report;
+    EXPECT_EQ(AIGraphCheck::Check(report), 0) << report.str();
 }
 
 TEST_F(ShippedGraphsTest, EveryTaskLinksTheSharedVariablesTheGraphsDeclare) {
@@ -376,6 +386,41 @@ TEST_F(ShippedGraphRun, TheSniperAndTheRocketeerFireASingleShotAfterEachCircle) 
         EXPECT_GE(motor->FiredCount, 1);
         EXPECT_LE(static_cast<size_t>(motor->FiredCount), shown.size());
         for (const EnemyHighTipType type : shown) EXPECT_EQ(type, kind);
+    }
+}
+
+// Behind low covers the shooters get their shots off: the soldier's bursts, and the single shots of the
+// sniper and the rocketeer (a fire wish of one frame would not raise the gun over the cover; their fire
+// runs long enough for the aim to come up, their guns' rate keeps it to one shot).
+TEST_F(ShippedGraphRun, ShootersFireFromBehindTheirCovers) {
+    player->GetNode()->SetPosition(glm::vec3(0.0f, 0.0f, 12.0f));
+    if (CharacterHealth* health = player->Actor()->CharacterHealth())
+        health->MaxHealth = health->Health = 1e9f;
+    const int coverLayer = engine::LayerMask::NameToLayer("Cover");
+    std::vector<CharacterMotor*> shooters;
+    const int kinds[] = {201, 204, 221};
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 at(-4.0f + 4.0f * static_cast<float>(i), 0.5f, 1.0f);
+        Box("Block", at, glm::vec3(1.6f, 1.0f, 0.4f));
+        engine::Node* cover = engine::Node::Create("Cover");
+        cover->SetLayer(coverLayer);
+        cover->SetPosition(at);
+        auto* box = cover->AddComponent<engine::BoxCollider>();
+        box->SetSize(glm::vec3(2.0f, 1.0f, 0.6f));
+        box->SetIsTrigger(true);
+        cover->AddComponent<Cover>();
+        shooters.push_back(Character(kinds[i], glm::vec3(at.x, 0.0f, -1.0f), Layers::GroupEnemyId));
+        ASSERT_NE(shooters.back(), nullptr);
+    }
+    std::vector<int> framesInCover(shooters.size(), 0);
+    for (int frame = 0; frame < 900; ++frame) {
+        Step();
+        for (size_t i = 0; i < shooters.size(); ++i) framesInCover[i] += shooters[i]->IsInCover() ? 1 : 0;
+    }
+    for (size_t i = 0; i < shooters.size(); ++i) {
+        SCOPED_TRACE("actor " + std::to_string(kinds[i]));
+        EXPECT_GT(framesInCover[i], 600) << "it fights from its cover";
+        EXPECT_GT(shooters[i]->FiredCount, 0);
     }
 }
 
