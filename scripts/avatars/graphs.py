@@ -21,17 +21,16 @@ reaction never cuts the attack under way:
 
 Guns are reloaded by the graphs (`CheckMagEmpty`, then `Reload`): the motor's own auto reload stays off.
 
-Some graphs are still the least form that loads, validates and does something sensible with the tasks that
-exist; TO_BE_COMPLETED names them, and the air tasks and the boss phases complete them.
+Every graph the tables name is whole. A graph left in a least form (one that loads, validates and does
+something sensible with the tasks that exist) is named in TO_BE_COMPLETED until it is completed.
 
     apply(files)    adds the graphs to the generated files (in place)
 """
 
 from avatars import helicopter as flight
 
-# The graphs still in their least form: the player's drone's and the mech's phase machine (the boss phases
-# are still to come).
-TO_BE_COMPLETED = ("AI/PlayerDrone", "AI/Boss_Mech_Phase")
+# Every graph the tables name is whole; a graph still in a least form would be listed here.
+TO_BE_COMPLETED = ()
 
 TARGET = "Target"
 ENTER_TIME = "EnterTime"
@@ -60,6 +59,9 @@ SNIPER_TIP, RPG_TIP, GRENADE_TIP, STRAFE_TIP = 1, 2, 3, 4
 FIND_PLAYER, FIND_ENEMY, FIND_FORCE_PLAYER = 0, 1, 4
 PROGRESSIVE, RANDOM, KEEP = 0, 1, 2
 EQUAL, E_GREATER, E_LESSER, GREATER, LESSER = 0, 1, 2, 3, 4
+
+# The actor the mech's second phase calls in.
+BOMBER_DRONE = 232
 
 # --- node forms -------------------------------------------------------------------------------------------
 
@@ -373,22 +375,34 @@ def helicopter():
 
 
 def player_drone():
-    """Least form: fires at the enemies in front of it."""
-    fight = seq(task("FindTarget", FindTargetType=FIND_ENEMY, Angle=180, Distance=30, CheckRayCast=True),
-                sel(reload(), rhythm(aim((0.3, 0.5), NO_TIP), fire((0.8, 1)), cd=1)))
-    return tree(sel(fight, wait(0.5)), [retarget(FIND_ENEMY)])
+    """Keeps by the player: beside the corner of the player's cover, in front of it, or near the player in
+    the open (`DroneMove`: it stops within 1.5 of its goal and takes a new goal in the open only once the
+    player has moved off). Meanwhile it fights the enemies around it; a friend raises no warnings. The
+    search cone is the whole sphere: an idle drone's body forward points up, and a narrower cone around it
+    would miss the enemies level with it."""
+    move = sel(task("DroneMove", keepDistance=1.5, RotateSpeed=6), wait(0.2))
+    shoot = seq(task("FindTarget", FindTargetType=FIND_ENEMY, Angle=180, Distance=30, CheckRayCast=True),
+                task("CheckTargetIsPlayer", invert=True),
+                sel(reload(), rhythm(aim((0.6, 0.8), NO_TIP), fire((0.8, 1)), cd=1)))
+    return tree(parallel(loop(move), loop(sel(shoot, wait(0.5)))), [retarget(FIND_ENEMY)])
 
 
 def boss_mech_phase():
-    """Least form: the mech's phase machine. Below half health it enters its second phase once, shows its
-    warning sign and changes patrol group; the phases' own behaviour is still to come."""
+    """The mech's phase machine, beside its tree. Below half health it enters its second phase once: it
+    shows its warning sign, moves on to the next patrol group and calls two bomber drones in at the summon
+    points; from then on, at least 12 s after each call, it calls two more once fewer than three enemies
+    (itself among them) stand within 20 of it. The summons join the wave's queue without a master, so the
+    count near it is what keeps them from piling up."""
     half = task("CheckHealth", Threshold=0.5, CompareType=E_LESSER)
+    few = task("CheckRadius", Radius=20, FindType=FIND_ENEMY, Amount=3, Comparer=LESSER)
+    until_few = {"type": "Repeater", "count": 0, "until": "Success", "child": sel(few, fail(wait(1)))}
+    calls = loop(seq(task("SummonActor", ActorId=BOMBER_DRONE, ActorCount=2), wait(12), until_few))
     return {"kind": "StateMachine", "blackboard": dict(BLACKBOARD), "start": "Phase1",
             "states": [
                 {"name": "Phase1", "actions": [wait(1)], "transitions": [{"to": "Phase2", "condition": half}]},
                 {"name": "Phase2", "actions": [task("ShowActorWarningTips", Life=2), task("ChangePatrolGroup")],
                  "transitions": [{"to": "Phase2Hold"}]},
-                {"name": "Phase2Hold", "actions": [wait(1)]},
+                {"name": "Phase2Hold", "actions": [calls]},
             ]}
 
 

@@ -18,6 +18,7 @@ void AITasks::Register() {
     RegisterPresentation();
     RegisterAir();
     RegisterSummon();
+    RegisterDrone();
 }
 
 }  // namespace game

@@ -17,6 +17,7 @@ private:
     static void RegisterPresentation();
     static void RegisterAir();
     static void RegisterSummon();
+    static void RegisterDrone();
 };
 
 }  // namespace game

@@ -383,12 +383,18 @@ TEST_F(ShippedGraphRun, TheBossesSummonOnTheirCooldowns) {
 }
 
 // The mech of boss group 3 runs its tree and its phase machine on one blackboard; below half health the
-// machine enters the second phase once and moves the patrol group on.
+// machine enters the second phase once, moves the patrol group on and calls two bomber drones in at the
+// summon points, and calls no more while the next 12 s run.
 TEST_F(ShippedGraphRun, TheMechsPhaseMachineEntersThePhaseBelowHalfHealth) {
     const auto group = GameDataManager::BossGroupInfos->find(3);
     ASSERT_NE(group, GameDataManager::BossGroupInfos->end());
     ASSERT_TRUE(group->second.front()->AIConfig);
     const AIConfig config = *group->second.front()->AIConfig;
+    auto* spawner = engine::Node::Create("Spawner")->AddComponent<EnemySpawner>();
+    world->enemySpawner = spawner;
+    engine::Node* point = engine::Node::Create("2101");
+    point->SetPosition(glm::vec3(0.0f, 0.0f, 8.0f));
+    world->EnemySummonPoints = {engine::Handle<engine::Node>(point)};
     CharacterMotor* mech = Character(401, glm::vec3(0.0f), Layers::GroupEnemyId, &config);
     ASSERT_NE(mech, nullptr);
     ASSERT_EQ(mech->FSMOs.size(), 1u);
@@ -396,12 +402,25 @@ TEST_F(ShippedGraphRun, TheMechsPhaseMachineEntersThePhaseBelowHalfHealth) {
     ASSERT_NE(phases, nullptr);
     Step(30);
     EXPECT_EQ(phases->CurrentStateName(), "Phase1");
+    EXPECT_TRUE(spawner->waitToSpawned.empty());
     CharacterHealth* health = mech->Actor()->CharacterHealth();
     ASSERT_NE(health, nullptr);
     health->Health = health->MaxHealth * 0.4f;
     Step(10);
     EXPECT_EQ(phases->CurrentStateName(), "Phase2Hold");
     EXPECT_EQ(mech->CommonBlackboard->GetValue<int>("GroupIndex"), 1);
+    auto bombers = [&] {
+        int count = 0;
+        for (const EnemySpawnQueueInfo& queued : spawner->waitToSpawned) {
+            EXPECT_EQ(queued.ActorName, 232);
+            EXPECT_LT(glm::distance(queued.Position, point->Position()), 0.01f);
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(bombers(), 2);
+    Step(300);
+    EXPECT_EQ(bombers(), 2) << "the next call waits 12 s";
 }
 
 // The zombie kinds close in on the player and strike it within reach: each strike hurts it once, and the
