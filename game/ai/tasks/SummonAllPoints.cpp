@@ -28,14 +28,15 @@ void SummonAllPoints::OnStart() {
         EndAction(true);
         return;
     }
-    Owner()->StartRoutine(SpawnPoints(this, pointActorsDic_, ++run_));
+    Owner()->StartRoutine(SpawnPoints(this, alive_, pointActorsDic_, ++run_));
 }
 
 void SummonAllPoints::OnUpdate() {
     if (finishedRun_ == run_) EndAction(true);
 }
 
-engine::Routine SummonAllPoints::SpawnPoints(SummonAllPoints* task, const PointActors* pointActors, int run) {
+engine::Routine SummonAllPoints::SpawnPoints(SummonAllPoints* task, std::weak_ptr<int> alive,
+                                             const PointActors* pointActors, int run) {
     // The points are taken now: a zone change while the routine waits must not pull the table from
     // under it (a point gone by then is passed over).
     std::vector<std::pair<const std::vector<int>*, engine::Handle<engine::Node>>> points;
@@ -44,8 +45,7 @@ engine::Routine SummonAllPoints::SpawnPoints(SummonAllPoints* task, const PointA
         if (ids == pointActors->end()) continue;
         if (ids->second.empty()) {
             engine::Log::Warning(
-                "SummonAllPoints: the summon list has no actors for the points \"{0}\"; they "
-                "are skipped",
+                "SummonAllPoints: the summon list has no actors for the points \"{0}\"; they are skipped",
                 head);
             continue;
         }
@@ -59,7 +59,7 @@ engine::Routine SummonAllPoints::SpawnPoints(SummonAllPoints* task, const PointA
         world->SpawnActor(nullptr, id, point->Position(), point->Rotation(), true);
         co_await engine::WaitEndOfFrame{};
     }
-    task->finishedRun_ = run;
+    if (!alive.expired()) task->finishedRun_ = run;
 }
 
 }  // namespace game

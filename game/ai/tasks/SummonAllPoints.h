@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ public:
     using PointActors = std::map<std::string, std::vector<int>>;
 
 private:
-    static engine::Routine SpawnPoints(SummonAllPoints* task, const PointActors* pointActors, int run);
+    static engine::Routine SpawnPoints(SummonAllPoints* task, std::weak_ptr<int> alive,
+                                       const PointActors* pointActors, int run);
 
     /// The running map's summon list (spawn-point name head to actor ids), or none.
     const PointActors* pointActorsDic_ = nullptr;
@@ -31,6 +33,9 @@ private:
     /// marks it, and the run ends at its next tick (a run ended outside its tick would start again).
     int run_ = 0;
     int finishedRun_ = 0;
+    /// Lives as long as the task: a routine that outlives its graph (the runner given another graph)
+    /// finishes its points but no longer writes to the task.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace game
