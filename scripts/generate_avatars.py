@@ -37,6 +37,7 @@ from avatars import helicopter
 from avatars import ik
 from avatars import player
 from avatars import throw
+from avatars import tools
 from avatars import weapons
 from avatars.values import cond, go, r, vec
 
@@ -893,6 +894,7 @@ def all_files():
     player.add(files)
     arms.apply(files)
     guns.apply(files)
+    tools.apply(files)
     emitter.apply(files)
     throw.apply(files)
     ai.apply(files)

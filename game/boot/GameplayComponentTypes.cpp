@@ -16,6 +16,7 @@
 #include "game/actors/ThirdPersonCamera.h"
 #include "game/actors/ThirdPersonController.h"
 #include "game/actors/ThirdPersonInput.h"
+#include "game/ai/AIFlashlight.h"
 #include "game/ai/AIMovement.h"
 #include "game/ai/AIAlertReceiver.h"
 #include "game/ai/AISight.h"
@@ -239,6 +240,7 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<AIMovement>("AIMovement");
     ComponentRegistry::Register<AIWalkDirection>("AIWalkDirection");
     ComponentRegistry::Register<CloseToCover>("CloseToCover");
+    ComponentRegistry::Register<AIFlashlight>("AIFlashlight");
     ComponentRegistry::Register<BaseBrain>("BaseBrain");
     ComponentRegistry::Register<GrassZone>("GrassZone");
     ComponentRegistry::Register<LightZone>("LightZone");

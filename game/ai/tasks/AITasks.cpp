@@ -17,6 +17,8 @@ void AITasks::Register() {
     RegisterConditions();
     RegisterPresentation();
     RegisterAir();
+    RegisterSummon();
+    RegisterDrone();
 }
 
 }  // namespace game

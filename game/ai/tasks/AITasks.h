@@ -16,6 +16,8 @@ private:
     static void RegisterConditions();
     static void RegisterPresentation();
     static void RegisterAir();
+    static void RegisterSummon();
+    static void RegisterDrone();
 };
 
 }  // namespace game

@@ -357,6 +357,8 @@ private:
 };
 
 TEST_P(ShippedCharacterTest, WalksCrouchesRollsAndDiesUnderItsController) {
+    // A helicopter does not walk: its HelicopterController flies its body (the helicopter's own tests).
+    if (Info().IsHelicopter) GTEST_SKIP() << "flown by its HelicopterController";
     const bool humanoid = !FliesOrRolls(Info());
     ASSERT_NE(Spawn("Flat"), nullptr);
     Frames(30);
@@ -371,11 +373,7 @@ TEST_P(ShippedCharacterTest, WalksCrouchesRollsAndDiesUnderItsController) {
     EXPECT_EQ(motor->CurrentWalkMode(), WalkMode::Walk);
     EXPECT_TRUE(InState("Walk"));
     const glm::vec3 walked = Position() - start;
-    // A helicopter's body is moved and turned by its HelicopterController, not by the motor's wishes.
-    const bool flown = Info().IsHelicopter;
-    if (!flown) {
-        EXPECT_GT(glm::dot(walked, ahead), 1.0f);
-    }
+    EXPECT_GT(glm::dot(walked, ahead), 1.0f);
     EXPECT_NEAR(Position().y, 0.0f, 0.05f) << "walks on the flat";
     if (humanoid) {
         EXPECT_GE(steps, 2) << "the feet come down in turn";
@@ -393,10 +391,8 @@ TEST_P(ShippedCharacterTest, WalksCrouchesRollsAndDiesUnderItsController) {
     const float yaw = Yaw();
     const glm::vec3 side = Position() + motor->GetNode()->Right() * 10.0f + glm::vec3(0, 1.5f, 0);
     Frames(120, [&] { motor->SetBodyTarget(side); });
-    if (!flown) {
-        EXPECT_TRUE(played.count("TurnRight45") || played.count("TurnRight90"));
-        EXPECT_NEAR(engine::Mathf::DeltaAngle(yaw, Yaw()), 90.0f, 5.0f);
-    }
+    EXPECT_TRUE(played.count("TurnRight45") || played.count("TurnRight90"));
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(yaw, Yaw()), 90.0f, 5.0f);
     EXPECT_TRUE(InState("Idle"));
 
     // Crouching: the capsule eases down to the crouch height and back up when the wish stops.
@@ -463,9 +459,9 @@ TEST_P(ShippedCharacterTest, WalksCrouchesRollsAndDiesUnderItsController) {
 }
 
 TEST_P(ShippedCharacterTest, WalksOffTheLedgeFallsAndLands) {
+    if (Info().IsHelicopter) GTEST_SKIP() << "flown by its HelicopterController";
     ASSERT_NE(Spawn("LedgeTop"), nullptr);
     Frames(30);
-    const glm::vec3 start = Position();
     const glm::vec3 ahead = Forward();
     bool fell = false;
     // Walking to the edge 2 ahead and falling 4 takes a slow walker about 4 s; 10 s is plenty.
@@ -475,21 +471,14 @@ TEST_P(ShippedCharacterTest, WalksOffTheLedgeFallsAndLands) {
             motor->InputMovement(CharacterMovement(ahead, 0.5f));
             fell = fell || motor->IsFalling();
         },
-        [&] { return landings > 0 || (Info().IsHelicopter && glm::length(Position() - start) > 4.0f); });
+        [&] { return landings > 0; });
     Frames(30);
-    if (Info().IsHelicopter) {
-        // A helicopter never walks off: its HelicopterController flies it, and with the engine at rest
-        // it sits where it was put.
-        EXPECT_FALSE(fell);
-        EXPECT_LT(glm::length(Position() - start), 0.05f);
-    } else {
-        EXPECT_TRUE(fell);
-        EXPECT_TRUE(played.count("Fall")) << "the fall plays";
-        EXPECT_TRUE(played.count("Land")) << "and the landing after it";
-        EXPECT_EQ(landings, 1);
-        EXPECT_NEAR(Position().y, 0.0f, 0.05f);
-        EXPECT_FALSE(motor->IsFalling());
-    }
+    EXPECT_TRUE(fell);
+    EXPECT_TRUE(played.count("Fall")) << "the fall plays";
+    EXPECT_TRUE(played.count("Land")) << "and the landing after it";
+    EXPECT_EQ(landings, 1);
+    EXPECT_NEAR(Position().y, 0.0f, 0.05f);
+    EXPECT_FALSE(motor->IsFalling());
     EXPECT_TRUE(motor->IsAlive);
     EXPECT_EQ(Problems(*capture), 0) << Lines(*capture);
 }

@@ -42,14 +42,6 @@ private:
     engine::BBParameter<float> cd_ = 3.0f;
 };
 
-class LightSettings : public engine::ActionTask {
-public:
-    void Fields(engine::TaskFields& fields) override { fields.Param("LightGOs", lights_); }
-
-private:
-    engine::BBParameter<NodeList> lights_;
-};
-
 class ChangePatrolGroupSettings : public engine::ActionTask {
 public:
     void Fields(engine::TaskFields& fields) override { fields.Param("GroupIndex", group_); }
@@ -84,18 +76,6 @@ private:
     engine::BBParameter<float> angle_;
 };
 
-class SummonActorSettings : public engine::ActionTask {
-public:
-    void Fields(engine::TaskFields& fields) override {
-        fields.Setting("ActorId", actorId_);
-        fields.Setting("ActorCount", actorCount_);
-    }
-
-private:
-    int actorId_ = 0;
-    int actorCount_ = 1;
-};
-
 using nlohmann::json;
 
 json Task(const std::string& type, json settings = json::object()) {
@@ -120,11 +100,8 @@ protected:
     void SetUp() override {
         AITasks::Register();
         StandIn<CheckCDSettings>("CheckCD");
-        StandIn<LightSettings>("SpawnCheckLight");
-        StandIn<LightSettings>("DespawnCheckLight");
         StandIn<ChangePatrolGroupSettings>("ChangePatrolGroup");
         StandIn<ActorPatrolSettings>("ActorPatrol");
-        StandIn<SummonActorSettings>("SummonActor");
         StandIn<SetAngleYOffsetSettings>("SetAngleYOffset");
         GameDataManager::ActorInfos.emplace();
         GameDataManager::BossGroupInfos.emplace();
