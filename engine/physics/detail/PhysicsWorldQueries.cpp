@@ -286,6 +286,52 @@ bool RayRound(const btConvexShape& shape, const btTransform& transform, const bt
     return true;
 }
 
+/// A ray against a box in closed form (the slab test in the box's frame): the entry through the face the
+/// ray crosses last on its way in, within [0, 1] of it, nothing from inside or from the surface, as
+/// Bullet's convex cast answers for a box. The convex cast stops up to a centimetre short of the face and
+/// now and then reports a ray that grazes an edge as a hit beside the box; this is the box itself. False
+/// for any other shape.
+bool RayBox(const btConvexShape& shape, const btTransform& transform, const btVector3& from,
+            const btVector3& to, btCollisionWorld::RayResultCallback& callback,
+            const btCollisionObject* object) {
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    const btVector3 p = transform.invXform(from);
+    const btVector3 d = transform.getBasis().transpose() * (to - from);
+    btScalar enter = -BT_LARGE_FLOAT;
+    btScalar leave = BT_LARGE_FLOAT;
+    int face = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == btScalar(0)) {
+            if (p[i] < -half[i] || p[i] > half[i]) return true;
+            continue;
+        }
+        const btScalar inverse = btScalar(1) / d[i];
+        btScalar t0 = (-half[i] - p[i]) * inverse;
+        btScalar t1 = (half[i] - p[i]) * inverse;
+        btScalar facing = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            facing = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            face = i;
+            side = facing;
+        }
+        leave = std::min(leave, t1);
+    }
+    // Inside or on the surface (entered at or before the start), past the ray's end, or missed.
+    if (face < 0 || !(enter > 0) || !(enter <= leave) || !(enter <= 1)) return true;
+    if (!(enter < callback.m_closestHitFraction)) return true;
+    btVector3 normal(0, 0, 0);
+    normal[face] = side;
+    btCollisionWorld::LocalRayResult result(object, nullptr, transform.getBasis() * normal, enter);
+    callback.addSingleResult(result, true);
+    return true;
+}
+
 /// Distance between two convex shapes' surfaces (0 or less when they overlap).
 bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
                    const btTransform& tb) {
@@ -411,8 +457,9 @@ int PhysicsWorld::RayCast(glm::vec3 from, glm::vec3 to, const QueryFilter& filte
             Collider* collider = filter.Accept(object);
             if (!collider) return;
             const Collider::Impl& impl = *collider->impl_;
-            if (!RayRound(*impl.shape, ShapeTransform(*collider), callback.from, callback.to, callback,
-                          object))
+            const btTransform transform = ShapeTransform(*collider);
+            if (!RayRound(*impl.shape, transform, callback.from, callback.to, callback, object) &&
+                !RayBox(*impl.shape, transform, callback.from, callback.to, callback, object))
                 btCollisionWorld::rayTestSingle(start, end, object, object->getCollisionShape(),
                                                 object->getWorldTransform(), callback);
         });
