@@ -332,6 +332,133 @@ bool RayBox(const btConvexShape& shape, const btTransform& transform, const btVe
     return true;
 }
 
+/// Where a ray p + t d (t in [0, 1]) enters the box |x_i| <= extent_i, or BT_LARGE_FLOAT when it misses it.
+btScalar SlabEntry(const btVector3& p, const btVector3& d, const btVector3& extent) {
+    btScalar enter = -BT_LARGE_FLOAT;
+    btScalar leave = BT_LARGE_FLOAT;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == btScalar(0)) {
+            if (p[i] < -extent[i] || p[i] > extent[i]) return BT_LARGE_FLOAT;
+            continue;
+        }
+        const btScalar inverse = btScalar(1) / d[i];
+        btScalar t0 = (-extent[i] - p[i]) * inverse;
+        btScalar t1 = (extent[i] - p[i]) * inverse;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter <= leave && leave >= 0 ? enter : BT_LARGE_FLOAT;
+}
+
+/// Where the ray enters a sphere (or BT_LARGE_FLOAT).
+btScalar SphereEntry(const btVector3& p, const btVector3& d, const btVector3& center, btScalar radius) {
+    const btVector3 m = p - center;
+    const btScalar a = d.length2();
+    const btScalar b = m.dot(d);
+    const btScalar disc = b * b - a * (m.length2() - radius * radius);
+    if (!(a > 0) || disc < 0) return BT_LARGE_FLOAT;
+    return (-b - btSqrt(disc)) / a;
+}
+
+/// Where the ray enters the side of a cylinder along an axis through center, `half` either way of it.
+btScalar CylinderEntry(const btVector3& p, const btVector3& d, int axis, const btVector3& center,
+                       btScalar half, btScalar radius) {
+    btVector3 m = p - center;
+    btVector3 across = d;
+    m[axis] = 0;
+    across[axis] = 0;
+    const btScalar a = across.length2();
+    const btScalar b = m.dot(across);
+    const btScalar disc = b * b - a * (m.length2() - radius * radius);
+    if (!(a > 0) || disc < 0) return BT_LARGE_FLOAT;
+    const btScalar t = (-b - btSqrt(disc)) / a;
+    const btScalar along = p[axis] + d[axis] * t - center[axis];
+    return along >= -half && along <= half ? t : BT_LARGE_FLOAT;
+}
+
+/// A sphere swept against a box in closed form. Bullet's convex cast sees the box as its inner box
+/// rounded by the margin, so the sphere's centre meets the inner box grown by the sphere's radius and
+/// the margin: three boxes each grown along one axis, a cylinder on each edge and a sphere on each corner,
+/// the first entry into any of them being the first into their union. A sphere that starts touching or
+/// in the box hits at the start unless it moves away, and the hit point is on the box's surface, as
+/// Bullet's cast answers (which stops within a millimetre or so of the exact place, a little more on
+/// long casts past an edge). False for any other pair of shapes.
+bool SweepSphereBox(const btConvexShape& cast, const btTransform& start, const btTransform& end,
+                    const btConvexShape& shape, const btTransform& transform, SweepCallback& callback,
+                    const btCollisionObject* object) {
+    if (cast.getShapeType() != SPHERE_SHAPE_PROXYTYPE || shape.getShapeType() != BOX_SHAPE_PROXYTYPE)
+        return false;
+    const btScalar margin = shape.getMargin();
+    const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    const btVector3 core = half - btVector3(margin, margin, margin);
+    const btScalar reach = static_cast<const btSphereShape&>(cast).getRadius() + margin;
+    const btVector3 p = transform.invXform(start.getOrigin());
+    const btVector3 d = transform.getBasis().transpose() * (end.getOrigin() - start.getOrigin());
+    auto clampToCore = [&](btVector3 v) {
+        v.setMax(-core);
+        v.setMin(core);
+        return v;
+    };
+    btScalar fraction;
+    btVector3 onCore;
+    btVector3 normal;
+    const btVector3 nearest = clampToCore(p);
+    if ((p - nearest).length2() <= reach * reach) {
+        onCore = nearest;
+        normal = p - nearest;
+        if (normal.length2() > btScalar(1e-12)) {
+            normal.normalize();
+        } else {
+            // The centre inside the inner box: out through the nearest face.
+            int face = 0;
+            for (int i = 1; i < 3; ++i) {
+                if (core[i] - btFabs(p[i]) < core[face] - btFabs(p[face])) face = i;
+            }
+            normal.setValue(0, 0, 0);
+            normal[face] = p[face] >= 0 ? 1 : -1;
+            onCore[face] = normal[face] * core[face];
+        }
+        if (d.dot(normal) > 0) return true;  // moving away: no hit
+        fraction = 0;
+    } else {
+        fraction = BT_LARGE_FLOAT;
+        for (int i = 0; i < 3; ++i) {
+            btVector3 grown = core;
+            grown[i] += reach;
+            fraction = std::min(fraction, SlabEntry(p, d, grown));
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            const int b = (axis + 1) % 3;
+            const int c = (axis + 2) % 3;
+            for (int sb = -1; sb <= 1; sb += 2) {
+                for (int sc = -1; sc <= 1; sc += 2) {
+                    btVector3 edge(0, 0, 0);
+                    edge[b] = btScalar(sb) * core[b];
+                    edge[c] = btScalar(sc) * core[c];
+                    fraction = std::min(fraction, CylinderEntry(p, d, axis, edge, core[axis], reach));
+                }
+            }
+        }
+        for (int k = 0; k < 8; ++k) {
+            const btVector3 corner((k & 1 ? 1 : -1) * core[0], (k & 2 ? 1 : -1) * core[1],
+                                   (k & 4 ? 1 : -1) * core[2]);
+            fraction = std::min(fraction, SphereEntry(p, d, corner, reach));
+        }
+        if (!(fraction >= 0 && fraction <= 1)) return true;
+        const btVector3 centre = p + d * fraction;
+        onCore = clampToCore(centre);
+        normal = centre - onCore;
+        if (!(normal.length2() > 0)) return true;
+        normal.normalize();
+    }
+    if (!(fraction < callback.m_closestHitFraction)) return true;
+    btCollisionWorld::LocalConvexResult result(object, nullptr, transform.getBasis() * normal,
+                                               transform(onCore + normal * margin), fraction);
+    callback.addSingleResult(result, true);
+    return true;
+}
+
 /// Distance between two convex shapes' surfaces (0 or less when they overlap).
 bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
                    const btTransform& tb) {
@@ -479,7 +606,11 @@ int PhysicsWorld::ShapeCast(const btConvexShape& shape, glm::quat rotation, glm:
         roots, dbvtStack_, start.getOrigin(), end.getOrigin(), boxMin, boxMax,
         [&] { return callback.m_closestHitFraction; },
         [&](btCollisionObject* object) {
-            if (!filter.Accept(object)) return;
+            Collider* collider = filter.Accept(object);
+            if (!collider) return;
+            if (SweepSphereBox(shape, start, end, *collider->impl_->shape, ShapeTransform(*collider),
+                               callback, object))
+                return;
             btCollisionWorld::objectQuerySingle(&shape, start, end, object, object->getCollisionShape(),
                                                 object->getWorldTransform(), callback, 0);
         });

@@ -244,6 +244,62 @@ TEST_F(QueryTest, SphereAndCapsuleCastsSweepTheirVolume) {
     EXPECT_EQ(Physics::CapsuleCastAll({-2, 0, 0}, {2, 0, 0}, 0.5f, {0, 0, 1}).size(), 2u);
 }
 
+// Spheres swept at boxes stop where they touch the box, its edges rounded by the 0.04 margin: a unit box at
+// (0, 0, 5), and one at (10, 0, 5) turned 45 degrees about Y so that an edge faces the casts.
+TEST_F(QueryTest, SphereCastsStopWhereTheyTouchBoxes) {
+    Box("box", {0, 0, 5});
+    engine::Node* turned = engine::Node::Create("turned");
+    turned->SetPositionAndRotation({10, 0, 5}, engine::Quat::Euler(0, 45, 0));
+    turned->AddComponent<engine::BoxCollider>();
+    Step();
+
+    const float core = 0.46f;  // the inner box's half extent
+    const float edgeX = 0.34f, edgeZ = std::sqrt(0.54f * 0.54f - edgeX * edgeX);
+    const glm::vec3 edgeNormal = glm::vec3(edgeX, 0, -edgeZ) / 0.54f;
+    const float diagonal = core * std::sqrt(2.0f);
+    struct Case {
+        const char* what;
+        glm::vec3 origin;
+        float radius;
+        glm::vec3 direction;
+        const char* node;  // null: no hit
+        float distance;
+        glm::vec3 point, normal;
+    };
+    const Case cases[] = {
+        {"face", {0.2f, 0.1f, 0}, 0.5f, {0, 0, 1}, "box", 4.0f, {0.2f, 0.1f, 4.5f}, {0, 0, -1}},
+        {"rounded edge",
+         {0.8f, 0, 0},
+         0.5f,
+         {0, 0, 1},
+         "box",
+         5 - core - edgeZ,
+         glm::vec3(core, 0, 5 - core) + edgeNormal * 0.04f,
+         edgeNormal},
+        {"passing beside", {1.05f, 0, 0}, 0.5f, {0, 0, 1}, nullptr, 0, {}, {}},
+        {"starting in it, moving in", {0, 0, 4.2f}, 0.5f, {0, 0, 1}, "box", 0.0f, {0, 0, 4.5f}, {0, 0, -1}},
+        {"starting in it, moving away", {0, 0, 4.2f}, 0.5f, {0, 0, -1}, nullptr, 0, {}, {}},
+        {"turned box's edge",
+         {10, 0.3f, 0},
+         0.25f,
+         {0, 0, 1},
+         "turned",
+         5 - diagonal - 0.29f,
+         {10, 0.3f, 5 - diagonal - 0.04f},
+         {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool found = Physics::SphereCast(c.origin, c.radius, c.direction, hit, 20.0f);
+        ASSERT_EQ(found, c.node != nullptr) << c.what;
+        if (!found) continue;
+        EXPECT_EQ(hit.GetNode()->Name(), c.node) << c.what;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.what;
+        EXPECT_NEAR(glm::distance(hit.point, c.point), 0.0f, 1e-4f) << c.what;
+        EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0.0f, 1e-4f) << c.what;
+    }
+}
+
 TEST_F(QueryTest, OverlapsFindTouchingCollidersByShapeMaskAndTriggers) {
     Box("origin", {0, 0, 0});
     engine::SphereCollider* sphere = engine::Node::Create("sphere")->AddComponent<engine::SphereCollider>();
