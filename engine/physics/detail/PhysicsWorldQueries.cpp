@@ -498,7 +498,7 @@ struct OverlapCollector : btDbvt::ICollide {
     Collider* Accepted(const btDbvtNode* leaf) {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
         Collider* collider = filter.Accept(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return collider && test(*collider) ? collider : nullptr;
+        return collider && test(*collider, leaf->volume) ? collider : nullptr;
     }
     /// The buffer is full: an accepted collider takes the place of the farthest one held when it is nearer.
     [[gnu::noinline]] void Overflow(const btDbvtNode* leaf) {
@@ -635,14 +635,29 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, glm::vec3 position, glm::q
     };
     if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
         float radius = static_cast<const btSphereShape&>(shape).getRadius();
-        auto test = [position, radius](const Collider& collider) {
-            return Distance2(collider, position) <= radius * radius;
+        const btVector3 center = ToBt(position);
+        const btScalar r2 = radius * radius;
+        auto test = [position, center, r2](const Collider& collider, const btDbvtVolume& box) {
+            // The leaf's box holds the shape: a box out of reach has a shape out of reach, and a box
+            // wholly within the sphere a shape within it. The shape's own distance settles the rest.
+            const btVector3 low = box.Mins() - center;
+            const btVector3 high = box.Maxs() - center;
+            btScalar nearest = 0;
+            btScalar farthest = 0;
+            for (int i = 0; i < 3; ++i) {
+                const btScalar gap = low[i] > 0 ? low[i] : (high[i] < 0 ? -high[i] : btScalar(0));
+                nearest += gap * gap;
+                farthest += std::max(low[i] * low[i], high[i] * high[i]);
+            }
+            if (nearest > r2) return false;
+            if (farthest <= r2) return true;
+            return Distance2(collider, position) <= r2;
         };
         OverlapCollector<decltype(test)> collector(filter, results, position, firstOnly, overlapDistances_,
                                                    test);
         return run(collector);
     }
-    auto test = [&](const Collider& collider) {
+    auto test = [&](const Collider& collider, const btDbvtVolume&) {
         return ConvexOverlap(shape, transform, *collider.impl_->shape, ShapeTransform(collider));
     };
     OverlapCollector<decltype(test)> collector(filter, results, position, firstOnly, overlapDistances_, test);
