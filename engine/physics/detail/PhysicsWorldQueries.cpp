@@ -381,9 +381,9 @@ btScalar CylinderEntry(const btVector3& p, const btVector3& d, int axis, const b
 /// rounded by the margin, so the sphere's centre meets the inner box grown by the sphere's radius and
 /// the margin: three boxes each grown along one axis, a cylinder on each edge and a sphere on each corner,
 /// the first entry into any of them being the first into their union. A sphere that starts touching or
-/// in the box hits at the start unless it moves away, and the hit point is on the box's surface, as
-/// Bullet's cast answers (which stops within a millimetre or so of the exact place, a little more on
-/// long casts past an edge). False for any other pair of shapes.
+/// in the box hits at the start unless it moves away or along the surface, and the hit point is on the box's
+/// surface, as Bullet's cast answers (which stops within a millimetre or so of the exact place, a little more
+/// on long casts past an edge). False for any other pair of shapes.
 bool SweepSphereBox(const btConvexShape& cast, const btTransform& start, const btTransform& end,
                     const btConvexShape& shape, const btTransform& transform, SweepCallback& callback,
                     const btCollisionObject* object) {
@@ -419,7 +419,7 @@ bool SweepSphereBox(const btConvexShape& cast, const btTransform& start, const b
             normal[face] = p[face] >= 0 ? 1 : -1;
             onCore[face] = normal[face] * core[face];
         }
-        if (d.dot(normal) > 0) return true;  // moving away: no hit
+        if (d.dot(normal) >= 0) return true;  // moving away or along the surface: no hit
         fraction = 0;
     } else {
         fraction = BT_LARGE_FLOAT;

@@ -279,6 +279,7 @@ TEST_F(QueryTest, SphereCastsStopWhereTheyTouchBoxes) {
         {"passing beside", {1.05f, 0, 0}, 0.5f, {0, 0, 1}, nullptr, 0, {}, {}},
         {"starting in it, moving in", {0, 0, 4.2f}, 0.5f, {0, 0, 1}, "box", 0.0f, {0, 0, 4.5f}, {0, 0, -1}},
         {"starting in it, moving away", {0, 0, 4.2f}, 0.5f, {0, 0, -1}, nullptr, 0, {}, {}},
+        {"starting in it, moving along its face", {0, 0, 4.2f}, 0.5f, {-1, 0, 0}, nullptr, 0, {}, {}},
         {"turned box's edge",
          {10, 0.3f, 0},
          0.25f,
