@@ -434,9 +434,14 @@ void TweenManager::Sweep() {
         for (uint32_t index : dead_) {
             TweenState& state = *slots_[index];
             const uint32_t generation = state.generation;
+            // The slot keeps its timeline's room, so a sequence made again in it (a hit's number, a
+            // button's bounce) builds without allocating.
+            std::vector<SequenceItem> items = std::move(state.items);
+            items.clear();
             state = TweenState();
             state.generation = generation;
             state.index = index;
+            state.items = std::move(items);
             free_.push_back(index);
         }
         dead_.clear();

@@ -16,8 +16,11 @@ void HitEnemyNumberHandler::Init(bool isHeadKill, double damage) {
     engine::Sequence show = engine::Sequence::Create();
     show.Append(engine::Tween::Scale(node, 1.2f * a, 0.1f));
     show.Append(engine::Tween::Scale(node, 0.001f, 0.6f));
-    show.AppendCallback([handle = engine::Handle<engine::Node>(node)] {
-        if (engine::Node* number = handle.Get()) GamePoolManager::Instance().Despawn(number, 0.0f, true);
+    // The node's plain id, not a handle: the callback then fits in the std::function itself, so a hit's
+    // number allocates nothing.
+    show.AppendCallback([id = node->Identity()] {
+        if (auto* number = static_cast<engine::Node*>(engine::Object::Resolve(id)))
+            GamePoolManager::Instance().Despawn(number, 0.0f, true);
     });
     show.SetLink(node);
 }

@@ -241,6 +241,8 @@ public:
     void RefilterAll();
     /// Refilters a collider's object (after its ignored pairs changed).
     void Refilter(Collider& collider);
+    /// Moves a collider's placed shape to a node pose, keeping the sizes its last rebuild gave it.
+    static void MovePlaced(Collider& collider, glm::vec3 position, glm::quat rotation);
     /// Bullet transform of a collider's shape in the world.
     static btTransform ShapeTransform(const Collider& collider);
     /// Builds a Bullet shape for a collider's world shape in storage (its sizes kept in limits); returns it.

@@ -98,6 +98,14 @@ btTransform PhysicsWorld::ShapeTransform(const Collider& collider) {
     return impl.own->getWorldTransform();
 }
 
+void PhysicsWorld::MovePlaced(Collider& collider, glm::vec3 position, glm::quat rotation) {
+    // The sizes are the last rebuild's (for the scale the collider holds): only the pose changes, as
+    // ShapeAt would give it.
+    ColliderShape& placed = collider.impl_->placed;
+    placed.rotation = rotation;
+    placed.center = position + rotation * (collider.center_ * collider.impl_->scale);
+}
+
 void PhysicsWorld::PlaceOwn(Collider& collider, glm::vec3 position, glm::quat rotation) {
     // A node at NaN or infinity would put a box of NaN into the broadphase tree that every query walks:
     // the collider stays where it was.
@@ -109,7 +117,7 @@ void PhysicsWorld::PlaceOwn(Collider& collider, glm::vec3 position, glm::quat ro
     if (!impl.attached) ++staticVersion;
     impl.nodePosition = position;
     impl.nodeRotation = rotation;
-    impl.placed = collider.ShapeAt(position, rotation, impl.scale);
+    MovePlaced(collider, position, rotation);
     impl.own->setWorldTransform(ToBt(impl.placed.center, impl.placed.rotation));
     if (impl.own->getBroadphaseHandle()) world.updateSingleAabb(impl.own.get());
 }
@@ -438,7 +446,7 @@ void PhysicsWorld::PlaceBody(RigidBody& body, glm::vec3 position, glm::quat rota
         Collider::Impl& c = *impl.collider->impl_;
         c.nodePosition = position;
         c.nodeRotation = rotation;
-        c.placed = impl.collider->ShapeAt(position, rotation, c.scale);
+        MovePlaced(*impl.collider, position, rotation);
     }
 }
 
@@ -469,7 +477,7 @@ void PhysicsWorld::ReadBodyBack(RigidBody& body) {
         Collider::Impl& c = *impl.collider->impl_;
         c.nodePosition = impl.nodePosition;
         c.nodeRotation = impl.nodeRotation;
-        c.placed = impl.collider->ShapeAt(position, rotation, c.scale);
+        MovePlaced(*impl.collider, position, rotation);
     }
 }
 

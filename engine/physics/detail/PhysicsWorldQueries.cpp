@@ -286,6 +286,179 @@ bool RayRound(const btConvexShape& shape, const btTransform& transform, const bt
     return true;
 }
 
+/// A ray against a box in closed form (the slab test in the box's frame): the entry through the face the
+/// ray crosses last on its way in, within [0, 1] of it, nothing from inside or from the surface, as
+/// Bullet's convex cast answers for a box. The convex cast stops up to a centimetre short of the face and
+/// now and then reports a ray that grazes an edge as a hit beside the box; this is the box itself. False
+/// for any other shape.
+bool RayBox(const btConvexShape& shape, const btTransform& transform, const btVector3& from,
+            const btVector3& to, btCollisionWorld::RayResultCallback& callback,
+            const btCollisionObject* object) {
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    const btVector3 p = transform.invXform(from);
+    const btVector3 d = transform.getBasis().transpose() * (to - from);
+    btScalar enter = -BT_LARGE_FLOAT;
+    btScalar leave = BT_LARGE_FLOAT;
+    int face = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == btScalar(0)) {
+            if (p[i] < -half[i] || p[i] > half[i]) return true;
+            continue;
+        }
+        const btScalar inverse = btScalar(1) / d[i];
+        btScalar t0 = (-half[i] - p[i]) * inverse;
+        btScalar t1 = (half[i] - p[i]) * inverse;
+        btScalar facing = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            facing = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            face = i;
+            side = facing;
+        }
+        leave = std::min(leave, t1);
+    }
+    // Inside or on the surface (entered at or before the start), past the ray's end, or missed.
+    if (face < 0 || !(enter > 0) || !(enter <= leave) || !(enter <= 1)) return true;
+    if (!(enter < callback.m_closestHitFraction)) return true;
+    btVector3 normal(0, 0, 0);
+    normal[face] = side;
+    btCollisionWorld::LocalRayResult result(object, nullptr, transform.getBasis() * normal, enter);
+    callback.addSingleResult(result, true);
+    return true;
+}
+
+/// Where a ray p + t d (t in [0, 1]) enters the box |x_i| <= extent_i, or BT_LARGE_FLOAT when it misses it.
+btScalar SlabEntry(const btVector3& p, const btVector3& d, const btVector3& extent) {
+    btScalar enter = -BT_LARGE_FLOAT;
+    btScalar leave = BT_LARGE_FLOAT;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == btScalar(0)) {
+            if (p[i] < -extent[i] || p[i] > extent[i]) return BT_LARGE_FLOAT;
+            continue;
+        }
+        const btScalar inverse = btScalar(1) / d[i];
+        btScalar t0 = (-extent[i] - p[i]) * inverse;
+        btScalar t1 = (extent[i] - p[i]) * inverse;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter <= leave && leave >= 0 ? enter : BT_LARGE_FLOAT;
+}
+
+/// Where the ray enters a sphere (or BT_LARGE_FLOAT).
+btScalar SphereEntry(const btVector3& p, const btVector3& d, const btVector3& center, btScalar radius) {
+    const btVector3 m = p - center;
+    const btScalar a = d.length2();
+    const btScalar b = m.dot(d);
+    const btScalar disc = b * b - a * (m.length2() - radius * radius);
+    if (!(a > 0) || disc < 0) return BT_LARGE_FLOAT;
+    return (-b - btSqrt(disc)) / a;
+}
+
+/// Where the ray enters the side of a cylinder along an axis through center, `half` either way of it.
+btScalar CylinderEntry(const btVector3& p, const btVector3& d, int axis, const btVector3& center,
+                       btScalar half, btScalar radius) {
+    btVector3 m = p - center;
+    btVector3 across = d;
+    m[axis] = 0;
+    across[axis] = 0;
+    const btScalar a = across.length2();
+    const btScalar b = m.dot(across);
+    const btScalar disc = b * b - a * (m.length2() - radius * radius);
+    if (!(a > 0) || disc < 0) return BT_LARGE_FLOAT;
+    const btScalar t = (-b - btSqrt(disc)) / a;
+    const btScalar along = p[axis] + d[axis] * t - center[axis];
+    return along >= -half && along <= half ? t : BT_LARGE_FLOAT;
+}
+
+/// A sphere swept against a box in closed form. Bullet's convex cast sees the box as its inner box
+/// rounded by the margin, so the sphere's centre meets the inner box grown by the sphere's radius and
+/// the margin: three boxes each grown along one axis, a cylinder on each edge and a sphere on each corner,
+/// the first entry into any of them being the first into their union. A sphere that starts touching or
+/// in the box hits at the start unless it moves away or along the surface, and the hit point is on the box's
+/// surface, as Bullet's cast answers (which stops within a millimetre or so of the exact place, a little more
+/// on long casts past an edge). False for any other pair of shapes.
+bool SweepSphereBox(const btConvexShape& cast, const btTransform& start, const btTransform& end,
+                    const btConvexShape& shape, const btTransform& transform, SweepCallback& callback,
+                    const btCollisionObject* object) {
+    if (cast.getShapeType() != SPHERE_SHAPE_PROXYTYPE || shape.getShapeType() != BOX_SHAPE_PROXYTYPE)
+        return false;
+    const btScalar margin = shape.getMargin();
+    const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    const btVector3 core = half - btVector3(margin, margin, margin);
+    const btScalar reach = static_cast<const btSphereShape&>(cast).getRadius() + margin;
+    const btVector3 p = transform.invXform(start.getOrigin());
+    const btVector3 d = transform.getBasis().transpose() * (end.getOrigin() - start.getOrigin());
+    auto clampToCore = [&](btVector3 v) {
+        v.setMax(-core);
+        v.setMin(core);
+        return v;
+    };
+    btScalar fraction;
+    btVector3 onCore;
+    btVector3 normal;
+    const btVector3 nearest = clampToCore(p);
+    if ((p - nearest).length2() <= reach * reach) {
+        onCore = nearest;
+        normal = p - nearest;
+        if (normal.length2() > btScalar(1e-12)) {
+            normal.normalize();
+        } else {
+            // The centre inside the inner box: out through the nearest face.
+            int face = 0;
+            for (int i = 1; i < 3; ++i) {
+                if (core[i] - btFabs(p[i]) < core[face] - btFabs(p[face])) face = i;
+            }
+            normal.setValue(0, 0, 0);
+            normal[face] = p[face] >= 0 ? 1 : -1;
+            onCore[face] = normal[face] * core[face];
+        }
+        if (d.dot(normal) >= 0) return true;  // moving away or along the surface: no hit
+        fraction = 0;
+    } else {
+        fraction = BT_LARGE_FLOAT;
+        for (int i = 0; i < 3; ++i) {
+            btVector3 grown = core;
+            grown[i] += reach;
+            fraction = std::min(fraction, SlabEntry(p, d, grown));
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            const int b = (axis + 1) % 3;
+            const int c = (axis + 2) % 3;
+            for (int sb = -1; sb <= 1; sb += 2) {
+                for (int sc = -1; sc <= 1; sc += 2) {
+                    btVector3 edge(0, 0, 0);
+                    edge[b] = btScalar(sb) * core[b];
+                    edge[c] = btScalar(sc) * core[c];
+                    fraction = std::min(fraction, CylinderEntry(p, d, axis, edge, core[axis], reach));
+                }
+            }
+        }
+        for (int k = 0; k < 8; ++k) {
+            const btVector3 corner((k & 1 ? 1 : -1) * core[0], (k & 2 ? 1 : -1) * core[1],
+                                   (k & 4 ? 1 : -1) * core[2]);
+            fraction = std::min(fraction, SphereEntry(p, d, corner, reach));
+        }
+        if (!(fraction >= 0 && fraction <= 1)) return true;
+        const btVector3 centre = p + d * fraction;
+        onCore = clampToCore(centre);
+        normal = centre - onCore;
+        if (!(normal.length2() > 0)) return true;
+        normal.normalize();
+    }
+    if (!(fraction < callback.m_closestHitFraction)) return true;
+    btCollisionWorld::LocalConvexResult result(object, nullptr, transform.getBasis() * normal,
+                                               transform(onCore + normal * margin), fraction);
+    callback.addSingleResult(result, true);
+    return true;
+}
+
 /// Distance between two convex shapes' surfaces (0 or less when they overlap).
 bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
                    const btTransform& tb) {
@@ -325,7 +498,7 @@ struct OverlapCollector : btDbvt::ICollide {
     Collider* Accepted(const btDbvtNode* leaf) {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
         Collider* collider = filter.Accept(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return collider && test(*collider) ? collider : nullptr;
+        return collider && test(*collider, leaf->volume) ? collider : nullptr;
     }
     /// The buffer is full: an accepted collider takes the place of the farthest one held when it is nearer.
     [[gnu::noinline]] void Overflow(const btDbvtNode* leaf) {
@@ -411,8 +584,9 @@ int PhysicsWorld::RayCast(glm::vec3 from, glm::vec3 to, const QueryFilter& filte
             Collider* collider = filter.Accept(object);
             if (!collider) return;
             const Collider::Impl& impl = *collider->impl_;
-            if (!RayRound(*impl.shape, ShapeTransform(*collider), callback.from, callback.to, callback,
-                          object))
+            const btTransform transform = ShapeTransform(*collider);
+            if (!RayRound(*impl.shape, transform, callback.from, callback.to, callback, object) &&
+                !RayBox(*impl.shape, transform, callback.from, callback.to, callback, object))
                 btCollisionWorld::rayTestSingle(start, end, object, object->getCollisionShape(),
                                                 object->getWorldTransform(), callback);
         });
@@ -432,7 +606,11 @@ int PhysicsWorld::ShapeCast(const btConvexShape& shape, glm::quat rotation, glm:
         roots, dbvtStack_, start.getOrigin(), end.getOrigin(), boxMin, boxMax,
         [&] { return callback.m_closestHitFraction; },
         [&](btCollisionObject* object) {
-            if (!filter.Accept(object)) return;
+            Collider* collider = filter.Accept(object);
+            if (!collider) return;
+            if (SweepSphereBox(shape, start, end, *collider->impl_->shape, ShapeTransform(*collider),
+                               callback, object))
+                return;
             btCollisionWorld::objectQuerySingle(&shape, start, end, object, object->getCollisionShape(),
                                                 object->getWorldTransform(), callback, 0);
         });
@@ -457,14 +635,29 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, glm::vec3 position, glm::q
     };
     if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
         float radius = static_cast<const btSphereShape&>(shape).getRadius();
-        auto test = [position, radius](const Collider& collider) {
-            return Distance2(collider, position) <= radius * radius;
+        const btVector3 center = ToBt(position);
+        const btScalar r2 = radius * radius;
+        auto test = [position, center, r2](const Collider& collider, const btDbvtVolume& box) {
+            // The leaf's box holds the shape: a box out of reach has a shape out of reach, and a box
+            // wholly within the sphere a shape within it. The shape's own distance settles the rest.
+            const btVector3 low = box.Mins() - center;
+            const btVector3 high = box.Maxs() - center;
+            btScalar nearest = 0;
+            btScalar farthest = 0;
+            for (int i = 0; i < 3; ++i) {
+                const btScalar gap = low[i] > 0 ? low[i] : (high[i] < 0 ? -high[i] : btScalar(0));
+                nearest += gap * gap;
+                farthest += std::max(low[i] * low[i], high[i] * high[i]);
+            }
+            if (nearest > r2) return false;
+            if (farthest <= r2) return true;
+            return Distance2(collider, position) <= r2;
         };
         OverlapCollector<decltype(test)> collector(filter, results, position, firstOnly, overlapDistances_,
                                                    test);
         return run(collector);
     }
-    auto test = [&](const Collider& collider) {
+    auto test = [&](const Collider& collider, const btDbvtVolume&) {
         return ConvexOverlap(shape, transform, *collider.impl_->shape, ShapeTransform(collider));
     };
     OverlapCollector<decltype(test)> collector(filter, results, position, firstOnly, overlapDistances_, test);

@@ -154,6 +154,62 @@ TEST_F(QueryTest, RaysMeetSpheresAndCapsulesOnTheirSurfaces) {
     }
 }
 
+// Rays meet boxes on their faces to the float's precision (the convex cast they replaced stopped up to a
+// centimetre short and now and then reported a ray passing an edge): a crate 2 x 1 x 4 at (0, 0, 10)
+// turned 30 degrees about Y, and a 1 m box as the shape of a kinematic body, its centre a unit above it.
+TEST_F(QueryTest, RaysMeetBoxesOnTheirFaces) {
+    engine::Node* crate = engine::Node::Create("crate");
+    crate->SetPositionAndRotation({0, 0, 10}, engine::Quat::Euler(0, 30, 0));
+    crate->AddComponent<engine::BoxCollider>()->SetSize({2, 1, 4});
+    engine::Node* lift = engine::Node::Create("lift");
+    lift->SetPosition({6, 0, 0});
+    auto* platform = lift->AddComponent<engine::BoxCollider>();
+    platform->SetCenter({0, 1, 0});
+    lift->AddComponent<engine::RigidBody>()->SetIsKinematic(true);
+    Step();
+
+    const glm::quat turn = engine::Quat::Euler(0, 30, 0);
+    const glm::vec3 front = turn * glm::vec3(0, 0, -1);  // the crate's face towards the origin
+    const glm::vec3 side = turn * glm::vec3(1, 0, 0);
+    const glm::vec3 frontCentre = glm::vec3(0, 0, 10) + front * 2.0f;
+    struct Case {
+        const char* what;
+        glm::vec3 origin, direction;
+        float length;
+        const char* node;  // null: no hit
+        glm::vec3 point, normal;
+    };
+    const Case cases[] = {
+        {"turned face head on", frontCentre + front * 5.0f, front * -1.0f, 100, "crate", frontCentre, front},
+        {"turned face at a slant",
+         {frontCentre.x, 0.3f, 0},
+         {0, 0, 1},
+         100,
+         "crate",
+         {frontCentre.x, 0.3f, frontCentre.z},
+         front},
+        {"top face from above", {0.2f, 5, 10}, {0, -1, 0}, 100, "crate", {0.2f, 0.5f, 10}, {0, 1, 0}},
+        {"side face", glm::vec3(0, 0, 10) + side * 5.0f, side * -1.0f, 100, "crate",
+         glm::vec3(0, 0, 10) + side * 1.0f, side},
+        {"passing 1 mm above the top", {-5, 0.501f, 10}, {1, 0, 0}, 100, nullptr, {}, {}},
+        {"out of reach", frontCentre + front * 5.0f, front * -1.0f, 4.99f, nullptr, {}, {}},
+        {"from inside", {0, 0, 10}, {0, 0, 1}, 100, nullptr, {}, {}},
+        {"behind", {0, 0, 20}, {0, 0, 1}, 100, nullptr, {}, {}},
+        {"body's box off its centre", {6, 5, 0.1f}, {0, -1, 0}, 100, "lift", {6, 1.5f, 0.1f}, {0, 1, 0}},
+        {"under the body's box", {6, -0.1f, 0}, {0, 1, 0}, 100, "lift", {6, 0.5f, 0}, {0, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool found = Physics::Raycast(c.origin, c.direction, hit, c.length);
+        ASSERT_EQ(found, c.node != nullptr) << c.what;
+        if (!found) continue;
+        EXPECT_EQ(hit.GetNode()->Name(), c.node) << c.what;
+        EXPECT_NEAR(glm::distance(hit.point, c.point), 0.0f, 1e-4f) << c.what;
+        EXPECT_NEAR(glm::distance(hit.normal, glm::normalize(c.normal)), 0.0f, 1e-4f) << c.what;
+        EXPECT_NEAR(hit.distance, glm::distance(c.origin, c.point), 1e-4f) << c.what;
+    }
+}
+
 TEST_F(QueryTest, ShapeCastsIntoAShortBufferKeepTheNearest) {
     // Five boxes on the line, made farthest first; the sweeps keep the nearest whatever the walk meets.
     for (int i = 5; i >= 1; --i) Box(Named("b", i), {0, 0, 3.0f * i});
@@ -186,6 +242,63 @@ TEST_F(QueryTest, SphereAndCapsuleCastsSweepTheirVolume) {
     EXPECT_FALSE(Physics::SphereCast({0, 0, 6.5f}, 0.25f, {0, 0, 1}, hit, 5.0f));
     EXPECT_EQ(Physics::SphereCastAll({-0.8f, 0, 0}, 0.5f, {0, 0, 1}).size(), 1u);
     EXPECT_EQ(Physics::CapsuleCastAll({-2, 0, 0}, {2, 0, 0}, 0.5f, {0, 0, 1}).size(), 2u);
+}
+
+// Spheres swept at boxes stop where they touch the box, its edges rounded by the 0.04 margin: a unit box at
+// (0, 0, 5), and one at (10, 0, 5) turned 45 degrees about Y so that an edge faces the casts.
+TEST_F(QueryTest, SphereCastsStopWhereTheyTouchBoxes) {
+    Box("box", {0, 0, 5});
+    engine::Node* turned = engine::Node::Create("turned");
+    turned->SetPositionAndRotation({10, 0, 5}, engine::Quat::Euler(0, 45, 0));
+    turned->AddComponent<engine::BoxCollider>();
+    Step();
+
+    const float core = 0.46f;  // the inner box's half extent
+    const float edgeX = 0.34f, edgeZ = std::sqrt(0.54f * 0.54f - edgeX * edgeX);
+    const glm::vec3 edgeNormal = glm::vec3(edgeX, 0, -edgeZ) / 0.54f;
+    const float diagonal = core * std::sqrt(2.0f);
+    struct Case {
+        const char* what;
+        glm::vec3 origin;
+        float radius;
+        glm::vec3 direction;
+        const char* node;  // null: no hit
+        float distance;
+        glm::vec3 point, normal;
+    };
+    const Case cases[] = {
+        {"face", {0.2f, 0.1f, 0}, 0.5f, {0, 0, 1}, "box", 4.0f, {0.2f, 0.1f, 4.5f}, {0, 0, -1}},
+        {"rounded edge",
+         {0.8f, 0, 0},
+         0.5f,
+         {0, 0, 1},
+         "box",
+         5 - core - edgeZ,
+         glm::vec3(core, 0, 5 - core) + edgeNormal * 0.04f,
+         edgeNormal},
+        {"passing beside", {1.05f, 0, 0}, 0.5f, {0, 0, 1}, nullptr, 0, {}, {}},
+        {"starting in it, moving in", {0, 0, 4.2f}, 0.5f, {0, 0, 1}, "box", 0.0f, {0, 0, 4.5f}, {0, 0, -1}},
+        {"starting in it, moving away", {0, 0, 4.2f}, 0.5f, {0, 0, -1}, nullptr, 0, {}, {}},
+        {"starting in it, moving along its face", {0, 0, 4.2f}, 0.5f, {-1, 0, 0}, nullptr, 0, {}, {}},
+        {"turned box's edge",
+         {10, 0.3f, 0},
+         0.25f,
+         {0, 0, 1},
+         "turned",
+         5 - diagonal - 0.29f,
+         {10, 0.3f, 5 - diagonal - 0.04f},
+         {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool found = Physics::SphereCast(c.origin, c.radius, c.direction, hit, 20.0f);
+        ASSERT_EQ(found, c.node != nullptr) << c.what;
+        if (!found) continue;
+        EXPECT_EQ(hit.GetNode()->Name(), c.node) << c.what;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.what;
+        EXPECT_NEAR(glm::distance(hit.point, c.point), 0.0f, 1e-4f) << c.what;
+        EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0.0f, 1e-4f) << c.what;
+    }
 }
 
 TEST_F(QueryTest, OverlapsFindTouchingCollidersByShapeMaskAndTriggers) {
