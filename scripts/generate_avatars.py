@@ -33,9 +33,11 @@ from avatars import cover
 from avatars import emitter
 from avatars import graphs
 from avatars import guns
+from avatars import helicopter
 from avatars import ik
 from avatars import player
 from avatars import throw
+from avatars import tools
 from avatars import weapons
 from avatars.values import cond, go, r, vec
 
@@ -892,9 +894,11 @@ def all_files():
     player.add(files)
     arms.apply(files)
     guns.apply(files)
+    tools.apply(files)
     emitter.apply(files)
     throw.apply(files)
     ai.apply(files)
+    helicopter.apply(files)
     graphs.apply(files)
     return files
 

@@ -8,8 +8,9 @@
 // a ring around the player on a small navmesh field with a ring of covers. Each frame the app is stepped
 // first, outside the measurement (the runners' own tick among the motors, movements, cover seekers and
 // physics); the measured tick is the runners' second one in that frame, in the middle of their aims,
-// bursts, cover runs, approaches and strikes. A steady tick allocates nothing ("allocs" counts the
-// measured ticks only).
+// cover runs, approaches and strikes (the zombies crowding the player stand in most shooters' line of
+// fire, so few bursts go off: "shots" and "striking" say how many per frame). A steady tick allocates
+// nothing ("allocs" counts the measured ticks only).
 
 #include <benchmark/benchmark.h>
 

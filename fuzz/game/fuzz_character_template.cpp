@@ -11,13 +11,14 @@
 #include "engine/scene/Object.h"
 #include "engine/template/TemplateLibrary.h"
 #include "fuzz/FuzzSupport.h"
-#include "tests/game/BattleState.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/ai/DarkZone.h"
 #include "game/boot/GameplayComponentTypes.h"
 #include "game/data/ActorInfo.h"
 #include "game/world/BattleManager.h"
 #include "game/world/GameWorld.h"
+#include "tests/game/BattleState.h"
 
 namespace {
 
@@ -67,6 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (frame == 4) motor->InputTakeGrenade();
             if (frame == 5) motor->InputThrowGrenade(glm::vec3(0.0f, 0.0f, 8.0f));
         }
+        // A carried item's orders and the dark zones' reports (the flashlight's AI).
+        if (frame == 1) node->SendMessage("OnEnterDarkness", static_cast<game::DarkZone*>(nullptr));
+        if (frame == 2) node->SendMessage("ToLight");
+        if (frame == 6) node->SendMessage("ToHideFlashlight");
+        if (frame == 7) node->SendMessage("OnLeaveDarkness", static_cast<game::DarkZone*>(nullptr));
         app->Step();
         if (!engine::IsFinite(node->Position())) fuzz::Fail("a character's position became non-finite");
     }

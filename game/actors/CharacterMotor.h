@@ -422,7 +422,10 @@ public:
     static constexpr float MeleeScanOpenAt = 0.3f;
     static constexpr float MeleeMomentAt = 0.5f;
     static constexpr float MeleeScanCloseAt = 0.7f;
-    /// Uses the tool held: the tool listeners hear OnToolUsed and UsedTool is raised.
+    /// Wish to use the tool in hand this frame (equipped). The late update uses it (`Tool::Use`; the tool
+    /// listeners hear OnToolUsed and UsedTool is raised) on the first frame of a run of wished frames, and
+    /// uses it continuously (`Tool::ContinuousUse`) in every wished frame: holding a tool means wishing
+    /// every frame.
     void InputUseTool();
     /// Refused while rolling or about to roll, in a custom action or a hit reaction, with a heavy weapon
     /// in hand, and in cover toward the cover's front; in tall cover the cover is left first.
@@ -986,6 +989,9 @@ private:
     bool _wantsToFaceInADirection = false;
     bool _wantsMeleeComboCheck = false;
     bool _wantsToMelee = false;
+    /// The tool wish of this frame, and whether the last frame wished it too (a press in progress).
+    bool _wantsToUseTool = false;
+    bool _isUsingTool = false;
     /// The running strike: its weapon, the seconds since its Begin (-1 for none) and the steps taken (1
     /// window open, 2 moment, 3 window closed).
     ComponentHandle<BaseMelee> _strikeMelee;

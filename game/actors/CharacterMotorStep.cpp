@@ -280,6 +280,7 @@ void CharacterMotor::updateCommon() {
     }
     updateAim();
     updateMelee();
+    updateUse();
     if (!_isGettingHit) updateFire();
 
     // 4. Walking and the vertical step.

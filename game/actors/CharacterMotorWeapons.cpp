@@ -565,7 +565,22 @@ void CharacterMotor::updateMelee() {
 }
 
 void CharacterMotor::updateUse() {
-    // Held tools are used by InputUseTool (no game template holds a tool).
+    // A wish held over consecutive frames is one press: the tool is used once when the press starts, and
+    // continuously in every frame of it (a flashlight shines only in those frames).
+    const bool wanted = _wantsToUseTool;
+    _wantsToUseTool = false;
+    game::Tool* tool = _weaponEquipState == WeaponEquipState::Equipped ? _equippedWeapon.Tool() : nullptr;
+    if (!wanted || !tool || !IsAlive) {
+        _isUsingTool = false;
+        return;
+    }
+    if (!_isUsingTool) {
+        _isUsingTool = true;
+        tool->Use(this, false);
+        for (ICharacterToolListener* listener : _toolListeners) listener->OnToolUsed();
+        UsedTool.Invoke();
+    }
+    tool->ContinuousUse(this, false);
 }
 
 void CharacterMotor::InputFire(WeaponFireSlot slot) {
@@ -602,10 +617,8 @@ void CharacterMotor::InputMelee() {
 }
 
 void CharacterMotor::InputUseTool() {
-    if (_weaponEquipState != WeaponEquipState::Equipped || _equippedWeapon.ToolType() == ToolType::None)
-        return;
-    for (ICharacterToolListener* listener : _toolListeners) listener->OnToolUsed();
-    UsedTool.Invoke();
+    if (_weaponEquipState != WeaponEquipState::Equipped || !_equippedWeapon.Tool()) return;
+    _wantsToUseTool = true;
 }
 
 void CharacterMotor::InputRoll(float angle) {

@@ -15,7 +15,12 @@
 #include "engine/ai/GraphLibrary.h"
 #include "engine/core/JsonInput.h"
 #include "engine/resource/Resources.h"
+#include "engine/scene/Node.h"
+#include "engine/template/Template.h"
+#include "engine/template/TemplateLibrary.h"
+#include "game/ai/HelicopterController.h"
 #include "game/ai/tasks/AITasks.h"
+#include "game/core/Texts.h"
 #include "game/data/AIConfig.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/AssignEnemyAnchor.h"
@@ -129,8 +134,9 @@ public:
     }
 
     /// The graphs of one AIConfig. `who` starts each problem text ("" where the key is the actor id).
+    /// `actor` is the record whose character runs the set (null when the table names none).
     void CheckSet(const AIConfig& config, const std::string& table, const std::string& key,
-                  const std::string& field, const std::string& who) {
+                  const std::string& field, const std::string& who, const ActorInfo* actor) {
         std::vector<SetGraph> graphs;
         auto add = [&](const std::vector<std::string>& names, const char* list) {
             for (size_t i = 0; i < names.size(); ++i)
@@ -153,6 +159,8 @@ public:
         for (const SetGraph& graph : graphs)
             for (const auto& node : graph.description.tasks) tasks.push_back({&graph, &node});
         for (const SetTask& task : tasks) CheckActorIds(task, table, key, field, who);
+        CheckHelicopterTasks(tasks, actor,
+                             [&](const std::string& p) { Problem(table, key, field, who + p); });
         // The rules across the graphs need all of them: a graph that does not load leaves the actor
         // without its part, and its lines above say why.
         if (!whole) return;
@@ -297,6 +305,30 @@ private:
                settings[setting].get<bool>();
     }
 
+    /// The air tasks drive the helicopter controller of the actor's character: its template must carry one.
+    template <typename Report>
+    void CheckHelicopterTasks(const std::vector<SetTask>& tasks, const ActorInfo* actor, Report report) {
+        for (const SetTask& task : tasks) {
+            const std::string& type = task.node->type;
+            if (type != "AirAim" && type != "AirFire" && type != "TakeFlight") continue;
+            const std::string path = actor ? std::string(Texts::AvatarPath) + actor->Prefab : std::string();
+            if (HasHelicopterController(path)) continue;
+            report(task.Where() + ": " +
+                   (path.empty() ? std::string("no actor record names the character that would fly it")
+                                 : "the actor's template " + Quoted(path) + " has no HelicopterController"));
+        }
+    }
+
+    bool HasHelicopterController(const std::string& path) {
+        if (path.empty()) return false;
+        auto it = helicopters_.find(path);
+        if (it != helicopters_.end()) return it->second;
+        const std::shared_ptr<const engine::Template> avatar = engine::TemplateLibrary::Load(path);
+        const bool has = avatar && avatar->Prototype().GetComponent<HelicopterController>() != nullptr;
+        helicopters_.emplace(path, has);
+        return has;
+    }
+
     /// The actor records a task's ActorId setting names exist.
     void CheckActorIds(const SetTask& task, const std::string& table, const std::string& key,
                        const std::string& field, const std::string& who) {
@@ -315,6 +347,7 @@ private:
     int count_ = 0;
     std::map<std::string, std::vector<std::string>> problems_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> definitions_;
+    std::map<std::string, bool> helicopters_;
 };
 
 template <typename T>
@@ -333,8 +366,11 @@ void CheckPlacements(Checker& check, const List& anchors, const std::string& tab
     for (size_t i = 0; i < anchors.size(); ++i) {
         const AssignEnemyAnchor* anchor = Row(anchors[i]);
         if (!anchor || !anchor->AIConfig) continue;
+        const auto& actors = *GameDataManager::ActorInfos;
+        const auto actor = actors.find(anchor->ActorId);
         check.CheckSet(*anchor->AIConfig, table, key, Index(field, i) + ".AIConfig",
-                       "actor " + std::to_string(anchor->ActorId) + ": ");
+                       "actor " + std::to_string(anchor->ActorId) + ": ",
+                       actor != actors.end() ? actor->second.get() : nullptr);
     }
 }
 
@@ -350,10 +386,11 @@ int AIGraphCheck::Check(std::ostream& report) {
     for (const auto& [id, actor] : *GameDataManager::ActorInfos) {
         if (!actor) continue;
         const std::string key = std::to_string(id);
-        if (actor->AIConfig) check.CheckSet(*actor->AIConfig, "Datas/Actors", key, "AIConfig", "");
+        if (actor->AIConfig)
+            check.CheckSet(*actor->AIConfig, "Datas/Actors", key, "AIConfig", "", actor.get());
         if (actor->ChangeGroupFriendAIConfig)
             check.CheckSet(*actor->ChangeGroupFriendAIConfig, "Datas/Actors", key,
-                           "ChangeGroupFriendAIConfig", "");
+                           "ChangeGroupFriendAIConfig", "", actor.get());
     }
     if (GameDataManager::BossGroupInfos) {
         for (const auto& [id, anchors] : *GameDataManager::BossGroupInfos)

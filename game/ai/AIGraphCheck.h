@@ -15,7 +15,9 @@ namespace game {
 ///   and `CheckCD`), light (`LightGOs` of `SpawnCheckLight` and `DespawnCheckLight`) and patrol group
 ///   (`GroupIndex` of `ChangePatrolGroup` and a group `ActorPatrol`) pairs meet on shared variables: a
 ///   writer or reader is linked, and what one writes another reads;
-/// - every `ActorId` setting of a task names a record of `GameDataManager::ActorInfos`.
+/// - every `ActorId` setting of a task names a record of `GameDataManager::ActorInfos`;
+/// - an air task (`AirAim`, `AirFire`, `TakeFlight`) runs only for an actor whose template
+///   ("Avatars/" + `Prefab`) carries a `HelicopterController` on its root, the node its graphs run on.
 /// A missing or broken graph stays the actor's error at spawn; here it is named with the actor and the
 /// graph. Each problem is one line "table, key, field: problem", as `DataCheck` writes them.
 class AIGraphCheck {

@@ -16,6 +16,7 @@
 #include "game/actors/ThirdPersonCamera.h"
 #include "game/actors/ThirdPersonController.h"
 #include "game/actors/ThirdPersonInput.h"
+#include "game/ai/AIFlashlight.h"
 #include "game/ai/AIMovement.h"
 #include "game/ai/AIAlertReceiver.h"
 #include "game/ai/AISight.h"
@@ -25,6 +26,7 @@
 #include "game/ai/Cover.h"
 #include "game/ai/DarkZone.h"
 #include "game/ai/GrassZone.h"
+#include "game/ai/HelicopterController.h"
 #include "game/ai/LightZone.h"
 #include "game/combat/AIListener.h"
 #include "game/combat/AddsustainingForce.h"
@@ -238,10 +240,12 @@ void GameplayComponentTypes::Register() {
     ComponentRegistry::Register<AIMovement>("AIMovement");
     ComponentRegistry::Register<AIWalkDirection>("AIWalkDirection");
     ComponentRegistry::Register<CloseToCover>("CloseToCover");
+    ComponentRegistry::Register<AIFlashlight>("AIFlashlight");
     ComponentRegistry::Register<BaseBrain>("BaseBrain");
     ComponentRegistry::Register<GrassZone>("GrassZone");
     ComponentRegistry::Register<LightZone>("LightZone");
     ComponentRegistry::Register<DarkZone>("DarkZone");
+    ComponentRegistry::Register<HelicopterController>("HelicopterController");
     ComponentRegistry::Register<HitEnemyNumberHandler>("HitEnemyNumberHandler");
     ComponentRegistry::Register<DropItem>("DropItem");
     ComponentRegistry::Register<DropWeaponItem>("DropWeaponItem");

@@ -14,6 +14,9 @@
 - The kinds that fight from cover (the soldiers, the captain, the guard, the commander and the friendly
   soldier) get "CloseToCover" too, with its defaults: their graphs order the cover searches. Zombies,
   drones, the helicopter and the other bosses fight in the open.
+- The guard, which carries a flashlight (tools.py), gets "AIFlashlight": it counts the dark zones the guard
+  stands in, reports when light is needed ("OnNeedLight", "OnDontNeedLight") and lights the flashlight on
+  the graph's orders; it finds the flashlight by searching the inventory.
 - Every AI kind (each character whose record's "AIConfig" names a graph: the enemies, the bosses, the
   friends and the drones) sees and hears: an "AISight" (how far it sees: 30, the sniper 60; the tasks cap
   their sight at it, after the area markers) and an "AIAlertReceiver" (a hostile noise of another side
@@ -35,6 +38,9 @@ WALK_DIRECTION = {"type": "AIWalkDirection", "Speed": 6}
 COVER_SEEKER = {"type": "CloseToCover"}
 # The characters that take cover, by template name prefix.
 COVER_TAKERS = ("Enemy_Soldier_", "Enemy_Captain", "Enemy_Guard", "Boss_Commander", "Friend_")
+# The characters that light a flashlight they carry, by template name.
+FLASHLIGHT_USERS = ("Enemy_Guard",)
+FLASHLIGHT_USER = {"type": "AIFlashlight"}
 
 
 def _characters(files):
@@ -110,6 +116,8 @@ def apply(files):
             _insert_after(components, "AIMovement", obstacle(template))
             continue
         wanted = (MOVEMENT, WALK_DIRECTION) + ((COVER_SEEKER,) if _takes_cover(path) else ())
+        if path[len("Avatars/"):] in FLASHLIGHT_USERS:
+            wanted += (FLASHLIGHT_USER,)
         for component in wanted:
             if trees.component(template, component["type"]) is not None:
                 raise SystemExit("%s: %s is already there" % (path, component["type"]))

@@ -21,17 +21,16 @@ reaction never cuts the attack under way:
 
 Guns are reloaded by the graphs (`CheckMagEmpty`, then `Reload`): the motor's own auto reload stays off.
 
-Some graphs are still the least form that loads, validates and does something sensible with the tasks that
-exist; TO_BE_COMPLETED names them, and the air tasks and the boss phases complete them.
+Every graph the tables name is whole. A graph left in a least form (one that loads, validates and does
+something sensible with the tasks that exist) is named in TO_BE_COMPLETED until it is completed.
 
     apply(files)    adds the graphs to the generated files (in place)
 """
 
-# The graphs still in their least form: the helicopter's (the air tasks and its HelicopterController
-# agent are still to come), the player's drone's, the zombie king's and the commander's, and the mech's
-# phase machine (the boss phases are still to come).
-TO_BE_COMPLETED = ("AI/Helicopter", "AI/PlayerDrone", "AI/Boss_ZombieKing", "AI/Boss_Commander",
-                   "AI/Boss_Mech_Phase")
+from avatars import helicopter as flight
+
+# Every graph the tables name is whole; a graph still in a least form would be listed here.
+TO_BE_COMPLETED = ()
 
 TARGET = "Target"
 ENTER_TIME = "EnterTime"
@@ -45,7 +44,7 @@ BLACKBOARD = {
 
 # Settings that are always linked to the shared variables, by task type.
 LINKS = {
-    "TargetMotor": ("Aim", "Fire", "MeleeAttack", "ThrowGrenade", "FindTarget", "LookAtTarget", "GiveUpTarget",
+    "TargetMotor": ("Aim", "Fire", "AirAim", "AirFire", "MeleeAttack", "ThrowGrenade", "FindTarget", "LookAtTarget", "GiveUpTarget",
                     "ActorPatrol", "ActorTeleport", "CloseToTarget", "SetAngleYOffset", "JustShowWarning",
                     "CheckCover", "CheckInSight", "CheckOwnedTarget", "CheckSeeTarget",
                     "CheckSeeTargetWithAngleDistance", "CheckSlave", "CheckTargetAim", "CheckTargetIsPlayer"),
@@ -60,6 +59,9 @@ SNIPER_TIP, RPG_TIP, GRENADE_TIP, STRAFE_TIP = 1, 2, 3, 4
 FIND_PLAYER, FIND_ENEMY, FIND_FORCE_PLAYER = 0, 1, 4
 PROGRESSIVE, RANDOM, KEEP = 0, 1, 2
 EQUAL, E_GREATER, E_LESSER, GREATER, LESSER = 0, 1, 2, 3, 4
+
+# The actor the mech's second phase calls in.
+BOMBER_DRONE = 232
 
 # --- node forms -------------------------------------------------------------------------------------------
 
@@ -182,6 +184,14 @@ def fire(duration, **settings):
     return task("Fire", DurationMin=duration[0], DurationMax=duration[1], **settings)
 
 
+# A single shot is a second of fire, not `IsOnce`: from behind a cover the gun comes up over it only after a
+# few frames of fire wishes, and a wish of one frame would fire nothing there. The slow guns of the sniper
+# and the rocketeer keep it to one shot.
+SINGLE_SHOT = (1.0, 1.0)
+
+# The helicopter's hover ring around its target (AirAim and AirFire's KeepDistance and MaxDistance).
+HELICOPTER_KEEP, HELICOPTER_MAX = 12, 18
+
 # --- the graphs ---------------------------------------------------------------------------------------------
 
 
@@ -209,7 +219,7 @@ def sniper():
     stays within 1.6 s: in a crowded fight a longer one is mostly cut short by an ally crossing the line of
     fire, and the sniper would hardly shoot."""
     fight = sel(reload(), take_cover(),
-                rhythm(aim((1.4, 1.6), CIRCLE_TIMER, SNIPER_TIP), fire((0.6, 0.6), IsOnce=True), cd=3),
+                rhythm(aim((1.4, 1.6), CIRCLE_TIMER, SNIPER_TIP), fire(SINGLE_SHOT), cd=3),
                 task("Crouch", DurationMin=1, DurationMax=1.5))
     return tree(behaviour(fight, 30, patrol()),
                 [on_hit(task("TakeDodge"), cooldown=5), retarget(), wake()])
@@ -218,7 +228,7 @@ def sniper():
 def rocketeer():
     """Aims its rocket under the circle timer with the explosion warning, then fires once."""
     fight = sel(reload(), take_cover(),
-                rhythm(aim((1.5, 2), CIRCLE_TIMER, RPG_TIP, ShowExplosionWarning=True), fire((0.6, 0.6), IsOnce=True),
+                rhythm(aim((1.5, 2), CIRCLE_TIMER, RPG_TIP, ShowExplosionWarning=True), fire(SINGLE_SHOT),
                        cd=4),
                 task("Crouch", DurationMin=1, DurationMax=1.5))
     return tree(behaviour(fight, 20, patrol()),
@@ -314,48 +324,85 @@ def friend():
                  wake(kind=FIND_ENEMY, Angle=180, Distance=40)])
 
 
+def boss_zombie_king():
+    """Charges at the target and strikes it after its warning sign. Every 12 s, while fewer than four
+    enemies stand within 12 of it, it calls two zombies at the zone's summon points (they are queued with
+    the wave spawner without a master, so counting them by their master would never see them)."""
+    charge = task("CloseToTarget", keepDistance=1.05, RotateSpeed=8)
+    strike = seq(task("ShowActorWarningTips", Life=1), task("MeleeAttack", IsOnce=True, DurationMin=1, DurationMax=1))
+    summon = seq(task("CheckRadius", Radius=12, FindType=FIND_ENEMY, Amount=4, Comparer=LESSER),
+                 task("CheckCooldown", CooldownTime=12), task("ShowActorWarningTips", Life=1),
+                 task("SummonActor", ActorId=211, ActorCount=2))
+    fight = sel(summon, rhythm(charge, strike, wait(1), cd=3), charge)
+    return tree(behaviour(fight, 40, wait(1)), [on_hit(task("FindTarget"), cooldown=2), retarget(), wake()])
+
+
+def boss_commander():
+    """Fights from cover, firing strafes under the circle timer; every 10 s it teleports to another free
+    cover (and at once when hit, at most every 6 s), and every 15 s it calls enemies out of the barracks."""
+    call = seq(task("CheckCooldown", CooldownTime=15), task("SummonFromBarracks", SummondCount=3))
+    hop = seq(task("CheckCooldown", CooldownTime=10), task("TeleportCover", isRandom=True))
+    fight = sel(reload(), call, hop, take_cover(),
+                rhythm(aim((1, 1.2), CIRCLE_TIMER, STRAFE_TIP), fire((1.5, 2)), cd=2.5),
+                task("Crouch", DurationMin=0.5, DurationMax=1))
+    return tree(behaviour(fight, 40, wait(1)),
+                [on_hit(task("TeleportCover", isRandom=True), cooldown=6), retarget(), wake()])
+
+
 # --- least forms ------------------------------------------------------------------------------------------
 
 
 def helicopter():
-    """Least form: fires bursts at the player with its motor's gun; the air tasks give it its flight."""
-    fight = sel(reload(), rhythm(aim((1, 1.5), CIRCLE_TIMER, STRAFE_TIP), fire((1.5, 2)), cd=3), wait(0.5))
-    return tree(behaviour(fight, 60, wait(1)), [retarget(), wake()])
+    """Takes flight once, then hovers toward the player, holding between its keep and max distances: aims
+    under the circle with a ground marker where its gun line meets the ground, sweeps its fire from the
+    target's head to one side, and hovers on between attacks; reloads when the magazine runs dry. A hit
+    turns it to the player."""
+    keep = dict(KeepDistance=HELICOPTER_KEEP, MaxDistance=HELICOPTER_MAX)
+    rise = task("TakeFlight", Height=flight.take_flight_height(flight.flight_height_of("Enemy_Helicopter")))
+    aim_down = task("AirAim", DurationMin=1.2, DurationMax=1.5, RotateSpeed=6, FireTipType=CIRCLE_TIMER,
+                    TipType=STRAFE_TIP, UseFireDelay=True, TargetPreview=flight.TARGET_PREVIEW, TargetRadius=1.5,
+                    **keep)
+    sweep = task("AirFire", DurationMin=1.5, DurationMax=2, AimTarget=False, PingPongFire=True, PingPongAngle=20,
+                 UseEnemyPosPingPong=True, **keep)
+    hover = task("AirAim", DurationMin=0.5, DurationMax=0.5, RotateSpeed=6, FireTipType=NO_TIP, **keep)
+    fight = sel(reload(), rhythm(aim_down, sweep, cd=2.5), hover)
+    flying = tree(behaviour(fight, 45, wait(1)), [on_hit(task("FindTarget"), cooldown=2), retarget(), wake()])
+    flying["root"] = seq(rise, flying["root"])
+    return flying
+
+
+# --- least forms ------------------------------------------------------------------------------------------
 
 
 def player_drone():
-    """Least form: fires at the enemies in front of it."""
-    fight = seq(task("FindTarget", FindTargetType=FIND_ENEMY, Angle=180, Distance=30, CheckRayCast=True),
-                sel(reload(), rhythm(aim((0.3, 0.5), NO_TIP), fire((0.8, 1)), cd=1)))
-    return tree(sel(fight, wait(0.5)), [retarget(FIND_ENEMY)])
-
-
-def boss_zombie_king():
-    """Least form: a zombie's close and strike, with its warning sign before each strike."""
-    close = task("CloseToTarget", keepDistance=1.05, RotateSpeed=6)
-    strike = seq(task("ShowActorWarningTips", Life=1), task("MeleeAttack", IsOnce=True, DurationMin=1, DurationMax=1))
-    fight = sel(rhythm(close, strike, wait(1), cd=3), close)
-    return tree(behaviour(fight, 40, wait(1)), [retarget(), wake()])
-
-
-def boss_commander():
-    """Least form: fights from cover as a soldier and throws grenades."""
-    fight = sel(reload(), seq(task("CheckCooldown", CooldownTime=10), task("ThrowGrenade")), take_cover(),
-                rhythm(aim((1, 1.2), CIRCLE_TIMER, STRAFE_TIP), fire((1.5, 2)), cd=2.5),
-                task("Crouch", DurationMin=0.5, DurationMax=1))
-    return tree(behaviour(fight, 40, wait(1)), [retarget(), wake()])
+    """Keeps by the player: beside the corner of the player's cover, in front of it, or near the player in
+    the open (`DroneMove`: it stops within 1.5 of its goal and takes a new goal in the open only once the
+    player has moved off). Meanwhile it fights the enemies around it; a friend raises no warnings. The
+    search cone is the whole sphere: an idle drone's body forward points up, and a narrower cone around it
+    would miss the enemies level with it."""
+    move = sel(task("DroneMove", keepDistance=1.5, RotateSpeed=6), wait(0.2))
+    shoot = seq(task("FindTarget", FindTargetType=FIND_ENEMY, Angle=180, Distance=30, CheckRayCast=True),
+                task("CheckTargetIsPlayer", invert=True),
+                sel(reload(), rhythm(aim((0.6, 0.8), NO_TIP), fire((0.8, 1)), cd=1)))
+    return tree(parallel(loop(move), loop(sel(shoot, wait(0.5)))), [retarget(FIND_ENEMY)])
 
 
 def boss_mech_phase():
-    """Least form: the mech's phase machine. Below half health it enters its second phase once, shows its
-    warning sign and changes patrol group; the phases' own behaviour is still to come."""
+    """The mech's phase machine, beside its tree. Below half health it enters its second phase once: it
+    shows its warning sign, moves on to the next patrol group and calls two bomber drones in at the summon
+    points; from then on, at least 12 s after each call, it calls two more once fewer than three enemies
+    (itself among them) stand within 20 of it. The summons join the wave's queue without a master, so the
+    count near it is what keeps them from piling up."""
     half = task("CheckHealth", Threshold=0.5, CompareType=E_LESSER)
+    few = task("CheckRadius", Radius=20, FindType=FIND_ENEMY, Amount=3, Comparer=LESSER)
+    until_few = {"type": "Repeater", "count": 0, "until": "Success", "child": sel(few, fail(wait(1)))}
+    calls = loop(seq(task("SummonActor", ActorId=BOMBER_DRONE, ActorCount=2), wait(12), until_few))
     return {"kind": "StateMachine", "blackboard": dict(BLACKBOARD), "start": "Phase1",
             "states": [
                 {"name": "Phase1", "actions": [wait(1)], "transitions": [{"to": "Phase2", "condition": half}]},
                 {"name": "Phase2", "actions": [task("ShowActorWarningTips", Life=2), task("ChangePatrolGroup")],
                  "transitions": [{"to": "Phase2Hold"}]},
-                {"name": "Phase2Hold", "actions": [wait(1)]},
+                {"name": "Phase2Hold", "actions": [calls]},
             ]}
 
 

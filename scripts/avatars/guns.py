@@ -8,10 +8,10 @@ its gun told the weapon id (so the gun reads its record). The gun is the charact
 (CharacterInventory "Weapons") and the weapon its motor holds, equipped from the start. A record whose
 weapon has no template with a Gun (a melee or a throwable id) keeps its hands empty.
 
-A few characters of other kinds fire their record's weapon too (RECORD_WEAPON_NODES): the mech and the
-two enemy drones from their turning "Fire_Base" (the gun turns with it and aims where it points), the zombie
-bomber from its right hand (its blast, in place of a claw). Their weapon is held the same way: the only
-slot, the motor's weapon, equipped from the start.
+A few characters of other kinds fire their record's weapon too (RECORD_WEAPON_NODES): the mech, the two
+enemy drones, the player's drone and the helicopter from their turning "Fire_Base" (the gun turns with it
+and aims where it points), the zombie bomber from its right hand (its blast, in place of a claw). Their
+weapon is held the same way: the only slot, the motor's weapon, equipped from the start.
 
 The hands' weapon points ("Weapon_R", "Weapon_L") of those kinds, the player's too, are turned a quarter
 about their x axis, so a weapon hung there unturned (as the weapon slots hang the player's) points along
@@ -35,7 +35,9 @@ RECORD_WEAPON_NODES = {
     "Boss_Mech": "Fire_Base",
     "Enemy_Drone_Scout": "Fire_Base",
     "Enemy_Drone_Bomber": "Fire_Base",
+    "Drone_501": "Fire_Base",
     "Enemy_Zombie_Bomber": "Weapon_R",
+    "Enemy_Helicopter": "Fire_Base",
 }
 HAND = "Weapon_R"
 WEAPON_POINTS = {"RightHand": "Weapon_R", "LeftHand": "Weapon_L"}

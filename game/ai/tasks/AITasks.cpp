@@ -16,6 +16,9 @@ void AITasks::Register() {
     RegisterMovement();
     RegisterConditions();
     RegisterPresentation();
+    RegisterAir();
+    RegisterSummon();
+    RegisterDrone();
 }
 
 }  // namespace game

@@ -15,6 +15,9 @@ private:
     static void RegisterMovement();
     static void RegisterConditions();
     static void RegisterPresentation();
+    static void RegisterAir();
+    static void RegisterSummon();
+    static void RegisterDrone();
 };
 
 }  // namespace game

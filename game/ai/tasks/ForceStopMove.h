@@ -1,22 +1,10 @@
 #pragma once
 
-#include <string>
-
-#include "engine/ai/Task.h"
-#include "game/actors/CharacterMotor.h"
+#include "game/ai/tasks/StopMove.h"
 
 namespace game {
 
-class AIMovement;
-
-/// Ends the agent's movement order in force; succeeds in its start (fails without an AI movement).
-class ForceStopMove : public engine::ActionTaskOf<CharacterMotor> {
-public:
-    std::string OnAwake() override;
-    void OnStart() override;
-
-private:
-    AIMovement* movement_ = nullptr;
-};
+/// The graphs' second name for StopMove: it ends the movement order in force the same way.
+class ForceStopMove : public StopMove {};
 
 }  // namespace game

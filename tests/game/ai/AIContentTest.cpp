@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,12 +10,14 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/render/Light.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/template/SceneLoader.h"
 #include "engine/template/TemplateLibrary.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/ai/AIAlertReceiver.h"
+#include "game/ai/AIFlashlight.h"
 #include "game/ai/AIMovement.h"
 #include "game/ai/AISight.h"
 #include "game/ai/AIWalkDirection.h"
@@ -24,6 +27,7 @@
 #include "game/combat/BaseGun.h"
 #include "game/combat/BaseMelee.h"
 #include "game/combat/CharacterInventory.h"
+#include "game/combat/Flashlight.h"
 #include "game/core/Layers.h"
 #include "game/core/Texts.h"
 #include "game/data/ActorInfo.h"
@@ -236,6 +240,71 @@ INSTANTIATE_TEST_SUITE_P(Holders, RecordGunFireTest, ::testing::Values(401, 231,
                          [](const ::testing::TestParamInfo<int>& param) {
                              return std::to_string(param.param);
                          });
+
+// The guard (251) carries a flashlight as its second slot beside its gun, its light off, and an
+// AIFlashlight that finds it: ordered to light, it takes the flashlight in hand and shines; ordered to
+// hide it, the gun comes back.
+using GuardFlashlightTest = RecordGunFireTest;
+
+TEST_F(GuardFlashlightTest, TheGuardCarriesAFlashlightItLightsOnOrderAndPutsAwayForItsGun) {
+    auto found = GameDataManager::ActorInfos->find(251);
+    ASSERT_NE(found, GameDataManager::ActorInfos->end());
+    const std::shared_ptr<ActorInfo>& info = found->second;
+    ASSERT_EQ(info->Prefab, "Enemy_Guard");
+    {
+        auto prefab = engine::TemplateLibrary::Load(std::string(Texts::AvatarPath) + info->Prefab);
+        ASSERT_NE(prefab, nullptr);
+        const engine::Node& root = prefab->Prototype();
+        const auto* flashlight = root.GetComponent<AIFlashlight>();
+        ASSERT_NE(flashlight, nullptr);
+        EXPECT_FALSE(flashlight->UseInventoryIndex);
+        const auto* inventory = root.GetComponent<CharacterInventory>();
+        ASSERT_NE(inventory, nullptr);
+        ASSERT_EQ(inventory->Weapons.size(), 2u);
+        EXPECT_NE(inventory->Weapons[0].Gun(), nullptr);
+        const Flashlight* torch = inventory->Weapons[1].Flashlight();
+        ASSERT_NE(torch, nullptr);
+        EXPECT_EQ(inventory->Weapons[1].ToolType(), ToolType::Flashlight);
+        EXPECT_EQ(inventory->Weapons[1].Gun(), nullptr);
+        const auto* light = torch->GetNode()->GetComponent<engine::Light>();
+        ASSERT_NE(light, nullptr);
+        EXPECT_FALSE(light->Enabled());
+        EXPECT_EQ(light->type, engine::LightType::Spot);
+        ASSERT_NE(torch->GetNode()->Parent(), nullptr);
+        EXPECT_EQ(torch->GetNode()->Parent()->Name(), "Weapon_R");
+    }
+
+    engine::Node* at = engine::SceneManager::Current()->FindNode("Spawns/Flat");
+    ASSERT_NE(at, nullptr);
+    engine::Node* node = BattleManager::Current->GameFxSpawner(std::string(Texts::AvatarPath) + info->Prefab,
+                                                               at->Position(), at->Rotation());
+    ASSERT_NE(node, nullptr);
+    auto* actor = node->GetComponent<Actor>();
+    actor->GroupId = Layers::GroupEnemyId;
+    const AIConfig noAI;
+    actor->Init(info, &noAI);
+    CharacterMotor* motor = node->GetComponent<CharacterMotor>();
+    ASSERT_NE(motor, nullptr);
+    BaseGun* gun = motor->Weapon.Gun();
+    ASSERT_NE(gun, nullptr);
+    const Flashlight* torch = node->GetComponentInChildren<Flashlight>(true);
+    ASSERT_NE(torch, nullptr);
+    const auto* light = torch->GetNode()->GetComponent<engine::Light>();
+    auto frames = [&](int count, const std::function<bool()>& done) {
+        for (int i = 0; i < count && !done(); ++i) app.app->Step();
+        return done();
+    };
+    ASSERT_TRUE(frames(120, [&] { return motor->EquippedWeapon().Gun() == gun; }));
+    EXPECT_FALSE(torch->GetNode()->ActiveSelf());
+
+    node->SendMessage("ToLight");
+    EXPECT_TRUE(
+        frames(120, [&] { return light->Enabled() && motor->EquippedWeapon().Flashlight() == torch; }));
+    node->SendMessage("ToHideFlashlight");
+    EXPECT_TRUE(
+        frames(120, [&] { return motor->EquippedWeapon().Gun() == gun && !motor->IsChangingWeapon(); }));
+    EXPECT_FALSE(light->Enabled());
+}
 
 }  // namespace
 }  // namespace game::test

@@ -12,8 +12,10 @@
 #include "engine/ai/GraphLibrary.h"
 #include "engine/ai/Task.h"
 #include "engine/ai/TaskRegistry.h"
+#include "engine/template/TemplateLibrary.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/ai/AIGraphCheck.h"
+#include "game/ai/HelicopterController.h"
 #include "game/ai/tasks/AITasks.h"
 #include "game/ai/tasks/TaskRules.h"
 #include "game/data/AIConfig.h"
@@ -38,14 +40,6 @@ public:
 private:
     engine::BBParameter<float> enterTime_;
     engine::BBParameter<float> cd_ = 3.0f;
-};
-
-class LightSettings : public engine::ActionTask {
-public:
-    void Fields(engine::TaskFields& fields) override { fields.Param("LightGOs", lights_); }
-
-private:
-    engine::BBParameter<NodeList> lights_;
 };
 
 class ChangePatrolGroupSettings : public engine::ActionTask {
@@ -82,18 +76,6 @@ private:
     engine::BBParameter<float> angle_;
 };
 
-class SummonActorSettings : public engine::ActionTask {
-public:
-    void Fields(engine::TaskFields& fields) override {
-        fields.Setting("ActorId", actorId_);
-        fields.Setting("ActorCount", actorCount_);
-    }
-
-private:
-    int actorId_ = 0;
-    int actorCount_ = 1;
-};
-
 using nlohmann::json;
 
 json Task(const std::string& type, json settings = json::object()) {
@@ -118,11 +100,8 @@ protected:
     void SetUp() override {
         AITasks::Register();
         StandIn<CheckCDSettings>("CheckCD");
-        StandIn<LightSettings>("SpawnCheckLight");
-        StandIn<LightSettings>("DespawnCheckLight");
         StandIn<ChangePatrolGroupSettings>("ChangePatrolGroup");
         StandIn<ActorPatrolSettings>("ActorPatrol");
-        StandIn<SummonActorSettings>("SummonActor");
         StandIn<SetAngleYOffsetSettings>("SetAngleYOffset");
         GameDataManager::ActorInfos.emplace();
         GameDataManager::BossGroupInfos.emplace();
@@ -326,6 +305,36 @@ INSTANTIATE_TEST_SUITE_P(
             {"graph \"Test/G0\" states[0].actions.children[1] \"SummonActor\": ActorId: actor 9 does not "
              "exist"}}),
     [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AIGraphCheckTest, AirTasksNeedAHelicopterControllerOnTheActorsTemplate) {
+    engine::TemplateLibrary::RegisterTemplate(
+        "Avatars/Test_Flyer", [](engine::Node& root) { root.AddComponent<HelicopterController>(); });
+    engine::TemplateLibrary::RegisterTemplate("Avatars/Test_Walker", [](engine::Node&) {});
+    const json air = Tree({Task("TakeFlight"), Task("AirAim", {{"TargetMotor", Link("Target")}}),
+                           Task("AirFire", {{"TargetMotor", Link("Target")}})});
+    Actor(241, {{"Test/Air", air}}).Prefab = "Test_Flyer";
+    Actor(242, {{"Test/Air", air}}).Prefab = "Test_Walker";
+    // A placement of the walker running the air graph is named with its actor.
+    AssignEnemyAnchor boss;
+    boss.ActorId = 242;
+    boss.AIConfig.emplace();
+    boss.AIConfig->BTNames = {"Test/AirOnce"};
+    engine::GraphLibrary::Register("Test/AirOnce", Tree({Task("TakeFlight")}));
+    (*GameDataManager::BossGroupInfos)[5] = {std::make_shared<AssignEnemyAnchor>(boss)};
+
+    const std::vector<std::string> lines = Lines();
+    const std::string walker = "the actor's template \"Avatars/Test_Walker\" has no HelicopterController";
+    const std::vector<std::string> expected = {
+        "Datas/Actors, 242, AIConfig: graph \"Test/Air\" root.children[0] \"TakeFlight\": " + walker,
+        "Datas/Actors, 242, AIConfig: graph \"Test/Air\" root.children[1] \"AirAim\": " + walker,
+        "Datas/Actors, 242, AIConfig: graph \"Test/Air\" root.children[2] \"AirFire\": " + walker,
+        "Datas/BossGroup, 5, [0].AIConfig: actor 242: graph \"Test/AirOnce\" root.children[0] "
+        "\"TakeFlight\": " +
+            walker,
+    };
+    EXPECT_EQ(lines, expected) << Joined(lines);
+    engine::TemplateLibrary::Clear();
+}
 
 }  // namespace
 }  // namespace game::test

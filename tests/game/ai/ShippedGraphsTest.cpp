@@ -3,22 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/ai/Blackboard.h"
 #include "engine/ai/GraphLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Time.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterHealth.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/ai/AIGraphCheck.h"
+#include "game/ai/Cover.h"
+#include "game/ai/HelicopterController.h"
 #include "game/ai/tasks/TaskRules.h"
 #include "game/boot/GameplayComponentTypes.h"
 #include "game/core/EventDispatcher.h"
@@ -29,6 +36,7 @@
 #include "game/data/AssignEnemyAnchor.h"
 #include "game/data/GameDataManager.h"
 #include "game/hud/EnemyHighTipParm.h"
+#include "game/world/EnemySpawner.h"
 #include "game/world/GameWorld.h"
 #include "tests/game/ScratchApp.h"
 #include "tests/game/ai/AIMovementFixture.h"
@@ -98,6 +106,11 @@ TEST_F(ShippedGraphsTest, EveryGraphTheTablesNameLoadsAndValidatesWithoutAProble
     }
 }
 
+TEST_F(ShippedGraphsTest, TheGraphDataCheckFindsNoProblemInTheShippedTables) {
+    std::ostringstream report;
+    EXPECT_EQ(AIGraphCheck::Check(report), 0) << report.str();
+}
+
 TEST_F(ShippedGraphsTest, EveryTaskLinksTheSharedVariablesTheGraphsDeclare) {
     // One variable per role across all the graphs of an actor: the target, the attack rhythm's stamp and
     // the boss patrol group.
@@ -132,11 +145,12 @@ TEST_F(ShippedGraphsTest, EveryTaskLinksTheSharedVariablesTheGraphsDeclare) {
 }
 
 TEST_F(ShippedGraphsTest, TheWholeTreesReactToHitsForcedTargetsAndAlertsAndTheArmedOnesReload) {
-    const std::vector<std::string> whole = {"AI/Soldier",      "AI/Assault",     "AI/Sniper", "AI/Rocketeer",
-                                            "AI/Guard",        "AI/Captain",     "AI/Zombie", "AI/Brute",
-                                            "AI/ZombieBomber", "AI/DroneBomber", "AI/Drone",  "AI/Boss_Mech",
-                                            "AI/Friend"};
-    const std::set<std::string> unarmed = {"AI/Zombie", "AI/Brute", "AI/ZombieBomber", "AI/DroneBomber"};
+    const std::vector<std::string> whole = {
+        "AI/Soldier", "AI/Assault",    "AI/Sniper",          "AI/Rocketeer",     "AI/Guard", "AI/Captain",
+        "AI/Zombie",  "AI/Brute",      "AI/ZombieBomber",    "AI/DroneBomber",   "AI/Drone", "AI/Boss_Mech",
+        "AI/Friend",  "AI/Helicopter", "AI/Boss_ZombieKing", "AI/Boss_Commander"};
+    const std::set<std::string> unarmed = {"AI/Zombie", "AI/Brute", "AI/ZombieBomber", "AI/DroneBomber",
+                                           "AI/Boss_ZombieKing"};
     for (const std::string& name : whole) {
         SCOPED_TRACE(name);
         ASSERT_NE(std::find(names.begin(), names.end(), name), names.end());
@@ -157,7 +171,9 @@ TEST_F(ShippedGraphsTest, TheWholeTreesReactToHitsForcedTargetsAndAlertsAndTheAr
         } else {
             ASSERT_NE(empty, types.end());
             EXPECT_EQ(*std::next(empty), "Reload");
-            EXPECT_NE(std::find(types.begin(), types.end(), "Fire"), types.end());
+            // The helicopter fires through its air task.
+            EXPECT_TRUE(std::find(types.begin(), types.end(), "Fire") != types.end() ||
+                        std::find(types.begin(), types.end(), "AirFire") != types.end());
         }
     }
 }
@@ -279,8 +295,8 @@ TEST_F(ShippedGraphRun, AFriendKeepsNearThePlayer) {
     EXPECT_LT(glm::distance(friendly->GetNode()->Position(), player->GetNode()->Position()), start - 10.0f);
 }
 
-// The graphs still in their least form run on their characters without an error, and the commander fires
-// at a player near it (the helicopter's gun waits for its flight, which the air tasks bring).
+// The graphs still in their least form and the bosses run on their characters without an error, and the
+// commander fires at a player near it.
 TEST_F(ShippedGraphRun, TheLeastFormsRunOnTheirCharacters) {
     player->GetNode()->SetPosition(glm::vec3(0.0f, 0.0f, 10.0f));
     engine::LogCapture capture;
@@ -304,13 +320,81 @@ TEST_F(ShippedGraphRun, TheLeastFormsRunOnTheirCharacters) {
     EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0u);
 }
 
+// The helicopter, put in the air at its record's flight height as the spawner puts it, takes flight, holds
+// there, closes in on the player to its hover ring and fires at it.
+TEST_F(ShippedGraphRun, TheHelicopterStaysAloftClosesInAndFires) {
+    engine::LogCapture capture;
+    const float flightHeight = GameDataManager::ActorInfos->at(241)->FlightHeight;
+    CharacterMotor* helicopter = Character(241, glm::vec3(0.0f, flightHeight, 0.0f), Layers::GroupEnemyId);
+    ASSERT_NE(helicopter, nullptr);
+    auto* controller = helicopter->GetNode()->GetComponent<HelicopterController>();
+    ASSERT_NE(controller, nullptr);
+    if (CharacterHealth* health = player->Actor()->CharacterHealth())
+        health->MaxHealth = health->Health = 1e6f;
+    player->GetNode()->SetPosition(glm::vec3(0.0f, 0.0f, 25.0f));
+    float lowest = 1e9f;
+    for (int frame = 0; frame < 900; ++frame) {
+        Step();
+        if (frame >= 60) lowest = std::min(lowest, helicopter->GetNode()->Position().y);
+    }
+    const glm::vec3 at = helicopter->GetNode()->Position();
+    EXPECT_GT(lowest, flightHeight - 3.0f) << "stays aloft";
+    EXPECT_NEAR(at.y, flightHeight, 1.5f) << "hovers about its flight height";
+    EXPECT_GT(controller->EngineForce(), 9.81f) << "took flight";
+    const glm::vec3 to = player->GetNode()->Position() - at;
+    EXPECT_LT(std::sqrt(to.x * to.x + to.z * to.z), 20.0f) << "closed in to its hover ring";
+    EXPECT_GT(helicopter->FiredCount, 0);
+    EXPECT_LT(player->Actor()->CharacterHealth()->Health, 1e6f) << "and hit";
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0u);
+}
+
+// The zombie king calls two zombies at the summon points in turn once its cooldown has passed, and the
+// commander calls three enemies of the wave out of the barracks.
+TEST_F(ShippedGraphRun, TheBossesSummonOnTheirCooldowns) {
+    player->GetNode()->SetPosition(glm::vec3(0.0f, 0.0f, 10.0f));
+    if (CharacterHealth* health = player->Actor()->CharacterHealth())
+        health->MaxHealth = health->Health = 1e9f;
+    auto* spawner = engine::Node::Create("Spawner")->AddComponent<EnemySpawner>();
+    world->enemySpawner = spawner;
+    world->lastSummonTime = 1.0e9f;  // the summon queue stays as the commander filled it
+    engine::Node* a = engine::Node::Create("2101");
+    a->SetPosition(glm::vec3(8.0f, 0.0f, -8.0f));
+    engine::Node* b = engine::Node::Create("2201");
+    b->SetPosition(glm::vec3(-8.0f, 0.0f, -8.0f));
+    world->EnemySummonPoints = {engine::Handle<engine::Node>(a), engine::Handle<engine::Node>(b)};
+    engine::Node* barracks = engine::Node::Create("1000");
+    barracks->SetPosition(glm::vec3(0.0f, 0.0f, -12.0f));
+    world->BarracksPoint = barracks;
+    spawner->CurrentEnemySpawnInfo.EnemyProbDic = {{201, 1.0f}};
+    CharacterMotor* king = Character(402, glm::vec3(-3.0f, 0.0f, 0.0f), Layers::GroupEnemyId);
+    CharacterMotor* commander = Character(403, glm::vec3(3.0f, 0.0f, 0.0f), Layers::GroupEnemyId);
+    ASSERT_TRUE(king && commander);
+    for (int i = 0; i < 1200 && (spawner->waitToSpawned.size() < 2 || world->WaitToSummoned.size() < 3); ++i)
+        Step();
+    ASSERT_GE(spawner->waitToSpawned.size(), 2u);
+    EXPECT_EQ(spawner->waitToSpawned[0].ActorName, 211);
+    EXPECT_EQ(spawner->waitToSpawned[1].ActorName, 211);
+    EXPECT_NE(spawner->waitToSpawned[0].Position, spawner->waitToSpawned[1].Position);
+    ASSERT_GE(world->WaitToSummoned.size(), 3u);
+    for (const SummonInfo& summon : world->WaitToSummoned) {
+        EXPECT_EQ(summon.Id, 201);
+        EXPECT_NEAR(summon.Pos.z, -12.0f, 1e-4f);
+    }
+}
+
 // The mech of boss group 3 runs its tree and its phase machine on one blackboard; below half health the
-// machine enters the second phase once and moves the patrol group on.
+// machine enters the second phase once, moves the patrol group on and calls two bomber drones in at the
+// summon points, and calls no more while the next 12 s run.
 TEST_F(ShippedGraphRun, TheMechsPhaseMachineEntersThePhaseBelowHalfHealth) {
     const auto group = GameDataManager::BossGroupInfos->find(3);
     ASSERT_NE(group, GameDataManager::BossGroupInfos->end());
     ASSERT_TRUE(group->second.front()->AIConfig);
     const AIConfig config = *group->second.front()->AIConfig;
+    auto* spawner = engine::Node::Create("Spawner")->AddComponent<EnemySpawner>();
+    world->enemySpawner = spawner;
+    engine::Node* point = engine::Node::Create("2101");
+    point->SetPosition(glm::vec3(0.0f, 0.0f, 8.0f));
+    world->EnemySummonPoints = {engine::Handle<engine::Node>(point)};
     CharacterMotor* mech = Character(401, glm::vec3(0.0f), Layers::GroupEnemyId, &config);
     ASSERT_NE(mech, nullptr);
     ASSERT_EQ(mech->FSMOs.size(), 1u);
@@ -318,12 +402,25 @@ TEST_F(ShippedGraphRun, TheMechsPhaseMachineEntersThePhaseBelowHalfHealth) {
     ASSERT_NE(phases, nullptr);
     Step(30);
     EXPECT_EQ(phases->CurrentStateName(), "Phase1");
+    EXPECT_TRUE(spawner->waitToSpawned.empty());
     CharacterHealth* health = mech->Actor()->CharacterHealth();
     ASSERT_NE(health, nullptr);
     health->Health = health->MaxHealth * 0.4f;
     Step(10);
     EXPECT_EQ(phases->CurrentStateName(), "Phase2Hold");
     EXPECT_EQ(mech->CommonBlackboard->GetValue<int>("GroupIndex"), 1);
+    auto bombers = [&] {
+        int count = 0;
+        for (const EnemySpawnQueueInfo& queued : spawner->waitToSpawned) {
+            EXPECT_EQ(queued.ActorName, 232);
+            EXPECT_LT(glm::distance(queued.Position, point->Position()), 0.01f);
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(bombers(), 2);
+    Step(300);
+    EXPECT_EQ(bombers(), 2) << "the next call waits 12 s";
 }
 
 // The zombie kinds close in on the player and strike it within reach: each strike hurts it once, and the
@@ -376,6 +473,41 @@ TEST_F(ShippedGraphRun, TheSniperAndTheRocketeerFireASingleShotAfterEachCircle) 
         EXPECT_GE(motor->FiredCount, 1);
         EXPECT_LE(static_cast<size_t>(motor->FiredCount), shown.size());
         for (const EnemyHighTipType type : shown) EXPECT_EQ(type, kind);
+    }
+}
+
+// Behind low covers the shooters get their shots off: the soldier's bursts, and the single shots of the
+// sniper and the rocketeer (a fire wish of one frame would not raise the gun over the cover; their fire
+// runs long enough for the aim to come up, their guns' rate keeps it to one shot).
+TEST_F(ShippedGraphRun, ShootersFireFromBehindTheirCovers) {
+    player->GetNode()->SetPosition(glm::vec3(0.0f, 0.0f, 12.0f));
+    if (CharacterHealth* health = player->Actor()->CharacterHealth())
+        health->MaxHealth = health->Health = 1e9f;
+    const int coverLayer = engine::LayerMask::NameToLayer("Cover");
+    std::vector<CharacterMotor*> shooters;
+    const int kinds[] = {201, 204, 221};
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 at(-4.0f + 4.0f * static_cast<float>(i), 0.5f, 1.0f);
+        Box("Block", at, glm::vec3(1.6f, 1.0f, 0.4f));
+        engine::Node* cover = engine::Node::Create("Cover");
+        cover->SetLayer(coverLayer);
+        cover->SetPosition(at);
+        auto* box = cover->AddComponent<engine::BoxCollider>();
+        box->SetSize(glm::vec3(2.0f, 1.0f, 0.6f));
+        box->SetIsTrigger(true);
+        cover->AddComponent<Cover>();
+        shooters.push_back(Character(kinds[i], glm::vec3(at.x, 0.0f, -1.0f), Layers::GroupEnemyId));
+        ASSERT_NE(shooters.back(), nullptr);
+    }
+    std::vector<int> framesInCover(shooters.size(), 0);
+    for (int frame = 0; frame < 900; ++frame) {
+        Step();
+        for (size_t i = 0; i < shooters.size(); ++i) framesInCover[i] += shooters[i]->IsInCover() ? 1 : 0;
+    }
+    for (size_t i = 0; i < shooters.size(); ++i) {
+        SCOPED_TRACE("actor " + std::to_string(kinds[i]));
+        EXPECT_GT(framesInCover[i], 600) << "it fights from its cover";
+        EXPECT_GT(shooters[i]->FiredCount, 0);
     }
 }
 
