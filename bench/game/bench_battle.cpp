@@ -144,7 +144,7 @@ void BM_BattleFrame30(benchmark::State& state) {
                                      facing);
         }
     // Warm up: the graphs reach their loops, the pools and buffers their sizes.
-    for (int frame = 0; frame < 900; ++frame) {
+    for (int frame = 0; frame < 1800; ++frame) {
         MakeUnkillable(*world);
         app->Step();
     }
