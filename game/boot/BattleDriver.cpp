@@ -49,6 +49,8 @@ constexpr float kThrowInterval = 12.0f;
 constexpr float kThrowDistance = 7.0f;
 /// How far behind the muzzle the player's shots start, away from the target.
 constexpr float kShotDrawBack = 1.0f;
+/// Seconds of game time between the player's choices of its target.
+constexpr float kTargetSearchInterval = 0.1f;
 
 }  // namespace
 
@@ -138,6 +140,9 @@ void BattleDriver::ResetCounters() {
     PlayerShots = PlayerReloads = PlayerThrows = PlayerAimFrames = AmmoRefills = TimedKills = 0;
     playerFired = 0;
     lastThrow = -1.0e9f;
+    fightTarget = nullptr;
+    fightTargetSeen = false;
+    nextTargetSearch = -1.0f;
     enemyHitsAtStart = GameWorld::Instance ? GameWorld::Instance->HitByEnemyGunTimes : 0;
     closeAreaClear = wasWon = false;
     lastLostState = false;
@@ -403,11 +408,23 @@ void BattleDriver::FightPlayer(GameWorld& world) {
         }
         return;
     }
-    glm::vec3 aim{0.0f};
-    bool seen = false;
-    Actor* target = NearestVisibleEnemy(world, *motor, aim, seen);
-    if (!target) return;
     const float now = engine::Time::GameTime();
+    // The target is chosen again a few times a second (each choice casts the gun's rays at every enemy);
+    // in between the aim follows the chosen one.
+    glm::vec3 aim{0.0f};
+    bool seen = fightTargetSeen;
+    Actor* target = fightTarget.Get();
+    if (!target || !target->IsAlive() || !world.currentEnemies.contains(target->UniqueId) ||
+        now >= nextTargetSearch) {
+        target = NearestVisibleEnemy(world, *motor, aim, seen);
+        fightTarget = target;
+        fightTargetSeen = seen;
+        nextTargetSearch = now + kTargetSearchInterval;
+        if (target) fightAimOffset = aim - target->GetNode()->Position();
+    } else {
+        aim = target->GetNode()->Position() + fightAimOffset;
+    }
+    if (!target) return;
     if (now - lastThrow >= kThrowInterval && !motor->IsThrowingGrenade() &&
         glm::distance(motor->AimOrigin(), aim) >= kThrowDistance) {
         lastThrow = now;

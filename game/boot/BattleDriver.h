@@ -171,6 +171,12 @@ private:
     /// The player's shot count when last seen, and the game time of its last throw.
     int playerFired = 0;
     float lastThrow = -1.0e9f;
+    /// The enemy the player fights, whether its gun met it, the aim point from the enemy's position, and
+    /// the game time of the next choice.
+    ComponentHandle<Actor> fightTarget;
+    bool fightTargetSeen = false;
+    glm::vec3 fightAimOffset{0.0f};
+    float nextTargetSearch = -1.0f;
 };
 
 }  // namespace game
