@@ -323,8 +323,22 @@ private:
         if (path.empty()) return false;
         auto it = helicopters_.find(path);
         if (it != helicopters_.end()) return it->second;
-        const std::shared_ptr<const engine::Template> avatar = engine::TemplateLibrary::Load(path);
-        const bool has = avatar && avatar->Prototype().GetComponent<HelicopterController>() != nullptr;
+        // A template file is read as text: the check may run without an app, whose component types a
+        // built template would need. Only a template registered from code is looked at built.
+        bool has = false;
+        if (std::optional<nlohmann::json> file = engine::Resources::LoadJson(path)) {
+            const nlohmann::json* components =
+                file->is_object() && file->contains("components") ? &(*file)["components"] : nullptr;
+            if (components && components->is_array())
+                for (const nlohmann::json& entry : *components) {
+                    const auto type = entry.is_object() ? entry.find("type") : entry.end();
+                    has =
+                        has || (type != entry.end() && type->is_string() && *type == "HelicopterController");
+                }
+        } else if (const std::shared_ptr<const engine::Template> avatar =
+                       engine::TemplateLibrary::Load(path)) {
+            has = avatar->Prototype().GetComponent<HelicopterController>() != nullptr;
+        }
         helicopters_.emplace(path, has);
         return has;
     }

@@ -25,6 +25,10 @@ constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 
 }  // namespace
 
+HelicopterController::HelicopterController() {
+    RegisterMessage("OnSpawned", &HelicopterController::OnSpawned);
+}
+
 void HelicopterController::Load(const nlohmann::json& fields) {
     using engine::FieldReader;
     FieldReader::Read(fields, "HelicopterSound", HelicopterSound);
@@ -36,9 +40,21 @@ void HelicopterController::Load(const nlohmann::json& fields) {
     FieldReader::Read(fields, "EffectiveHeight", EffectiveHeight);
     FieldReader::Read(fields, "turnTiltForcePercent", turnTiltForcePercent);
     FieldReader::Read(fields, "EngineForce", engineForce_);
+    configuredEngineForce_ = engineForce_;
+}
+
+void HelicopterController::OnSpawned() {
+    input_ = glm::vec2(0.0f);
+    tilt_ = glm::vec2(0.0f);
+    currentTurn_ = 0.0f;
+    currentAimTilt_ = 0.0f;
+    aimTiltAngle_ = 0.0f;
+    IsOnGround = true;
+    SetEngineForce(configuredEngineForce_);
 }
 
 void HelicopterController::SetEngineForce(float value) {
+    if (!std::isfinite(value)) return;  // a broken graph value must not reach the lift
     engineForce_ = value;
     if (engine::AudioSource* sound = HelicopterSound.Get())
         sound->SetPitch(std::clamp(value / 40.0f, 0.0f, 1.2f));

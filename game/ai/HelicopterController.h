@@ -75,7 +75,12 @@ public:
     /// True when the controller found no rigid body and flies nothing.
     bool IsIdle() const { return idle_; }
 
+    HelicopterController();
+
     void Load(const nlohmann::json& fields);
+    /// A copy taken from the pool flies anew: the template's engine force (a flight's TakeFlight raised
+    /// it), no inputs, level, on the ground.
+    void OnSpawned();
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
@@ -87,6 +92,7 @@ private:
     glm::vec3 aimOrigin() const;
 
     float engineForce_ = 11.5f;
+    float configuredEngineForce_ = 11.5f;
     Actor* actor_ = nullptr;
     float distanceToGround_ = 0.0f;
     glm::vec3 pointToGround_{0.0f};

@@ -357,6 +357,8 @@ private:
 };
 
 TEST_P(ShippedCharacterTest, WalksCrouchesRollsAndDiesUnderItsController) {
+    // A helicopter does not walk: its HelicopterController flies its body (the helicopter's own tests).
+    if (Info().IsHelicopter) GTEST_SKIP() << "flown by its HelicopterController";
     const bool humanoid = !FliesOrRolls(Info());
     ASSERT_NE(Spawn("Flat"), nullptr);
     Frames(30);
@@ -457,9 +459,9 @@ TEST_P(ShippedCharacterTest, WalksCrouchesRollsAndDiesUnderItsController) {
 }
 
 TEST_P(ShippedCharacterTest, WalksOffTheLedgeFallsAndLands) {
+    if (Info().IsHelicopter) GTEST_SKIP() << "flown by its HelicopterController";
     ASSERT_NE(Spawn("LedgeTop"), nullptr);
     Frames(30);
-    const glm::vec3 start = Position();
     const glm::vec3 ahead = Forward();
     bool fell = false;
     // Walking to the edge 2 ahead and falling 4 takes a slow walker about 4 s; 10 s is plenty.
@@ -469,21 +471,14 @@ TEST_P(ShippedCharacterTest, WalksOffTheLedgeFallsAndLands) {
             motor->InputMovement(CharacterMovement(ahead, 0.5f));
             fell = fell || motor->IsFalling();
         },
-        [&] { return landings > 0 || (Info().IsHelicopter && glm::length(Position() - start) > 4.0f); });
+        [&] { return landings > 0; });
     Frames(30);
-    if (Info().IsHelicopter) {
-        // A helicopter never falls: it flies on at its height, out over the drop.
-        EXPECT_FALSE(fell);
-        EXPECT_GT(glm::length(Position() - start), 4.0f);
-        EXPECT_NEAR(Position().y, 4.0f, 0.05f);
-    } else {
-        EXPECT_TRUE(fell);
-        EXPECT_TRUE(played.count("Fall")) << "the fall plays";
-        EXPECT_TRUE(played.count("Land")) << "and the landing after it";
-        EXPECT_EQ(landings, 1);
-        EXPECT_NEAR(Position().y, 0.0f, 0.05f);
-        EXPECT_FALSE(motor->IsFalling());
-    }
+    EXPECT_TRUE(fell);
+    EXPECT_TRUE(played.count("Fall")) << "the fall plays";
+    EXPECT_TRUE(played.count("Land")) << "and the landing after it";
+    EXPECT_EQ(landings, 1);
+    EXPECT_NEAR(Position().y, 0.0f, 0.05f);
+    EXPECT_FALSE(motor->IsFalling());
     EXPECT_TRUE(motor->IsAlive);
     EXPECT_EQ(Problems(*capture), 0) << Lines(*capture);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -15,8 +16,8 @@ namespace game::test {
 
 /// The task fixture's flat ground with helicopters: "Test/Helicopter" is an armed character (the gunner's
 /// rifle) whose body falls under gravity and turns only about the vertical, its motor leaving the body to
-/// a HelicopterController with an engine sound. `Helicopter(position)` spawns one as an enemy, its engine
-/// off unless given a force.
+/// a HelicopterController with an engine sound and a resting engine force of 8. `Helicopter(position)`
+/// spawns one as an enemy, its engine off unless given a force.
 class HelicopterFixture : public TaskFixture {
 protected:
     void SetUp() override {
@@ -37,7 +38,7 @@ protected:
             auto* controller = root.AddComponent<HelicopterController>();
             controller->HelicopterSound = sound;
             controller->HelicopterModel = body;
-            controller->SetEngineForce(0.0f);
+            controller->Load({{"EngineForce", 8.0}});
         });
     }
 

@@ -19,6 +19,7 @@
 #include "engine/template/TemplateLibrary.h"
 #include "game/actors/Actor.h"
 #include "game/actors/CharacterHealth.h"
+#include "game/core/GamePoolManager.h"
 #include "game/core/Layers.h"
 #include "tests/game/ai/HelicopterFixture.h"
 
@@ -287,6 +288,25 @@ TEST_F(AirAimTest, SteadyTicksOfTheAirTasksAllocateNothing) {
         for (engine::GraphOwner* owner : owners) owner->Tick();
     EXPECT_EQ(benchsupport::AllocationCount() - before, 0u);
     for (engine::GraphOwner* owner : owners) EXPECT_TRUE(owner->IsRunning());
+}
+
+TEST_F(AirTasksTest, AHelicopterBackFromThePoolFliesWithItsTemplatesEngineForce) {
+    HelicopterController* h = Helicopter(glm::vec3(0.0f, 0.0f, 0.0f), 8.0f);
+    CharacterMotor* m = MotorOf(h);
+    RunTask(m, "TakeFlight", {{"Height", 10}});
+    Frame(30);
+    ASSERT_NEAR(h->EngineForce(), 18.0f, 1e-4f);
+    h->AimTarget(glm::vec3(50.0f, 0.0f, 50.0f), 15.0f, 20.0f);
+    engine::Node* node = h->GetNode();
+    GamePoolManager::Instance().Despawn(node);
+    Frame();
+    engine::Node* back = GamePoolManager::Instance().Spawn("Test/Helicopter", glm::vec3(0.0f),
+                                                           glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    ASSERT_NE(back, nullptr);
+    HelicopterController* again = back->GetComponent<HelicopterController>();
+    ASSERT_EQ(again, h) << "the pool hands the same copy back";
+    EXPECT_FLOAT_EQ(again->EngineForce(), 8.0f);
+    EXPECT_EQ(again->Input(), glm::vec2(0.0f));
 }
 
 }  // namespace
