@@ -124,6 +124,16 @@ TextureValue Material::GetTexture(const std::string& name) const {
     return Lookup(textures_, name, TextureValue{});
 }
 
+glm::vec2 Material::GetTextureOffset(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? glm::vec2(0.0f) : it->second.offset;
+}
+
+glm::vec2 Material::GetTextureScale(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? glm::vec2(1.0f) : it->second.scale;
+}
+
 bool Material::HasProperty(const std::string& name) const {
     return floats_.contains(name) || colors_.contains(name) || vectors_.contains(name) ||
            textures_.contains(name);

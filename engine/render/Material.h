@@ -82,11 +82,12 @@ public:
     /// Sets the offset of a texture property's coordinates (the texture itself stays).
     void SetTextureOffset(const std::string& name, glm::vec2 offset);
     /// The offset of a texture property's coordinates (0, 0 when unset).
-    glm::vec2 GetTextureOffset(const std::string& name) const { return GetTexture(name).offset; }
+    /// (No copy of the texture value: the laser scope reads it each frame.)
+    glm::vec2 GetTextureOffset(const std::string& name) const;
     /// Sets the scale of a texture property's coordinates.
     void SetTextureScale(const std::string& name, glm::vec2 scale);
     /// The scale of a texture property's coordinates (1, 1 when unset).
-    glm::vec2 GetTextureScale(const std::string& name) const { return GetTexture(name).scale; }
+    glm::vec2 GetTextureScale(const std::string& name) const;
     /// Draw order among materials (lower first; 2000 opaque, 3000 transparent).
     int RenderQueue() const { return renderQueue_; }
     /// Sets the draw order.

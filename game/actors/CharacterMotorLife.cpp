@@ -192,6 +192,7 @@ void CharacterMotor::OnHit(Hit hit) {
         BaseGun* attackerGun = attackerMotor ? attackerMotor->Weapon.Gun() : nullptr;
         std::shared_ptr<const game::WeaponInfo> record = attackerGun ? attackerGun->WeaponInfo() : nullptr;
         if (record && record->Type == WeaponMasterType::Explosive && world) ++world->HitByExplosiveEnemyTimes;
+        if (attackerGun && !hit.IsMelee() && world) ++world->HitByEnemyGunTimes;
     }
     // 10.
     hit.Damage *= actor.GetDamageOverflowFactor();

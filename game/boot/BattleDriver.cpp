@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
@@ -15,11 +16,14 @@
 #include "game/actors/ThirdPersonInput.h"
 #include "game/ai/AIMovement.h"
 #include "game/ai/Cover.h"
+#include "game/ai/tasks/TaskRules.h"
+#include "game/combat/BaseGun.h"
 #include "game/combat/Hit.h"
 #include "game/combat/PropForceFieldEmitter.h"
 #include "game/combat/SuperFireHandler.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameHelper.h"
+#include "game/core/Layers.h"
 #include "game/core/Texts.h"
 #include "game/data/BigMapInfo.h"
 #include "game/data/GameDataManager.h"
@@ -39,6 +43,14 @@ namespace {
 
 /// Seconds of game time a player may take to reach the next wave's cover by itself.
 constexpr float kReachCoverTime = 3.0f;
+/// Seconds of game time between the player's grenade throws, and the least distance of an enemy worth a
+/// grenade (a nearer one is shot).
+constexpr float kThrowInterval = 12.0f;
+constexpr float kThrowDistance = 7.0f;
+/// How far behind the muzzle the player's shots start, away from the target.
+constexpr float kShotDrawBack = 1.0f;
+/// Seconds of game time between the player's choices of its target.
+constexpr float kTargetSearchInterval = 0.1f;
 
 }  // namespace
 
@@ -124,6 +136,14 @@ void BattleDriver::ResetCounters() {
     enemySeen.clear();
     waitingSince = -1.0f;
     PlayerHits = 0;
+    EnemyShotsFired = EnemyShotsHit = 0;
+    PlayerShots = PlayerReloads = PlayerThrows = PlayerAimFrames = AmmoRefills = TimedKills = 0;
+    playerFired = 0;
+    lastThrow = -1.0e9f;
+    fightTarget = nullptr;
+    fightTargetSeen = false;
+    nextTargetSearch = -1.0f;
+    enemyHitsAtStart = GameWorld::Instance ? GameWorld::Instance->HitByEnemyGunTimes : 0;
     closeAreaClear = wasWon = false;
     lastLostState = false;
 }
@@ -142,10 +162,11 @@ void BattleDriver::LeaveBattle() {
 
 std::string BattleDriver::Summary(int frames, double wallSeconds) const {
     const char* result = outcome == Outcome::Won ? "won" : outcome == Outcome::Lost ? "lost" : "unfinished";
-    char line[256];
+    char line[320];
     std::snprintf(line, sizeof line,
-                  "battle %d waves %d/%d kills %d coins %d result %s frames %d wall %.2f s", MapId,
-                  WavesCleared, WavesTotal, Kills, Coins, result, frames, wallSeconds);
+                  "battle %d waves %d/%d kills %d coins %d result %s frames %d wall %.2f s shots %d/%d",
+                  MapId, WavesCleared, WavesTotal, Kills, Coins, result, frames, wallSeconds, EnemyShotsHit,
+                  EnemyShotsFired);
     return line;
 }
 
@@ -161,9 +182,11 @@ void BattleDriver::Update() {
     WatchMenu(*menu);
     if (outcome != Outcome::Undecided) return;
     KillDueEnemies(*world);
+    EnemyShotsHit = world->HitByEnemyGunTimes - enemyHitsAtStart;
     WatchPlayerCoverSwitch(*world);
     MovePlayerOn(*world);
     PlayPlayer(*world, *menu);
+    if (PlayerFights) FightPlayer(*world);
 }
 
 void BattleDriver::WatchMenu(GameMenu& menu) {
@@ -201,8 +224,13 @@ void BattleDriver::KillDueEnemies(GameWorld& world) {
     for (const auto& [id, handle] : world.currentEnemies) {
         Actor* enemy = handle.Get();
         if (!enemy || !enemy->IsAlive()) continue;
-        auto [seen, added] = enemySeen.try_emplace(id, EnemyWatch{now});
+        const CharacterMotor* motor = enemy->Motor();
+        const int fired = motor ? motor->FiredCount : 0;
+        auto [seen, added] = enemySeen.try_emplace(id, EnemyWatch{now, false, fired});
         EnemyWatch& watch = seen->second;
+        // The shot count only grows; a motor taken anew from the pool starts again from its own.
+        if (fired > watch.fired) EnemyShotsFired += fired - watch.fired;
+        watch.fired = fired;
         if (!watch.moved)
             if (const AIMovement* movement = AIMovement::GetMovement(enemy);
                 movement && movement->IsMoving()) {
@@ -214,6 +242,7 @@ void BattleDriver::KillDueEnemies(GameWorld& world) {
     for (const auto& node : due) {
         engine::Node* enemy = node.Get();
         if (!enemy) continue;
+        ++TimedKills;
         // A shielded enemy (a force field its emitter keeps up) is hit through its emitter first, as a
         // player would shoot it; the enemy falls to a later hit once the field is down.
         if (PropForceFieldEmitter* emitter = enemy->GetComponentInChildren<PropForceFieldEmitter>();
@@ -272,7 +301,10 @@ void BattleDriver::PlayPlayer(GameWorld& world, GameMenu& menu) {
         if (menu.CurrentSubLevel == 0 && !world.currentEnemies.empty()) {
             ++PlayerHits;
             Actor* enemy = world.currentEnemies.begin()->second.Get();
+            // The driver's own hit is no shot of the enemy's gun.
+            const int before = world.HitByEnemyGunTimes;
             KillingHit(player->GetNode(), enemy ? enemy->GetNode() : nullptr);
+            enemyHitsAtStart += world.HitByEnemyGunTimes - before;
         }
         return;
     }
@@ -286,6 +318,133 @@ void BattleDriver::PlayPlayer(GameWorld& world, GameMenu& menu) {
     }
 }
 
+glm::vec3 BattleDriver::ShotOrigin(const CharacterMotor& shooter, glm::vec3 toward) {
+    // From the muzzle, drawn back a little from the target: an enemy pressed against the player (a
+    // zombie at its claws' reach) has the muzzle inside its body, where a ray would not meet it.
+    const BaseGun* gun = shooter.Weapon.Gun();
+    const glm::vec3 origin = gun ? gun->Origin() : shooter.AimOrigin();
+    glm::vec3 away = origin - toward;
+    away.y = 0.0f;
+    const float length = glm::length(away);
+    return length > 1e-4f ? origin + away / length * kShotDrawBack : origin;
+}
+
+Actor* BattleDriver::NearestVisibleEnemy(GameWorld& world, CharacterMotor& shooter, glm::vec3& aim,
+                                         bool& seen) {
+    BaseGun* gun = shooter.Weapon.Gun();
+    Actor* nearest = nullptr;
+    float nearestDistance = 0.0f;
+    // The nearest enemy of all, hidden or not, in case none is seen.
+    Actor* hidden = nullptr;
+    float hiddenDistance = 0.0f;
+    glm::vec3 hiddenAim{0.0f};
+    const glm::vec3 shoulder = shooter.AimOrigin();
+    for (const auto& [id, handle] : world.currentEnemies) {
+        Actor* enemy = handle.Get();
+        const CharacterMotor* motor = enemy && enemy->IsAlive() ? enemy->Motor() : nullptr;
+        if (!motor) continue;
+        const glm::vec3 feet = enemy->FeetPosition();
+        const glm::vec3 head = motor->HeadPosition();
+        const float distance = glm::distance(shoulder, head);
+        if (!hidden || distance < hiddenDistance) {
+            hidden = enemy;
+            hiddenDistance = distance;
+            hiddenAim = glm::mix(feet, head, 0.65f);
+        }
+        if (!gun || (nearest && distance >= nearestDistance)) continue;
+        // The chest, the middle and the top of the body as it stands or crouches now: the first the gun's
+        // own shot would meet the enemy at, its force field included.
+        const float height = motor->CurrentHeight();
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        const glm::vec3 points[3] = {feet + up * (height * 0.7f), feet + up * (height * 0.45f),
+                                     feet + up * (height * 0.9f)};
+        for (const glm::vec3& point : points) {
+            const glm::vec3 origin = ShotOrigin(shooter, point);
+            const glm::vec3 toward = point - origin;
+            const float length = glm::length(toward);
+            if (length < 1e-4f) continue;
+            bool isFriend = false;
+            const engine::RaycastHit hit = gun->Raycast(origin, toward / length, isFriend, false, false);
+            const engine::Node* met = hit.collider ? hit.GetNode() : nullptr;
+            if (!met || (met != enemy->GetNode() && !met->IsChildOf(*enemy->GetNode()))) continue;
+            nearest = enemy;
+            nearestDistance = distance;
+            aim = point;
+            break;
+        }
+    }
+    seen = nearest != nullptr;
+    if (!nearest && hidden) {
+        aim = hiddenAim;
+        return hidden;
+    }
+    return nearest;
+}
+
+void BattleDriver::FightPlayer(GameWorld& world) {
+    Actor* player = world.CurrentPlayer.Get();
+    CharacterMotor* motor = player && player->IsAlive() ? player->Motor() : nullptr;
+    if (!motor) return;
+    if (motor->FiredCount > playerFired) PlayerShots += motor->FiredCount - playerFired;
+    playerFired = motor->FiredCount;
+    // Nothing to fight between waves, while running to the next cover or while the world holds still.
+    if (world.IsSuspended || world.IsZoneCompleted || world.currentEnemies.empty()) return;
+    const ThirdPersonInput* input = player->Input.Get();
+    if ((input && input->IsCoverSwitching) || motor->IsMoving()) return;
+    if (!motor->IsInCover()) {
+        motor->InputImmediateCoverSearch();
+        motor->InputTakeCover();
+    }
+    BaseGun* gun = motor->Weapon.Gun();
+    if (gun && gun->LoadedBulletsLeft() <= 0 && gun->BulletsLeft() <= 0) {
+        // Out of ammunition: the player takes the battle's ammunition supply, as it would tap the reward.
+        gun->FillUpInventory();
+        ++AmmoRefills;
+    }
+    if (gun && gun->LoadedBulletsLeft() <= 0) {
+        if (!motor->IsReloading()) {
+            motor->InputReload();
+            ++PlayerReloads;
+        }
+        return;
+    }
+    const float now = engine::Time::GameTime();
+    // The target is chosen again a few times a second (each choice casts the gun's rays at every enemy);
+    // in between the aim follows the chosen one.
+    glm::vec3 aim{0.0f};
+    bool seen = fightTargetSeen;
+    Actor* target = fightTarget.Get();
+    if (!target || !target->IsAlive() || !world.currentEnemies.contains(target->UniqueId) ||
+        now >= nextTargetSearch) {
+        target = NearestVisibleEnemy(world, *motor, aim, seen);
+        fightTarget = target;
+        fightTargetSeen = seen;
+        nextTargetSearch = now + kTargetSearchInterval;
+        if (target) fightAimOffset = aim - target->GetNode()->Position();
+    } else {
+        aim = target->GetNode()->Position() + fightAimOffset;
+    }
+    if (!target) return;
+    if (now - lastThrow >= kThrowInterval && !motor->IsThrowingGrenade() &&
+        glm::distance(motor->AimOrigin(), aim) >= kThrowDistance) {
+        lastThrow = now;
+        ++PlayerThrows;
+        motor->InputThrowGrenade(target->FeetPosition());
+        return;
+    }
+    ++PlayerAimFrames;
+    // The player's gun casts from the camera, which looks where a finger would drag it; the driver's aim
+    // is the gun's own line to the enemy.
+    motor->IsFiringFromCamera = false;
+    motor->SetBodyTarget(aim, TaskRules::BodyTurnSpeed);
+    motor->SetAimTarget(aim);
+    if (motor->IsInCover()) motor->InputAimWhenLeavingCover();
+    motor->InputAim();
+    // An enemy behind its cover is only aimed at: the magazine is kept for when it shows itself.
+    if (!seen || !gun || !motor->IsGunReady()) return;
+    gun->SetupRaycastThisFrame(ShotOrigin(*motor, aim), aim);
+    motor->InputFire();
+}
 void BattleDriver::KillingHit(engine::Node* target, engine::Node* attacker) {
     Hit hit;
     hit.Target = target;

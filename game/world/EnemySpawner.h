@@ -121,8 +121,8 @@ public:
     void OnDestroy() override;
 
 private:
-    /// A wait of the batch, honoured after the lose check (the player dead while the battle is played).
-    engine::Routine BatchWait(float seconds);
+    /// The lose check before each wait of the batch: the player is dead while the battle is played.
+    bool BatchLoseDue();
     /// The lose sequence: lost, slow motion for 2 real seconds, then the relive offer or the lose panel.
     engine::Routine LoseSequence();
     /// The battle is being left: the batch under way is abandoned (its wave counts as cleared).

@@ -92,8 +92,10 @@ std::shared_ptr<const AIConfig> ShareConfig(const std::optional<AIConfig>& confi
 }  // namespace
 
 // A wait of a batch routine: after it the batch ends when the battle is being left (or the world is gone).
-#define BATCH_WAIT(seconds)      \
-    co_await BatchWait(seconds); \
+// The wait is awaited in the batch's own frame: a nested routine would allocate its frame at every wait.
+#define BATCH_WAIT(seconds)                      \
+    if (BatchLoseDue()) co_await LoseSequence(); \
+    co_await engine::WaitSeconds(seconds);       \
     if (BatchAbandoned() || (world = GameWorld::Instance) == nullptr) co_return
 
 // --- waits and pacing -------------------------------------------------------------------------------
@@ -106,13 +108,12 @@ float EnemySpawner::RandomSpawnInterval() {
     return engine::Random::Range(StaticDatas::EnemySpawnIntervalMin, StaticDatas::EnemySpawnIntervalMax);
 }
 
-engine::Routine EnemySpawner::BatchWait(float seconds) {
+bool EnemySpawner::BatchLoseDue() {
     // The player's death is noticed between the batch's steps; the batch goes on afterwards (a revived
     // player fights the same wave).
     const GameWorld* world = GameWorld::Instance;
     const Actor* player = world ? world->CurrentPlayer.Get() : nullptr;
-    if (MenuState() == GameState::Playing && player && !player->IsAliving()) co_await LoseSequence();
-    co_await engine::WaitSeconds(seconds);
+    return MenuState() == GameState::Playing && player && !player->IsAliving();
 }
 
 engine::Routine EnemySpawner::LoseSequence() {

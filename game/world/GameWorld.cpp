@@ -224,6 +224,7 @@ void GameWorld::Play(std::shared_ptr<const game::BigMapInfo> bigMapInfo, bool is
     BattleShopBuyTimes = 0;
     BattleShopVideoBuyTimes = 0;
     HitByExplosiveEnemyTimes = 0;
+    HitByEnemyGunTimes = 0;
     SuperFireVideoTimes = 0;
     SuperFireId = BigMapInfo->SuperFireId;
     IsSupporting = false;

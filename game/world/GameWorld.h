@@ -251,6 +251,8 @@ public:
     int BattleShopVideoBuyTimes = 0;
     /// Hits of explosive-weapon characters on the player.
     int HitByExplosiveEnemyTimes = 0;
+    /// Gun hits of other characters that reached the player's damage in this play.
+    int HitByEnemyGunTimes = 0;
     int FreeRefreshBattleShopTimes = 0;
     int RefreshBattleShopTimes = 0;
     int AreaClearShopItemTotalBuyTimes = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -122,6 +123,16 @@ TEST_P(ShippedMapBattle, IsDecidedAsPlayedAndLeavesNothingBehind) {
         EXPECT_GT(driver->LevelUps, 0);
         EXPECT_EQ(world->RewardedExpLevel, driver->LevelUps);
         EXPECT_GE(world->RewardedExpLevel, world->ExpLevel - 1);
+        // The player fought: it aimed, fired and its shots killed; the enemies fired back, and the line
+        // ends with their shots.
+        EXPECT_GT(driver->PlayerAimFrames, 0);
+        EXPECT_GT(driver->PlayerShots, 0);
+        EXPECT_GT(driver->EnemyShotsFired, 0);
+        EXPECT_LE(driver->EnemyShotsHit, driver->EnemyShotsFired);
+        const std::string line = driver->Summary(10, 1.5);
+        const std::string tail = " wall 1.50 s shots " + std::to_string(driver->EnemyShotsHit) + "/" +
+                                 std::to_string(driver->EnemyShotsFired);
+        EXPECT_EQ(line.substr(line.size() - std::min(line.size(), tail.size())), tail) << line;
     } else {
         EXPECT_EQ(driver->WinCount, 0);
         EXPECT_EQ(driver->LostCount, 1);
@@ -224,6 +235,9 @@ TEST_F(BattleDriverTest, AShieldedBossFallsOnceItsForceFieldIsShotDown) {
     const int id = boss->UniqueId;
     auto* field = boss->GetNode()->GetComponentInChildren<PropForceFieldEmitter>();
     ASSERT_NE(field, nullptr);
+    // The driver's timed hit, not the player's fire: the hit goes to the emitter first.
+    driver->PlayerFights = false;
+    driver->EnemyLife = 1.0f;
     // The driver looks away until the field is up.
     driver->SetEnabled(false);
     for (int frame = 0; frame < 600 && !boss->Motor()->IsInvincible; ++frame) Step();
