@@ -28,60 +28,20 @@
 #include "game/data/ActorInfo.h"
 #include "game/world/EnemySpawner.h"
 #include "game/world/GameWorld.h"
-#include "tests/game/ScratchApp.h"
+#include "tests/game/boot/DriverBattleFixture.h"
 
 namespace game::test {
 namespace {
 
-class AllKindsBattle : public ::testing::TestWithParam<int> {
+class AllKindsBattle : public DriverBattle {
 protected:
-    void SetUp() override {
-        GameLauncher::ResetForTests();
-        scratch = std::make_unique<ScratchApp>();
-        engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
-        GameLoader::RegisterComponents();
-        engine::SceneLoader::LoadSceneAsync("Scenes/Boot", false);
-        for (int frame = 0; frame < 600 && !GameLauncher::IsStarted; ++frame) Step();
-        ASSERT_TRUE(GameLauncher::IsStarted);
-        driver = engine::Node::Create("BattleDriver")->AddComponent<BattleDriver>();
-        driver->EnemyLife = 0.0f;
-        Step();
-    }
-    void TearDown() override {
-        if (driver) driver->LeaveBattle();
-        Step(2);
-        scratch.reset();
-        engine::TemplateLibrary::Clear();
-        GameLauncher::ResetForTests();
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) scratch->app->Step();
-    }
-
-    /// An enemy of the kind on the navmesh at that angle from the player's forward and distance; it takes
-    /// no damage, so the player's fire leaves it to its graph.
-    Actor* BringIn(GameWorld& world, const Actor& player, int kind, float angle, float distance) {
-        EnemySpawner* spawner = world.enemySpawner.Get();
-        if (!spawner) return nullptr;
-        const engine::Node* node = player.GetNode();
-        glm::vec3 forward = node->Forward();
-        forward.y = 0.0f;
-        forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : glm::vec3(0.0f, 0.0f, 1.0f);
-        const glm::vec3 direction =
-            glm::angleAxis(glm::radians(angle), glm::vec3(0.0f, 1.0f, 0.0f)) * forward;
-        glm::vec3 at = node->Position() + direction * distance;
-        engine::NavMeshHit onMesh;
-        if (engine::NavMesh::SamplePosition(at, onMesh, 4.0f, engine::NavMesh::AllAreas))
-            at = onMesh.position;
-        const glm::quat facing = glm::quatLookAt(-direction, glm::vec3(0.0f, 1.0f, 0.0f));
-        Actor* enemy =
-            spawner->AddEnemyToWorld(kind, nullptr, 0, false, SpawnOrigin::Undefined, at, facing, facing);
+    /// An enemy of the kind around the player (see DriverBattle::BringIn); it takes no damage, so the
+    /// player's fire leaves it to its graph.
+    static Actor* BringIn(GameWorld& world, const Actor& player, int kind, float angle, float distance) {
+        Actor* enemy = DriverBattle::BringIn(world, player, kind, angle, distance);
         if (enemy && enemy->Motor()) enemy->Motor()->IsInvincible = true;
         return enemy;
     }
-
-    std::unique_ptr<ScratchApp> scratch;
-    BattleDriver* driver = nullptr;
 };
 
 TEST_P(AllKindsBattle, FlyersSummonersAndThePlayersDroneRunTheirGraphs) {

@@ -31,7 +31,7 @@
 #include "game/hud/EnemyHighTipParm.h"
 #include "game/world/EnemySpawner.h"
 #include "game/world/GameWorld.h"
-#include "tests/game/ScratchApp.h"
+#include "tests/game/boot/DriverBattleFixture.h"
 
 namespace game::test {
 namespace {
@@ -73,56 +73,21 @@ const std::set<int> kBurstGunners = {201, 202, 203, 251, 301};
 const std::set<int> kCoverFighters = {201, 202, 204, 221, 251, 301};
 const std::set<int> kStrikers = {211, 213};
 
-class GroundAIBattle : public ::testing::TestWithParam<int> {
+class GroundAIBattle : public DriverBattle {
 protected:
-    void SetUp() override {
-        GameLauncher::ResetForTests();
-        scratch = std::make_unique<ScratchApp>();
-        engine::Resources::SetRoot(std::filesystem::path(REDOUBT_SOURCE_DIR) / "assets");
-        GameLoader::RegisterComponents();
-        engine::SceneLoader::LoadSceneAsync("Scenes/Boot", false);
-        for (int frame = 0; frame < 600 && !GameLauncher::IsStarted; ++frame) Step();
-        ASSERT_TRUE(GameLauncher::IsStarted);
-        driver = engine::Node::Create("BattleDriver")->AddComponent<BattleDriver>();
-        driver->EnemyLife = 0.0f;
-        Step();
-    }
-    void TearDown() override {
-        if (driver) driver->LeaveBattle();
-        Step(2);
-        scratch.reset();
-        engine::TemplateLibrary::Clear();
-        GameLauncher::ResetForTests();
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) scratch->app->Step();
-    }
-
     /// One of each ground kind on the navmesh around the player, in its place.
     void BringInTheKinds(GameWorld& world, Actor& player) {
-        EnemySpawner* spawner = world.enemySpawner.Get();
-        ASSERT_NE(spawner, nullptr);
+        ASSERT_NE(world.enemySpawner.Get(), nullptr);
         const engine::Node* node = player.GetNode();
-        glm::vec3 forward = node->Forward();
-        forward.y = 0.0f;
-        forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : glm::vec3(0.0f, 0.0f, 1.0f);
         for (const Placement& place : kPlacements) {
-            const glm::vec3 direction =
-                glm::angleAxis(glm::radians(place.angle), glm::vec3(0.0f, 1.0f, 0.0f)) * forward;
-            glm::vec3 at = node->Position() + direction * place.distance;
-            engine::NavMeshHit onMesh;
-            if (engine::NavMesh::SamplePosition(at, onMesh, 4.0f, engine::NavMesh::AllAreas))
-                at = onMesh.position;
-            const glm::quat facing = glm::quatLookAt(-direction, glm::vec3(0.0f, 1.0f, 0.0f));
-            Actor* enemy = spawner->AddEnemyToWorld(place.kind, nullptr, 0, false, SpawnOrigin::Undefined, at,
-                                                    facing, facing);
+            Actor* enemy = BringIn(world, player, place.kind, place.angle, place.distance);
             ASSERT_NE(enemy, nullptr) << place.kind;
             Watch watch;
             watch.kind = place.kind;
             watch.actor = enemy;
             watch.uniqueId = enemy->UniqueId;
             watch.firedAtStart = enemy->Motor() ? enemy->Motor()->FiredCount : 0;
-            watch.startDistance = glm::distance(at, node->Position());
+            watch.startDistance = glm::distance(enemy->GetNode()->Position(), node->Position());
             watches.push_back(watch);
         }
     }
@@ -151,8 +116,6 @@ protected:
         }
     }
 
-    std::unique_ptr<ScratchApp> scratch;
-    BattleDriver* driver = nullptr;
     std::vector<Watch> watches;
 };
 
