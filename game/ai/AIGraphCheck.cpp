@@ -24,6 +24,7 @@
 #include "game/data/AIConfig.h"
 #include "game/data/ActorInfo.h"
 #include "game/data/AssignEnemyAnchor.h"
+#include "game/data/DataCheck.h"
 #include "game/data/EnemySpawnInfo.h"
 #include "game/data/GameDataManager.h"
 
@@ -364,21 +365,12 @@ private:
     std::map<std::string, bool> helicopters_;
 };
 
-template <typename T>
-const T* Row(const std::shared_ptr<T>& row) {
-    return row.get();
-}
-template <typename T>
-const T* Row(const T& row) {
-    return &row;
-}
-
 /// The placements that carry a behaviour of their own.
 template <typename List>
 void CheckPlacements(Checker& check, const List& anchors, const std::string& table, const std::string& key,
                      const std::string& field) {
     for (size_t i = 0; i < anchors.size(); ++i) {
-        const AssignEnemyAnchor* anchor = Row(anchors[i]);
+        const AssignEnemyAnchor* anchor = DataCheck::Row(anchors[i]);
         if (!anchor || !anchor->AIConfig) continue;
         const auto& actors = *GameDataManager::ActorInfos;
         const auto actor = actors.find(anchor->ActorId);

@@ -308,21 +308,11 @@ void CheckWeapons(Checker& check, const std::optional<DataTable<WeaponInfo>>& we
     }
 }
 
-// Rows of a table are shared pointers (null for a JSON null row); records nested in a row are values.
-template <typename T>
-const T* Row(const std::shared_ptr<T>& row) {
-    return row.get();
-}
-template <typename T>
-const T* Row(const T& row) {
-    return &row;
-}
-
 template <typename List>
 void CheckAnchors(Checker& check, const List& anchors, const std::string& table, const std::string& key,
                   const std::string& field) {
     for (size_t i = 0; i < anchors.size(); ++i) {
-        if (const AssignEnemyAnchor* anchor = Row(anchors[i])) {
+        if (const AssignEnemyAnchor* anchor = DataCheck::Row(anchors[i])) {
             check.Actor(anchor->ActorId, table, key, Index(field, i) + ".ActorId");
         }
     }
@@ -618,7 +608,7 @@ void CheckUnits(Checker& check, const List& units, const AnchorTemplate& anchors
                 const std::string& templatePath, const std::string& table, const std::string& key,
                 const std::string& field) {
     for (size_t i = 0; i < units.size(); ++i) {
-        const UnitInfo* unit = Row(units[i]);
+        const UnitInfo* unit = DataCheck::Row(units[i]);
         if (!unit || unit->ObstaclePath.empty()) continue;
         check.Name(anchors.nodes, std::to_string(unit->AnchorId), "anchor", templatePath, table, key,
                    Index(field, i) + ".AnchorId");
@@ -630,8 +620,8 @@ void CheckPlacements(Checker& check, const List& placements, const AnchorTemplat
                      const std::string& templatePath, const std::string& table, const std::string& key,
                      const std::string& field) {
     for (size_t i = 0; i < placements.size(); ++i) {
-        if (!Row(placements[i])) continue;
-        const AssignEnemyAnchor& placement = *Row(placements[i]);
+        if (!DataCheck::Row(placements[i])) continue;
+        const AssignEnemyAnchor& placement = *DataCheck::Row(placements[i]);
         check.Name(anchors.nodes, std::to_string(placement.AnchorId), "anchor", templatePath, table, key,
                    Index(field, i) + ".AnchorId");
         if (!placement.BossAreaName.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <ostream>
 
 namespace game {
@@ -15,6 +16,17 @@ public:
     /// Loads the data set under the current assets root afresh and checks it; a table that fails to load
     /// counts as one problem. Returns the number of problems reported.
     static int CheckShippedData(std::ostream& report);
+
+    /// A row of a table as a pointer: rows are shared pointers (null for a JSON null row), records nested
+    /// in a row are values. The checks of other layers walk the same tables.
+    template <typename T>
+    static const T* Row(const std::shared_ptr<T>& row) {
+        return row.get();
+    }
+    template <typename T>
+    static const T* Row(const T& row) {
+        return &row;
+    }
 };
 
 }  // namespace game
